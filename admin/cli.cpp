@@ -1,0 +1,178 @@
+#include "admin/cli.h"
+#include "admin/demodata.h"
+#include "admin/setup.h"
+#include "common/workstation.h"
+#include "db/connection.h"
+#include "db/datasource.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include <QHash>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace qm::cli {
+
+namespace {
+
+const char *const kUsage =
+    "usage: quillmark-admin COMMAND [options]\n"
+    "  create --data-source SRC [--user-password P] [--admin-password P] [--cafe-name NAME] [--demo]\n"
+    "  demo   --data-source SRC\n"
+    "  info   --data-source SRC\n"
+    "options for every command: --client (sign in with the login of quillmark.ini)\n"
+    "SRC: a SQLite file path, a postgresql:// URI, a PostgreSQL host[:port], or nothing for\n"
+    "     the embedded database of this workstation.\n";
+
+struct Failure {
+    QString message;
+};
+
+struct Options {
+    QString command;
+    QHash<QString, QString> values;
+    bool demo = false;
+    bool client = false;
+};
+
+Options parse(const QStringList &args)
+{
+    static const QStringList withValue{QStringLiteral("--data-source"), QStringLiteral("--user-password"),
+                                       QStringLiteral("--admin-password"), QStringLiteral("--cafe-name")};
+    Options o;
+    if (args.isEmpty())
+        throw Failure{QStringLiteral("no command given (create, demo or info)")};
+    o.command = args.first();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--demo"))
+            o.demo = true;
+        else if (a == QLatin1String("--client"))
+            o.client = true;
+        else if (withValue.contains(a)) {
+            if (i + 1 >= args.size())
+                throw Failure{QStringLiteral("%1 needs a value").arg(a)};
+            o.values.insert(a, args.at(++i));
+        } else
+            throw Failure{QStringLiteral("unknown option %1").arg(a)};
+    }
+    return o;
+}
+
+QString promptPassword(const QString &prompt)
+{
+    if (!isatty(STDIN_FILENO))
+        throw Failure{QStringLiteral("%1 not given and no terminal to ask on; pass it as an option").arg(prompt)};
+    fprintf(stderr, "%s: ", qPrintable(prompt));
+    fflush(stderr);
+    termios old{};
+    tcgetattr(STDIN_FILENO, &old);
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    char buffer[512] = {};
+    const bool got = fgets(buffer, sizeof buffer, stdin) != nullptr;
+    tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    fprintf(stderr, "\n");
+    QString text = got ? QString::fromLocal8Bit(buffer) : QString();
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    if (text.isEmpty())
+        throw Failure{QStringLiteral("%1 is empty; nothing was created").arg(prompt)};
+    return text;
+}
+
+QSqlDatabase open(const Options &o, OpenFor purpose)
+{
+    const DataSource src = DataSource::parse(o.values.value(QStringLiteral("--data-source")),
+                                             workstation::computerName(), workstation::folder());
+    const LoginMode mode = o.client ? LoginMode::Client : LoginMode::Server;
+    const Credentials login = o.client ? workstation::clientCredentials() : Credentials{};
+    return openDatabase(src, mode, login, QStringLiteral("admin"), purpose);
+}
+
+void requireSchema(const QSqlDatabase &db)
+{
+    if (!schema::exists(db))
+        throw Failure{QStringLiteral("the data source holds no Quillmark database; create it first")};
+}
+
+int create(const Options &o, QTextStream &out)
+{
+    setup::CreateOptions co;
+    co.userPassword = o.values.contains(QStringLiteral("--user-password"))
+                          ? o.values.value(QStringLiteral("--user-password"))
+                          : promptPassword(QStringLiteral("Password of the user Admin"));
+    co.adminPassword = o.values.contains(QStringLiteral("--admin-password"))
+                           ? o.values.value(QStringLiteral("--admin-password"))
+                           : promptPassword(QStringLiteral("Administrator password"));
+    if (o.values.contains(QStringLiteral("--cafe-name")))
+        co.cafeName = o.values.value(QStringLiteral("--cafe-name"));
+    const QSqlDatabase db = open(o, OpenFor::Create);
+    if (schema::exists(db))
+        throw Failure{QStringLiteral("the data source already holds a Quillmark database; nothing was changed")};
+    setup::createDatabase(db, co);
+    if (o.demo)
+        demo::fill(db);
+    out << "Created the Quillmark database" << (o.demo ? " with demo data" : "") << "; sign in as Admin."
+        << Qt::endl;
+    return 0;
+}
+
+int demoData(const Options &o, QTextStream &out)
+{
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM MenuItem")).toLongLong() > 0)
+        throw Failure{QStringLiteral("the database already holds menu items; demo data goes into a new database only")};
+    demo::fill(db);
+    out << "Demo data added." << Qt::endl;
+    return 0;
+}
+
+int info(const Options &o, QTextStream &out)
+{
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    const setup::Summary s = setup::summarize(db);
+    out << "database: " << s.product << Qt::endl << "schema version: " << s.version << Qt::endl;
+    for (const auto &[table, count] : s.rows)
+        out << table << ": " << count << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    int code = 1;
+    try {
+        if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("help"))) {
+            out << kUsage;
+            code = 0;
+        } else {
+            const Options o = parse(args);
+            if (o.command == QLatin1String("create"))
+                code = create(o, out);
+            else if (o.command == QLatin1String("demo"))
+                code = demoData(o, out);
+            else if (o.command == QLatin1String("info"))
+                code = info(o, out);
+            else
+                throw Failure{QStringLiteral("unknown command %1 (create, demo or info)").arg(o.command)};
+        }
+    } catch (const Failure &f) {
+        err << "quillmark-admin: " << f.message << Qt::endl;
+        code = 1;
+    } catch (const SqlError &e) {
+        err << "quillmark-admin: " << e.message().simplified() << Qt::endl;
+        code = 1;
+    } catch (const std::exception &e) {
+        err << "quillmark-admin: " << QString::fromLocal8Bit(e.what()).simplified() << Qt::endl;
+        code = 1;
+    }
+    closeDatabase(QStringLiteral("admin"));
+    return code;
+}
+
+} // namespace qm::cli

@@ -1,0 +1,38 @@
+#include "common/files.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+namespace qm {
+
+QString TempFileName()
+{
+    QTemporaryFile f(QDir::temp().filePath(QStringLiteral("perXXXXXX")));
+    f.setAutoRemove(false);
+    if (!f.open())
+        return {};
+    return f.fileName();
+}
+
+bool RenameFilesInFolder(const QString &folder, const QString &oldText, const QString &newText)
+{
+    QDir dir(folder);
+    QFile::remove(dir.filePath(newText + QStringLiteral(".jpg")));
+    if (oldText.isEmpty())
+        return true;
+    bool ok = true;
+    const QStringList names = dir.entryList(QDir::Files);
+    for (const QString &name : names) {
+        if (!name.contains(oldText, Qt::CaseSensitive))
+            continue;
+        QString renamed = name;
+        renamed.replace(oldText, newText, Qt::CaseSensitive);
+        if (renamed == name)
+            continue;
+        QFile::remove(dir.filePath(renamed));
+        ok = QFile::rename(dir.filePath(name), dir.filePath(renamed)) && ok;
+    }
+    return ok;
+}
+
+} // namespace qm

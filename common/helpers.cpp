@@ -1,0 +1,106 @@
+#include "common/helpers.h"
+#include "db/query.h"
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+namespace qm {
+
+qint64 CountRecords(const QSqlDatabase &db, const QString &table, const QString &condition,
+                    const QVariantList &binds)
+{
+    return scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, condition), binds)
+        .toLongLong();
+}
+
+QVariant LookupValue(const QSqlDatabase &db, const QString &table, const QString &field,
+                     const QString &condition, const QVariantList &binds)
+{
+    try {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds);
+        if (!q.next())
+            return {};
+        const QVariant v = q.value(0);
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : v;
+    } catch (const SqlError &) {
+        return {};
+    }
+}
+
+static qint64 nextAfter(const QVariant &largest)
+{
+    if (largest.isNull() || !largest.isValid())
+        return 1;
+    bool ok = false;
+    const double v = largest.toDouble(&ok);
+    return ok ? static_cast<qint64>(std::floor(v)) + 1 : 1;
+}
+
+qint64 NextNumber(const QSqlDatabase &db, const QString &table, const QString &field)
+{
+    return nextAfter(scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(field, table)));
+}
+
+qint64 NextNumberWhere(const QSqlDatabase &db, const QString &table, const QString &field,
+                       const QString &condition, const QVariantList &binds)
+{
+    return nextAfter(scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3").arg(field, table, condition),
+                            binds));
+}
+
+double SumColumn(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+{
+    Query q(db);
+    q.exec(sql, binds);
+    double total = 0;
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        if (v.isNull())
+            continue;
+        bool ok = false;
+        const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
+                                                          : v.toDouble(&ok);
+        if (ok)
+            total += d;
+    }
+    return total;
+}
+
+QList<ListEntry> ListEntries(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
+                             bool twoColumns, bool blankFirst)
+{
+    QList<ListEntry> entries;
+    Query q(db);
+    q.exec(sql, binds);
+    const bool second = twoColumns && q.columnCount() > 1;
+    while (q.next()) {
+        if (entries.isEmpty() && blankFirst)
+            entries.append({QStringLiteral("  "), QVariant()});
+        const QVariant id = q.value(0);
+        QString text = cellText(id);
+        if (twoColumns)
+            text += QStringLiteral("      ") + (second ? q.value(1).toString() : QString());
+        entries.append({text, id});
+    }
+    return entries;
+}
+
+QString cellText(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("0");
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace qm

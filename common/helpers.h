@@ -1,0 +1,44 @@
+#pragma once
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace qm {
+
+// Shared data helpers. Table, field and condition are fixed fragments written
+// by the program; every value in a condition is a "?" with its value in binds.
+
+// Number of rows of `table` meeting `condition`. Throws SqlError.
+qint64 CountRecords(const QSqlDatabase &db, const QString &table, const QString &condition,
+                    const QVariantList &binds = {});
+
+// First column of the first matching row: a null QVariant when that value is
+// Null, an invalid QVariant when no row matches or anything fails. Never throws.
+QVariant LookupValue(const QSqlDatabase &db, const QString &table, const QString &field,
+                     const QString &condition, const QVariantList &binds = {});
+
+// The largest value of `field` + 1, as a whole number; 1 when there is none.
+qint64 NextNumber(const QSqlDatabase &db, const QString &table, const QString &field);
+qint64 NextNumberWhere(const QSqlDatabase &db, const QString &table, const QString &field,
+                       const QString &condition, const QVariantList &binds = {});
+
+// Sum of the first column in double precision; text and Null count as 0.
+double SumColumn(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+
+// One entry of an id-and-name list: the visible text and the row's id.
+struct ListEntry {
+    QString text;
+    QVariant id;
+};
+
+// The entries FillList shows: "{col0}      {col1}" (six spaces) or "{col0}",
+// after an entry of two spaces when blankFirst, and none at all when the
+// query returns no rows. Throws SqlError.
+QList<ListEntry> ListEntries(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
+                             bool twoColumns, bool blankFirst);
+
+// The text a grid shows for a value: Null as 0.
+QString cellText(const QVariant &value);
+
+} // namespace qm

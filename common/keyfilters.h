@@ -1,0 +1,34 @@
+#pragma once
+#include <QObject>
+
+class QWidget;
+
+namespace qm {
+
+// Character filters: the typed character code in, the code to keep out
+// (0 swallows the key).
+int DigitsOnly(int keyAscii);   // backspace, 0-9, Enter
+int DecimalOnly(int keyAscii);  // backspace, 0-9, ".", Enter
+int SafeKey(int keyAscii);      // all but ' * ; [ ] / { } ^ ! $ < >
+
+enum class KeyFilterKind { Digits, Decimal, Safe };
+
+// Applies a filter to every character typed into the widget. Navigation and
+// shortcut keys pass untouched.
+class KeyFilter : public QObject {
+    Q_OBJECT
+public:
+    KeyFilter(KeyFilterKind kind, QObject *parent);
+    static void install(QWidget *widget, KeyFilterKind kind);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    KeyFilterKind m_kind;
+};
+
+// Moves the focus to the next control in tab order, as Enter does on forms.
+void SendTab(QWidget *from);
+
+} // namespace qm

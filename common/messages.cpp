@@ -1,0 +1,49 @@
+#include "common/messages.h"
+#include <QTextStream>
+
+namespace qm {
+
+namespace {
+// Without a window system (the admin tool) messages go to standard error.
+class ConsoleMessages : public Messages {
+public:
+    void show(const QString &text, MsgIcon, const QString &title) override
+    {
+        QTextStream(stderr) << (title.isEmpty() ? programTitle() : title) << ": " << text << Qt::endl;
+    }
+    bool ask(const QString &text, MsgIcon icon, const QString &title, bool defaultYes) override
+    {
+        show(text, icon, title);
+        return defaultYes;
+    }
+};
+
+Messages *&handler()
+{
+    static Messages *h = nullptr;
+    return h;
+}
+} // namespace
+
+Messages &Messages::current()
+{
+    static ConsoleMessages console;
+    return handler() ? *handler() : console;
+}
+
+void Messages::install(Messages *h) { handler() = h; }
+
+QString Messages::programTitle() { return QStringLiteral("Quillmark"); }
+
+void ScriptedMessages::show(const QString &text, MsgIcon icon, const QString &title)
+{
+    shown.append({text, icon, title.isEmpty() ? programTitle() : title, false, false});
+}
+
+bool ScriptedMessages::ask(const QString &text, MsgIcon icon, const QString &title, bool defaultYes)
+{
+    shown.append({text, icon, title.isEmpty() ? programTitle() : title, true, defaultYes});
+    return m_answers.isEmpty() ? false : m_answers.takeFirst();
+}
+
+} // namespace qm

@@ -1,0 +1,50 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <array>
+
+namespace qm {
+
+// The rights flags of one of the nine rights sections.
+struct SectionRight {
+    bool Acc1 = false;
+    bool SV = false;
+    bool EDT = false;
+    bool DLT = false;
+    bool RPT = false;
+};
+
+// The program's globals, one object for the whole run.
+class Session {
+public:
+    static Session &instance();
+
+    // The one shared connection.
+    QSqlDatabase Conn() const;
+    QString connectionName = QStringLiteral("Conn");
+
+    bool IsServer = true;
+    QString SysFolder;      // the workstation folder, with a trailing "/"
+    QString ComputerName;
+
+    int CurrentUserID = 0;
+    QString CurrentUserName;
+    QString CurrentUserPassword;  // the stored hash, never the typed text
+    std::array<SectionRight, 9> SectionRights{};
+
+    QString CafeName;
+    QString CafeAddress;
+    QString CafePhone;
+    QString AdminPassword;  // the stored hash
+    QString CurrentShift;
+    bool LinkServer = false;
+
+    // Rights of section 1..9.
+    const SectionRight &rights(int section) const { return SectionRights.at(section - 1); }
+    // A manager holds SV, EDT, DLT and RPT of section 6.
+    bool isManager() const;
+    // Back to the state before any sign-in.
+    void reset();
+};
+
+} // namespace qm

@@ -1,0 +1,82 @@
+#include "common/workstation.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTextStream>
+
+namespace qm::workstation {
+
+QString folder()
+{
+    QString dir = qEnvironmentVariable("QUILLMARK_HOME");
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.local/share/quillmark");
+    QDir().mkpath(dir);
+    return QDir(dir).absolutePath();
+}
+
+QString computerName() { return QSysInfo::machineHostName(); }
+
+static QString inFolder(const QString &name) { return QDir(folder()).filePath(name); }
+
+QString serverNameFile() { return inFolder(QStringLiteral("DServr.sys")); }
+QString modeFile() { return inFolder(QStringLiteral("logType.sys")); }
+QString settingsFolder() { return inFolder(QStringLiteral("TAVLOX")); }
+QString lastUserFile() { return inFolder(QStringLiteral("TAVLOX/UserN.sys")); }
+QString logoFolder() { return inFolder(QStringLiteral("Mono")); }
+QString iniFile() { return inFolder(QStringLiteral("quillmark.ini")); }
+QString printedFolder() { return inFolder(QStringLiteral("printed")); }
+
+void ensureIniFile()
+{
+    const QString path = iniFile();
+    if (QFile::exists(path))
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    // Restrict the file before anything secret is written into it.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QTextStream out(&f);
+    out << "[" << settings::ClientUser.group << "]\n"
+        << settings::ClientUser.key << "=" << settings::ClientUser.defaultValue << "\n"
+        << settings::ClientPassword.key << "=" << settings::ClientPassword.defaultValue << "\n";
+}
+
+QString iniValue(const IniSetting &setting)
+{
+    ensureIniFile();
+    QSettings ini(iniFile(), QSettings::IniFormat);
+    return ini.value(QStringLiteral("%1/%2").arg(QLatin1String(setting.group), QLatin1String(setting.key)),
+                     QString::fromLatin1(setting.defaultValue)).toString();
+}
+
+Credentials clientCredentials()
+{
+    return {iniValue(settings::ClientUser), iniValue(settings::ClientPassword)};
+}
+
+QString readLine(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    return in.readLine();
+}
+
+bool writeLine(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QTextStream out(&f);
+    out << text << "\r\n";
+    return out.status() == QTextStream::Ok;
+}
+
+} // namespace qm::workstation

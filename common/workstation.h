@@ -1,0 +1,46 @@
+#pragma once
+#include "db/connection.h"
+#include <QString>
+
+namespace qm {
+
+// A setting of the workstation file quillmark.ini, declared once with its default.
+struct IniSetting {
+    const char *group;
+    const char *key;
+    const char *defaultValue;
+};
+
+namespace settings {
+// The PostgreSQL login of client mode. The defaults are what a fresh
+// workstation file holds; the password lives only in that file (mode 0600).
+inline constexpr IniSetting ClientUser{"client", "user", "sa"};
+inline constexpr IniSetting ClientPassword{"client", "password", "plumb"};
+} // namespace settings
+
+// The workstation folder and its files.
+namespace workstation {
+// $QUILLMARK_HOME, else ~/.local/share/quillmark; created when missing.
+QString folder();
+QString computerName();
+QString serverNameFile();   // DServr.sys
+QString modeFile();         // logType.sys
+QString settingsFolder();   // TAVLOX
+QString lastUserFile();     // TAVLOX/UserN.sys
+QString logoFolder();       // Mono
+QString iniFile();          // quillmark.ini
+QString printedFolder();    // printed
+
+// Creates quillmark.ini with its defaults, readable by the owner only, when missing.
+void ensureIniFile();
+QString iniValue(const IniSetting &setting);
+// The login of client mode, from quillmark.ini (created first when missing).
+Credentials clientCredentials();
+
+// One-line settings files: the first line, or empty when missing or empty.
+QString readLine(const QString &path);
+// Replaces the file's content with one line; creates its folder when needed.
+bool writeLine(const QString &path, const QString &text);
+} // namespace workstation
+
+} // namespace qm

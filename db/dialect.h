@@ -1,0 +1,70 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace qm {
+
+// Everything that differs between the embedded SQLite database and a
+// PostgreSQL server lives here; no other code asks which driver it talks to.
+//
+// One naming rule holds in every statement: the category id column is written
+// "CTID", quoted and in capitals. PostgreSQL keeps a system column ctid in
+// every table, so the unquoted name would reach that one instead. Every other
+// table, column and view name is written unquoted, in any letter case.
+class Dialect {
+public:
+    static const Dialect &of(const QSqlDatabase &db);
+    static const Dialect &sqlite();
+    static const Dialect &postgres();
+
+    // Name of the product, for messages and `quillmark-admin info`.
+    QString productName() const;
+    bool isEmbedded() const { return m_embedded; }
+
+    // Schema text with the portable type markers replaced:
+    // %IDENTITY% %INT% %REAL% %TEXT% %DATE% %TIME% %BIT% %BLOB%.
+    QString ddl(QString text) const;
+
+    // A value as the database stores it (dates and times as ISO text on SQLite).
+    QVariant bindValue(const QVariant &value) const;
+
+    // SQL fragments for views and set-based statements.
+    QString roundTo(const QString &expr, int digits) const;
+    QString monthName(const QString &dateExpr) const;    // "January"
+    QString monthNumber(const QString &dateExpr) const;  // 1..12
+    QString yearText(const QString &dateExpr) const;     // "2024"
+
+    // Whether results may be streamed. PostgreSQL's streaming mode drops a
+    // result as soon as another statement runs on the connection, and screens
+    // often run statements while walking a result, so there rows are fetched
+    // whole.
+    bool forwardOnlyCursors() const { return m_embedded; }
+
+    // Connection set-up run right after opening.
+    void configure(const QSqlDatabase &db) const;
+
+    // Transactions; SQLite takes its write lock at the start so two writers
+    // wait for each other instead of failing half-way.
+    void begin(const QSqlDatabase &db) const;
+    void commit(const QSqlDatabase &db) const;
+    void rollback(const QSqlDatabase &db) const;
+
+    // Makes the next generated value of an identity column one more than the
+    // largest value present (1 on an empty table).
+    void reseedIdentity(const QSqlDatabase &db, const QString &table, const QString &column) const;
+
+    bool tableExists(const QSqlDatabase &db, const QString &name) const;
+    bool viewExists(const QSqlDatabase &db, const QString &name) const;
+    bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const;
+    QStringList columnNames(const QSqlDatabase &db, const QString &tableOrView) const;
+
+    // Writes a full copy of the database to `file`. Throws SqlError.
+    void backup(const QSqlDatabase &db, const QString &file) const;
+
+private:
+    explicit Dialect(bool embedded) : m_embedded(embedded) {}
+    bool m_embedded;
+};
+
+} // namespace qm

@@ -1,0 +1,47 @@
+#pragma once
+#include "db/sqlerror.h"
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <source_location>
+
+namespace qm {
+
+// The one way statements reach the database: always prepared, values always
+// bound (positional "?"), every prepare and exec checked, failures raised as
+// SqlError naming the statement, the values and the caller.
+class Query {
+public:
+    explicit Query(const QSqlDatabase &db,
+                   std::source_location where = std::source_location::current());
+
+    // Prepares and runs the statement with the given values; throws SqlError.
+    Query &exec(const QString &sql, const QVariantList &binds = {});
+
+    bool next() { return m_query.next(); }
+    QVariant value(int column) const { return m_query.value(column); }
+    QVariant value(const QString &field) const { return m_query.value(field); }
+    QSqlRecord record() const { return m_query.record(); }
+    int columnCount() const { return m_query.record().count(); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
+    QSqlQuery &raw() { return m_query; }
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_query;
+    QString m_caller;
+};
+
+// Runs a statement that returns no rows; gives the number of rows it changed.
+int execute(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {},
+            std::source_location where = std::source_location::current());
+
+// First column of the first row; an invalid QVariant when there is no row.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {},
+                std::source_location where = std::source_location::current());
+
+// Values as the connected database stores them (dates as ISO text on SQLite).
+QVariant bindable(const QSqlDatabase &db, const QVariant &value);
+
+} // namespace qm

@@ -1,0 +1,372 @@
+#include "db/schema.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include <functional>
+
+namespace qm::schema {
+
+namespace {
+
+struct Table {
+    const char *name;
+    const char *body;  // column list with portable type markers
+};
+
+// Column orders matter where inserts name no columns; they follow the
+// documented order for every table.
+const Table kTables[] = {
+    {"Info", "NBR %INT% PRIMARY KEY, Des1 %TEXT%, Des2 %TEXT%, Valu1 %TEXT%, Valu2 %TEXT%, "
+             "Valu3 %TEXT%, Picture %BLOB%, FileLength %TEXT%"},
+    {"USR", "UID %INT% PRIMARY KEY, Name %TEXT%, PW %TEXT%, Details %TEXT%, Login %TEXT%"},
+    {"UsrRight", "UID %INT% NOT NULL, Sect %INT% NOT NULL, Edt %INT% DEFAULT 0, Dlt %INT% DEFAULT 0, "
+                 "Rpt %INT% DEFAULT 0, SV %INT% DEFAULT 0, Acc1 %INT% DEFAULT 0, Emp %INT% DEFAULT 0, "
+                 "PRIMARY KEY (UID, Sect)"},
+    {"MCategory", "\"CTID\" %INT% PRIMARY KEY, CategName %TEXT%, Remarks %TEXT%"},
+    {"Orders", "OrdID %INT% PRIMARY KEY, OrderType %TEXT%, STS %BIT% DEFAULT 0, STSValue %REAL% DEFAULT 0, "
+               "Disc %REAL% DEFAULT 0"},
+    {"Tables", "TNO %INT% PRIMARY KEY, TableName %TEXT%, Location %TEXT%"},
+    {"Shifts", "SIT %INT% PRIMARY KEY, ShiftName %TEXT%, Ftime %TEXT%, ToTime %TEXT%"},
+    {"Waiters", "WID %INT% PRIMARY KEY, WaiterName %TEXT%, ContactNo %TEXT%"},
+    {"Sections", "SecID %INT% PRIMARY KEY, SectionName %TEXT%"},
+    {"MenuItem", "SNO %INT% UNIQUE, MCode %TEXT% NOT NULL UNIQUE, MName %TEXT%, Cost %REAL% DEFAULT 0, "
+                 "SPrice %REAL% DEFAULT 0, \"CTID\" %INT%, SecID %INT%, "
+                 "CONSTRAINT FK_MenuItem_Sections FOREIGN KEY (SecID) REFERENCES Sections (SecID) "
+                 "ON UPDATE CASCADE ON DELETE CASCADE"},
+    {"InvM", "InvNo %IDENTITY%, Dat %DATE%, InvTime %TIME%, TNO %INT%, OrdID %INT%, WID %INT%, SIT %INT%, "
+             "Persons %INT%, QtNo %TEXT%, NTotal %REAL% DEFAULT 0, Disc %REAL% DEFAULT 0, "
+             "Stax %REAL% DEFAULT 0, ServiceCh %REAL% DEFAULT 0, Rec %REAL% DEFAULT 0, Remarks %TEXT%, "
+             "UID %INT%, Locked %BIT% DEFAULT 0, Cancelled %BIT% DEFAULT 0"},
+    {"Invoice", "InvNo %INT% NOT NULL, SNO %INT%, MCode %TEXT%, MName %TEXT%, Cost %REAL%, STP %REAL%, "
+                "Qty %REAL%, Net %REAL%, RecCal SMALLINT"},
+    {"InvQtNo", "InvNo %INT% NOT NULL, QtNo %TEXT%, Cancelled %BIT% DEFAULT 0, Remarks %TEXT%"},
+    {"TempInv", "InvNo %INT%, SNO %INT%, Code %TEXT%, Name %TEXT%, Cost %REAL%, Rate %REAL%, Qty %REAL%, "
+                "Total %REAL%, Loaded %BIT% DEFAULT 0, Edt %BIT% DEFAULT 0, RNDT %TEXT%, Usr %INT%"},
+    {"TempInvEdit", "InvNo %INT%, SNO %INT%, Code %TEXT%, Name %TEXT%, Cost %REAL%, Rate %REAL%, "
+                    "Qty %REAL%, Total %REAL%, Loaded %BIT% DEFAULT 0, Edt %BIT% DEFAULT 0, RNDT %TEXT%, "
+                    "Usr %INT%"},
+    {"RecipeQty", "InvNo %INT% NOT NULL, MCode %TEXT%, Qty %REAL%, Code %TEXT%, PerRec %REAL%, "
+                  "QtyPU %REAL%, RecCal SMALLINT"},
+    {"DailyCash", "SNO %INT% PRIMARY KEY, Dat %DATE% UNIQUE, ETime %TEXT%, InvNo %INT%, Total %REAL%, "
+                  "STS %REAL%, Disc %REAL%, ServiceCh %REAL%, Net %REAL%, Rec %REAL%, Difference %REAL%, "
+                  "ByCashier %INT%"},
+    {"General", "Des %TEXT%, A1 %REAL%"},
+    {"Units", "UnID %INT% PRIMARY KEY, UnitName %TEXT%, UnitDiv %REAL%"},
+    {"Stock", "SNO %INT% UNIQUE, Code %TEXT% NOT NULL PRIMARY KEY, Name %TEXT%, Cost %REAL% DEFAULT 0, "
+              "UNID %INT%, OpQty %REAL% DEFAULT 0, OpUnits %REAL% DEFAULT 0, Qty %REAL% DEFAULT 0, "
+              "Units %REAL% DEFAULT 0, MinQty %REAL% DEFAULT 0"},
+    {"StockBal", "SNO %INT%, Code %TEXT% NOT NULL, SecID %INT% NOT NULL, OpQty %REAL% DEFAULT 0, "
+                 "OpUnits %REAL% DEFAULT 0, Qty %REAL% DEFAULT 0, Units %REAL% DEFAULT 0, UNIQUE (Code, SecID)"},
+    {"Supplier", "SID %INT% PRIMARY KEY, Name %TEXT%, Contact %TEXT%, Address %TEXT%, Email %TEXT%, "
+                 "BankAcc %TEXT%, Balance %REAL% DEFAULT 0"},
+    {"PurchM", "Crd %INT% PRIMARY KEY, Dat %DATE%, PTime %TIME%, SID %INT%, RefNo %INT%, UID %INT%, "
+               "Terms %INT%, SIT %INT%"},
+    {"Purchase", "Crd %INT% NOT NULL, SNO %INT%, Code %TEXT%, Name %TEXT%, PQty %TEXT%, Cost %REAL%, "
+                 "Qty %REAL% DEFAULT 0, Units %REAL% DEFAULT 0, Pack %REAL%, Net %REAL%, UNID %INT%"},
+    {"TempStock", "SNO %INT%, Code %TEXT%, Name %TEXT%, PQty %TEXT%, CostP %REAL%, Qty %REAL%, Net %REAL%, "
+                  "CompN %TEXT%, Units %REAL%, Pack %REAL%"},
+    {"IssueM", "IID %INT% PRIMARY KEY, IDat %DATE%, ITime %TIME%, IBy %INT%, SIT %INT%, SecID %INT%"},
+    {"Issued", "IID %INT% NOT NULL, SNO %INT%, Code %TEXT%, Name %TEXT%, PQty %REAL%, Cost %REAL%, "
+               "Pack %REAL%, Qty %REAL% DEFAULT 0, Units %REAL% DEFAULT 0, Net %REAL%"},
+    {"TempIssue", "SNO %INT%, Code %TEXT%, Name %TEXT%, CostP %REAL%, Qty %REAL%, Units %REAL%, "
+                  "PQty %REAL%, Pack %REAL%, Net %REAL%, CompN %TEXT%"},
+    {"ConsM", "CSNO %INT% PRIMARY KEY, CSDate %DATE%, UID %INT%, SecID %INT%, Typ %INT%, CompN %TEXT%"},
+    {"ConsumeDet", "CSNO %INT% NOT NULL, SNO %INT%, Code %TEXT%, Name %TEXT%, Qty %REAL% DEFAULT 0, "
+                   "Units %REAL% DEFAULT 0, Cost %REAL%"},
+    {"TempCons", "SNO %INT%, Code %TEXT%, Name %TEXT%, Qty %REAL%, Units %REAL%, PQty %REAL%, Pack %REAL%, "
+                 "CompN %TEXT%, SecID %INT%, Typ %INT%"},
+    {"Recipe", "SNO %INT%, MCode %TEXT%, Code %TEXT%, QtyPU %REAL%, PerRec %REAL%, Unt %REAL%, Cost %REAL%"},
+    {"SuppAcc", "SID %INT% NOT NULL, SNO %INT%, Dat %DATE%, RefNo %INT%, Details %TEXT%, BillTot %REAL%, "
+                "Credit %REAL%, Debit %REAL%, Balance %REAL%, USR %INT%"},
+    {"Bank", "BSNO %INT% PRIMARY KEY, Name %TEXT%, AccNo %TEXT%, AcTitle %TEXT%, Contact %TEXT%"},
+    {"BStat", "NBR %INT%, BSNO %INT%, Dat %DATE%, Detail %TEXT%, Deposite %REAL%, Withdrawal %REAL%, "
+              "Bal %REAL%, USR %INT%"},
+    {"ExpHead", "EHead %INT% PRIMARY KEY, HName %TEXT%"},
+    {"Exp", "SNO %INT% PRIMARY KEY, Dat %DATE%, EHead %INT%, HName %TEXT%, Details %TEXT%, Amount %REAL%, "
+            "USR %INT%"},
+};
+
+// Indexes for the look-ups the screens and the stock procedures make.
+const char *const kIndexes[] = {
+    "CREATE INDEX IX_InvM_Dat ON InvM (Dat)",
+    "CREATE INDEX IX_InvM_Locked ON InvM (Locked, TNO)",
+    "CREATE INDEX IX_Invoice_InvNo ON Invoice (InvNo, SNO)",
+    "CREATE INDEX IX_Invoice_MCode ON Invoice (MCode)",
+    "CREATE INDEX IX_InvQtNo_InvNo ON InvQtNo (InvNo)",
+    "CREATE INDEX IX_InvQtNo_QtNo ON InvQtNo (QtNo)",
+    "CREATE INDEX IX_TempInv_Usr ON TempInv (Usr, RNDT)",
+    "CREATE INDEX IX_TempInvEdit_Usr ON TempInvEdit (Usr, RNDT)",
+    "CREATE INDEX IX_RecipeQty_InvNo ON RecipeQty (InvNo)",
+    "CREATE INDEX IX_RecipeQty_Code ON RecipeQty (Code, MCode)",
+    "CREATE INDEX IX_MenuItem_CTID ON MenuItem (\"CTID\")",
+    "CREATE INDEX IX_MenuItem_SecID ON MenuItem (SecID)",
+    "CREATE INDEX IX_MenuItem_MName ON MenuItem (MName)",
+    "CREATE INDEX IX_Stock_Name ON Stock (Name)",
+    "CREATE INDEX IX_StockBal_SecID ON StockBal (SecID)",
+    "CREATE INDEX IX_PurchM_Dat ON PurchM (Dat)",
+    "CREATE INDEX IX_Purchase_Crd ON Purchase (Crd, SNO)",
+    "CREATE INDEX IX_Purchase_Code ON Purchase (Code)",
+    "CREATE INDEX IX_TempStock_CompN ON TempStock (CompN)",
+    "CREATE INDEX IX_IssueM_IDat ON IssueM (IDat)",
+    "CREATE INDEX IX_Issued_IID ON Issued (IID, SNO)",
+    "CREATE INDEX IX_Issued_Code ON Issued (Code)",
+    "CREATE INDEX IX_TempIssue_CompN ON TempIssue (CompN)",
+    "CREATE INDEX IX_ConsM_CSDate ON ConsM (CSDate)",
+    "CREATE INDEX IX_ConsumeDet_CSNO ON ConsumeDet (CSNO, SNO)",
+    "CREATE INDEX IX_ConsumeDet_Code ON ConsumeDet (Code)",
+    "CREATE INDEX IX_TempCons_CompN ON TempCons (CompN)",
+    "CREATE INDEX IX_Recipe_MCode ON Recipe (MCode)",
+    "CREATE INDEX IX_SuppAcc_SID ON SuppAcc (SID, SNO)",
+    "CREATE INDEX IX_BStat_BSNO ON BStat (BSNO, NBR)",
+    "CREATE INDEX IX_Exp_Dat ON Exp (Dat)",
+};
+
+struct View {
+    const char *name;
+    std::function<QString(const Dialect &)> body;
+};
+
+// Loose units per pack; a unit without a usable size counts every loose unit as a pack.
+const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
+
+QString modSaleDetail(const Dialect &d)
+{
+    const QString month = d.monthName(QStringLiteral("InvM.Dat"));
+    const QString year = d.yearText(QStringLiteral("InvM.Dat"));
+    return QStringLiteral(
+               "SELECT x.MonthYr, x.Yr, x.MNT, x.CDate, x.\"CTID\", x.CategName, x.MName, SUM(x.Net) AS NSale FROM "
+               "(SELECT %1 || '-' || %2 AS MonthYr, %2 AS Yr, %1 AS MNT, %3 AS CDate, MCategory.\"CTID\", "
+               "MCategory.CategName, Invoice.MName, Invoice.Net FROM Invoice "
+               "INNER JOIN InvM ON InvM.InvNo = Invoice.InvNo "
+               "INNER JOIN MenuItem ON MenuItem.MCode = Invoice.MCode "
+               "INNER JOIN MCategory ON MCategory.\"CTID\" = MenuItem.\"CTID\" "
+               "WHERE COALESCE(InvM.Cancelled, 0) = 0) x "
+               "GROUP BY x.MonthYr, x.Yr, x.MNT, x.CDate, x.\"CTID\", x.CategName, x.MName")
+        .arg(month, year, d.monthNumber(QStringLiteral("InvM.Dat")));
+}
+
+// Views in creation order (a view comes after those it reads).
+const View kViews[] = {
+    {"QSaleInvM", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT InvM.InvNo, InvM.Dat, InvM.InvTime, InvM.QtNo AS QTNo, InvM.OrdID, Orders.OrderType, "
+             "InvM.TNO, Tables.TableName AS Tablename, InvM.WID, Waiters.WaiterName, InvM.SIT, Shifts.ShiftName, "
+             "InvM.Persons, InvM.NTotal, InvM.Stax AS STax, InvM.ServiceCh, InvM.Disc, InvM.Rec, InvM.Locked, "
+             "InvM.Cancelled FROM InvM "
+             "LEFT JOIN Orders ON Orders.OrdID = InvM.OrdID LEFT JOIN Tables ON Tables.TNO = InvM.TNO "
+             "LEFT JOIN Waiters ON Waiters.WID = InvM.WID LEFT JOIN Shifts ON Shifts.SIT = InvM.SIT");
+     }},
+    {"QSaleInvDet", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT Invoice.SNO, QSaleInvM.Dat, QSaleInvM.InvTime, QSaleInvM.Disc, QSaleInvM.Cancelled, "
+             "QSaleInvM.QTNo, QSaleInvM.OrdID, QSaleInvM.OrderType, QSaleInvM.SIT, QSaleInvM.ShiftName, "
+             "QSaleInvM.TNo, QSaleInvM.Tablename, QSaleInvM.WID, QSaleInvM.WaiterName, Invoice.Invno, "
+             "Invoice.MCode, Invoice.MName, Invoice.Cost, Invoice.STP, Invoice.Qty, Invoice.NET, MCategory.\"CTID\", "
+             "MCategory.CategName FROM Invoice INNER JOIN MenuItem ON Invoice.MCode = MenuItem.MCode "
+             "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
+             "INNER JOIN QSaleInvM ON Invoice.Invno = QSaleInvM.InvNo");
+     }},
+    {"QSaleSummary", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT Dat, InvTime, InvNo, NTotal AS NetT, ServiceCh, Disc, Stax AS STax, Rec, "
+             "COALESCE(NTotal, 0) + COALESCE(Stax, 0) + COALESCE(ServiceCh, 0) - COALESCE(Disc, 0) AS GNet "
+             "FROM InvM WHERE COALESCE(Cancelled, 0) = 0");
+     }},
+    {"QStock", [](const Dialect &) {
+         return QStringLiteral(
+                    "SELECT Stock.Code, Stock.Name, Stock.Cost, Stock.OpQty, Stock.OpUnits, Stock.Qty, Stock.Units, "
+                    "%1 AS UnitDiv, Units.UnitName FROM Stock LEFT JOIN Units ON Units.UnID = Stock.UNID")
+             .arg(QLatin1String(kDiv));
+     }},
+    {"QStockBal", [](const Dialect &) {
+         return QStringLiteral(
+                    "SELECT StockBal.Code, Stock.Name, Stock.Cost, StockBal.Qty, StockBal.Units, %1 AS UnitDiv, "
+                    "Units.UnitName, StockBal.SecID FROM StockBal LEFT JOIN Stock ON Stock.Code = StockBal.Code "
+                    "LEFT JOIN Units ON Units.UnID = Stock.UNID")
+             .arg(QLatin1String(kDiv));
+     }},
+    {"QPurchM", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT PurchM.Crd, PurchM.SID, Supplier.Name, Supplier.Address, PurchM.Dat, PurchM.PTime, "
+             "PurchM.Terms, PurchM.SIT, Shifts.ShiftName FROM PurchM "
+             "LEFT JOIN Supplier ON Supplier.SID = PurchM.SID LEFT JOIN Shifts ON Shifts.SIT = PurchM.SIT");
+     }},
+    {"QIssueM", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT IssueM.IID, IssueM.SecID, Sections.SectionName, IssueM.IDat, IssueM.ITime, IssueM.SIT, "
+             "Shifts.ShiftName FROM IssueM LEFT JOIN Sections ON Sections.SecID = IssueM.SecID "
+             "LEFT JOIN Shifts ON Shifts.SIT = IssueM.SIT");
+     }},
+    {"QConsM", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT ConsM.CSNO, ConsM.SecID, Sections.SectionName, ConsM.CSDate, ConsM.Typ FROM ConsM "
+             "LEFT JOIN Sections ON Sections.SecID = ConsM.SecID");
+     }},
+    {"QSIssueDet", [](const Dialect &) {
+         return QStringLiteral(
+                    "SELECT IssueM.IDat, Issued.IID, Issued.SNO, IssueM.SecID, Sections.SectionName, Issued.Code, "
+                    "Issued.Name, Issued.Cost, Issued.Qty, Issued.Units, %1 AS UnitDiv FROM Issued "
+                    "LEFT JOIN IssueM ON IssueM.IID = Issued.IID LEFT JOIN Sections ON Sections.SecID = IssueM.SecID "
+                    "LEFT JOIN Stock ON Stock.Code = Issued.Code LEFT JOIN Units ON Units.UnID = Stock.UNID")
+             .arg(QLatin1String(kDiv));
+     }},
+    {"QConsDet", [](const Dialect &) {
+         return QStringLiteral(
+                    "SELECT ConsM.CSDate, ConsumeDet.CSNO, ConsumeDet.SNO, ConsM.SecID, ConsM.Typ, "
+                    "CASE WHEN ConsM.Typ = 2 THEN 'Wastage' ELSE 'Consumed' END AS CnsType, Sections.SectionName, "
+                    "ConsumeDet.Code, ConsumeDet.Name, ConsumeDet.Qty, ConsumeDet.Units, %1 AS UnitDiv, "
+                    "ConsumeDet.Cost FROM ConsumeDet LEFT JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO "
+                    "LEFT JOIN Sections ON Sections.SecID = ConsM.SecID "
+                    "LEFT JOIN Stock ON Stock.Code = ConsumeDet.Code LEFT JOIN Units ON Units.UnID = Stock.UNID")
+             .arg(QLatin1String(kDiv));
+     }},
+    {"QStockFlowS", [](const Dialect &) {
+         // Purchases and issues per item, day and shift, loose units carried into packs.
+         return QStringLiteral(
+                    "SELECT g.Code, g.Name, g.Dat, g.SIT, g.ShiftName, "
+                    "FLOOR(g.LPr / g.UnitDiv) AS QPr, g.LPr - FLOOR(g.LPr / g.UnitDiv) * g.UnitDiv AS UPr, "
+                    "FLOOR(g.LtI / g.UnitDiv) AS QtI, g.LtI - FLOOR(g.LtI / g.UnitDiv) * g.UnitDiv AS UtI, "
+                    "g.UnitDiv, g.Cost, g.UnitName FROM "
+                    "(SELECT f.Code, Stock.Name, f.Dat, f.SIT, Shifts.ShiftName, %1 AS UnitDiv, Stock.Cost, "
+                    "Units.UnitName, SUM(f.QPr * %1 + f.UPr) AS LPr, SUM(f.QtI * %1 + f.UtI) AS LtI FROM "
+                    "(SELECT Purchase.Code, PurchM.Dat, PurchM.SIT, COALESCE(Purchase.Qty, 0) AS QPr, "
+                    "COALESCE(Purchase.Units, 0) AS UPr, 0 AS QtI, 0 AS UtI "
+                    "FROM Purchase INNER JOIN PurchM ON PurchM.Crd = Purchase.Crd "
+                    "UNION ALL SELECT Issued.Code, IssueM.IDat, IssueM.SIT, 0, 0, COALESCE(Issued.Qty, 0), "
+                    "COALESCE(Issued.Units, 0) FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID) f "
+                    "INNER JOIN Stock ON Stock.Code = f.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
+                    "LEFT JOIN Shifts ON Shifts.SIT = f.SIT "
+                    "GROUP BY f.Code, Stock.Name, f.Dat, f.SIT, Shifts.ShiftName, Units.UnitDiv, Stock.Cost, "
+                    "Units.UnitName) g")
+             .arg(QLatin1String(kDiv));
+     }},
+    {"QIngradUsed", [](const Dialect &) {
+         return QStringLiteral(
+                    "SELECT g.Dat, g.SecID, g.SectionName, g.Code, g.Name, g.UnitDiv, "
+                    "FLOOR(g.Used / g.UnitDiv) AS QtyUs, g.Used - FLOOR(g.Used / g.UnitDiv) * g.UnitDiv AS UnitUs, "
+                    "g.Cost * g.Used / g.UnitDiv AS TCost FROM "
+                    "(SELECT u.Dat, u.SecID, Sections.SectionName, u.Code, Stock.Name, %1 AS UnitDiv, "
+                    "COALESCE(Stock.Cost, 0) AS Cost, u.Used FROM "
+                    "(SELECT InvM.Dat, MenuItem.SecID, RecipeQty.Code, "
+                    "SUM(COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)) AS Used "
+                    "FROM RecipeQty INNER JOIN InvM ON InvM.InvNo = RecipeQty.InvNo "
+                    "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode "
+                    "GROUP BY InvM.Dat, MenuItem.SecID, RecipeQty.Code) u "
+                    "LEFT JOIN Sections ON Sections.SecID = u.SecID LEFT JOIN Stock ON Stock.Code = u.Code "
+                    "LEFT JOIN Units ON Units.UnID = Stock.UNID) g")
+             .arg(QLatin1String(kDiv));
+     }},
+    {"QryNetQty", [](const Dialect &) {
+         return QStringLiteral(
+                    "SELECT Stock.Code, COALESCE(Stock.Qty, 0) * %1 + COALESCE(Stock.Units, 0) AS NetQty "
+                    "FROM Stock LEFT JOIN Units ON Units.UnID = Stock.UNID")
+             .arg(QLatin1String(kDiv));
+     }},
+    {"QGroupModSaleDet", modSaleDetail},
+    {"QGroupModSale", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT MonthYr, Yr, MNT, CDate, \"CTID\", CategName, SUM(NSale) AS NSale FROM QGroupModSaleDet "
+             "GROUP BY MonthYr, Yr, MNT, CDate, \"CTID\", CategName");
+     }},
+    {"QModSaleMonth", [](const Dialect &) {
+         return QStringLiteral(
+             "SELECT MonthYr, Yr, MNT, CDate, SUM(NSale) AS NSale FROM QGroupModSaleDet "
+             "GROUP BY MonthYr, Yr, MNT, CDate");
+     }},
+};
+
+void setVersion(const QSqlDatabase &db, int v)
+{
+    execute(db, QStringLiteral("DELETE FROM SchemaInfo"));
+    execute(db, QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"), {v});
+}
+
+// Ordered migrations: each brings the layout from version - 1 to version and
+// can run again without harm. Version 1 is the creation itself.
+struct Migration {
+    int version;
+    std::function<void(const QSqlDatabase &)> apply;
+};
+const std::vector<Migration> &migrations()
+{
+    static const std::vector<Migration> list;
+    return list;
+}
+
+} // namespace
+
+QStringList tableNames()
+{
+    QStringList names;
+    for (const Table &t : kTables)
+        names << QString::fromLatin1(t.name);
+    return names;
+}
+
+QStringList viewNames()
+{
+    QStringList names;
+    for (const View &v : kViews)
+        names << QString::fromLatin1(v.name);
+    return names;
+}
+
+bool exists(const QSqlDatabase &db)
+{
+    const Dialect &d = Dialect::of(db);
+    return d.tableExists(db, QStringLiteral("SchemaInfo")) || d.tableExists(db, QStringLiteral("Info"))
+           || d.tableExists(db, QStringLiteral("InvM"));
+}
+
+int version(const QSqlDatabase &db)
+{
+    if (!Dialect::of(db).tableExists(db, QStringLiteral("SchemaInfo")))
+        return 0;
+    return scalar(db, QStringLiteral("SELECT MAX(Version) FROM SchemaInfo")).toInt();
+}
+
+void recreateViews(const QSqlDatabase &db)
+{
+    const Dialect &d = Dialect::of(db);
+    Transaction tx(db);
+    const QStringList views = viewNames();
+    for (auto it = views.crbegin(); it != views.crend(); ++it)
+        execute(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(*it));
+    for (const View &v : kViews)
+        execute(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(v.name), v.body(d)));
+    tx.commit();
+}
+
+void create(const QSqlDatabase &db)
+{
+    const Dialect &d = Dialect::of(db);
+    Transaction tx(db);
+    execute(db, QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
+    for (const Table &t : kTables)
+        execute(db, d.ddl(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.body))));
+    for (const char *index : kIndexes)
+        execute(db, QString::fromLatin1(index));
+    recreateViews(db);
+    setVersion(db, CurrentVersion);
+    tx.commit();
+}
+
+void upgrade(const QSqlDatabase &db)
+{
+    Transaction tx(db);
+    if (!Dialect::of(db).tableExists(db, QStringLiteral("SchemaInfo")))
+        execute(db, QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
+    const int from = version(db);
+    int reached = from;
+    for (const Migration &m : migrations()) {
+        if (m.version <= from)
+            continue;
+        m.apply(db);
+        reached = m.version;
+    }
+    if (reached != from)
+        setVersion(db, reached);
+    tx.commit();
+}
+
+} // namespace qm::schema

@@ -1,0 +1,294 @@
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include "support/testdb.h"
+#include <QtTest>
+
+using namespace qm;
+
+class TestSchema : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(schema::create(db()));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void tableColumns_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("Info") << "Info" << "NBR Des1 Des2 Valu1 Valu2 Valu3 Picture FileLength";
+        QTest::newRow("USR") << "USR" << "UID Name PW Details Login";
+        QTest::newRow("UsrRight") << "UsrRight" << "UID Sect Edt Dlt Rpt SV Acc1 Emp";
+        QTest::newRow("InvM") << "InvM"
+                              << "InvNo Dat InvTime TNO OrdID WID SIT Persons QtNo NTotal Disc Stax ServiceCh Rec "
+                                 "Remarks UID Locked Cancelled";
+        QTest::newRow("Invoice") << "Invoice" << "InvNo SNO MCode MName Cost STP Qty Net RecCal";
+        QTest::newRow("InvQtNo") << "InvQtNo" << "InvNo QtNo Cancelled Remarks";
+        QTest::newRow("TempInv") << "TempInv" << "InvNo SNO Code Name Cost Rate Qty Total Loaded Edt RNDT Usr";
+        QTest::newRow("TempInvEdit") << "TempInvEdit" << "InvNo SNO Code Name Cost Rate Qty Total Loaded Edt RNDT Usr";
+        QTest::newRow("RecipeQty") << "RecipeQty" << "InvNo MCode Qty Code PerRec QtyPU RecCal";
+        QTest::newRow("DailyCash") << "DailyCash"
+                                   << "SNO Dat ETime InvNo Total STS Disc ServiceCh Net Rec Difference ByCashier";
+        QTest::newRow("General") << "General" << "Des A1";
+        QTest::newRow("MCategory") << "MCategory" << "CTID CategName Remarks";
+        QTest::newRow("Orders") << "Orders" << "OrdID OrderType STS STSValue Disc";
+        QTest::newRow("Tables") << "Tables" << "TNO TableName Location";
+        QTest::newRow("Shifts") << "Shifts" << "SIT ShiftName Ftime ToTime";
+        QTest::newRow("Waiters") << "Waiters" << "WID WaiterName ContactNo";
+        QTest::newRow("MenuItem") << "MenuItem" << "SNO MCode MName Cost SPrice CTID SecID";
+        QTest::newRow("Sections") << "Sections" << "SecID SectionName";
+        QTest::newRow("Units") << "Units" << "UnID UnitName UnitDiv";
+        QTest::newRow("Stock") << "Stock" << "SNO Code Name Cost UNID OpQty OpUnits Qty Units MinQty";
+        QTest::newRow("StockBal") << "StockBal" << "SNO Code SecID OpQty OpUnits Qty Units";
+        QTest::newRow("Supplier") << "Supplier" << "SID Name Contact Address Email BankAcc Balance";
+        QTest::newRow("PurchM") << "PurchM" << "Crd Dat PTime SID RefNo UID Terms SIT";
+        QTest::newRow("Purchase") << "Purchase" << "Crd SNO Code Name PQty Cost Qty Units Pack Net UNID";
+        QTest::newRow("TempStock") << "TempStock" << "SNO Code Name PQty CostP Qty Net CompN Units Pack";
+        QTest::newRow("IssueM") << "IssueM" << "IID IDat ITime IBy SIT SecID";
+        QTest::newRow("Issued") << "Issued" << "IID SNO Code Name PQty Cost Pack Qty Units Net";
+        QTest::newRow("TempIssue") << "TempIssue" << "SNO Code Name CostP Qty Units PQty Pack Net CompN";
+        QTest::newRow("ConsM") << "ConsM" << "CSNO CSDate UID SecID Typ CompN";
+        QTest::newRow("ConsumeDet") << "ConsumeDet" << "CSNO SNO Code Name Qty Units Cost";
+        QTest::newRow("TempCons") << "TempCons" << "SNO Code Name Qty Units PQty Pack CompN SecID Typ";
+        QTest::newRow("Recipe") << "Recipe" << "SNO MCode Code QtyPU PerRec Unt Cost";
+        QTest::newRow("SuppAcc") << "SuppAcc" << "SID SNO Dat RefNo Details BillTot Credit Debit Balance USR";
+        QTest::newRow("Bank") << "Bank" << "BSNO Name AccNo AcTitle Contact";
+        QTest::newRow("BStat") << "BStat" << "NBR BSNO Dat Detail Deposite Withdrawal Bal USR";
+        QTest::newRow("ExpHead") << "ExpHead" << "EHead HName";
+        QTest::newRow("Exp") << "Exp" << "SNO Dat EHead HName Details Amount USR";
+    }
+    void tableColumns()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, columns);
+        const QStringList actual = Dialect::of(db()).columnNames(db(), table);
+        QCOMPARE(actual.join(QLatin1Char(' ')).toLower(), columns.toLower());
+    }
+
+    void everyTableIsKnown()
+    {
+        // No table of the schema is missing from the list above.
+        QCOMPARE(schema::tableNames().size(), 37);
+    }
+
+    void viewColumns_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("columns");
+        QTest::newRow("QSaleInvM") << "QSaleInvM"
+                                   << "InvNo Dat InvTime QTNo OrdID OrderType TNO Tablename WID WaiterName SIT "
+                                      "ShiftName Persons NTotal STax ServiceCh Disc Rec Locked Cancelled";
+        QTest::newRow("QSaleInvDet") << "QSaleInvDet"
+                                     << "SNO Dat InvTime Disc Cancelled QTNo OrdID OrderType SIT ShiftName TNo "
+                                        "Tablename WID WaiterName Invno MCode MName Cost STP Qty NET CTID CategName";
+        QTest::newRow("QSaleSummary") << "QSaleSummary" << "Dat InvTime InvNo NetT ServiceCh Disc STax Rec GNet";
+        QTest::newRow("QStock") << "QStock" << "Code Name Cost OpQty OpUnits Qty Units UnitDiv UnitName";
+        QTest::newRow("QStockBal") << "QStockBal" << "Code Name Cost Qty Units UnitDiv UnitName SecID";
+        QTest::newRow("QPurchM") << "QPurchM" << "Crd SID Name Address Dat PTime Terms SIT ShiftName";
+        QTest::newRow("QIssueM") << "QIssueM" << "IID SecID SectionName IDat ITime SIT ShiftName";
+        QTest::newRow("QConsM") << "QConsM" << "CSNO SecID SectionName CSDate Typ";
+        QTest::newRow("QSIssueDet") << "QSIssueDet" << "IDat IID SNO SecID SectionName Code Name Cost Qty Units UnitDiv";
+        QTest::newRow("QConsDet") << "QConsDet"
+                                  << "CSDate CSNO SNO SecID Typ CnsType SectionName Code Name Qty Units UnitDiv Cost";
+        QTest::newRow("QStockFlowS") << "QStockFlowS"
+                                     << "Code Name Dat SIT ShiftName QPr UPr QtI UtI UnitDiv Cost UnitName";
+        QTest::newRow("QIngradUsed") << "QIngradUsed" << "Dat SecID SectionName Code Name UnitDiv QtyUs UnitUs TCost";
+        QTest::newRow("QryNetQty") << "QryNetQty" << "Code NetQty";
+        QTest::newRow("QGroupModSaleDet") << "QGroupModSaleDet" << "MonthYr Yr MNT CDate CTID CategName MName NSale";
+        QTest::newRow("QGroupModSale") << "QGroupModSale" << "MonthYr Yr MNT CDate CTID CategName NSale";
+        QTest::newRow("QModSaleMonth") << "QModSaleMonth" << "MonthYr Yr MNT CDate NSale";
+    }
+    void viewColumns()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, columns);
+        QVERIFY(Dialect::of(db()).viewExists(db(), view));
+        Query q(db());
+        q.exec(QStringLiteral("SELECT * FROM %1").arg(view));
+        QStringList names;
+        for (int i = 0; i < q.record().count(); ++i)
+            names << q.record().fieldName(i);
+        QCOMPARE(names.join(QLatin1Char(' ')).toLower(), columns.toLower());
+    }
+
+    void positionalInsert_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("values");   // the VALUES list
+        QTest::addColumn<QString>("probe");    // column=value pairs that must hold
+        QTest::newRow("TempInv") << "TempInv" << "7, 2, 'C1', 'Tea', 1.5, 3, 2, 6, 0, 1, 'ABCDE12345', 4"
+                                 << "InvNo=7 SNO=2 Code=C1 Name=Tea Cost=1.5 Rate=3 Qty=2 Total=6 Loaded=0 Edt=1 "
+                                    "RNDT=ABCDE12345 Usr=4";
+        QTest::newRow("InvQtNo") << "InvQtNo" << "9, '44', 1, 'spilt'" << "InvNo=9 QtNo=44 Cancelled=1 Remarks=spilt";
+        QTest::newRow("UsrRight") << "UsrRight" << "5, 9, 1, 0, 1, 0, 1, 0" << "UID=5 Sect=9 Edt=1 Dlt=0 Rpt=1 SV=0 Acc1=1";
+        QTest::newRow("Sections") << "Sections" << "8, 'Pastry'" << "SecID=8 SectionName=Pastry";
+        QTest::newRow("TempStock") << "TempStock" << "1, 'S1', 'Milk', '5-3', 2.5, 4, 10, 'PC1', 6, 12"
+                                   << "SNO=1 Code=S1 Name=Milk PQty=5-3 CostP=2.5 Qty=4 Net=10 CompN=PC1 Units=6 Pack=12";
+        QTest::newRow("TempIssue") << "TempIssue" << "2, 'S2', 'Egg', 1.25, 3, 4, 7, 12, 5, 'PC2'"
+                                   << "SNO=2 Code=S2 Name=Egg CostP=1.25 Qty=3 Units=4 PQty=7 Pack=12 Net=5 CompN=PC2";
+        QTest::newRow("TempCons") << "TempCons" << "3, 'S3', 'Oil', 1, 2, 5, 10, 'PC3', 2, 1"
+                                  << "SNO=3 Code=S3 Name=Oil Qty=1 Units=2 PQty=5 Pack=10 CompN=PC3 SecID=2 Typ=1";
+        QTest::newRow("DailyCash") << "DailyCash" << "4, '2024-03-05', '21:10:00', 12, 100, 16, 5, 0, 111, 120, 9, 1"
+                                   << "SNO=4 ETime=21:10:00 InvNo=12 Total=100 STS=16 Disc=5 ServiceCh=0 Net=111 "
+                                      "Rec=120 Difference=9 ByCashier=1";
+    }
+    void positionalInsert()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, values);
+        QFETCH(QString, probe);
+        Transaction tx(db());  // rolled back: the rows are only looked at
+        execute(db(), QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, values));
+        Query q(db());
+        q.exec(QStringLiteral("SELECT * FROM %1").arg(table));
+        QVERIFY(q.next());
+        for (const QString &pair : probe.split(QLatin1Char(' '))) {
+            const QString column = pair.section(QLatin1Char('='), 0, 0);
+            QVariant v = q.value(column);
+            QString actual = v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString();
+            QCOMPARE(column + QLatin1Char('=') + actual, pair);
+        }
+    }
+
+    void namesInAnyCase()
+    {
+        Transaction tx(db());
+        execute(db(), QStringLiteral("insert into invoice (invno, sno, mcode, net) values (1, 3, 'X', 2)"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SNo FROM Invoice WHERE Invno = 1")).toInt(), 3);
+        QCOMPARE(scalar(db(), QStringLiteral("select sno from INVOICE where INVNO = 1")).toInt(), 3);
+        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, unid) VALUES (1, 'K', 5)"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT UNID FROM stock WHERE code = 'K'")).toInt(), 5);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT UnID FROM Stock WHERE Code = 'K'")).toInt(), 5);
+    }
+
+    void reseedGivesOne()
+    {
+        const QString add = QStringLiteral("INSERT INTO InvM (Dat, TNO) VALUES (?, 0)");
+        for (int i = 0; i < 3; ++i)
+            execute(db(), add, {QDate(2024, 3, 5)});
+        execute(db(), QStringLiteral("DELETE FROM InvM"));
+        Dialect::of(db()).reseedIdentity(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
+        execute(db(), add, {QDate(2024, 3, 6)});
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT InvNo FROM InvM")).toInt(), 1);
+
+        // With invoices left, the next number follows the largest.
+        execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO) VALUES (40, ?, 0)"), {QDate(2024, 3, 6)});
+        Dialect::of(db()).reseedIdentity(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
+        execute(db(), add, {QDate(2024, 3, 6)});
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT MAX(InvNo) FROM InvM")).toInt(), 41);
+        execute(db(), QStringLiteral("DELETE FROM InvM"));
+    }
+
+    void datesRoundTrip()
+    {
+        Transaction tx(db());
+        execute(db(), QStringLiteral("INSERT INTO InvM (Dat, InvTime, TNO) VALUES (?, ?, 0)"),
+                {QDate(2024, 3, 5), QTime(9, 7, 30)});
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM InvM WHERE Dat = ?"), {QDate(2024, 3, 5)}).toInt(), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Dat FROM InvM")).toDate(), QDate(2024, 3, 5));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT InvTime FROM InvM")).toTime(), QTime(9, 7, 30));
+    }
+
+    void keysRefuseDuplicates_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("category id") << "INSERT INTO MCategory (\"CTID\", CategName) VALUES (1, 'A')"
+                                     << "INSERT INTO MCategory (\"CTID\", CategName) VALUES (1, 'B')";
+        QTest::newRow("menu code") << "INSERT INTO MenuItem (SNO, MCode, SecID) VALUES (1, 'M1', NULL)"
+                                   << "INSERT INTO MenuItem (SNO, MCode, SecID) VALUES (2, 'M1', NULL)";
+        QTest::newRow("stock code") << "INSERT INTO Stock (SNO, Code) VALUES (1, 'S1')"
+                                    << "INSERT INTO Stock (SNO, Code) VALUES (2, 'S1')";
+        QTest::newRow("supplier id") << "INSERT INTO Supplier (SID, Name) VALUES (1, 'A')"
+                                     << "INSERT INTO Supplier (SID, Name) VALUES (1, 'B')";
+        QTest::newRow("daily cash day") << "INSERT INTO DailyCash (SNO, Dat) VALUES (1, '2024-03-05')"
+                                        << "INSERT INTO DailyCash (SNO, Dat) VALUES (2, '2024-03-05')";
+    }
+    void keysRefuseDuplicates()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Transaction tx(db());
+        execute(db(), first);
+        QVERIFY_THROWS_EXCEPTION(SqlError, execute(db(), second));
+    }
+
+    void menuItemsFollowTheirSection()
+    {
+        execute(db(), QStringLiteral("INSERT INTO Sections VALUES (5, 'Grill')"));
+        execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, SecID) VALUES (1, 'G1', 5)"));
+        execute(db(), QStringLiteral("UPDATE Sections SET SecID = 6 WHERE SecID = 5"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SecID FROM MenuItem WHERE MCode = 'G1'")).toInt(), 6);
+        execute(db(), QStringLiteral("DELETE FROM Sections WHERE SecID = 6"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")).toInt(), 0);
+        // A menu item cannot point at a section that does not exist.
+        QVERIFY_THROWS_EXCEPTION(SqlError, execute(db(), QStringLiteral(
+            "INSERT INTO MenuItem (SNO, MCode, SecID) VALUES (2, 'G2', 99)")));
+    }
+
+    void failedUnitOfWorkLeavesNothing()
+    {
+        try {
+            Transaction tx(db());
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (1, 'Ann', '1')"));
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (2, 'Bob', '2')"));
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (1, 'Again', '3')"));  // key clash
+            tx.commit();
+            QFAIL("the clash was not reported");
+        } catch (const SqlError &e) {
+            QVERIFY(!e.message().isEmpty());
+            QVERIFY(e.sql().contains(QLatin1String("Again")));
+        }
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 0);
+        QVERIFY(!Transaction::active(db()));
+    }
+
+    void innerGuardAbandonedRollsBackAll()
+    {
+        {
+            Transaction outer(db());
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (1, 'Ann', '1')"));
+            {
+                Transaction inner(db());
+                execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (2, 'Bob', '2')"));
+                // left without commit
+            }
+            QVERIFY_THROWS_EXCEPTION(SqlError, outer.commit());
+        }
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 0);
+
+        {
+            Transaction outer(db());
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (1, 'Ann', '1')"));
+            Transaction inner(db());
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (2, 'Bob', '2')"));
+            inner.commit();
+            outer.commit();
+        }
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 2);
+        execute(db(), QStringLiteral("DELETE FROM Waiters"));
+    }
+
+    void upgradeIsRepeatable()
+    {
+        QCOMPARE(schema::version(db()), schema::CurrentVersion);
+        schema::upgrade(db());
+        schema::upgrade(db());
+        QCOMPARE(schema::version(db()), schema::CurrentVersion);
+        schema::recreateViews(db());
+        QVERIFY(Dialect::of(db()).viewExists(db(), QStringLiteral("QSaleInvDet")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

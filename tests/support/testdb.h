@@ -1,0 +1,56 @@
+#pragma once
+#include "db/datasource.h"
+#include "db/sqlerror.h"
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+// A fresh, empty database for one test: a SQLite file in a temporary folder,
+// or a new database on the PostgreSQL server of QUILLMARK_TEST_PG when the
+// suite runs as NAME_pg. Dropped again at the end.
+class TestDb {
+public:
+    explicit TestDb(const QString &connectionName = QStringLiteral("test"));
+    ~TestDb();
+
+    QSqlDatabase db() const;
+    const qm::DataSource &source() const { return m_source; }
+    // The source as --data-source text (a path or a postgresql:// URI).
+    QString sourceText() const;
+
+    // Schema and first contents, with passwords "user-pw" and "admin-pw".
+    void createQuillmark(bool demo = false) const;
+
+    static bool isPostgres();
+    // Skips the test when the PostgreSQL suite has no server (fails under CI).
+    static bool available(QString *why);
+    // The server of QUILLMARK_TEST_PG, database left empty.
+    static qm::DataSource server();
+
+private:
+    QString m_name;
+    QTemporaryDir m_dir;
+    qm::DataSource m_source;
+};
+
+// Gives the test process its own workstation folder.
+void useTemporaryWorkstation();
+
+#define QM_REQUIRE_BACKEND()                                                                       \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!TestDb::available(&why_)) {                                                           \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
+    } while (0)
+
+// Runs a statement that may throw SqlError and fails the test with its details.
+#define QM_CHECK(statement)                                                                        \
+    do {                                                                                           \
+        try {                                                                                      \
+            statement;                                                                             \
+        } catch (const qm::SqlError &e_) {                                                         \
+            QFAIL(qPrintable(e_.details()));                                                       \
+        }                                                                                          \
+    } while (0)
