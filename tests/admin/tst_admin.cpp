@@ -1,4 +1,173 @@
+#include "common/passwords.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "support/testdb.h"
+#include <QProcess>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
-QTEST_GUILESS_MAIN(T)
+
+using namespace qm;
+
+struct Run {
+    int code;
+    QString out, err;
+};
+
+static Run admin(const QStringList &args)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QM_ADMIN_BINARY), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+static qint64 count(const QSqlDatabase &db, const QString &sql)
+{
+    return scalar(db, sql).toLongLong();
+}
+
+class TestAdmin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+    }
+
+    void createWithDemo()
+    {
+        TestDb t;
+        const Run r = admin({"create", "--data-source", t.sourceText(), "--user-password", "till-secret",
+                             "--admin-password", "boss-secret", "--demo"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QSqlDatabase db = t.db();
+        QCOMPARE(schema::version(db), schema::CurrentVersion);
+
+        // First contents.
+        Query info(db);
+        info.exec(QStringLiteral("SELECT NBR, Des1, Des2, Valu1, Valu2, Valu3 FROM Info ORDER BY NBR"));
+        QStringList rows;
+        QString adminHash;
+        while (info.next()) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << (info.value(c).isNull() ? QStringLiteral("-") : info.value(c).toString());
+            if (info.value(0).toInt() == 4) {
+                adminHash = cells[5];
+                cells[5] = QStringLiteral("hash");
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(rows, (QStringList{"1|-|-|Quillmark Café|-|-", "2|-|-|14 Harbour Street, Old Town|0|-",
+                                    "3|-|-|Tel 0300 555 0142|-|-", "4|-|Inv Print Option|-|1|hash",
+                                    "5|Inv Print Direct|-|1|-|-", "6|Data Bakup Location|-|..|..|.."}));
+        QVERIFY(verifyPassword(adminHash, QStringLiteral("boss-secret")));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT TableName || '/' || Location FROM Tables WHERE TNO = 0")).toString(),
+                 QStringLiteral("Take Away/Out"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT SectionName FROM Sections WHERE SecID = 1")).toString(), QStringLiteral("General"));
+        const QString userHash = scalar(db, QStringLiteral("SELECT PW FROM USR WHERE Name = 'Admin'")).toString();
+        QVERIFY(isPasswordHash(userHash));
+        QVERIFY(verifyPassword(userHash, QStringLiteral("till-secret")));
+        QVERIFY(!verifyPassword(userHash, QStringLiteral("boss-secret")));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = 1 AND Edt = 1 AND Dlt = 1 AND Rpt = 1 "
+                                          "AND SV = 1 AND Acc1 = 1")), 9);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM USR WHERE PW LIKE '%secret%'")), 0);
+
+        // The demo café.
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM MCategory")) >= 3);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT OrderType || ' ' || CAST(STS AS TEXT) || ' ' || CAST(STSValue AS TEXT) "
+                                           "FROM Orders WHERE OrdID = 1")).toString().left(12), QStringLiteral("Dine In 1 16"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT OrderType FROM Orders WHERE OrdID = 2 AND STS = 0")).toString(),
+                 QStringLiteral("Take Away"));
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM Orders WHERE OrdID > 2 AND Disc > 0")) >= 1);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO BETWEEN 1 AND 12")), 12);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT ShiftName || ' ' || Ftime || '-' || ToTime FROM Shifts WHERE SIT = 2")).toString(),
+                 QStringLiteral("Evening 16:00-23:59"));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Waiters")), 4);
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM MenuItem")) >= 25);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM MenuItem WHERE SecID NOT IN (2, 3)")), 0);
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(*) FROM Stock WHERE OpQty > 0")) >= 20);
+        QVERIFY(count(db, QStringLiteral("SELECT COUNT(DISTINCT MCode) FROM Recipe")) >= 20);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Supplier")), 3);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Recipe r LEFT JOIN Stock s ON s.Code = r.Code WHERE s.Code IS NULL")), 0);
+        // Stock was counted: present stock equals the opening stock.
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Stock WHERE Qty <> OpQty OR Units <> OpUnits")), 0);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE Qty <> OpQty")), 0);
+
+        // info reports it.
+        const Run i = admin({"info", "--data-source", t.sourceText()});
+        QVERIFY2(i.code == 0, qPrintable(i.err));
+        QVERIFY(i.out.contains(QStringLiteral("schema version: %1").arg(schema::CurrentVersion)));
+        QVERIFY(i.out.contains(QLatin1String("Waiters: 4")));
+
+        // A second create changes nothing.
+        const qint64 users = count(db, QStringLiteral("SELECT COUNT(*) FROM USR"));
+        const Run again = admin({"create", "--data-source", t.sourceText(), "--user-password", "x", "--admin-password", "y"});
+        QCOMPARE(again.code, 1);
+        QVERIFY(again.err.contains(QLatin1String("already holds a Quillmark database")));
+        QCOMPARE(again.err.count(QLatin1Char('\n')), 1);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM USR")), users);
+        QVERIFY(verifyPassword(scalar(db, QStringLiteral("SELECT PW FROM USR")).toString(), QStringLiteral("till-secret")));
+
+        // Demo data goes into a new database only.
+        const Run demo = admin({"demo", "--data-source", t.sourceText()});
+        QCOMPARE(demo.code, 1);
+        QVERIFY(demo.err.contains(QLatin1String("already holds menu items")));
+    }
+
+    void createThenDemo()
+    {
+        TestDb t;
+        QCOMPARE(admin({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"}).code, 0);
+        QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")), 0);
+        const Run r = admin({"demo", "--data-source", t.sourceText()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")) >= 25);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no password and no terminal") << QStringList{"create"} << "no terminal to ask on";
+        QTest::newRow("unknown command") << QStringList{"explode"} << "unknown command";
+        QTest::newRow("missing value") << QStringList{"create", "--data-source"} << "needs a value";
+        QTest::newRow("info on an empty database") << QStringList{"info"} << "holds no Quillmark database";
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        TestDb t;
+        if (args.size() == 1)
+            args << QStringLiteral("--data-source") << t.sourceText();
+        const Run r = admin(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QLatin1String("quillmark-admin: ")) && r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!schema::exists(t.db()));
+    }
+
+    void unreachableSourceIsNamedWithoutPassword()
+    {
+        QString source;
+        if (TestDb::isPostgres()) {
+            DataSource ds = TestDb::server();
+            source = QStringLiteral("postgresql://%1:s3cret-pw@%2:%3/qm_no_such_db")
+                         .arg(ds.user, ds.host.isEmpty() ? QStringLiteral("localhost") : ds.host)
+                         .arg(ds.port > 0 ? ds.port : 5432);
+        } else {
+            source = QStringLiteral("/no/such/folder/qm_no_such_db.sqlite");
+        }
+        const Run r = admin({"info", "--data-source", source});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("qm_no_such_db")), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QLatin1String("s3cret")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdmin)
 #include "tst_admin.moc"

@@ -1,4 +1,130 @@
+#include "common/files.h"
+#include "common/keyfilters.h"
+#include "common/messages.h"
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
-QTEST_GUILESS_MAIN(T)
+
+using namespace qm;
+
+class TestWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("kept");
+        const int digits = int(KeyFilterKind::Digits), decimal = int(KeyFilterKind::Decimal), safe = int(KeyFilterKind::Safe);
+        QTest::newRow("digits: 7") << digits << int('7') << true;
+        QTest::newRow("digits: backspace") << digits << 8 << true;
+        QTest::newRow("digits: enter") << digits << 13 << true;
+        QTest::newRow("digits: point") << digits << int('.') << false;
+        QTest::newRow("digits: minus") << digits << int('-') << false;
+        QTest::newRow("digits: letter") << digits << int('a') << false;
+        QTest::newRow("decimal: point") << decimal << int('.') << true;
+        QTest::newRow("decimal: minus") << decimal << int('-') << false;
+        QTest::newRow("decimal: comma") << decimal << int(',') << false;
+        QTest::newRow("safe: single quote") << safe << int('\'') << false;
+        QTest::newRow("safe: double quote") << safe << int('"') << true;
+        QTest::newRow("safe: accent") << safe << int(0xE9) << true;
+        for (char c : QByteArray("'*;[]/{}^!$<>"))
+            QTest::newRow(qPrintable(QStringLiteral("safe: %1").arg(QLatin1Char(c)))) << safe << int(c) << false;
+    }
+    void filters()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(bool, kept);
+        int result = 0;
+        switch (KeyFilterKind(kind)) {
+        case KeyFilterKind::Digits: result = DigitsOnly(key); break;
+        case KeyFilterKind::Decimal: result = DecimalOnly(key); break;
+        case KeyFilterKind::Safe: result = SafeKey(key); break;
+        }
+        QCOMPARE(result, kept ? key : 0);
+    }
+
+    void typingThroughFilters_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("digits") << int(KeyFilterKind::Digits) << "12.5-a3" << "1253";
+        QTest::newRow("decimal") << int(KeyFilterKind::Decimal) << "12.5-a" << "12.5";
+        QTest::newRow("safe") << int(KeyFilterKind::Safe) << "Tom's <b>\"tea\"" << "Toms b\"tea\"";
+    }
+    void typingThroughFilters()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QLineEdit box;
+        KeyFilter::install(&box, KeyFilterKind(kind));
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.text(), shown);
+        // Editing keys still work.
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.text(), shown.left(shown.size() - 1));
+    }
+
+    void sendTabSkipsDisabledBoxes()
+    {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *a = new QLineEdit(&form), *b = new QLineEdit(&form), *c = new QLineEdit(&form);
+        for (QLineEdit *e : {a, b, c})
+            layout->addWidget(e);
+        b->setEnabled(false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        a->setFocus();
+        SendTab(a);
+        QCOMPARE(QApplication::focusWidget(), c);
+    }
+
+    void tempFileName()
+    {
+        const QString path = TempFileName();
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QFileInfo(path).fileName().startsWith(QLatin1String("per")));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QVERIFY(TempFileName() != path);
+        QFile::remove(path);
+    }
+
+    void renameFilesInFolder()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"VodoVodu.jpg", "mylogo.jpeg", "other.txt"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(RenameFilesInFolder(dir.path(), QStringLiteral("mylogo"), QStringLiteral("VodoVodu")));
+        QDir d(dir.path());
+        QCOMPARE(d.entryList(QDir::Files, QDir::Name), (QStringList{"VodoVodu.jpeg", "other.txt"}));
+        // Case matters.
+        QVERIFY(RenameFilesInFolder(dir.path(), QStringLiteral("OTHER"), QStringLiteral("x")));
+        QVERIFY(d.exists(QStringLiteral("other.txt")));
+    }
+
+    void scriptedMessages()
+    {
+        ScriptedMessages script;
+        script.answer(true);
+        ShowMessage(QStringLiteral("Saved."), MsgIcon::Information, QStringLiteral("Info"));
+        QVERIFY(AskYesNo(QStringLiteral("Delete?")));
+        QVERIFY(!AskYesNo(QStringLiteral("Again?")));  // script ran out: No
+        QCOMPARE(script.shown.size(), 3);
+        QCOMPARE(script.shown[0].title, QStringLiteral("Info"));
+        QCOMPARE(script.shown[1].title, Messages::programTitle());
+        QVERIFY(script.shown[1].question && !script.shown[1].defaultYes);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"
