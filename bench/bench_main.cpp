@@ -1,1 +1,204 @@
-int main() { return 0; }
+// Benchmarks of the data layer on a synthetic busy year. Not a test: it
+// prints named timings. Usage:
+//   quillmark-bench [--data-source SRC] [--items N] [--lines N] [--grid-rows N]
+// SRC defaults to a new SQLite file in a temporary folder; a postgresql://
+// URI names a database that must not exist yet.
+#include "common/grid.h"
+#include "db/connection.h"
+#include "db/datasource.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/stockprocs.h"
+#include "db/transaction.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace qm;
+
+namespace {
+
+QTextStream out(stdout);
+
+double timed(const char *name, const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    const double ms = t.nsecsElapsed() / 1e6;
+    out << QStringLiteral("%1: %2 ms").arg(QLatin1String(name), -34).arg(ms, 0, 'f', 1) << Qt::endl;
+    return ms;
+}
+
+// Inserts rows in batches of multi-row VALUES statements.
+class BulkInsert {
+public:
+    BulkInsert(const QSqlDatabase &db, QString head, int columns, int perStatement = 200)
+        : m_db(db), m_head(std::move(head)), m_columns(columns), m_per(perStatement), m_query(db)
+    {
+        m_query.prepare(statement(m_per));
+    }
+    void add(const QVariantList &row)
+    {
+        m_pending += row;
+        if (m_pending.size() == m_columns * m_per) {
+            m_query.run(m_pending);
+            m_pending.clear();
+        }
+    }
+    void finish()
+    {
+        if (m_pending.isEmpty())
+            return;
+        Query last(m_db);
+        last.exec(statement(int(m_pending.size() / m_columns)), m_pending);
+        m_pending.clear();
+    }
+
+private:
+    QString statement(int rows) const
+    {
+        QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(m_columns - 1) + QStringLiteral("?)");
+        QStringList all;
+        for (int i = 0; i < rows; ++i)
+            all << one;
+        return m_head + QStringLiteral(" VALUES ") + all.join(QStringLiteral(", "));
+    }
+    QSqlDatabase m_db;
+    QString m_head;
+    int m_columns, m_per;
+    Query m_query;
+    QVariantList m_pending;
+};
+
+void buildYear(const QSqlDatabase &db, int items, int lines)
+{
+    QRandomGenerator rng(20240305);
+    Transaction tx(db);
+    execute(db, QStringLiteral("INSERT INTO Units VALUES (1, 'Kg', 1000), (2, 'Dozen', 12), (3, 'Piece', 1), (4, 'Box', 24)"));
+    execute(db, QStringLiteral("INSERT INTO Sections VALUES (1, 'General'), (2, 'Kitchen'), (3, 'Bar')"));
+    execute(db, QStringLiteral("INSERT INTO Shifts VALUES (1, 'Morning', '08:00', '16:00'), (2, 'Evening', '16:00', '23:59')"));
+    {
+        BulkInsert stock(db, QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits)"), 7);
+        BulkInsert bal(db, QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits)"), 5);
+        for (int i = 1; i <= items; ++i) {
+            const QString code = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
+            stock.add({i, code, QStringLiteral("Stock item %1").arg(i), 1.0 + i % 50, 1 + i % 4, 10 + i % 7, i % 5});
+            bal.add({i, code, 2, 1, 0});
+            bal.add({i, code, 3, 0, 0});
+        }
+        stock.finish();
+        bal.finish();
+    }
+    const int perCard = 20;
+    const int purchaseLines = lines / 2;
+    const int issueLines = lines - purchaseLines;
+    const QDate first(2024, 1, 1);
+    {
+        BulkInsert head(db, QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, RefNo, UID, Terms, SIT)"), 7);
+        BulkInsert line(db, QStringLiteral("INSERT INTO Purchase (Crd, SNO, Code, Name, Cost, Qty, Units, Pack, Net)"), 9);
+        const int cards = (purchaseLines + perCard - 1) / perCard;
+        for (int c = 1; c <= cards; ++c) {
+            head.add({c, first.addDays(c * 366 / cards), 1, c, 1, 2, 1 + c % 2});
+            for (int l = 1; l <= perCard && (c - 1) * perCard + l <= purchaseLines; ++l) {
+                const int item = 1 + int(rng.bounded(items));
+                line.add({c, l, QStringLiteral("S%1").arg(item, 5, 10, QLatin1Char('0')), QStringLiteral("Stock item"),
+                          2.5, int(rng.bounded(5)), int(rng.bounded(10)), 12, 10.0});
+            }
+        }
+        head.finish();
+        line.finish();
+    }
+    {
+        BulkInsert head(db, QStringLiteral("INSERT INTO IssueM (IID, IDat, IBy, SIT, SecID)"), 5);
+        BulkInsert line(db, QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, Cost, Pack, Qty, Units, Net)"), 9);
+        const int cards = (issueLines + perCard - 1) / perCard;
+        for (int c = 1; c <= cards; ++c) {
+            head.add({c, first.addDays(c * 366 / cards), 1, 1 + c % 2, 2 + c % 2});
+            for (int l = 1; l <= perCard && (c - 1) * perCard + l <= issueLines; ++l) {
+                const int item = 1 + int(rng.bounded(items));
+                line.add({c, l, QStringLiteral("S%1").arg(item, 5, 10, QLatin1Char('0')), QStringLiteral("Stock item"),
+                          2.5, 12, int(rng.bounded(3)), int(rng.bounded(10)), 5.0});
+            }
+        }
+        head.finish();
+        line.finish();
+    }
+    tx.commit();
+    execute(db, QStringLiteral("ANALYZE"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QString sourceText;
+    int items = 5000, lines = 1000000, gridRows = 100000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--data-source")) sourceText = args[i + 1];
+        else if (args[i] == QLatin1String("--items")) items = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--lines")) lines = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--grid-rows")) gridRows = args[i + 1].toInt();
+    }
+    QTemporaryDir dir;
+    if (sourceText.isEmpty())
+        sourceText = dir.filePath(QStringLiteral("bench.sqlite"));
+    try {
+        const DataSource src = DataSource::parse(sourceText, QString(), dir.path());
+        const QSqlDatabase db = openDatabase(src, LoginMode::Server, {}, QStringLiteral("bench"), OpenFor::Create);
+        if (schema::exists(db))
+            throw SqlError(QStringLiteral("%1 is not empty; the benchmark needs a new database.").arg(src.describe()));
+        out << "database: " << src.describe() << Qt::endl
+            << QStringLiteral("size: %1 stock items, %2 purchase and issue lines").arg(items).arg(lines) << Qt::endl;
+        schema::create(db);
+        timed("build_synthetic_year", [&] { buildYear(db, items, lines); });
+
+        DataGrid grid;
+        grid.resize(1200, 700);
+        timed("fill_grid_rows", [&] {
+            FillGrid(db, QStringLiteral("SELECT Crd, SNO, Code, Name, Qty, Units, Net FROM Purchase ORDER BY Crd, SNO LIMIT ?"),
+                     {gridRows}, &grid);
+        });
+        out << "  rows in grid: " << grid.rows() << Qt::endl;
+        timed("fill_grid_show", [&] {
+            grid.show();
+            QApplication::processEvents();
+            grid.scrollToBottom();
+            QApplication::processEvents();
+        });
+
+        const double setBased = timed("recount_all_stock_set_based", [&] { RecountAllStock(db); });
+        const double perItem = timed("recount_one_call_per_item", [&] {
+            Transaction tx(db);
+            QStringList codes;
+            Query q(db);
+            q.exec(QStringLiteral("SELECT Code FROM Stock"));
+            while (q.next())
+                codes << q.value(0).toString();
+            for (const QString &code : codes)
+                MainStockQty(db, code);
+            Query rows(db);
+            rows.exec(QStringLiteral("SELECT Code, SecID FROM StockBal"));
+            QList<QPair<QString, qint64>> pairs;
+            while (rows.next())
+                pairs.append({rows.value(0).toString(), rows.value(1).toLongLong()});
+            for (const auto &[code, sec] : pairs)
+                IssuedStockQty(db, code, sec);
+            tx.commit();
+        });
+        out << QStringLiteral("recount ratio (one call per item / set-based): %1x").arg(perItem / setBased, 0, 'f', 1)
+            << Qt::endl;
+        timed("main_stock_qty_one_item", [&] { MainStockQty(db, QStringLiteral("S00042")); });
+        timed("issued_stock_qty_one_item", [&] { IssuedStockQty(db, QStringLiteral("S00042"), 2); });
+    } catch (const SqlError &e) {
+        QTextStream(stderr) << "quillmark-bench: " << e.details() << Qt::endl;
+        return 1;
+    }
+    closeDatabase(QStringLiteral("bench"));
+    return 0;
+}

@@ -56,6 +56,26 @@ Query &Query::exec(const QString &sql, const QVariantList &binds)
     return *this;
 }
 
+Query &Query::prepare(const QString &sql)
+{
+    m_sql = sql;
+    if (!m_db.isOpen())
+        throw SqlError(QStringLiteral("The database connection is not open."), sql, {}, m_caller);
+    if (!m_query.prepare(sql))
+        throw SqlError(describe(m_query.lastError()), sql, {}, m_caller);
+    return *this;
+}
+
+Query &Query::run(const QVariantList &binds)
+{
+    const Dialect &dialect = Dialect::of(m_db);
+    for (int i = 0; i < binds.size(); ++i)
+        m_query.bindValue(i, dialect.bindValue(binds.at(i)));
+    if (!m_query.exec())
+        throw SqlError(describe(m_query.lastError()), m_sql, binds, m_caller);
+    return *this;
+}
+
 int execute(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
             std::source_location where)
 {

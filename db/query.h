@@ -19,6 +19,11 @@ public:
     // Prepares and runs the statement with the given values; throws SqlError.
     Query &exec(const QString &sql, const QVariantList &binds = {});
 
+    // For one statement run many times (the lines of a save, bulk loads):
+    // prepare once, then run with each set of values. Throws SqlError.
+    Query &prepare(const QString &sql);
+    Query &run(const QVariantList &binds);
+
     bool next() { return m_query.next(); }
     QVariant value(int column) const { return m_query.value(column); }
     QVariant value(const QString &field) const { return m_query.value(field); }
@@ -31,6 +36,7 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QString m_caller;
+    QString m_sql;
 };
 
 // Runs a statement that returns no rows; gives the number of rows it changed.

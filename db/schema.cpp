@@ -86,7 +86,8 @@ const Table kTables[] = {
             "USR %INT%"},
 };
 
-// Indexes for the look-ups the screens and the stock procedures make.
+// Indexes for the look-ups the screens and the stock procedures make. The
+// stock line indexes carry the quantities so a recount reads only the index.
 const char *const kIndexes[] = {
     "CREATE INDEX IX_InvM_Dat ON InvM (Dat)",
     "CREATE INDEX IX_InvM_Locked ON InvM (Locked, TNO)",
@@ -97,7 +98,7 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_TempInv_Usr ON TempInv (Usr, RNDT)",
     "CREATE INDEX IX_TempInvEdit_Usr ON TempInvEdit (Usr, RNDT)",
     "CREATE INDEX IX_RecipeQty_InvNo ON RecipeQty (InvNo)",
-    "CREATE INDEX IX_RecipeQty_Code ON RecipeQty (Code, MCode)",
+    "CREATE INDEX IX_RecipeQty_Code ON RecipeQty (Code, MCode, Qty, PerRec, QtyPU)",
     "CREATE INDEX IX_MenuItem_CTID ON MenuItem (\"CTID\")",
     "CREATE INDEX IX_MenuItem_SecID ON MenuItem (SecID)",
     "CREATE INDEX IX_MenuItem_MName ON MenuItem (MName)",
@@ -105,15 +106,15 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_StockBal_SecID ON StockBal (SecID)",
     "CREATE INDEX IX_PurchM_Dat ON PurchM (Dat)",
     "CREATE INDEX IX_Purchase_Crd ON Purchase (Crd, SNO)",
-    "CREATE INDEX IX_Purchase_Code ON Purchase (Code)",
+    "CREATE INDEX IX_Purchase_Code ON Purchase (Code, Qty, Units)",
     "CREATE INDEX IX_TempStock_CompN ON TempStock (CompN)",
     "CREATE INDEX IX_IssueM_IDat ON IssueM (IDat)",
     "CREATE INDEX IX_Issued_IID ON Issued (IID, SNO)",
-    "CREATE INDEX IX_Issued_Code ON Issued (Code)",
+    "CREATE INDEX IX_Issued_Code ON Issued (Code, IID, Qty, Units)",
     "CREATE INDEX IX_TempIssue_CompN ON TempIssue (CompN)",
     "CREATE INDEX IX_ConsM_CSDate ON ConsM (CSDate)",
     "CREATE INDEX IX_ConsumeDet_CSNO ON ConsumeDet (CSNO, SNO)",
-    "CREATE INDEX IX_ConsumeDet_Code ON ConsumeDet (Code)",
+    "CREATE INDEX IX_ConsumeDet_Code ON ConsumeDet (Code, CSNO, Qty, Units)",
     "CREATE INDEX IX_TempCons_CompN ON TempCons (CompN)",
     "CREATE INDEX IX_Recipe_MCode ON Recipe (MCode)",
     "CREATE INDEX IX_SuppAcc_SID ON SuppAcc (SID, SNO)",

@@ -1,6 +1,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/stockprocs.h"
 #include "db/transaction.h"
 #include "support/testdb.h"
 #include <QtTest>
@@ -277,6 +278,74 @@ private slots:
         }
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 2);
         execute(db(), QStringLiteral("DELETE FROM Waiters"));
+    }
+
+    void viewContents_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("summary leaves cancelled out") << "SELECT InvNo, NetT, GNet FROM QSaleSummary" << "1|100|111";
+        QTest::newRow("invoice header names") << "SELECT InvNo, OrderType, Tablename, WaiterName, ShiftName FROM QSaleInvM ORDER BY InvNo"
+                                              << "1|Dine In|Table 3|Ann|Morning;2|Dine In|Table 3|Ann|Morning";
+        QTest::newRow("invoice lines") << "SELECT Invno, MName, CategName, NET FROM QSaleInvDet ORDER BY Invno"
+                                       << "1|Tea|Drinks|6;2|Tea|Drinks|3";
+        QTest::newRow("stock flow carries loose units") << "SELECT Code, ShiftName, QPr, UPr, QtI, UtI, UnitDiv FROM QStockFlowS"
+                                                        << "EGG|Morning|2|3|1|0|12";
+        QTest::newRow("ingredients used by sales") << "SELECT SectionName, Code, QtyUs, UnitUs, TCost FROM QIngradUsed"
+                                                   << "Kitchen|EGG|0|6|6";
+        QTest::newRow("month of sale") << "SELECT MonthYr, Yr, MNT, CDate, \"CTID\", MName, NSale FROM QGroupModSaleDet"
+                                       << "March-2024|2024|March|3|1|Tea|6";
+        QTest::newRow("months") << "SELECT MonthYr, NSale FROM QModSaleMonth" << "March-2024|6";
+        QTest::newRow("consumption kind") << "SELECT CnsType, SectionName, UnitDiv FROM QConsDet" << "Wastage|Kitchen|12";
+        QTest::newRow("issue lines") << "SELECT SectionName, Code, Qty, UnitDiv FROM QSIssueDet" << "Kitchen|EGG|1|12";
+        QTest::newRow("main store in loose units") << "SELECT Code, NetQty FROM QryNetQty" << "EGG|15";
+        QTest::newRow("section stock") << "SELECT Code, Name, Qty, Units, UnitName FROM QStockBal" << "EGG|Eggs|0|4|Dozen";
+    }
+    void viewContents()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        Transaction tx(db());  // rolled back afterwards
+        const QStringList fixture{
+            "INSERT INTO Orders VALUES (1, 'Dine In', 1, 16, 0)", "INSERT INTO Tables VALUES (3, 'Table 3', 'Hall')",
+            "INSERT INTO Waiters VALUES (1, 'Ann', '')", "INSERT INTO Shifts VALUES (1, 'Morning', '08:00', '16:00')",
+            "INSERT INTO MCategory VALUES (1, 'Drinks', '')", "INSERT INTO Sections VALUES (2, 'Kitchen')",
+            "INSERT INTO MenuItem (SNO, MCode, MName, \"CTID\", SecID) VALUES (1, 'T1', 'Tea', 1, 2)",
+            "INSERT INTO Units VALUES (1, 'Dozen', 12)",
+            "INSERT INTO Stock (SNO, Code, Name, Cost, UNID) VALUES (1, 'EGG', 'Eggs', 12, 1)",
+            "INSERT INTO StockBal (SNO, Code, SecID) VALUES (1, 'EGG', 2)",
+            "INSERT INTO Invoice (InvNo, SNO, MCode, MName, Qty, Net) VALUES (1, 1, 'T1', 'Tea', 2, 6)",
+            "INSERT INTO Invoice (InvNo, SNO, MCode, MName, Qty, Net) VALUES (2, 1, 'T1', 'Tea', 1, 3)",
+            "INSERT INTO RecipeQty VALUES (1, 'T1', 2, 'EGG', 3, 1, 0)",
+            "INSERT INTO Purchase (Crd, SNO, Code, Qty, Units) VALUES (1, 1, 'EGG', 1, 10)",
+            "INSERT INTO Purchase (Crd, SNO, Code, Qty, Units) VALUES (1, 2, 'EGG', 0, 5)",
+            "INSERT INTO Issued (IID, SNO, Code, Qty, Units) VALUES (1, 1, 'EGG', 1, 0)",
+            "INSERT INTO ConsumeDet (CSNO, SNO, Code, Qty, Units) VALUES (1, 1, 'EGG', 0, 2)",
+        };
+        for (const QString &statement : fixture)
+            execute(db(), statement);
+        const QDate day(2024, 3, 5);
+        const QString inv = QStringLiteral("INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, WID, SIT, NTotal, Stax, "
+                                           "ServiceCh, Disc, Rec, Cancelled) VALUES (?, ?, ?, 3, 1, 1, 1, ?, 16, 5, 10, 0, ?)");
+        execute(db(), inv, {1, day, QTime(12, 30), 100, 0});
+        execute(db(), inv, {2, day, QTime(12, 45), 50, 1});
+        execute(db(), QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, SIT) VALUES (1, ?, 1, 1)"), {day});
+        execute(db(), QStringLiteral("INSERT INTO IssueM (IID, IDat, SIT, SecID) VALUES (1, ?, 1, 2)"), {day});
+        execute(db(), QStringLiteral("INSERT INTO ConsM (CSNO, CSDate, SecID, Typ) VALUES (1, ?, 2, 2)"), {day});
+        RecountAllStock(db());
+
+        Query q(db());
+        q.exec(sql);
+        QStringList actual;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.columnCount(); ++c) {
+                const QVariant v = q.value(c);
+                cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString());
+            }
+            actual << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(actual.join(QLatin1Char(';')), rows);
     }
 
     void upgradeIsRepeatable()
