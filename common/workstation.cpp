@@ -14,7 +14,10 @@ QString folder()
     QString dir = qEnvironmentVariable("QUILLMARK_HOME");
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share/quillmark");
-    QDir().mkpath(dir);
+    if (!QDir(dir).exists() && QDir().mkpath(dir)) {
+        // The folder holds the embedded database and the client login.
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     return QDir(dir).absolutePath();
 }
 

@@ -1,3 +1,4 @@
+#include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -346,6 +347,30 @@ private slots:
             actual << cells.join(QLatin1Char('|'));
         }
         QCOMPARE(actual.join(QLatin1Char(';')), rows);
+    }
+
+    void backupWritesACopy()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7.bak"));
+        execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (7, 'Kept', '')"));
+        QM_CHECK(Dialect::of(db()).backup(db(), file));
+        QVERIFY(QFileInfo(file).size() > 0);
+        if (Dialect::of(db()).isEmbedded()) {
+            DataSource copy;
+            copy.kind = DataSource::Kind::SqliteFile;
+            copy.sqlitePath = file;
+            const QSqlDatabase c = openDatabase(copy, LoginMode::Server, {}, QStringLiteral("copy"));
+            QCOMPARE(scalar(c, QStringLiteral("SELECT WaiterName FROM Waiters WHERE WID = 7")).toString(), QStringLiteral("Kept"));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.read(5), QByteArray("PGDMP"));  // pg_dump's custom format
+        }
+        closeDatabase(QStringLiteral("copy"));
+        // An existing file is never overwritten.
+        QVERIFY_THROWS_EXCEPTION(SqlError, Dialect::of(db()).backup(db(), file));
+        execute(db(), QStringLiteral("DELETE FROM Waiters"));
     }
 
     void upgradeIsRepeatable()
