@@ -6,25 +6,26 @@
 
 namespace qm {
 
-void GridModel::clear()
+void GridModel::empty()
 {
-    beginResetModel();
     m_headers = QStringList{QStringLiteral("S.NO")};
     m_cells.clear();
     m_fields = 0;
     m_rows = 0;
     m_alignment.clear();
+}
+
+void GridModel::clear()
+{
+    beginResetModel();
+    empty();
     endResetModel();
 }
 
 void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
     beginResetModel();
-    m_headers = QStringList{QStringLiteral("S.NO")};
-    m_cells.clear();
-    m_fields = 0;
-    m_rows = 0;
-    m_alignment.clear();
+    empty();
     try {
         Query q(db);
         q.exec(sql, binds);

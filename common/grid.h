@@ -31,6 +31,7 @@ public:
     void setAlignment(int column, Qt::Alignment alignment);
 
 private:
+    void empty();
     QStringList m_headers{QStringLiteral("S.NO")};
     std::vector<QVariant> m_cells;  // row-major, fields only
     int m_fields = 0;

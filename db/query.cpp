@@ -37,23 +37,17 @@ QVariant bindable(const QSqlDatabase &db, const QVariant &value)
 
 Query &Query::exec(const QString &sql, const QVariantList &binds)
 {
-    if (!m_db.isOpen())
-        throw SqlError(QStringLiteral("The database connection is not open."), sql, binds, m_caller);
     if (binds.isEmpty()) {
         // Nothing to bind: sent as it is, which also lets statements through
         // that a server cannot prepare (CREATE, ALTER, DROP ...).
+        m_sql = sql;
+        if (!m_db.isOpen())
+            throw SqlError(QStringLiteral("The database connection is not open."), sql, binds, m_caller);
         if (!m_query.exec(sql))
             throw SqlError(describe(m_query.lastError()), sql, binds, m_caller);
         return *this;
     }
-    if (!m_query.prepare(sql))
-        throw SqlError(describe(m_query.lastError()), sql, binds, m_caller);
-    const Dialect &dialect = Dialect::of(m_db);
-    for (int i = 0; i < binds.size(); ++i)
-        m_query.bindValue(i, dialect.bindValue(binds.at(i)));
-    if (!m_query.exec())
-        throw SqlError(describe(m_query.lastError()), sql, binds, m_caller);
-    return *this;
+    return prepare(sql).run(binds);
 }
 
 Query &Query::prepare(const QString &sql)

@@ -12,19 +12,15 @@
 
 using namespace qm;
 
-class TestHelpers : public QObject {
+class TestHelpers : public SchemaSuite {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    QSqlDatabase db() const { return m_db->db(); }
-    void run(const QString &sql, const QVariantList &binds = {}) { execute(db(), sql, binds); }
 
 private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        useTemporaryWorkstation();
-        QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(schema::create(db()));
+        const QString error = openWithSchema();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()

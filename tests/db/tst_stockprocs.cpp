@@ -7,12 +7,9 @@
 using namespace qm;
 
 // Small worked examples of the main-store and section stock.
-class TestStockProcs : public QObject {
+class TestStockProcs : public SchemaSuite {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    QSqlDatabase db() const { return m_db->db(); }
 
-    void run(const QString &sql, const QVariantList &binds = {}) { execute(db(), sql, binds); }
 
     QPair<double, double> mainStock(const QString &code)
     {
@@ -51,9 +48,8 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        useTemporaryWorkstation();
-        QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(schema::create(db()));
+        const QString error = openWithSchema();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         run(QStringLiteral("INSERT INTO Units VALUES (1, 'Dozen', 12)"));
         run(QStringLiteral("INSERT INTO Units VALUES (2, 'Broken', 0)"));
         run(QStringLiteral("INSERT INTO Sections VALUES (2, 'Kitchen')"));

@@ -3,6 +3,7 @@
 #include "admin/setup.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
@@ -120,4 +121,21 @@ void useTemporaryWorkstation()
 {
     static QTemporaryDir dir;
     qputenv("QUILLMARK_HOME", dir.path().toLocal8Bit());
+}
+
+void SchemaSuite::run(const QString &sql, const QVariantList &binds) const
+{
+    execute(db(), sql, binds);
+}
+
+QString SchemaSuite::openWithSchema()
+{
+    useTemporaryWorkstation();
+    try {
+        m_db = std::make_unique<TestDb>();
+        schema::create(db());
+    } catch (const SqlError &e) {
+        return e.details();
+    }
+    return {};
 }

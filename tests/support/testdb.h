@@ -2,7 +2,10 @@
 #include "db/datasource.h"
 #include "db/sqlerror.h"
 #include <QSqlDatabase>
+#include <QObject>
 #include <QTemporaryDir>
+#include <QVariantList>
+#include <memory>
 
 // A fresh, empty database for one test: a SQLite file in a temporary folder,
 // or a new database on the PostgreSQL server of QUILLMARK_TEST_PG when the
@@ -30,6 +33,17 @@ private:
     QString m_name;
     QTemporaryDir m_dir;
     qm::DataSource m_source;
+};
+
+// Base of the suites that share one database with the schema for all their tests.
+class SchemaSuite : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    void run(const QString &sql, const QVariantList &binds = {}) const;
+    // Opens a fresh database and creates the schema; the error text on failure.
+    QString openWithSchema();
 };
 
 // Gives the test process its own workstation folder.
