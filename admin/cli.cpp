@@ -6,6 +6,7 @@
 #include "db/datasource.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/update.h"
 #include <QHash>
 #include <cstdio>
 #include <termios.h>
@@ -20,7 +21,10 @@ const char *const kUsage =
     "  create --data-source SRC [--user-password P] [--admin-password P] [--cafe-name NAME] [--demo]\n"
     "  demo   --data-source SRC\n"
     "  info   --data-source SRC\n"
+    "  upgrade --data-source SRC\n"
+    "  start-of-day --data-source SRC [--date YYYY-MM-DD]\n"
     "options for every command: --client (sign in with the login of quillmark.ini)\n"
+    "passwords may also come from QUILLMARK_USER_PASSWORD and QUILLMARK_ADMIN_PASSWORD\n"
     "SRC: a SQLite file path, a postgresql:// URI, a PostgreSQL host[:port], or nothing for\n"
     "     the embedded database of this workstation.\n";
 
@@ -38,7 +42,8 @@ struct Options {
 Options parse(const QStringList &args)
 {
     static const QStringList withValue{QStringLiteral("--data-source"), QStringLiteral("--user-password"),
-                                       QStringLiteral("--admin-password"), QStringLiteral("--cafe-name")};
+                                       QStringLiteral("--admin-password"), QStringLiteral("--cafe-name"),
+                                       QStringLiteral("--date")};
     Options o;
     if (args.isEmpty())
         throw Failure{QStringLiteral("no command given (create, demo or info)")};
@@ -82,6 +87,16 @@ QString promptPassword(const QString &prompt)
     return text;
 }
 
+// From the option, else the environment (kept out of the process list), else the terminal.
+QString password(const Options &o, const QString &option, const char *variable, const QString &prompt)
+{
+    if (o.values.contains(option))
+        return o.values.value(option);
+    if (qEnvironmentVariableIsSet(variable))
+        return qEnvironmentVariable(variable);
+    return promptPassword(prompt);
+}
+
 QSqlDatabase open(const Options &o, OpenFor purpose)
 {
     const DataSource src = DataSource::parse(o.values.value(QStringLiteral("--data-source")),
@@ -100,12 +115,10 @@ void requireSchema(const QSqlDatabase &db)
 int create(const Options &o, QTextStream &out)
 {
     setup::CreateOptions co;
-    co.userPassword = o.values.contains(QStringLiteral("--user-password"))
-                          ? o.values.value(QStringLiteral("--user-password"))
-                          : promptPassword(QStringLiteral("Password of the user Admin"));
-    co.adminPassword = o.values.contains(QStringLiteral("--admin-password"))
-                           ? o.values.value(QStringLiteral("--admin-password"))
-                           : promptPassword(QStringLiteral("Administrator password"));
+    co.userPassword = password(o, QStringLiteral("--user-password"), "QUILLMARK_USER_PASSWORD",
+                               QStringLiteral("Password of the user Admin"));
+    co.adminPassword = password(o, QStringLiteral("--admin-password"), "QUILLMARK_ADMIN_PASSWORD",
+                                QStringLiteral("Administrator password"));
     if (o.values.contains(QStringLiteral("--cafe-name")))
         co.cafeName = o.values.value(QStringLiteral("--cafe-name"));
     const QSqlDatabase db = open(o, OpenFor::Create);
@@ -141,6 +154,44 @@ int info(const Options &o, QTextStream &out)
     return 0;
 }
 
+int upgrade(const Options &o, QTextStream &out)
+{
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    DatabaseUpdate(db);
+    SqlViewsUpdate(db);
+    out << "Database updated to schema version " << schema::version(db) << "." << Qt::endl;
+    return 0;
+}
+
+int startOfDay(const Options &o, QTextStream &out)
+{
+    QDate day = QDate::currentDate();
+    if (o.values.contains(QStringLiteral("--date"))) {
+        day = QDate::fromString(o.values.value(QStringLiteral("--date")), Qt::ISODate);
+        if (!day.isValid())
+            throw Failure{QStringLiteral("--date needs a date as YYYY-MM-DD")};
+    }
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    DatabaseUpdate(db);
+    SqlViewsUpdate(db);
+    const StartOfDayResult r = RunStartOfDay(db, day, QTime::currentTime(), 0);
+    if (!r.ran) {
+        out << "The start-of-day jobs of " << day.toString(Qt::ISODate) << " have already run." << Qt::endl;
+        return 0;
+    }
+    if (!r.failures.isEmpty())
+        throw Failure{QStringLiteral("start-of-day jobs failed: %1").arg(r.failures.join(QStringLiteral("; ")))};
+    if (!r.backupError.isEmpty())
+        throw Failure{r.backupError};
+    out << "Start-of-day jobs of " << day.toString(Qt::ISODate) << " done";
+    if (!r.backupFile.isEmpty())
+        out << "; backup written to " << r.backupFile;
+    out << "." << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -158,8 +209,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
                 code = demoData(o, out);
             else if (o.command == QLatin1String("info"))
                 code = info(o, out);
+            else if (o.command == QLatin1String("upgrade"))
+                code = upgrade(o, out);
+            else if (o.command == QLatin1String("start-of-day"))
+                code = startOfDay(o, out);
             else
-                throw Failure{QStringLiteral("unknown command %1 (create, demo or info)").arg(o.command)};
+                throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade or start-of-day)").arg(o.command)};
         }
     } catch (const Failure &f) {
         err << "quillmark-admin: " << f.message << Qt::endl;

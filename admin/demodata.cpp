@@ -159,11 +159,10 @@ void fill(const QSqlDatabase &db)
         lastMenu = menu;
         const StockItem *s = stockItem(r.stock);
         const double div = unitDiv(s->unit);
-        const double perUnit = round2(s->cost / div);
         execute(db, QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {line, menu, QString::fromLatin1(r.stock), r.qtyPU, r.perRec, div,
-                 round2(perUnit / r.qtyPU * r.perRec)});
+                 round2(s->cost / div / r.qtyPU * r.perRec)});
     }
 
     const char *suppliers[][5] = {

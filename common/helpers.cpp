@@ -17,32 +17,15 @@ qint64 CountRecords(const QSqlDatabase &db, const QString &table, const QString 
 QVariant LookupValue(const QSqlDatabase &db, const QString &table, const QString &field,
                      const QString &condition, const QVariantList &binds)
 {
-    // Inside a unit of work a failed statement must not spoil the rest of it
-    // (PostgreSQL aborts the whole transaction), so the look-up gets a savepoint.
-    const bool guarded = Transaction::active(db);
-    try {
-        if (guarded)
-            execute(db, QStringLiteral("SAVEPOINT qm_lookup"));
-        QVariant v;
-        {
-            Query q(db);
-            q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds);
-            if (q.next())
-                v = q.value(0).isNull() ? QVariant(QMetaType(QMetaType::QString)) : q.value(0);
-        }
-        if (guarded)
-            execute(db, QStringLiteral("RELEASE SAVEPOINT qm_lookup"));
-        return v;
-    } catch (const SqlError &) {
-        if (guarded) {
-            try {
-                execute(db, QStringLiteral("ROLLBACK TO SAVEPOINT qm_lookup"));
-                execute(db, QStringLiteral("RELEASE SAVEPOINT qm_lookup"));
-            } catch (const SqlError &) {
-            }
-        }
-        return {};
-    }
+    // A failed look-up must not spoil the caller's unit of work.
+    QVariant v;
+    tryStep(db, [&] {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, condition), binds);
+        if (q.next())
+            v = q.value(0).isNull() ? QVariant(QMetaType(QMetaType::QString)) : q.value(0);
+    });
+    return v;
 }
 
 static qint64 nextAfter(const QVariant &largest)

@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -49,6 +50,54 @@ static QSqlDatabase addPostgres(const DataSource &src, LoginMode mode, const Cre
     return db;
 }
 
+// Opens and configures; on any failure the connection is removed again.
+static QSqlDatabase ready(QSqlDatabase db, const QString &name, const QString &where)
+{
+    if (!db.open()) {
+        const QString err = errorText(db.lastError());
+        db = QSqlDatabase();
+        closeDatabase(name);
+        throw SqlError(QStringLiteral("Cannot open %1: %2").arg(where, err));
+    }
+    try {
+        Dialect::of(db).configure(db);
+    } catch (const SqlError &e) {
+        db = QSqlDatabase();
+        closeDatabase(name);
+        throw SqlError(QStringLiteral("Cannot open %1: %2").arg(where, e.message()));
+    }
+    return db;
+}
+
+// Creates the PostgreSQL database through the server's maintenance database
+// when it does not exist yet.
+static void createPostgresDatabase(const DataSource &source, LoginMode mode, const Credentials &client,
+                                   const QString &connectionName, const QString &where)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    const QString adminName = connectionName + QStringLiteral("_create");
+    QString problem;
+    {
+        QSqlDatabase admin = ready(addPostgres(source, mode, client, adminName, QStringLiteral("postgres")),
+                                   adminName, where);
+        try {
+            if (scalar(admin, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {source.database})
+                    .toInt() == 0) {
+                if (!plainName.match(source.database).hasMatch())
+                    problem = QStringLiteral("use a database name of letters, digits and underscores");
+                else  // checked above: a name cannot be bound, so only plain names are created
+                    execute(admin, QStringLiteral("CREATE DATABASE \"%1\"").arg(source.database));
+            }
+        } catch (const SqlError &e) {
+            problem = e.message();
+        }
+        admin.close();
+    }
+    closeDatabase(adminName);
+    if (!problem.isEmpty())
+        throw SqlError(QStringLiteral("Cannot create %1: %2").arg(where, problem));
+}
+
 QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Credentials &client,
                           const QString &connectionName, OpenFor purpose)
 {
@@ -56,66 +105,21 @@ QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Creden
     const QString where = source.describe();
     if (source.isSqlite()) {
         const QFileInfo file(source.sqlitePath);
-        if (purpose == OpenFor::Use && !file.exists())
+        const bool isNew = !file.exists();
+        if (purpose == OpenFor::Use && isNew)
             throw SqlError(QStringLiteral("Cannot open %1: the file does not exist.").arg(where));
         if (purpose == OpenFor::Create && !QDir().mkpath(file.absolutePath()))
             throw SqlError(QStringLiteral("Cannot open %1: its folder cannot be created.").arg(where));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(source.sqlitePath);
-        if (!db.open()) {
-            const QString err = errorText(db.lastError());
-            db = QSqlDatabase();
-            closeDatabase(connectionName);
-            throw SqlError(QStringLiteral("Cannot open %1: %2").arg(where, err));
-        }
-        Dialect::of(db).configure(db);
+        db = ready(db, connectionName, where);
+        if (isNew)  // it holds the users' password hashes
+            QFile::setPermissions(source.sqlitePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return db;
     }
-
-    QSqlDatabase db = addPostgres(source, mode, client, connectionName, source.database);
-    if (!db.open()) {
-        QString err = errorText(db.lastError());
-        db = QSqlDatabase();
-        closeDatabase(connectionName);
-        const bool missing = err.contains(QLatin1String("does not exist"))
-                             && err.contains(QLatin1String("database"));
-        if (!(missing && purpose == OpenFor::Create))
-            throw SqlError(QStringLiteral("Cannot open %1: %2").arg(where, err));
-        // Create the database through the server's maintenance database.
-        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-        if (!plainName.match(source.database).hasMatch())
-            throw SqlError(QStringLiteral("Cannot create %1: use a database name of letters, digits and underscores.").arg(where));
-        const QString adminName = connectionName + QStringLiteral("_create");
-        {
-            QSqlDatabase admin = addPostgres(source, mode, client, adminName, QStringLiteral("postgres"));
-            if (!admin.open()) {
-                err = errorText(admin.lastError());
-                admin = QSqlDatabase();
-                closeDatabase(adminName);
-                throw SqlError(QStringLiteral("Cannot create %1: %2").arg(where, err));
-            }
-            try {
-                // The name was checked above: identifiers cannot be bound.
-                execute(admin, QStringLiteral("CREATE DATABASE %1").arg(source.database.toLower()));
-            } catch (const SqlError &e) {
-                admin.close();
-                admin = QSqlDatabase();
-                closeDatabase(adminName);
-                throw SqlError(QStringLiteral("Cannot create %1: %2").arg(where, e.message()));
-            }
-            admin.close();
-        }
-        closeDatabase(adminName);
-        db = addPostgres(source, mode, client, connectionName, source.database.toLower());
-        if (!db.open()) {
-            err = errorText(db.lastError());
-            db = QSqlDatabase();
-            closeDatabase(connectionName);
-            throw SqlError(QStringLiteral("Cannot open %1: %2").arg(where, err));
-        }
-    }
-    Dialect::of(db).configure(db);
-    return db;
+    if (purpose == OpenFor::Create)
+        createPostgresDatabase(source, mode, client, connectionName, where);
+    return ready(addPostgres(source, mode, client, connectionName, source.database), connectionName, where);
 }
 
 void closeDatabase(const QString &connectionName)

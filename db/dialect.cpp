@@ -68,9 +68,8 @@ QVariant Dialect::bindValue(const QVariant &value) const
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case QMetaType::QDateTime:
-        return m_embedded
-            ? QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            : value;
+        // Local time as text on both: the PostgreSQL driver would send UTC.
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:
         return value;
     }
@@ -200,8 +199,10 @@ void Dialect::backup(const QSqlDatabase &db, const QString &file) const
 {
     if (QFile::exists(file))
         throw SqlError(QStringLiteral("The backup file %1 already exists.").arg(file));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (m_embedded) {
         execute(db, QStringLiteral("VACUUM INTO ?"), {file});
+        QFile::setPermissions(file, ownerOnly);
         return;
     }
     QProcess dump;
@@ -226,6 +227,7 @@ void Dialect::backup(const QSqlDatabase &db, const QString &file) const
         QString err = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
         throw SqlError(QStringLiteral("The backup failed: %1").arg(err.isEmpty() ? QStringLiteral("pg_dump failed") : err));
     }
+    QFile::setPermissions(file, ownerOnly);
 }
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "db/query.h"
 #include "db/dialect.h"
+#include "db/transaction.h"
 #include <QSqlError>
 #include <QStringList>
 
@@ -44,7 +45,7 @@ Query &Query::exec(const QString &sql, const QVariantList &binds)
         if (!m_db.isOpen())
             throw SqlError(QStringLiteral("The database connection is not open."), sql, binds, m_caller);
         if (!m_query.exec(sql))
-            throw SqlError(describe(m_query.lastError()), sql, binds, m_caller);
+            fail(binds);
         return *this;
     }
     return prepare(sql).run(binds);
@@ -56,7 +57,7 @@ Query &Query::prepare(const QString &sql)
     if (!m_db.isOpen())
         throw SqlError(QStringLiteral("The database connection is not open."), sql, {}, m_caller);
     if (!m_query.prepare(sql))
-        throw SqlError(describe(m_query.lastError()), sql, {}, m_caller);
+        fail({});
     return *this;
 }
 
@@ -66,8 +67,14 @@ Query &Query::run(const QVariantList &binds)
     for (int i = 0; i < binds.size(); ++i)
         m_query.bindValue(i, dialect.bindValue(binds.at(i)));
     if (!m_query.exec())
-        throw SqlError(describe(m_query.lastError()), m_sql, binds, m_caller);
+        fail(binds);
     return *this;
+}
+
+void Query::fail(const QVariantList &binds)
+{
+    Transaction::noteFailure(m_db);
+    throw SqlError(describe(m_query.lastError()), m_sql, binds, m_caller);
 }
 
 int execute(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,

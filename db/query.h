@@ -33,6 +33,7 @@ public:
     QSqlQuery &raw() { return m_query; }
 
 private:
+    [[noreturn]] void fail(const QVariantList &binds);
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QString m_caller;

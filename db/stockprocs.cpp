@@ -15,7 +15,8 @@ const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1
 QString packsAndUnits(const Dialect &d)
 {
     const QString tot = d.roundTo(QStringLiteral("x.Tot"), 6);
-    return QStringLiteral("Qty = FLOOR(%1 / x.Div), Units = %1 - FLOOR(%1 / x.Div) * x.Div").arg(tot);
+    const QString packs = QStringLiteral("FLOOR(%1)").arg(d.roundTo(tot + QStringLiteral(" / x.Div"), 9));
+    return QStringLiteral("Qty = %1, Units = %2 - %1 * x.Div").arg(packs, tot);
 }
 
 QString mainStockSql(const Dialect &d, bool oneItem)

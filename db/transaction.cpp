@@ -1,5 +1,6 @@
 #include "db/transaction.h"
 #include "db/dialect.h"
+#include "db/query.h"
 #include "db/sqlerror.h"
 #include <QHash>
 
@@ -7,13 +8,15 @@ namespace qm {
 
 namespace {
 struct State {
-    int depth = 0;
-    bool doomed = false;
+    int depth = 0;       // guards alive
+    int pending = 0;     // guards neither committed nor given up yet
+    int steps = 0;       // open tryStep calls
+    bool doomed = false; // the unit can no longer be committed
 };
-// All database work runs on the one user-interface thread.
+// A connection is used by one thread only, so the state is kept per thread.
 QHash<QString, State> &states()
 {
-    static QHash<QString, State> s;
+    thread_local QHash<QString, State> s;
     return s;
 }
 } // namespace
@@ -27,6 +30,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
         m_outermost = true;
     }
     ++st.depth;
+    ++st.pending;
 }
 
 Transaction::~Transaction()
@@ -35,6 +39,7 @@ Transaction::~Transaction()
     --st.depth;
     if (m_done)
         return;
+    --st.pending;
     if (!m_outermost) {
         st.doomed = true;
         return;
@@ -54,21 +59,74 @@ void Transaction::commit()
     State &st = states()[m_db.connectionName()];
     if (!m_outermost) {
         m_done = true;
+        --st.pending;
         return;
+    }
+    if (st.pending > 1) {
+        // An inner unit is still open: committing now would lose its outcome.
+        st.doomed = true;
+        throw SqlError(QStringLiteral("The changes were not saved: part of the work was still in progress."));
     }
     if (st.doomed) {
         m_done = true;
+        --st.pending;
         st.doomed = false;
         Dialect::of(m_db).rollback(m_db);
         throw SqlError(QStringLiteral("The changes were not saved because part of the work failed."));
     }
     Dialect::of(m_db).commit(m_db);
     m_done = true;
+    --st.pending;
 }
 
 bool Transaction::active(const QSqlDatabase &db)
 {
     return states().value(db.connectionName()).depth > 0;
+}
+
+void Transaction::noteFailure(const QSqlDatabase &db)
+{
+    // A statement that failed inside a unit of work, outside a step that undoes
+    // itself, spoils the unit: PostgreSQL would turn the COMMIT into a silent
+    // ROLLBACK, so the failure is kept and commit() reports it.
+    auto it = states().find(db.connectionName());
+    if (it != states().end() && it->depth > 0 && it->steps == 0)
+        it->doomed = true;
+}
+
+bool tryStep(const QSqlDatabase &db, const std::function<void()> &step, QString *error)
+{
+    const bool guarded = Transaction::active(db);
+    State *st = guarded ? &states()[db.connectionName()] : nullptr;
+    const bool doomedBefore = st && st->doomed;
+    try {
+        if (guarded) {
+            execute(db, QStringLiteral("SAVEPOINT qm_step"));
+            ++st->steps;
+        }
+        struct Leave {
+            State *st;
+            ~Leave() { if (st) --st->steps; }
+        } leave{st};
+        step();
+        if (guarded)
+            execute(db, QStringLiteral("RELEASE SAVEPOINT qm_step"));
+        return true;
+    } catch (const SqlError &e) {
+        if (error)
+            *error = e.message();
+        if (guarded) {
+            try {
+                execute(db, QStringLiteral("ROLLBACK TO SAVEPOINT qm_step"));
+                execute(db, QStringLiteral("RELEASE SAVEPOINT qm_step"));
+                // The step's own guards gave up; the savepoint undid all of it.
+                st->doomed = doomedBefore;
+            } catch (const SqlError &) {
+                st->doomed = true;
+            }
+        }
+        return false;
+    }
 }
 
 } // namespace qm

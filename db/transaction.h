@@ -1,5 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QString>
+#include <functional>
 
 namespace qm {
 
@@ -19,11 +21,18 @@ public:
 
     // True while a guard is open on the connection.
     static bool active(const QSqlDatabase &db);
+    // Called by the query helper when a statement fails.
+    static void noteFailure(const QSqlDatabase &db);
 
 private:
     QSqlDatabase m_db;
     bool m_outermost = false;
     bool m_done = false;
 };
+
+// Runs one step of a larger unit of work so that its failure undoes only
+// that step (PostgreSQL would otherwise refuse every later statement of the
+// transaction). Returns false and gives the error's text when it failed.
+bool tryStep(const QSqlDatabase &db, const std::function<void()> &step, QString *error = nullptr);
 
 } // namespace qm

@@ -370,6 +370,42 @@ private slots:
         execute(db(), QStringLiteral("DELETE FROM Waiters"));
     }
 
+    void failedStepUndoesOnlyItself()
+    {
+        Transaction tx(db());
+        execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (1, 'Ann', '1')"));
+        QString error;
+        const bool ok = tryStep(db(), [&] {
+            Transaction inner(db());  // a routine with its own unit of work
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (2, 'Bob', '2')"));
+            execute(db(), QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+            inner.commit();
+        }, &error);
+        QVERIFY(!ok);
+        QVERIFY(!error.isEmpty());
+        execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (3, 'Cid', '3')"));
+        tx.commit();
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 2);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters WHERE WID = 2")).toInt(), 0);
+        execute(db(), QStringLiteral("DELETE FROM Waiters"));
+    }
+
+    void swallowedFailureIsNotCommitted()
+    {
+        // A failure caught inside a unit of work still stops it from being
+        // reported as saved (PostgreSQL would roll it back at COMMIT anyway).
+        {
+            Transaction tx(db());
+            execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (1, 'Ann', '1')"));
+            try {
+                execute(db(), QStringLiteral("INSERT INTO Waiters VALUES (1, 'Again', '1')"));
+            } catch (const SqlError &) {
+            }
+            QVERIFY_THROWS_EXCEPTION(SqlError, tx.commit());
+        }
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 0);
+    }
+
     void upgradeIsRepeatable()
     {
         QCOMPARE(schema::version(db()), schema::CurrentVersion);

@@ -1,0 +1,149 @@
+#include "app/signin.h"
+#include "common/helpers.h"
+#include "common/passwords.h"
+#include "common/workstation.h"
+#include "db/connection.h"
+#include "db/datasource.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include <QFile>
+
+namespace qm {
+
+WorkstationStart PrepareWorkstationFiles()
+{
+    const QString computer = workstation::computerName();
+    if (!QFile::exists(workstation::serverNameFile()))
+        workstation::writeLine(workstation::serverNameFile(), computer);
+    if (!QFile::exists(workstation::lastUserFile()))
+        workstation::writeLine(workstation::lastUserFile(), QStringLiteral("Admin"));
+    if (!QFile::exists(workstation::modeFile()))
+        workstation::writeLine(workstation::modeFile(), QStringLiteral("Server"));
+    WorkstationStart s;
+    s.userName = workstation::readLine(workstation::lastUserFile());
+    s.mode = workstation::readLine(workstation::modeFile()).trimmed() == QLatin1String("Client")
+                 ? QStringLiteral("Client") : QStringLiteral("Server");
+    s.serverName = workstation::readLine(workstation::serverNameFile());
+    if (s.serverName.trimmed().isEmpty())
+        s.serverName = computer;
+    return s;
+}
+
+QString ToggleMode(const QString &current)
+{
+    const QString next = current == QLatin1String("Server") ? QStringLiteral("Client") : QStringLiteral("Server");
+    workstation::writeLine(workstation::modeFile(), next);
+    return next;
+}
+
+void ConnectStep(Session &session, const QString &serverName, const QString &userName, bool isServer)
+{
+    session.IsServer = isServer;
+    closeDatabase(session.connectionName);
+    const DataSource src = DataSource::parse(serverName, workstation::computerName(), workstation::folder());
+    const LoginMode mode = isServer ? LoginMode::Server : LoginMode::Client;
+    openDatabase(src, mode, isServer ? Credentials{} : workstation::clientCredentials(), session.connectionName);
+    workstation::writeLine(workstation::serverNameFile(), serverName);
+    workstation::writeLine(workstation::lastUserFile(), userName.trimmed());
+}
+
+QStringList RepairSection9(const QSqlDatabase &db)
+{
+    QStringList repaired;
+    Transaction tx(db);
+    Query users(db);
+    users.exec(QStringLiteral("SELECT UID, Name FROM USR WHERE NOT EXISTS "
+                              "(SELECT 1 FROM UsrRight WHERE UsrRight.UID = USR.UID AND UsrRight.Sect = 9) ORDER BY UID"));
+    QList<QPair<qint64, QString>> missing;
+    while (users.next())
+        missing.append({users.value(0).toLongLong(), users.value(1).toString()});
+    for (const auto &[uid, name] : missing) {
+        execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) VALUES (?, 9, 0, 0, 0, 0, 0, 0)"),
+                {uid});
+        repaired << QStringLiteral("%1   %2").arg(uid).arg(name);
+    }
+    tx.commit();
+    return repaired;
+}
+
+bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &name, const QString &password)
+{
+    const QString user = name.trimmed();
+    const QString typed = password.trimmed();
+    struct Match {
+        qint64 uid;
+        QString name, stored;
+    };
+    QList<Match> matches;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT UID, Name, PW FROM USR WHERE Name = ?"), {user});
+        while (q.next()) {
+            const QString stored = q.value(2).toString();
+            if (verifyPassword(stored, typed))
+                matches.append({q.value(0).toLongLong(), q.value(1).toString(), stored});
+        }
+    }
+    if (matches.size() != 1) {
+        if (matches.isEmpty()) {
+            session.CurrentUserName.clear();
+            session.CurrentUserPassword.clear();
+        }
+        return false;
+    }
+    Match m = matches.first();
+    if (!isPasswordHash(m.stored)) {
+        // An older database kept the password as typed: keep only its hash from now on.
+        const QString hash = hashPassword(typed);
+        execute(db, QStringLiteral("UPDATE USR SET PW = ? WHERE UID = ? AND PW = ?"), {hash, m.uid, m.stored});
+        m.stored = hash;
+    }
+    session.CurrentUserName = m.name;
+    session.CurrentUserPassword = m.stored;
+    LoadRights(db, session, m.uid);
+    session.CurrentUserID = int(m.uid);
+    return true;
+}
+
+void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId)
+{
+    Query q(db);
+    q.exec(QStringLiteral("SELECT Acc1, SV, Edt, Dlt, Rpt FROM UsrRight WHERE UID = ? ORDER BY Sect"), {userId});
+    std::array<SectionRight, 9> rights{};
+    int row = 0;
+    while (q.next() && row < 9) {
+        auto on = [&](int c) { return !q.value(c).isNull() && q.value(c).toInt() != 0; };
+        rights[row++] = SectionRight{on(0), on(1), on(2), on(3), on(4)};
+    }
+    if (row > 0)
+        session.SectionRights = rights;
+}
+
+void LoadCafeGlobals(const QSqlDatabase &db, Session &session)
+{
+    auto valu1 = [&](int nbr) {
+        return LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu1"), QStringLiteral("NBR = ?"), {nbr}).toString();
+    };
+    session.CafeName = valu1(1);
+    session.CafeAddress = valu1(2);
+    session.CafePhone = valu1(3);
+    session.AdminPassword = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu3"), QStringLiteral("NBR = 4")).toString();
+}
+
+PasswordChange ChangePassword(const QSqlDatabase &db, Session &session, const QString &previous,
+                              const QString &newPassword, const QString &confirm)
+{
+    if (!verifyPassword(session.CurrentUserPassword, previous))
+        return PasswordChange::PreviousInvalid;
+    if (newPassword != confirm)
+        return PasswordChange::NotConfirmed;
+    const QString hash = hashPassword(newPassword);
+    const int changed = execute(db, QStringLiteral("UPDATE USR SET PW = ? WHERE UID = ? AND Name = ? AND PW = ?"),
+                                {hash, session.CurrentUserID, session.CurrentUserName, session.CurrentUserPassword});
+    if (changed != 1)
+        return PasswordChange::PreviousInvalid;
+    session.CurrentUserPassword = hash;
+    return PasswordChange::Changed;
+}
+
+} // namespace qm

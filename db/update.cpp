@@ -1,0 +1,104 @@
+#include "db/update.h"
+#include "common/helpers.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/stockprocs.h"
+#include "db/transaction.h"
+#include "salesreports/dailycash.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace qm {
+
+void DatabaseUpdate(const QSqlDatabase &db)
+{
+    Transaction tx(db);
+    schema::upgrade(db);
+    if (CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = 0")) == 0)
+        execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, 'Take Away', 'Out')"));
+    if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = 1")) == 0)
+        execute(db, QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, 'General')"));
+    const char *const repairs[] = {
+        "UPDATE ConsumeDet SET Cost = (SELECT Stock.Cost FROM Stock WHERE Stock.Code = ConsumeDet.Code) "
+        "WHERE Cost IS NULL AND Code IN (SELECT Code FROM Stock)",
+        "UPDATE Recipe SET Cost = 0 WHERE Cost IS NULL",
+        "UPDATE IssueM SET SecID = 1 WHERE SecID IS NULL",
+        "UPDATE Invoice SET RecCal = 1 WHERE RecCal IS NULL",
+        "UPDATE MenuItem SET SecID = 1 WHERE SecID IS NULL",
+        "UPDATE Stock SET OpQty = 0 WHERE OpQty IS NULL",
+        "UPDATE Stock SET OpUnits = 0 WHERE OpUnits IS NULL",
+    };
+    for (const char *sql : repairs)
+        execute(db, QString::fromLatin1(sql));
+    tx.commit();
+}
+
+void SqlViewsUpdate(const QSqlDatabase &db)
+{
+    schema::recreateViews(db);
+}
+
+void UnlockEmptyInvoices(const QSqlDatabase &db)
+{
+    execute(db, QStringLiteral("UPDATE InvM SET Locked = 0 WHERE Locked = 1 AND NOT EXISTS "
+                               "(SELECT 1 FROM Invoice WHERE Invoice.InvNo = InvM.InvNo)"));
+}
+
+QString BackupFileName(const QDate &day, const QTime &time)
+{
+    const QLocale c = QLocale::c();
+    return QStringLiteral("OrboDB_Backup(%1)%2_%3.bak")
+        .arg(c.toString(day, QStringLiteral("dd_MMM_yyyy")))
+        .arg(time.hour())
+        .arg(time.minute());
+}
+
+StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const QTime &now, int userId,
+                               const std::function<void(const QString &)> &progress)
+{
+    StartOfDayResult result;
+    auto step = [&](const QString &what, const std::function<void()> &job) {
+        if (progress)
+            progress(what);
+        QString error;
+        if (!tryStep(db, job, &error))
+            result.failures << QStringLiteral("%1: %2").arg(what, error);
+    };
+    {
+        Transaction tx(db);
+        // Claiming the day: only the load whose update changes the row runs
+        // the jobs; a second workstation waits for the first and then finds
+        // the day recorded.
+        const int claimed = execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 3 AND "
+                                                       "(Valu3 IS NULL OR Valu3 <> ?)"),
+                                    {today.toString(Qt::ISODate), today.toString(Qt::ISODate)});
+        if (claimed == 0) {
+            tx.commit();
+            return result;
+        }
+        result.ran = true;
+        step(QStringLiteral("Closing yesterday's cash"), [&] { CloseYesterday(db, today, now, userId); });
+        step(QStringLiteral("Opening today's cash"), [&] { RefreshDailyCash(db, today, now, userId); });
+        step(QStringLiteral("Recounting the stock"), [&] { RecountAllStock(db); });
+        tx.commit();
+    }
+
+    const QString folder = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu3"), QStringLiteral("NBR = 6")).toString().trimmed();
+    // The folder must be an existing absolute path; ".." marks "not chosen yet".
+    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
+        return result;
+    if (progress)
+        progress(QStringLiteral("Backing up the database"));
+    const QString file = QDir(folder).filePath(BackupFileName(today, now));
+    try {
+        Dialect::of(db).backup(db, file);
+        result.backupFile = file;
+    } catch (const SqlError &e) {
+        result.backupError = QStringLiteral("The automatic backup to %1 failed: %2").arg(file, e.message());
+    }
+    return result;
+}
+
+} // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+
+namespace qm {
+
+// The database update run at every dashboard load: the schema's migrations,
+// then the repairs of data an older program left behind (missing take-away
+// table and "General" section, Null costs, sections and opening stock).
+// Repeating it changes nothing. Throws SqlError.
+void DatabaseUpdate(const QSqlDatabase &db);
+
+// Re-creates the views. Throws SqlError.
+void SqlViewsUpdate(const QSqlDatabase &db);
+
+// Unlocks invoices left locked without any line.
+void UnlockEmptyInvoices(const QSqlDatabase &db);
+
+// "OrboDB_Backup(05_Mar_2024)9_7.bak": day and hour_minute without leading zeros.
+QString BackupFileName(const QDate &day, const QTime &time);
+
+struct StartOfDayResult {
+    bool ran = false;          // false: another load already ran today's jobs
+    QStringList failures;      // a line for each job that failed
+    QString backupFile;        // written backup, empty when none
+    QString backupError;       // why the backup failed, empty when it did not
+};
+
+// The jobs of the first dashboard load of a calendar day, for the whole
+// installation: close yesterday's cash, open today's, record the day as done,
+// recount every stock item, and back the database up into the folder of Info
+// row 6 when that is an existing folder. The decision to run is taken in the
+// same transaction that records the day, so two workstations starting
+// together run the jobs once. `progress` is told each job as it starts.
+StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const QTime &now, int userId,
+                               const std::function<void(const QString &)> &progress = {});
+
+} // namespace qm

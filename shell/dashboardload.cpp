@@ -1,0 +1,39 @@
+#include "shell/dashboardload.h"
+#include "app/signin.h"
+#include "common/helpers.h"
+#include "common/workstation.h"
+#include "db/transaction.h"
+#include "shell/shift.h"
+
+namespace qm {
+
+DashboardLoadResult LoadDashboard(const QSqlDatabase &db, Session &session, const QDate &today, const QTime &now,
+                                  const std::function<void(const QString &)> &progress)
+{
+    DashboardLoadResult r;
+    auto step = [&](const QString &what, const std::function<void()> &work) {
+        QString error;
+        if (!tryStep(db, work, &error))
+            r.failures << QStringLiteral("%1: %2").arg(what, error);
+    };
+    step(QStringLiteral("Database update"), [&] { DatabaseUpdate(db); });
+    step(QStringLiteral("SQL views update"), [&] { SqlViewsUpdate(db); });
+    LoadCafeGlobals(db, session);
+
+    const QDate lastRun = QDate::fromString(
+        LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu3"), QStringLiteral("NBR = 3")).toString().trimmed(),
+        Qt::ISODate);
+    if (lastRun != today) {
+        step(QStringLiteral("Start of day"), [&] {
+            r.startOfDay = RunStartOfDay(db, today, now, session.CurrentUserID, progress);
+        });
+        r.failures += r.startOfDay.failures;
+    }
+    session.ComputerName = workstation::computerName();
+    r.print = LoadPrintOptions(db);
+    step(QStringLiteral("Unlocking invoices"), [&] { UnlockEmptyInvoices(db); });
+    session.CurrentShift = WorkOutCurrentShift(db, now, session.CurrentShift);
+    return r;
+}
+
+} // namespace qm
