@@ -51,9 +51,11 @@ void writeDay(const QSqlDatabase &db, const QDate &day, const QTime &now, int us
             execute(db, kInsert, {NextNumber(db, QStringLiteral("DailyCash"), QStringLiteral("SNO")), day, time,
                                   0, 0, 0, 0, 0, 0, 0, 0, userId});
     } else if (!exists) {
+        // The difference is taken between the two whole figures stored, as a
+        // refresh does, so the row always adds up.
         const double gt = whole(s.gross), rc = whole(s.rec);
         execute(db, kInsert, {NextNumber(db, QStringLiteral("DailyCash"), QStringLiteral("SNO")), day, time,
-                              s.invoices, s.total, s.sts, s.disc, s.sch, gt, rc, whole(s.rec - s.gross), userId});
+                              s.invoices, s.total, s.sts, s.disc, s.sch, gt, rc, rc - gt, userId});
     } else {
         // The cash the cashier recorded stays; only the sums and the difference move.
         const double gt = whole(s.gross);

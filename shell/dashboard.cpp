@@ -54,6 +54,8 @@ DashboardScreen::DashboardScreen(MainWindow *main) : QWidget(main)
     m_version->setObjectName(QStringLiteral("Label2"));
     m_version->setAlignment(Qt::AlignCenter);
     m_version->setStyleSheet(QStringLiteral("font-size: 12px; color: #6b7c85;"));
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_version->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     box->addWidget(m_title);
     box->addWidget(m_version);
     box->addSpacing(18);

@@ -30,6 +30,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiAre
 {
     setObjectName(QStringLiteral("frmMD"));
     setWindowTitle(tr("Quillmark System"));
+    setWindowIcon(tileIcon(QStringLiteral("Q"), QColor(0x2f, 0x8f, 0x7f), 32));
     m_mdi->setObjectName(QStringLiteral("mdi"));
     m_mdi->setBackground(QColor(0x26, 0x32, 0x38));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -72,6 +73,7 @@ void MainWindow::open(Screen screen, int tab)
 QMdiSubWindow *MainWindow::addChild(QWidget *screen)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
+    sub->setWindowIcon(windowIcon());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     m_mdi->setActiveSubWindow(sub);

@@ -235,6 +235,7 @@ private slots:
         QCOMPARE(user->text(), QStringLiteral("Admin"));
         QVERIFY(server->isReadOnly());
         QVERIFY(!main.findChild<QMenu *>(QStringLiteral("mnuGeneral"))->isEnabled());
+        maybeScreenshots(&main, QStringLiteral("login"));
 
         // A server that cannot be reached: its description, nothing stored.
         QTest::keyClicks(password, QStringLiteral("user-pw"));
@@ -270,6 +271,7 @@ private slots:
         QVERIFY(main.findChild<QMenu *>(QStringLiteral("mnuGeneral"))->isEnabled());
         auto *dashboard = main.findChild<DashboardScreen *>(QStringLiteral("frmMain"));
         QCOMPARE(dashboard->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("My Cafe"));
+        maybeScreenshots(&main, QStringLiteral("dashboard"));
         closeDatabase(Session::instance().connectionName);
     }
 };

@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QWidget>
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
@@ -138,4 +139,19 @@ QString SchemaSuite::openWithSchema()
         return e.details();
     }
     return {};
+}
+
+void maybeScreenshots(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QM_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QSize before = window->size();
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
+    }
+    window->resize(before);
 }

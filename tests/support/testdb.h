@@ -46,6 +46,11 @@ protected:
     QString openWithSchema();
 };
 
+// With QM_SCREENSHOTS set to a folder, saves the widget at each of the given
+// window sizes as NAME-WxH.png there, to look at; otherwise does nothing.
+class QWidget;
+void maybeScreenshots(QWidget *window, const QString &name);
+
 // Gives the test process its own workstation folder.
 void useTemporaryWorkstation();
 

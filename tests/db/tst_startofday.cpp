@@ -1,0 +1,250 @@
+#include "common/workstation.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/update.h"
+#include "salesreports/dailycash.h"
+#include "shell/dashboardload.h"
+#include "shell/shift.h"
+#include "support/testdb.h"
+#include <QtTest>
+#include <thread>
+
+using namespace qm;
+
+class TestStartOfDay : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    void run(const QString &sql, const QVariantList &binds = {}) { execute(db(), sql, binds); }
+
+    const QDate today{2024, 3, 5};
+    const QTime now{9, 7, 12};
+
+    // An invoice of `day`: net total, STS, service charge, discount, received, cancelled.
+    void invoice(const QDate &day, double net, double sts, double sch, double disc, double rec, int cancelled = 0)
+    {
+        run(QStringLiteral("INSERT INTO InvM (Dat, InvTime, TNO, OrdID, NTotal, Stax, ServiceCh, Disc, Rec, Locked, Cancelled) "
+                           "VALUES (?, ?, 0, 2, ?, ?, ?, ?, ?, 0, ?)"),
+            {day, QTime(12, 0), net, sts, sch, disc, rec, cancelled});
+    }
+    QString dailyRow(const QDate &day)
+    {
+        Query q(db());
+        q.exec(QStringLiteral("SELECT InvNo, Total, STS, Disc, ServiceCh, Net, Rec, Difference, ByCashier FROM DailyCash WHERE Dat = ?"), {day});
+        if (!q.next())
+            return QStringLiteral("none");
+        QStringList cells;
+        for (int c = 0; c < 9; ++c)
+            cells << QString::number(q.value(c).toDouble());
+        return cells.join(QLatin1Char('|'));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+    }
+    void init()
+    {
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark());
+    }
+    void cleanup() { m_db.reset(); }
+
+    void backupFileName()
+    {
+        QCOMPARE(BackupFileName(QDate(2024, 3, 5), QTime(9, 7)), QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7.bak"));
+        QCOMPARE(BackupFileName(QDate(2025, 12, 31), QTime(23, 45)), QStringLiteral("OrboDB_Backup(31_Dec_2025)23_45.bak"));
+    }
+
+    void closeYesterday_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<double>("received");  // -1: no row yet
+        QTest::addColumn<QString>("row");
+        // Invoices: 100 + 16 STS + 5 service - 10 discount = 111 (received 111.4) and 50.6 (received 50).
+        QTest::newRow("no sales, no row: zeros by the user") << false << -1.0 << "0|0|0|0|0|0|0|0|7";
+        QTest::newRow("sales, no row") << true << -1.0 << "2|150.6|16|10|5|162|161|-1|7";
+        QTest::newRow("sales, cash already counted") << true << 170.0 << "2|150.6|16|10|5|162|170|8|3";
+        QTest::newRow("no sales, row kept") << false << 20.0 << "0|0|0|0|0|0|20|20|3";
+    }
+    void closeYesterday()
+    {
+        QFETCH(bool, sales);
+        QFETCH(double, received);
+        QFETCH(QString, row);
+        const QDate yesterday = today.addDays(-1);
+        if (sales) {
+            invoice(yesterday, 100, 16, 5, 10, 111.4);
+            invoice(yesterday, 50.6, 0, 0, 0, 50);
+            invoice(yesterday, 999, 0, 0, 0, 999, 1);  // cancelled: left out
+            invoice(today, 7, 0, 0, 0, 7);             // another day
+        }
+        if (received >= 0)
+            run(QStringLiteral("INSERT INTO DailyCash VALUES (1, ?, '22:00:00', 0, 0, 0, 0, 0, 0, ?, ?, 3)"),
+                {yesterday, received, received});
+        CloseYesterday(db(), today, now, 7);
+        QCOMPARE(dailyRow(yesterday), row);
+        QCOMPARE(dailyRow(today), QStringLiteral("none"));
+    }
+
+    void refreshDailyCash()
+    {
+        RefreshDailyCash(db(), today, now, 4);
+        QCOMPARE(dailyRow(today), QStringLiteral("0|0|0|0|0|0|0|0|4"));
+        invoice(today, 40, 6.4, 0, 0, 46.4);
+        RefreshDailyCash(db(), today, now, 4);
+        QCOMPARE(dailyRow(today), QStringLiteral("1|40|6.4|0|0|46|0|-46|4"));
+        run(QStringLiteral("UPDATE DailyCash SET Rec = 50 WHERE Dat = ?"), {today});
+        invoice(today, 10, 0, 0, 0, 10);
+        RefreshDailyCash(db(), today, now, 9);
+        QCOMPARE(dailyRow(today), QStringLiteral("2|50|6.4|0|0|56|50|-6|4"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DailyCash")).toInt(), 1);
+    }
+
+    void startOfDayRunsOnce()
+    {
+        QTemporaryDir backups;
+        run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path() + QLatin1Char('/')});
+        run(QStringLiteral("INSERT INTO Units VALUES (1, 'Dozen', 12)"));
+        run(QStringLiteral("INSERT INTO Stock (SNO, Code, UNID, OpQty, OpUnits, Qty, Units) VALUES (1, 'EGG', 1, 2, 3, 999, 999)"));
+        invoice(today.addDays(-1), 20, 0, 0, 0, 20);
+
+        QStringList steps;
+        const StartOfDayResult first = RunStartOfDay(db(), today, now, 1, [&](const QString &s) { steps << s; });
+        QVERIFY(first.ran);
+        QVERIFY2(first.failures.isEmpty(), qPrintable(first.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(steps.size(), 4);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Valu3 FROM Info WHERE NBR = 3")).toString(), QStringLiteral("2024-03-05"));
+        QCOMPARE(dailyRow(today.addDays(-1)), QStringLiteral("1|20|0|0|0|20|20|0|1"));
+        QCOMPARE(dailyRow(today), QStringLiteral("0|0|0|0|0|0|0|0|1"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty * 100 + Units FROM Stock")).toInt(), 203);
+        QCOMPARE(first.backupFile, QDir(backups.path()).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7.bak")));
+        QVERIFY(QFile::exists(first.backupFile));
+        if (!TestDb::isPostgres()) {
+            DataSource copy;
+            copy.kind = DataSource::Kind::SqliteFile;
+            copy.sqlitePath = first.backupFile;
+            QCOMPARE(scalar(openDatabase(copy, LoginMode::Server, {}, QStringLiteral("copy")),
+                            QStringLiteral("SELECT COUNT(*) FROM Info")).toInt(), 6);
+            closeDatabase(QStringLiteral("copy"));
+        }
+
+        // Later the same day: nothing runs, nothing is recounted or backed up.
+        run(QStringLiteral("UPDATE Stock SET Qty = 999"));
+        const StartOfDayResult second = RunStartOfDay(db(), today, now.addSecs(600), 1);
+        QVERIFY(!second.ran);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty FROM Stock")).toInt(), 999);
+        QCOMPARE(QDir(backups.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DailyCash")).toInt(), 2);
+    }
+
+    void failedBackupIsReportedAndTheDayGoesOn()
+    {
+        QTemporaryDir backups;
+        run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path()});
+        QFile taken(QDir(backups.path()).filePath(BackupFileName(today, now)));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        const StartOfDayResult r = RunStartOfDay(db(), today, now, 1);
+        QVERIFY(r.ran);
+        QVERIFY(r.backupFile.isEmpty());
+        QVERIFY(r.backupError.contains(QLatin1String("OrboDB_Backup(05_Mar_2024)9_7.bak")));
+        QCOMPARE(dailyRow(today), QStringLiteral("0|0|0|0|0|0|0|0|1"));
+    }
+
+    void noBackupWithoutAFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("not chosen yet") << "..";
+        QTest::newRow("missing folder") << "/no/such/folder/";
+        QTest::newRow("empty") << "";
+    }
+    void noBackupWithoutAFolder()
+    {
+        QFETCH(QString, folder);
+        run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {folder});
+        const StartOfDayResult r = RunStartOfDay(db(), today, now, 1);
+        QVERIFY(r.ran);
+        QVERIFY(r.backupFile.isEmpty() && r.backupError.isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("..OrboDB_Backup(05_Mar_2024)9_7.bak")));
+    }
+
+    void twoWorkstationsStartTogether()
+    {
+        invoice(today.addDays(-1), 20, 0, 0, 0, 20);
+        std::atomic<int> ran{0}, failed{0};
+        auto workstation = [&](int n) {
+            const QString name = QStringLiteral("till%1").arg(n);
+            {
+                try {
+                    const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                    if (RunStartOfDay(c, today, now, n).ran)
+                        ++ran;
+                } catch (const SqlError &) {
+                    ++failed;
+                }
+            }
+            closeDatabase(name);
+        };
+        std::thread a(workstation, 1), b(workstation, 2);
+        a.join();
+        b.join();
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(ran.load(), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DailyCash")).toInt(), 2);
+    }
+
+    void currentShift_data()
+    {
+        QTest::addColumn<bool>("shifts");
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QString>("shift");
+        QTest::newRow("start is excluded") << true << QTime(8, 0) << "1    Morning";
+        QTest::newRow("morning") << true << QTime(9, 30) << "1      Morning";
+        QTest::newRow("evening") << true << QTime(18, 0) << "2      Evening";
+        QTest::newRow("across midnight never matches") << true << QTime(23, 0) << "1    Morning";
+        QTest::newRow("no shifts: unchanged") << false << QTime(9, 30) << "";
+    }
+    void currentShift()
+    {
+        QFETCH(bool, shifts);
+        QFETCH(QTime, now);
+        QFETCH(QString, shift);
+        if (shifts) {
+            run(QStringLiteral("INSERT INTO Shifts VALUES (1, 'Morning', '08:00', '16:00')"));
+            run(QStringLiteral("INSERT INTO Shifts VALUES (2, 'Evening', '16:00', '22:30')"));
+            run(QStringLiteral("INSERT INTO Shifts VALUES (3, 'Night', '22:00', '06:00')"));
+        }
+        QCOMPARE(WorkOutCurrentShift(db(), now, QString()), shift);
+    }
+
+    void dashboardLoadRepairsAndUnlocks()
+    {
+        run(QStringLiteral("DELETE FROM Tables WHERE TNO = 0"));
+        run(QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, Cost) VALUES (1, 'M', 'S', NULL)"));
+        run(QStringLiteral("UPDATE Info SET Valu2 = NULL WHERE NBR = 4"));
+        run(QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, Locked) VALUES (1, ?, 3, 1)"), {today});
+        run(QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, Locked) VALUES (2, ?, 4, 1)"), {today});
+        run(QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, Qty, Net) VALUES (2, 1, 'M', 1, 5)"));
+        Session s;
+        s.CurrentUserID = 1;
+        for (int load = 0; load < 2; ++load) {
+            const DashboardLoadResult r = LoadDashboard(db(), s, today, now);
+            QVERIFY2(r.failures.isEmpty(), qPrintable(r.failures.join(QLatin1Char('\n'))));
+            QCOMPARE(r.startOfDay.ran, load == 0);
+            QVERIFY(r.print.laser && r.print.viewOnScreen);
+        }
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO = 0 AND TableName = 'Take Away'")).toInt(), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Recipe")).toDouble(), 0.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Valu2 FROM Info WHERE NBR = 4")).toString(), QStringLiteral("1"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = 1")).toInt(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = 2")).toInt(), 1);
+        QCOMPARE(s.CafeName, QStringLiteral("My Cafe"));
+        QCOMPARE(s.CurrentShift, QString());  // no shifts yet
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartOfDay)
+#include "tst_startofday.moc"
