@@ -2,7 +2,9 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "support/testdb.h"
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace qm;
@@ -126,6 +128,41 @@ private slots:
         const Run r = admin({"demo", "--data-source", t.sourceText()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")) >= 25);
+    }
+
+    void upgradeAndStartOfDay()
+    {
+        TestDb t;
+        QCOMPARE(admin({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"}).code, 0);
+        const QSqlDatabase db = t.db();
+        execute(db, QStringLiteral("DELETE FROM Tables WHERE TNO = 0"));
+        Run r = admin({"upgrade", "--data-source", t.sourceText()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO = 0")), 1);
+
+        QTemporaryDir backups;
+        execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path() + QLatin1Char('/')});
+        execute(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, TNO, NTotal, Rec, Locked, Cancelled) VALUES (?, ?, 0, 80, 80, 0, 0)"),
+                {QDate(2024, 3, 4), QTime(13, 0)});
+        r = admin({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-05"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT Net FROM DailyCash WHERE Dat = ?"), {QDate(2024, 3, 4)}).toDouble(), 80.0);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM DailyCash")), 2);
+        const QStringList files = QDir(backups.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files.first().startsWith(QLatin1String("OrboDB_Backup(05_Mar_2024)")));
+        QVERIFY(r.out.contains(files.first()));
+        if (!TestDb::isPostgres()) {
+            // The backup opens as a database of its own.
+            const Run copy = admin({"info", "--data-source", QDir(backups.path()).filePath(files.first())});
+            QVERIFY2(copy.code == 0 && copy.out.contains(QLatin1String("InvM: 1")), qPrintable(copy.err + copy.out));
+        }
+        r = admin({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-05"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QLatin1String("already run")));
+        QCOMPARE(QDir(backups.path()).entryList(QDir::Files).size(), 1);
+        r = admin({"start-of-day", "--data-source", t.sourceText(), "--date", "5 March"});
+        QCOMPARE(r.code, 1);
     }
 
     void refusals_data()
