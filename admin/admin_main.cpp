@@ -1,11 +1,17 @@
 #include "admin/cli.h"
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Rendering a report needs fonts, so that command runs a (screenless) GUI application.
+    const bool render = argc > 1 && qstrcmp(argv[1], "render-report") == 0;
+    if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
+                                                   : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmark-admin"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return qm::cli::run(app.arguments().mid(1), out, err);
+    return qm::cli::run(QCoreApplication::arguments().mid(1), out, err);
 }

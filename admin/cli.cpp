@@ -7,6 +7,9 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/update.h"
+#include "common/report/painter.h"
+#include "common/report/showreport.h"
+#include "reports/layouts.h"
 #include <QHash>
 #include <cstdio>
 #include <termios.h>
@@ -23,6 +26,7 @@ const char *const kUsage =
     "  info   --data-source SRC\n"
     "  upgrade --data-source SRC\n"
     "  start-of-day --data-source SRC [--date YYYY-MM-DD]\n"
+    "  render-report LAYOUT --data-source SRC --sql \"SELECT ...\" --pdf FILE [--set Label=Text ...]\n"
     "options for every command: --client (sign in with the login of quillmark.ini)\n"
     "passwords may also come from QUILLMARK_USER_PASSWORD and QUILLMARK_ADMIN_PASSWORD\n"
     "SRC: a SQLite file path, a postgresql:// URI, a PostgreSQL host[:port], or nothing for\n"
@@ -35,6 +39,8 @@ struct Failure {
 struct Options {
     QString command;
     QHash<QString, QString> values;
+    QStringList positional;
+    QStringList sets;  // Label=Text
     bool demo = false;
     bool client = false;
 };
@@ -43,7 +49,7 @@ Options parse(const QStringList &args)
 {
     static const QStringList withValue{QStringLiteral("--data-source"), QStringLiteral("--user-password"),
                                        QStringLiteral("--admin-password"), QStringLiteral("--cafe-name"),
-                                       QStringLiteral("--date")};
+                                       QStringLiteral("--date"), QStringLiteral("--sql"), QStringLiteral("--pdf")};
     Options o;
     if (args.isEmpty())
         throw Failure{QStringLiteral("no command given (create, demo or info)")};
@@ -54,11 +60,17 @@ Options parse(const QStringList &args)
             o.demo = true;
         else if (a == QLatin1String("--client"))
             o.client = true;
-        else if (withValue.contains(a)) {
+        else if (a == QLatin1String("--set")) {
+            if (i + 1 >= args.size() || !args.at(i + 1).contains(QLatin1Char('=')))
+                throw Failure{QStringLiteral("--set needs Label=Text")};
+            o.sets << args.at(++i);
+        } else if (withValue.contains(a)) {
             if (i + 1 >= args.size())
                 throw Failure{QStringLiteral("%1 needs a value").arg(a)};
             o.values.insert(a, args.at(++i));
-        } else
+        } else if (!a.startsWith(QLatin1String("--")))
+            o.positional << a;
+        else
             throw Failure{QStringLiteral("unknown option %1").arg(a)};
     }
     return o;
@@ -175,7 +187,7 @@ int startOfDay(const Options &o, QTextStream &out)
     const QSqlDatabase db = open(o, OpenFor::Use);
     requireSchema(db);
     DatabaseUpdate(db);
-    SqlViewsUpdate(db);
+    EnsureViews(db);
     const StartOfDayResult r = RunStartOfDay(db, day, QTime::currentTime(), 0);
     if (!r.ran) {
         out << "The start-of-day jobs of " << day.toString(Qt::ISODate) << " have already run." << Qt::endl;
@@ -189,6 +201,32 @@ int startOfDay(const Options &o, QTextStream &out)
     if (!r.backupFile.isEmpty())
         out << "; backup written to " << r.backupFile;
     out << "." << Qt::endl;
+    return 0;
+}
+
+int renderReport(const Options &o, QTextStream &out)
+{
+    if (o.positional.size() != 1)
+        throw Failure{QStringLiteral("render-report needs one layout name, e.g. rptMenuItems")};
+    if (!o.values.contains(QStringLiteral("--sql")) || !o.values.contains(QStringLiteral("--pdf")))
+        throw Failure{QStringLiteral("render-report needs --sql and --pdf")};
+    report::Layout layout = report::makeLayout(o.positional.first());
+    for (const QString &set : o.sets) {
+        const QString name = set.section(QLatin1Char('='), 0, 0);
+        if (!layout.setLabel(name, set.section(QLatin1Char('='), 1)))
+            throw Failure{QStringLiteral("the layout %1 has no control %2").arg(layout.name, name)};
+    }
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    // The kitchen list carries its own name line and no logo, as when printed.
+    const bool header = layout.name.compare(QLatin1String("rptOrdP"), Qt::CaseInsensitive) != 0;
+    const report::PageModel model = report::Prepare(layout, db, o.values.value(QStringLiteral("--sql")), {}, header, header);
+    QString error;
+    const QString file = o.values.value(QStringLiteral("--pdf"));
+    if (!report::writePdf(model, file, &error))
+        throw Failure{error};
+    out << "Wrote " << model.pages.size() << (model.pages.size() == 1 ? " page" : " pages") << " of " << layout.name
+        << " to " << file << "." << Qt::endl;
     return 0;
 }
 
@@ -213,8 +251,10 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
                 code = upgrade(o, out);
             else if (o.command == QLatin1String("start-of-day"))
                 code = startOfDay(o, out);
+            else if (o.command == QLatin1String("render-report"))
+                code = renderReport(o, out);
             else
-                throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade or start-of-day)").arg(o.command)};
+                throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade, start-of-day or render-report)").arg(o.command)};
         }
     } catch (const Failure &f) {
         err << "quillmark-admin: " << f.message << Qt::endl;

@@ -254,10 +254,15 @@ void LoginScreen::adminShortcut()
 {
     Session &session = Session::instance();
     try {
+        // The shortcut stores the two names first, then connects.
+        workstation::writeLine(workstation::lastUserFile(), m_user->text().trimmed());
+        workstation::writeLine(workstation::serverNameFile(), m_server->text());
         ConnectStep(session, m_server->text(), m_user->text(), m_mode->text() == QLatin1String("Server"));
         m_main->open(Screen::AdminSection);
     } catch (const SqlError &e) {
         ShowMessage(e.message(), MsgIcon::Error, tr("Error loging to SQL server"));
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, tr("Error loging to SQL server"));
     }
 }
 

@@ -43,7 +43,8 @@ void ConnectStep(Session &session, const QString &serverName, const QString &use
     const DataSource src = DataSource::parse(serverName, workstation::computerName(), workstation::folder());
     const LoginMode mode = isServer ? LoginMode::Server : LoginMode::Client;
     openDatabase(src, mode, isServer ? Credentials{} : workstation::clientCredentials(), session.connectionName);
-    workstation::writeLine(workstation::serverNameFile(), serverName);
+    // A password typed into the server name is used, never stored.
+    workstation::writeLine(workstation::serverNameFile(), src.password.isEmpty() ? serverName : src.toText());
     workstation::writeLine(workstation::lastUserFile(), userName.trimmed());
 }
 
@@ -58,9 +59,12 @@ QStringList RepairSection9(const QSqlDatabase &db)
     while (users.next())
         missing.append({users.value(0).toLongLong(), users.value(1).toString()});
     for (const auto &[uid, name] : missing) {
-        execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) VALUES (?, 9, 0, 0, 0, 0, 0, 0)"),
-                {uid});
-        repaired << QStringLiteral("%1   %2").arg(uid).arg(name);
+        // Another till signing in at the same moment may add it first.
+        if (tryStep(db, [&] {
+                execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) "
+                                           "VALUES (?, 9, 0, 0, 0, 0, 0, 0)"), {uid});
+            }))
+            repaired << QStringLiteral("%1   %2").arg(uid).arg(name);
     }
     tx.commit();
     return repaired;
@@ -79,6 +83,8 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
         Query q(db);
         q.exec(QStringLiteral("SELECT UID, Name, PW FROM USR WHERE Name = ?"), {user});
         while (q.next()) {
+            if (q.value(2).isNull())
+                continue;  // a user without any password stored cannot sign in
             const QString stored = q.value(2).toString();
             if (verifyPassword(stored, typed))
                 matches.append({q.value(0).toLongLong(), q.value(1).toString(), stored});

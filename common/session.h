@@ -38,6 +38,9 @@ public:
     QString AdminPassword;  // the stored hash
     QString CurrentShift;
     bool LinkServer = false;
+    // The main window's invoice printing options as this workstation shows them.
+    bool LaserPrinter = true;
+    bool PrintDirect = false;
 
     // Rights of section 1..9.
     const SectionRight &rights(int section) const { return SectionRights.at(section - 1); }

@@ -16,10 +16,21 @@ void DatabaseUpdate(const QSqlDatabase &db)
 {
     Transaction tx(db);
     schema::upgrade(db);
-    if (CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = 0")) == 0)
-        execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, 'Take Away', 'Out')"));
-    if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = 1")) == 0)
-        execute(db, QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, 'General')"));
+    // Each repair stands on its own: one that fails leaves the others done.
+    tryStep(db, [&] {
+        if (CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = 0")) == 0)
+            execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, 'Take Away', 'Out')"));
+    });
+    tryStep(db, [&] {
+        if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = 1")) == 0)
+            execute(db, QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, 'General')"));
+    });
+    // The settings rows every screen expects.
+    for (int nbr = 1; nbr <= 6; ++nbr)
+        tryStep(db, [&] {
+            if (CountRecords(db, QStringLiteral("Info"), QStringLiteral("NBR = ?"), {nbr}) == 0)
+                execute(db, QStringLiteral("INSERT INTO Info (NBR) VALUES (?)"), {nbr});
+        });
     const char *const repairs[] = {
         "UPDATE ConsumeDet SET Cost = (SELECT Stock.Cost FROM Stock WHERE Stock.Code = ConsumeDet.Code) "
         "WHERE Cost IS NULL AND Code IN (SELECT Code FROM Stock)",
@@ -31,13 +42,25 @@ void DatabaseUpdate(const QSqlDatabase &db)
         "UPDATE Stock SET OpUnits = 0 WHERE OpUnits IS NULL",
     };
     for (const char *sql : repairs)
-        execute(db, QString::fromLatin1(sql));
+        tryStep(db, [&] { execute(db, QString::fromLatin1(sql)); });
     tx.commit();
 }
 
 void SqlViewsUpdate(const QSqlDatabase &db)
 {
     schema::recreateViews(db);
+}
+
+void EnsureViews(const QSqlDatabase &db)
+{
+    // Re-creating a view locks it against every other till, so a load only
+    // re-creates them when one is missing.
+    const Dialect &d = Dialect::of(db);
+    for (const QString &view : schema::viewNames())
+        if (!d.viewExists(db, view)) {
+            schema::recreateViews(db);
+            return;
+        }
 }
 
 void UnlockEmptyInvoices(const QSqlDatabase &db)
@@ -70,9 +93,9 @@ StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const
         Transaction tx(db);
         // Claiming the day: only the load whose update changes the row runs
         // the jobs; a second workstation waits for the first and then finds
-        // the day recorded.
+        // the day recorded. The date only moves forward.
         const int claimed = execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 3 AND "
-                                                       "(Valu3 IS NULL OR Valu3 <> ?)"),
+                                                       "(Valu3 IS NULL OR Valu3 < ?)"),
                                     {today.toString(Qt::ISODate), today.toString(Qt::ISODate)});
         if (claimed == 0) {
             tx.commit();

@@ -15,6 +15,8 @@ void DatabaseUpdate(const QSqlDatabase &db);
 
 // Re-creates the views. Throws SqlError.
 void SqlViewsUpdate(const QSqlDatabase &db);
+// Re-creates the views only when one of them is missing. Throws SqlError.
+void EnsureViews(const QSqlDatabase &db);
 
 // Unlocks invoices left locked without any line.
 void UnlockEmptyInvoices(const QSqlDatabase &db);

@@ -66,16 +66,24 @@ void writeDay(const QSqlDatabase &db, const QDate &day, const QTime &now, int us
     tx.commit();
 }
 
+// Another till may add the day's row at the same moment; the key on the day
+// refuses the second, which then refreshes the row instead.
+void writeDayOnce(const QSqlDatabase &db, const QDate &day, const QTime &now, int userId)
+{
+    if (!tryStep(db, [&] { writeDay(db, day, now, userId); }))
+        writeDay(db, day, now, userId);
+}
+
 } // namespace
 
 void RefreshDailyCash(const QSqlDatabase &db, const QDate &day, const QTime &now, int userId)
 {
-    writeDay(db, day, now, userId);
+    writeDayOnce(db, day, now, userId);
 }
 
 void CloseYesterday(const QSqlDatabase &db, const QDate &today, const QTime &now, int userId)
 {
-    writeDay(db, today.addDays(-1), now, userId);
+    writeDayOnce(db, today.addDays(-1), now, userId);
 }
 
 } // namespace qm

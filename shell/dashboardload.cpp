@@ -17,7 +17,7 @@ DashboardLoadResult LoadDashboard(const QSqlDatabase &db, Session &session, cons
             r.failures << QStringLiteral("%1: %2").arg(what, error);
     };
     step(QStringLiteral("Database update"), [&] { DatabaseUpdate(db); });
-    step(QStringLiteral("SQL views update"), [&] { SqlViewsUpdate(db); });
+    step(QStringLiteral("SQL views update"), [&] { EnsureViews(db); });
     LoadCafeGlobals(db, session);
 
     const QDate lastRun = QDate::fromString(

@@ -218,6 +218,7 @@ void MainWindow::run(Command command, Screen screen, int tab)
             // The check mark moves anyway; other workstations keep theirs.
         }
         action(QString::fromLatin1(command == Command::PrinterLaser ? "mnuLaserPrinter" : "mnuThermalPrinter"))->setChecked(true);
+        Session::instance().LaserPrinter = command == Command::PrinterLaser;
         break;
     case Command::PrintDirect:
     case Command::PrintView:
@@ -226,6 +227,7 @@ void MainWindow::run(Command command, Screen screen, int tab)
         } catch (const SqlError &) {
         }
         action(QString::fromLatin1(command == Command::PrintView ? "mnuPrintView" : "mnuPrintDirect"))->setChecked(true);
+        Session::instance().PrintDirect = command == Command::PrintDirect;
         break;
     case Command::MakerWebsite:
         QDesktopServices::openUrl(QUrl(makerWebsite()));
@@ -272,6 +274,8 @@ void MainWindow::applyRights()
 
 void MainWindow::showPrintOptions(const PrintOptions &o)
 {
+    Session::instance().LaserPrinter = o.laser;
+    Session::instance().PrintDirect = !o.viewOnScreen;
     action(QString::fromLatin1(o.laser ? "mnuLaserPrinter" : "mnuThermalPrinter"))->setChecked(true);
     action(QString::fromLatin1(o.viewOnScreen ? "mnuPrintView" : "mnuPrintDirect"))->setChecked(true);
 }
@@ -283,7 +287,6 @@ void MainWindow::showLogin()
         return;
     }
     m_login = new LoginScreen(this);
-    connect(m_login, &QObject::destroyed, this, [this] { m_login = nullptr; });
     addChild(m_login);
     setSignedIn(false);
     m_login->focusPassword();
@@ -296,7 +299,6 @@ void MainWindow::showDashboard()
         return;
     }
     m_dashboard = new DashboardScreen(this);
-    connect(m_dashboard, &QObject::destroyed, this, [this] { m_dashboard = nullptr; });
     addChild(m_dashboard);
     m_dashboard->load(*this);
 }

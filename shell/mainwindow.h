@@ -1,8 +1,11 @@
 #pragma once
 #include "shell/navigation.h"
+#include "shell/dashboard.h"
+#include "app/loginscreen.h"
 #include "shell/printoptions.h"
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QMdiArea;
@@ -12,8 +15,6 @@ class QToolBar;
 
 namespace qm {
 
-class DashboardScreen;
-class LoginScreen;
 
 // frmMD: the frame every screen opens in, with the menus and the toolbar.
 class MainWindow : public QMainWindow {
@@ -62,8 +63,8 @@ private:
     QList<QMenu *> m_gatedMenus;
     QHash<Screen, std::function<void(int)>> m_openers;
     std::function<void()> m_clearInvoice;
-    DashboardScreen *m_dashboard = nullptr;
-    LoginScreen *m_login = nullptr;
+    QPointer<DashboardScreen> m_dashboard;
+    QPointer<LoginScreen> m_login;
 };
 
 } // namespace qm

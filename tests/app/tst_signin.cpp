@@ -252,7 +252,9 @@ private slots:
         QTest::keyClicks(server, m_db->sourceText());
         QTest::keyClick(server, Qt::Key_Return);
         QVERIFY(server->isReadOnly());
+        QVERIFY(user->hasFocus());
         QTest::keyClick(user, Qt::Key_Return);
+        QVERIFY(password->hasFocus());
         password->selectAll();
         QTest::keyClicks(password, QStringLiteral("wrong"));
         QTest::keyClick(password, Qt::Key_Return);

@@ -1,0 +1,258 @@
+#include "common/report/engine.h"
+#include "common/helpers.h"
+#include "db/query.h"
+#include <QLocale>
+#include <cmath>
+
+namespace qm::report {
+
+QString PageModel::allText() const
+{
+    QStringList lines;
+    for (const Page &p : pages)
+        for (const Item &i : p.items)
+            if (i.type == Item::Text && !i.text.isEmpty())
+                lines << i.text;
+    return lines.join(QLatin1Char('\n'));
+}
+
+Data load(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+{
+    Data d;
+    Query q(db);
+    q.exec(sql, binds);
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        d.fields << rec.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << q.value(i);
+        d.rows << row;
+    }
+    return d;
+}
+
+QString expandDateCodes(const QString &text, const QDate &today)
+{
+    if (!text.contains(QLatin1Char('%')))
+        return text;
+    QString t = text;
+    const QLocale c = QLocale::c();
+    t.replace(QLatin1String("%D"), c.toString(today, QStringLiteral("dd MMM yyyy")));
+    t.replace(QLatin1String("%d"), c.toString(today, QStringLiteral("dd-MMM-yyyy")));
+    return t;
+}
+
+static QString grouped(const QString &digits)
+{
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (format.isEmpty())
+        return value.isNull() ? QString() : cellText(value);
+    if (format.contains(QLatin1String("yy"))) {
+        const QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        return date.isValid() ? QLocale::c().toString(date, format) : value.toString();
+    }
+    if (value.isNull())
+        return QString();
+    bool ok = false;
+    const double v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    const int dot = int(format.indexOf(QLatin1Char('.')));
+    const int decimals = dot < 0 ? 0 : int(format.size()) - dot - 1;
+    // Halves away from zero, as the printed figures always were.
+    const double scale = std::pow(10.0, decimals);
+    double r = std::round(std::abs(v) * scale) / scale;
+    const bool negative = v < 0 && r != 0;
+    QString text = QString::number(r, 'f', decimals);
+    if (format.contains(QLatin1Char(','))) {
+        const int point = int(text.indexOf(QLatin1Char('.')));
+        text = grouped(point < 0 ? text : text.left(point)) + (point < 0 ? QString() : text.mid(point));
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+namespace {
+
+struct Renderer {
+    const Layout &layout;
+    const Data &data;
+    QDate today;
+    PageModel model;
+    double y = 0;
+    double bottom = 0;    // where the page footer starts
+    int groupFields = 0;
+    QHash<QString, int> fieldIndex;
+
+    int field(const QString &name) const { return fieldIndex.value(name.toLower(), -1); }
+
+    double sum(const QString &name, int from, int to) const
+    {
+        const int f = field(name);
+        double total = 0;
+        for (int r = from; r < to; ++r) {
+            const QVariant &v = data.rows[r][f];
+            bool ok = false;
+            const double d = v.typeId() == QMetaType::QString ? v.toString().toDouble(&ok) : v.toDouble(&ok);
+            if (ok)
+                total += d;
+        }
+        return total;
+    }
+
+    // Puts a band at the current position. `row` gives the text boxes their
+    // values (firstField: the field of the band's first box); [from, to) the
+    // rows its functions total.
+    void place(const Band &band, const QVariantList *row, int firstField, int from, int to, double at)
+    {
+        Page &page = model.pages.last();
+        int box = 0;
+        for (const Control &c : band.controls) {
+            if (!c.visible)
+                continue;
+            Item item;
+            item.rect = c.rect.translated(layout.margin, at);
+            item.align = c.align;
+            item.fontSize = c.fontSize;
+            item.bold = c.bold;
+            item.framed = c.framed;
+            switch (c.kind) {
+            case Kind::Label:
+                item.text = expandDateCodes(c.text, today);
+                break;
+            case Kind::TextBox:
+                item.text = row ? formatValue(row->value(firstField + box), c.format) : QString();
+                ++box;
+                break;
+            case Kind::Function:
+                item.text = formatValue(sum(c.text, from, to), c.format);
+                break;
+            case Kind::Image:
+                if (c.text.isEmpty())
+                    continue;
+                item.type = Item::Image;
+                item.text = c.text;
+                break;
+            case Kind::Line:
+                item.type = Item::Line;
+                break;
+            }
+            page.items << item;
+        }
+    }
+
+    void newPage()
+    {
+        if (!model.pages.isEmpty())
+            footer();
+        model.pages.append(Page{});
+        y = layout.margin;
+        if (model.pages.size() == 1)
+            if (const Band *h = layout.band(BandKind::ReportHeader)) {
+                place(*h, nullptr, 0, 0, data.rows.size(), y);
+                y += h->height;
+            }
+        if (const Band *h = layout.band(BandKind::PageHeader)) {
+            place(*h, nullptr, 0, 0, data.rows.size(), y);
+            y += h->height;
+        }
+    }
+
+    void footer()
+    {
+        if (const Band *f = layout.band(BandKind::PageFooter))
+            place(*f, nullptr, 0, 0, data.rows.size(), layout.roll ? y : bottom);
+        if (layout.roll)
+            if (const Band *f = layout.band(BandKind::PageFooter))
+                y += f->height;
+    }
+
+    void put(const Band *band, const QVariantList *row, int firstField, int from, int to)
+    {
+        if (!band)
+            return;
+        if (!layout.roll && y + band->height > bottom && y > layout.margin + 1)
+            newPage();
+        place(*band, row, firstField, from, to, y);
+        y += band->height;
+    }
+
+    static bool sameGroup(const QVariantList &a, const QVariantList &b, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            if (a.value(i) != b.value(i))
+                return false;
+        return true;
+    }
+
+    PageModel run()
+    {
+        for (int i = 0; i < data.fields.size(); ++i)
+            fieldIndex.insert(data.fields[i].toLower(), i);
+        groupFields = layout.groupBoxes();
+        const int needed = groupFields + layout.detailBoxes();
+        if (data.fields.size() < needed)
+            throw SqlError(QStringLiteral("The report %1 needs %2 fields, but the query gives %3.")
+                               .arg(layout.name).arg(needed).arg(data.fields.size()));
+        for (const Band &b : layout.bands)
+            for (const Control &c : b.controls)
+                if (c.kind == Kind::Function && field(c.text) < 0)
+                    throw SqlError(QStringLiteral("The report %1 totals the field %2, which the query does not give.")
+                                       .arg(layout.name, c.text));
+
+        model.layout = layout.name;
+        model.caption = layout.caption;
+        model.pageSize = layout.paper;
+        const Band *pageFooter = layout.band(BandKind::PageFooter);
+        bottom = layout.paper.height() - layout.margin - (pageFooter ? pageFooter->height : 0);
+        newPage();
+
+        const Band *detail = layout.band(BandKind::Detail);
+        const Band *groupHeader = layout.band(BandKind::GroupHeader);
+        const Band *groupFooter = layout.band(BandKind::GroupFooter);
+        const bool grouped = groupHeader && groupFields > 0;
+        int groupStart = 0;
+        for (int r = 0; r < data.rows.size(); ++r) {
+            const QVariantList &row = data.rows[r];
+            if (grouped && (r == 0 || !sameGroup(row, data.rows[r - 1], groupFields))) {
+                if (r > 0)
+                    put(groupFooter, nullptr, 0, groupStart, r);
+                groupStart = r;
+                put(groupHeader, &row, 0, r, r + 1);
+            }
+            put(detail, &row, grouped ? groupFields : 0, r, r + 1);
+        }
+        if (grouped && !data.rows.isEmpty())
+            put(groupFooter, nullptr, 0, groupStart, data.rows.size());
+        put(layout.band(BandKind::ReportFooter), nullptr, 0, 0, data.rows.size());
+        footer();
+        if (layout.roll) {
+            // The roll is cut where the content ends.
+            model.pageSize.setHeight(std::max(layout.paper.height(), y + layout.margin));
+        }
+        return model;
+    }
+};
+
+} // namespace
+
+PageModel render(const Layout &layout, const Data &data, const QDate &today)
+{
+    Renderer r{layout, data, today, {}, 0, 0, 0, {}};
+    return r.run();
+}
+
+} // namespace qm::report

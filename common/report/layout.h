@@ -1,0 +1,56 @@
+#pragma once
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace qm::report {
+
+// A report layout is data: bands of named controls. Positions are in points
+// (1/72 inch), relative to the band's top left corner.
+enum class Kind { Label, TextBox, Function, Image, Line };
+
+struct Control {
+    Kind kind = Kind::Label;
+    QString name;
+    QRectF rect;
+    QString text;        // a label's caption; a Function's field to total; an image's file
+    QString format;      // "#,##0", "#,##0.00", "0.00", "dd-MMM-yyyy", "dd MMM yyyy" or empty
+    int align = 0;       // 0 left, 1 centre, 2 right
+    double fontSize = 9;
+    bool bold = false;
+    bool visible = true;
+    bool framed = false; // a box drawn round the control
+};
+
+enum class BandKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter, GroupHeader, GroupFooter };
+
+struct Band {
+    QString name;        // Section4, Section2, Section1, Section3, Section5, Section6, Section7
+    BandKind kind;
+    double height = 0;
+    QList<Control> controls;  // stored order: text boxes bind to fields in this order
+};
+
+struct Layout {
+    QString name;        // rptInvL ...
+    QString caption;     // the window caption
+    QSizeF paper;        // points; a roll's height is its minimum length
+    double margin = 28;
+    bool roll = false;   // the page grows with its content (thermal printers)
+    QList<Band> bands;
+
+    Band *band(const QString &name);
+    const Band *band(BandKind kind) const;
+    // A control found by name in any band, without regard to letter case.
+    Control *control(const QString &name);
+    // Sets a label's caption; false when the layout has no such control.
+    bool setLabel(const QString &name, const QString &text);
+    bool setVisible(const QString &name, bool visible);
+    // Detail text boxes in stored order (the number of fields a result must have).
+    int detailBoxes() const;
+    int groupBoxes() const;
+    double contentWidth() const { return paper.width() - 2 * margin; }
+};
+
+} // namespace qm::report

@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace qm::report {
+
+// What a rendered report is: pages of positioned texts, pictures and lines,
+// in points. Painting it on a screen, a printer or a PDF is the same walk.
+struct Item {
+    enum Type { Text, Image, Line } type = Text;
+    QRectF rect;
+    QString text;       // Text: the text; Image: the picture file
+    int align = 0;      // 0 left, 1 centre, 2 right
+    double fontSize = 9;
+    bool bold = false;
+    bool framed = false;
+};
+
+struct Page {
+    QList<Item> items;
+};
+
+struct PageModel {
+    QString layout;
+    QString caption;
+    QSizeF pageSize;    // points
+    QList<Page> pages;
+
+    // Every text of every page, in painting order, one per line.
+    QString allText() const;
+};
+
+} // namespace qm::report

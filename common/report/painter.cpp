@@ -1,0 +1,93 @@
+#include "common/report/painter.h"
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace qm::report {
+
+namespace {
+const QImage &picture(const QString &file)
+{
+    static QHash<QString, QImage> cache;
+    auto it = cache.find(file);
+    if (it == cache.end())
+        it = cache.insert(file, QImage(file));
+    return *it;
+}
+} // namespace
+
+void paintPage(QPainter &p, const PageModel &model, int page, double k)
+{
+    if (page < 0 || page >= model.pages.size())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    for (const Item &item : model.pages[page].items) {
+        const QRectF r(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k, item.rect.height() * k);
+        switch (item.type) {
+        case Item::Line:
+            p.setPen(QPen(QColor(0x55, 0x55, 0x55), std::max(1.0, 0.7 * k)));
+            p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+            break;
+        case Item::Image: {
+            const QImage &img = picture(item.text);
+            if (img.isNull())
+                break;
+            const QSizeF fitted = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(r.topLeft(), fitted), img);
+            break;
+        }
+        case Item::Text: {
+            font.setPixelSize(std::max(1, qRound(item.fontSize * k)));
+            font.setBold(item.bold);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            const QFontMetricsF fm(font, p.device());
+            const QString text = fm.horizontalAdvance(item.text) > r.width()
+                                     ? fm.elidedText(item.text, Qt::ElideRight, r.width()) : item.text;
+            const Qt::Alignment h = item.align == 2 ? Qt::AlignRight : item.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+            p.drawText(r, int(h | Qt::AlignVCenter), text);
+            if (item.framed)
+                p.drawRect(r);
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+void paintAll(QPagedPaintDevice &device, const PageModel &model)
+{
+    device.setPageLayout(QPageLayout(QPageSize(model.pageSize, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&device);
+    const double k = device.logicalDpiX() / 72.0;
+    for (int i = 0; i < model.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(p, model, i, k);
+    }
+}
+
+bool writePdf(const PageModel &model, const QString &file, QString *error)
+{
+    QPdfWriter pdf(file);
+    pdf.setResolution(288);
+    pdf.setTitle(model.caption);
+    pdf.setCreator(QStringLiteral("Quillmark"));
+    paintAll(pdf, model);
+    if (!QFile::exists(file) || QFile(file).size() == 0) {
+        if (error)
+            *error = QStringLiteral("The PDF file %1 could not be written.").arg(file);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qm::report

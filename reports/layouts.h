@@ -1,0 +1,42 @@
+#pragma once
+#include "common/report/layout.h"
+#include <QStringList>
+
+namespace qm::report {
+
+// Every report layout of the program, each built by its own file.
+Layout rptInvL();
+Layout rptInvT();
+Layout rptOrdP();
+Layout rptQtCancel();
+Layout rptcashSale();
+Layout rptSaleRep();
+Layout rptSaleSummary();
+Layout rptSaleSummary2();
+Layout rptSaleMod();
+Layout rptMenuItems();
+Layout rptStockItems();
+Layout rptPurch();
+Layout rptpurchRep();
+Layout rptIssued();
+Layout rptConsumed();
+Layout rptStock();
+Layout rptStockFlow();
+Layout rptStockPoint();
+Layout rptSecIssued();
+Layout rptSecConsumed();
+Layout rptSecRecCons();
+Layout rptSuppAcc();
+Layout rptBank();
+Layout rptBankStat();
+Layout rptExp();
+
+// The layout of that name, freshly built; throws SqlError for an unknown name.
+Layout makeLayout(const QString &name);
+QStringList layoutNames();
+
+// The program's one instance of a layout: callers set its labels, then show
+// it; it keeps them until they are set again.
+Layout &layoutFor(const QString &name);
+
+} // namespace qm::report

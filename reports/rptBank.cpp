@@ -1,0 +1,22 @@
+#include "reports/layouts.h"
+#include "reports/builder.h"
+
+namespace qm::report {
+
+Layout rptBank()
+{
+    return LayoutBuilder(QStringLiteral("rptBank"), QStringLiteral("Bank List"), A4Portrait)
+        .cafeHeader()
+        .heading(QStringLiteral("BANK  LIST"), QStringLiteral("Label15"))
+        .line(QStringLiteral("Label3"), QStringLiteral("Date: %D"), Right, 8.5)
+        .column(0, QStringLiteral("Code"), 40, Right)
+        .column(1, QStringLiteral("Name"), 130, Left)
+        .column(2, QStringLiteral("Account No."), 100, Left)
+        .column(3, QStringLiteral("Contact"), 90, Left)
+        .column(5, QStringLiteral("Title"), 110, Left)
+        .column(4, QStringLiteral("Balance"), 75, Right, QStringLiteral("#,##0"))
+        .total(QStringLiteral("Bal"), 4, QStringLiteral("#,##0"))
+        .build();
+}
+
+} // namespace qm::report
