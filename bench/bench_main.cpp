@@ -4,6 +4,9 @@
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/grid.h"
+#include "common/report/engine.h"
+#include "common/report/painter.h"
+#include "reports/layouts.h"
 #include "db/connection.h"
 #include "db/datasource.h"
 #include "db/query.h"
@@ -193,6 +196,20 @@ int main(int argc, char **argv)
         });
         out << QStringLiteral("recount ratio (one call per item / set-based): %1x").arg(perItem / setBased, 0, 'f', 1)
             << Qt::endl;
+        {
+            // A long report: 10,000 purchase lines through the layout engine into a PDF.
+            QTemporaryDir pdfDir;
+            report::Layout layout = report::makeLayout(QStringLiteral("rptpurchRep"));
+            report::PageModel model;
+            timed("report_10000_rows_render", [&] {
+                model = report::render(layout, report::load(db, QStringLiteral(
+                    "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, "
+                    "Purchase.Net FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd "
+                    "ORDER BY PurchM.Crd, Purchase.SNO LIMIT 10000")));
+            });
+            timed("report_10000_rows_pdf", [&] { report::writePdf(model, pdfDir.filePath(QStringLiteral("r.pdf"))); });
+            out << QStringLiteral("  pages: %1").arg(model.pages.size()) << Qt::endl;
+        }
         timed("main_stock_qty_one_item", [&] { MainStockQty(db, QStringLiteral("S00042")); });
         timed("issued_stock_qty_one_item", [&] { IssuedStockQty(db, QStringLiteral("S00042"), 2); });
     } catch (const SqlError &e) {

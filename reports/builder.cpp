@@ -43,10 +43,16 @@ LayoutBuilder &LayoutBuilder::cafeHeader(bool logo, const QString &cafeLine)
         Control img;
         img.kind = Kind::Image;
         img.name = QStringLiteral("mono");
-        img.rect = QRectF(0, m_headerY, narrow ? 40 : 58, narrow ? 40 : 58);
+        if (narrow) {
+            // A receipt has no room beside the name: the logo sits above it.
+            img.rect = QRectF((w - 34) / 2, m_headerY, 34, 34);
+            m_headerY += 36;
+        } else {
+            img.rect = QRectF(0, m_headerY, 58, 58);
+            x = 64;
+            tw = w - 2 * x;
+        }
         m_header.controls << img;
-        x = narrow ? 0 : 64;
-        tw = w - 2 * x;
     }
     const double big = narrow ? 13 : 17;
     double y = m_headerY;
@@ -56,7 +62,7 @@ LayoutBuilder &LayoutBuilder::cafeHeader(bool logo, const QString &cafeLine)
     y += 13;
     m_header.controls << label(QStringLiteral("LbTel"), {}, QRectF(x, y, tw, 13), Centre, narrow ? 8 : 9);
     y += 15;
-    m_headerY = std::max(y, logo ? m_headerY + (narrow ? 42 : 60) : y);
+    m_headerY = std::max(y, logo && !narrow ? m_headerY + 60 : y);
     return *this;
 }
 
@@ -99,9 +105,9 @@ LayoutBuilder &LayoutBuilder::column(int field, const QString &caption, double w
     return *this;
 }
 
-LayoutBuilder &LayoutBuilder::spanCaption(const QString &caption, int firstField, int lastField)
+LayoutBuilder &LayoutBuilder::spanCaption(const QString &caption, int firstField, int lastField, int row)
 {
-    m_spans << std::make_tuple(caption, firstField, lastField);
+    m_spans << std::make_tuple(caption, firstField, lastField, row);
     return *this;
 }
 
@@ -289,14 +295,13 @@ Layout LayoutBuilder::build()
 
     // Page header: span captions, column captions, rule.
     double y = 2;
-    if (!m_spans.isEmpty()) {
-        for (const auto &[caption, first, last] : m_spans) {
-            const Column *a = columnOf(first), *b = columnOf(last);
-            const double x0 = std::min(a->x, b->x), x1 = std::max(a->x + a->width, b->x + b->width);
-            m_pageHeader.controls << label({}, caption, QRectF(x0, y, x1 - x0, rowH), Centre, size, true);
-        }
-        y += rowH;
+    for (const auto &[caption, first, last, row] : m_spans) {
+        const Column *a = columnOf(first), *b = columnOf(last);
+        const double x0 = std::min(a->x, b->x), x1 = std::max(a->x + a->width, b->x + b->width);
+        m_pageHeader.controls << label({}, caption, QRectF(x0, y + row * rowH, x1 - x0, rowH), Centre, size, true);
     }
+    if (!m_spans.isEmpty())
+        y += rowH;
     for (const Column &c : m_columns)
         if (!c.caption.isEmpty())
             m_pageHeader.controls << label({}, c.caption, QRectF(c.x + 3, y, c.width - 6, rowH), c.align, size, true);

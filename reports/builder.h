@@ -30,7 +30,9 @@ public:
     // query), its caption, its share of the width, alignment and format.
     LayoutBuilder &column(int field, const QString &caption, double width, int align = Left, const QString &format = {});
     // A caption spanning the columns of the given fields, above their captions.
-    LayoutBuilder &spanCaption(const QString &caption, int firstField, int lastField);
+    // A caption spanning the columns of the given fields: above their
+    // captions (row 0) or in place of them (row 1).
+    LayoutBuilder &spanCaption(const QString &caption, int firstField, int lastField, int row = 0);
 
     // Report footer: the total of a field under its column; a label left of the first.
     LayoutBuilder &total(const QString &fieldName, int columnField, const QString &format = QStringLiteral("#,##0.00"));
@@ -79,7 +81,7 @@ private:
     Band m_groupHeader{QStringLiteral("Section6"), BandKind::GroupHeader, 0, {}};
     Band m_groupFooter{QStringLiteral("Section7"), BandKind::GroupFooter, 0, {}};
     QList<Column> m_columns;
-    QList<std::tuple<QString, int, int>> m_spans;
+    QList<std::tuple<QString, int, int, int>> m_spans;
     QList<std::tuple<QString, int, QString>> m_totals;
     double m_headerY = 0;
     double m_footerY = 0;

@@ -11,8 +11,8 @@ Layout rptInvT()
         .pairs({{QStringLiteral("S.No:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")},
                 {QStringLiteral("Table#"), QStringLiteral("Label25")}, {QStringLiteral("Time:"), QStringLiteral("Label28")},
                 {QStringLiteral("Type:"), QStringLiteral("Label26")}, {QStringLiteral("Shift:"), QStringLiteral("Label29")}})
-        .column(0, QStringLiteral("Item Description"), 90)
-        .column(1, QStringLiteral("Qty"), 22, Right, QStringLiteral("#,##0"))
+        .column(0, QStringLiteral("Item Description"), 84)
+        .column(1, QStringLiteral("Qty"), 28, Right, QStringLiteral("#,##0"))
         .column(2, QStringLiteral("Rate"), 38, Right, QStringLiteral("#,##0.00"))
         .column(3, QStringLiteral("Net"), 44, Right, QStringLiteral("#,##0.00"))
         .footerLabel(QStringLiteral("TOTAL :"))

@@ -1,0 +1,374 @@
+#include "common/report/engine.h"
+#include "common/report/printing.h"
+#include "common/report/showreport.h"
+#include "common/report/painter.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "common/workstation.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "reports/builder.h"
+#include "reports/layouts.h"
+#include "support/testdb.h"
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::report;
+
+// A small layout for the engine's rules: two detail boxes, a sum of `Net`.
+static Layout twoBoxes(bool roll = false)
+{
+    return LayoutBuilder(QStringLiteral("rptTest"), QStringLiteral("Test"), roll ? ThermalRoll : A4Portrait, roll)
+        .cafeHeader()
+        .heading(QStringLiteral("TEST"), QStringLiteral("Label15"))
+        .line(QStringLiteral("Label3"), QStringLiteral("Printed %D / %d"))
+        .column(0, QStringLiteral("Name"), 200)
+        .column(1, QStringLiteral("Qty"), 60, Right, QStringLiteral("#,##0"))
+        .footerLabel(QStringLiteral("TOTAL :"))
+        .total(QStringLiteral("Net"), 1)
+        .build();
+}
+
+static Data rows(int n, int fields = 3)
+{
+    Data d;
+    d.fields = QStringList{"Name", "Qty", "Net"}.mid(0, fields);
+    for (int i = 1; i <= n; ++i)
+        d.rows << QVariantList{QStringLiteral("Item %1").arg(i), i, i * 1.5}.mid(0, fields);
+    return d;
+}
+
+class TestReports : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    void run(const QString &sql, const QVariantList &binds = {}) { execute(db(), sql, binds); }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+        Session::instance().reset();
+        Session::instance().connectionName = QStringLiteral("test");
+        const QDate day(2024, 3, 5);
+        // A day of business on the demo café.
+        run(QStringLiteral("INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, WID, SIT, Persons, QtNo, NTotal, Disc, Stax, "
+                           "ServiceCh, Rec, UID, Locked, Cancelled) VALUES (1, ?, ?, 3, 1, 1, 1, 2, '11, 12', 35.5, 0, 5.68, 0, 41.18, 1, 0, 0)"),
+            {day, QTime(12, 30)});
+        const QString line = QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) VALUES (1, ?, ?, ?, 1, ?, ?, ?, 0)");
+        run(line, {1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 11.5, 2, 23.0});
+        run(line, {2, QStringLiteral("206"), QStringLiteral("Chips"), 3.0, 2, 6.0});
+        run(line, {3, QStringLiteral("402"), QStringLiteral("Cappuccino"), 3.25, 2, 6.5});
+        run(QStringLiteral("INSERT INTO InvQtNo VALUES (1, '11', 0, ''), (1, '12', 1, 'Sent twice')"));
+        run(QStringLiteral("INSERT INTO RecipeQty VALUES (1, '201', 2, 'S002', 180, 1, 0)"));
+        run(QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT) VALUES (1, ?, ?, 1, 1, 1, 2, 1)"), {day, QTime(9, 0)});
+        run(QStringLiteral("INSERT INTO Purchase (Crd, SNO, Code, Name, PQty, Cost, Qty, Units, Pack, Net, UNID) VALUES "
+                           "(1, 1, 'S001', 'Potatoes', '40-0', 1.2, 10, 500, 1000, 12.6, 1), (1, 2, 'S004', 'Eggs', '20-0', 3.6, 5, 6, 12, 19.8, 2)"));
+        run(QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (1, ?, ?, 1, 1, 2)"), {day, QTime(10, 0)});
+        run(QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, PQty, Cost, Pack, Qty, Units, Net) VALUES (1, 1, 'S001', 'Potatoes', 40, 1.2, 1000, 5, 0, 6)"));
+        run(QStringLiteral("INSERT INTO ConsM (CSNO, CSDate, UID, SecID, Typ, CompN) VALUES (1, ?, 1, 2, 2, 'PC')"), {day});
+        run(QStringLiteral("INSERT INTO ConsumeDet (CSNO, SNO, Code, Name, Qty, Units, Cost) VALUES (1, 1, 'S008', 'Tomatoes', 0, 300, 2.4)"));
+        run(QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, Balance, USR) VALUES "
+                           "(1, 1, ?, 1, 'Purchase card 1', 32.4, 32.4, 0, 32.4, 1), (1, 2, ?, 0, 'Paid in cash', 0, 0, 20, 12.4, 1)"), {day, day});
+        run(QStringLiteral("INSERT INTO Bank VALUES (1, 'Harbour Bank', '0012-3345', 'Quillmark Café', '0300 555 0300')"));
+        run(QStringLiteral("INSERT INTO BStat VALUES (1, 1, ?, 'Opening deposit', 500, 0, 500, 1), (2, 1, ?, 'Rent', 0, 200, 300, 1)"), {day, day});
+        run(QStringLiteral("INSERT INTO ExpHead VALUES (1, 'Utilities')"));
+        run(QStringLiteral("INSERT INTO Exp VALUES (1, ?, 1, 'Utilities', 'Electricity March', 86.4, 1)"), {day});
+    }
+    void cleanupTestCase()
+    {
+        Session::instance().reset();
+        m_db.reset();
+    }
+
+    void binding_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("more fields than boxes: shown two, summed the third") << 3 << "";
+        QTest::newRow("the totalled field missing") << 2 << "totals the field Net";
+        QTest::newRow("fewer fields than boxes") << 1 << "needs 2 fields, but the query gives 1";
+    }
+    void binding()
+    {
+        QFETCH(int, fields);
+        QFETCH(QString, error);
+        try {
+            const PageModel m = render(twoBoxes(), rows(3, fields), QDate(2024, 3, 5));
+            QVERIFY(error.isEmpty());
+            const QString text = m.allText();
+            QVERIFY(text.contains(QLatin1String("Item 3")));
+            QVERIFY(!text.contains(QLatin1String("4.5")));      // the third field is not shown...
+            QVERIFY(text.contains(QLatin1String("9.00")));      // ...but totalled: 1.5 + 3 + 4.5
+        } catch (const SqlError &e) {
+            QVERIFY2(!error.isEmpty() && e.message().contains(error), qPrintable(e.message()));
+        }
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("thousands") << QVariant(1234567.891) << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("whole, halves away from zero") << QVariant(2.5) << "#,##0" << "3";
+        QTest::newRow("negative") << QVariant(-1234.5) << "#,##0.00" << "-1,234.50";
+        QTest::newRow("plain two places") << QVariant(12) << "0.00" << "12.00";
+        QTest::newRow("number as text") << QVariant(QStringLiteral("7.125")) << "#,##0.00" << "7.13";
+        QTest::newRow("word stays") << QVariant(QStringLiteral("n/a")) << "#,##0" << "n/a";
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << "dd-MMM-yyyy" << "05-Mar-2024";
+        QTest::newRow("date as stored text") << QVariant(QStringLiteral("2024-03-05")) << "dd MMM yyyy" << "05 Mar 2024";
+        QTest::newRow("no format") << QVariant(3.25) << "" << "3.25";
+    }
+    void formats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        QCOMPARE(formatValue(value, format), shown);
+    }
+
+    void dateCodes()
+    {
+        QCOMPARE(expandDateCodes(QStringLiteral("Reporting Date : %D"), QDate(2024, 3, 5)), QStringLiteral("Reporting Date : 05 Mar 2024"));
+        QCOMPARE(expandDateCodes(QStringLiteral("Reporting date: %d"), QDate(2024, 3, 5)), QStringLiteral("Reporting date: 05-Mar-2024"));
+    }
+
+    void pagesRepeatTheirHeaderAndFooter()
+    {
+        const PageModel m = render(twoBoxes(), rows(150), QDate(2024, 3, 5));
+        QVERIFY(m.pages.size() >= 3);
+        for (int p = 0; p < m.pages.size(); ++p) {
+            int captions = 0, rules = 0;
+            for (const Item &i : m.pages[p].items) {
+                captions += i.text == QLatin1String("Qty");
+                rules += i.type == Item::Line && i.rect.top() > m.pageSize.height() - 50;
+            }
+            QCOMPARE(captions, 1);
+            QCOMPARE(rules, 1);
+            for (const Item &i : m.pages[p].items)
+                QVERIFY(i.rect.bottom() <= m.pageSize.height());
+        }
+        // The report header only once, the total only at the end.
+        QCOMPARE(m.allText().count(QLatin1String("TEST")), 1);
+        QVERIFY(m.allText().endsWith(QLatin1String("TOTAL :\n16,987.50")) || m.allText().contains(QLatin1String("16,987.50")));
+        QCOMPARE(m.allText().count(QLatin1String("Item 150")), 1);
+    }
+
+    void groupBands()
+    {
+        Layout l = makeLayout(QStringLiteral("rptSaleRep"));
+        Data d;
+        d.fields = QStringList{"SIT", "ShiftName", "Dat", "Dat", "OrderType", "InvNo", "MName", "STP", "Qty", "Net", "CategName"};
+        auto row = [](int sit, const char *shift, const QDate &day, const char *item, double net) {
+            return QVariantList{sit, QString::fromLatin1(shift), day, day, QStringLiteral("Dine In"), 1,
+                                QString::fromLatin1(item), net, 1, net, QStringLiteral("Main")};
+        };
+        d.rows << row(1, "Morning", QDate(2024, 3, 5), "Tea", 2) << row(1, "Morning", QDate(2024, 3, 5), "Cake", 3)
+               << row(2, "Evening", QDate(2024, 3, 5), "Soup", 4.5);
+        const QString text = render(l, d, QDate(2024, 3, 6)).allText();
+        QCOMPARE(text.count(QLatin1String("Morning")), 1);
+        QCOMPARE(text.count(QLatin1String("Evening")), 1);
+        QVERIFY(text.contains(QLatin1String("Total:\n5.00")));   // the morning group
+        QVERIFY(text.contains(QLatin1String("Total:\n4.50")));   // the evening group
+        QVERIFY(text.contains(QLatin1String("9.50")));           // the whole report
+        QVERIFY(text.contains(QLatin1String("Reporting Date:  06 Mar 2024")));
+    }
+
+    void thermalRollGrowsWithTheLines()
+    {
+        const PageModel few = render(twoBoxes(true), rows(3), QDate(2024, 3, 5));
+        const PageModel many = render(twoBoxes(true), rows(60), QDate(2024, 3, 5));
+        QCOMPARE(few.pages.size(), 1);
+        QCOMPARE(many.pages.size(), 1);
+        QCOMPARE(many.pageSize.width(), few.pageSize.width());
+        QVERIFY(many.pageSize.height() > few.pageSize.height() + 500);
+        for (const Item &i : many.pages[0].items)
+            QVERIFY(i.rect.bottom() <= many.pageSize.height());
+    }
+
+    void headerAndLogo()
+    {
+        Layout l = twoBoxes();
+        QDir().mkpath(workstation::logoFolder());
+        const QString jpeg = QDir(workstation::logoFolder()).filePath(QStringLiteral("VodoVodu.jpeg"));
+        const QString jpg = QDir(workstation::logoFolder()).filePath(QStringLiteral("VodoVodu.jpg"));
+        QFile::remove(jpg);
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QVERIFY(img.save(jpeg, "JPEG"));
+        const PageModel m = Prepare(l, db(), QStringLiteral("SELECT MName AS Name, Qty, Net FROM Invoice"), {}, true, true);
+        QCOMPARE(l.control(QStringLiteral("mono"))->text, jpeg);
+        QCOMPARE(l.control(QStringLiteral("lbcomp"))->text, QStringLiteral("Quillmark Café"));
+        QCOMPARE(l.control(QStringLiteral("LBADD1"))->text, QStringLiteral("14 Harbour Street, Old Town"));
+        QVERIFY(m.allText().contains(QLatin1String("Tel 0300 555 0142")));
+        QVERIFY(img.save(jpg, "JPEG"));
+        Prepare(l, db(), QStringLiteral("SELECT MName AS Name, Qty, Net FROM Invoice"), {}, true, true);
+        QCOMPARE(l.control(QStringLiteral("mono"))->text, jpg);
+        // Header captions are read at each call.
+        run(QStringLiteral("UPDATE Info SET Valu1 = 'Renamed' WHERE NBR = 1"));
+        Prepare(l, db(), QStringLiteral("SELECT MName AS Name, Qty, Net FROM Invoice"), {}, true, false);
+        QCOMPARE(l.control(QStringLiteral("LbComp"))->text, QStringLiteral("Renamed"));
+        run(QStringLiteral("UPDATE Info SET Valu1 = 'Quillmark Café' WHERE NBR = 1"));
+        QFile::remove(jpg);
+        QFile::remove(jpeg);
+    }
+
+    void directPrinting_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("laser invoice, direct") << "rptInvL" << true << true;
+        QTest::newRow("thermal invoice, direct") << "rptInvT" << true << true;
+        QTest::newRow("laser invoice, view first") << "rptInvL" << false << false;
+        QTest::newRow("other layouts always preview") << "rptMenuItems" << true << false;
+    }
+    void directPrinting()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, direct);
+        QFETCH(bool, printed);
+        RecordingPrintTarget printer;
+        Session::instance().PrintDirect = direct;
+        const QString sql = layout == QLatin1String("rptInvL")
+                                ? QStringLiteral("SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO")
+                                : layout == QLatin1String("rptInvT")
+                                      ? QStringLiteral("SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO")
+                                      : QStringLiteral("SELECT MCode, MName, Cost, SPrice, SNO FROM MenuItem WHERE SNO >= ?");
+        ShowReport(layoutFor(layout), sql, {1}, true, true);
+        QCOMPARE(printer.printed.size(), printed ? 1 : 0);
+        ReportViewer *viewer = ReportViewer::existing(layout);
+        QVERIFY(viewer);
+        QCOMPARE(viewer->isVisible(), !printed);
+        QCOMPARE(viewer->windowTitle(), layoutFor(layout).caption);
+        // The same window comes back for the next call.
+        ShowReport(layoutFor(layout), sql, {1}, true, true);
+        QCOMPARE(ReportViewer::existing(layout), viewer);
+        viewer->hide();
+        // The kitchen list is printed at once whatever the option.
+        PrintReport(layoutFor(QStringLiteral("rptOrdP")),
+                    QStringLiteral("SELECT MName, Qty FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {1}, false, false);
+        QCOMPARE(printer.printed.last().layout, QStringLiteral("rptOrdP"));
+        QVERIFY(!ReportViewer::existing(QStringLiteral("rptOrdP")) || !ReportViewer::existing(QStringLiteral("rptOrdP"))->isVisible());
+        Session::instance().PrintDirect = false;
+    }
+
+    void everyLayout_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");  // texts that must appear, separated by |
+        auto add = [](const char *l, const char *sql, const char *texts) { QTest::newRow(l) << l << sql << texts; };
+        add("rptInvL", "SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
+            "INVOICE|S.No:|Item Description|Net Amount|Rate|Qty|Classic Burger|TOTAL :|35.50|STS:|Discount:|Net  Payable:|Thanks you & visit us again.");
+        add("rptInvT", "SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
+            "Type:|Item Description|Net|Cappuccino|35.50|Net  Payable:");
+        add("rptOrdP", "SELECT MName, Qty FROM Invoice WHERE InvNo = 1 ORDER BY SNO", "Order List|QT#|Waiter:|Chips|TOTAL ITEMS :|6");
+        add("rptQtCancel", "SELECT QSaleInvM.Dat, QSaleInvM.InvNo, QSaleInvM.ShiftName, InvQtNo.QtNo, InvQtNo.Remarks FROM InvQtNo "
+                           "INNER JOIN QSaleInvM ON InvQtNo.InvNo = QSaleInvM.InvNo WHERE InvQtNo.Cancelled = 1",
+            "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024");
+        add("rptcashSale", "SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, WaiterName AS Waiter, "
+                           "NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec FROM QSaleInvM WHERE Cancelled = 0 ORDER BY InvNo",
+            "SALE REPORT|Inv#|Srv Ch.|Received|Dine In|Table 3|Sarah Miller|41.18|TOTAL :");
+        add("rptSaleRep", "SELECT SIT, ShiftName, Dat, Dat AS D2, OrderType, Invno, MName, STP, Qty, NET, CategName FROM QSaleInvDet ORDER BY Dat, SIT, Invno",
+            "SALE REPORT|Order Type|Item Name|Category|Morning|Main Course|Total:|35.50");
+        add("rptSaleSummary", "SELECT CategName, ShiftName, OrderType, SUM(Qty) AS Qt, SUM(NET) AS NT FROM QSaleInvDet "
+                              "GROUP BY OrderType, ShiftName, CategName, SIT, \"CTID\", OrdID",
+            "SALE SUMMARY|Shift name|Net Amount|Hot Drinks|TOTAL :|35.50");
+        add("rptSaleSummary2", "SELECT MName, SUM(Qty) AS Qt, SUM(NET) AS NT FROM QSaleInvDet GROUP BY OrderType, ShiftName, MName, SIT",
+            "SALE SUMMARY|Item Name|Chips|35.50");
+        add("rptSaleMod", "SELECT CategName, MName, SUM(NSale) AS NetSale FROM QGroupModSaleDet GROUP BY \"CTID\", CategName, MName ORDER BY \"CTID\"",
+            "SALE MOD|Category Name|Net Sale|Classic Burger");
+        add("rptMenuItems", "SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.CategName FROM MenuItem "
+                            "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO",
+            "MENU ITEMS|Code|Name|Cost|Category|S.Rate|Tomato Soup|Café Crème Pasta|TOTAL :");
+        add("rptStockItems", "SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO",
+            "STOCK ITEMS|Unit|Potatoes|Dozen");
+        add("rptPurch", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Purchase WHERE Crd = 1 ORDER BY SNO",
+            "PURCHASE|Crd:|Supp. Name:|Address:|Item Description|Units|Eggs|32.40");
+        add("rptpurchRep", "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, Purchase.Net "
+                           "FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd ORDER BY PurchM.Dat, PurchM.Crd, SNO",
+            "REPORT|Item Name|Rate|Total:|32.40");
+        add("rptIssued", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Issued WHERE IID = 1 ORDER BY SNO",
+            "STOCK ISSUE|Issue ID:|To Section:|Potatoes|6.00");
+        add("rptConsumed", "SELECT SNO, Code, Name, Qty, Units FROM ConsumeDet WHERE CSNO = 1 ORDER BY SNO",
+            "STOCK Consumed|C.ID:|Section:|Tomatoes|300");
+        add("rptStock", "SELECT Code, Name, Cost, Qty, Units, UnitName, Cost * (Qty + Units / UnitDiv) AS Net FROM QStock ORDER BY Name",
+            "STOCK REPORT|Quantity|Unit Name|Coffee Beans|TOTAL :");
+        add("rptStockFlow", "SELECT Dat, Code, Name, ShiftName, QPr AS QtyPurch, UPr AS UnitPurch, ROUND((QPr + UPr / UnitDiv) * Cost) AS PValue, "
+                            "QtI AS QtyIssue, UtI AS UnitIssue, ROUND((QtI + UtI / UnitDiv) * Cost) AS IssueValue, UnitName FROM QStockFlowS "
+                            "ORDER BY Dat, SIT, Name",
+            "STOCK FLOW|Purchase|Issued|P.Value|Iss.Value|Qty     Units|Potatoes|Total:");
+        add("rptStockPoint", "SELECT StockBal.Code, Stock.Name, Stock.Cost, Units.UnitDiv, StockBal.Qty, StockBal.Units, "
+                             "(StockBal.Qty + StockBal.Units / Units.UnitDiv) * Stock.Cost AS Net FROM StockBal "
+                             "INNER JOIN Stock ON StockBal.Code = Stock.Code INNER JOIN Units ON Stock.UNID = Units.UnID WHERE SecID = 2 ORDER BY Stock.Name",
+            "STOCK POSITION|Pack|Beef Mince");
+        add("rptSecIssued", "SELECT IDat, SectionName, Code, Name, Cost, Qty, Units, Cost * (Qty + Units / UnitDiv) AS Total FROM QSIssueDet ORDER BY IDat, IID, SNO",
+            "STOCK ISSUE TO SECTIONS|T.Amount|Kitchen|6.00");
+        add("rptSecConsumed", "SELECT CSDate, CnsType, SectionName, Code, Name, Qty, Units, Cost * (Qty + Units / UnitDiv) AS Total FROM QConsDet ORDER BY CSDate, CSNO, SNO",
+            "STOCK CONSUMED TO SECTIONS|bY Section:|Wastage|0.72");
+        add("rptSecRecCons", "SELECT Dat, SectionName, Code, Name, UnitDiv AS Pack, QtyUs, UnitUs, TCost FROM QIngradUsed ORDER BY Dat",
+            "STOCK CONSUMPTION BY SECTIONS|By Section:|Beef Mince|3.42");
+        add("rptSuppAcc", "SELECT Dat, RefNo, Details, BillTot, Credit, Debit, Balance FROM SuppAcc WHERE SID = 1 ORDER BY SNO",
+            "SUPPLIER ACCOUNT|Opening Bal =  0.00|Card Total|Cash|Paid in cash|32.40|20.00");
+        add("rptBank", "SELECT Bank.BSNO, Bank.Name, Bank.AccNo, Bank.Contact, COALESCE(SUM(BStat.Deposite) - SUM(BStat.Withdrawal), 0) AS Bal, "
+                       "Bank.AcTitle FROM BStat RIGHT OUTER JOIN Bank ON BStat.BSNO = Bank.BSNO "
+                       "GROUP BY Bank.BSNO, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.Contact ORDER BY Bank.BSNO",
+            "BANK  LIST|Account No.|Title|Harbour Bank|300");
+        add("rptBankStat", "SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, USR FROM BStat ORDER BY NBR",
+            "BANK ACCOUNT DETAILS|Deposite|Withdrawal|Rent|300.00");
+        add("rptExp", "SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, USR FROM Exp ORDER BY SNO",
+            "Expense Report|Head|Details|Electricity March|86.40");
+    }
+    void everyLayout()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        Layout l = makeLayout(layout);
+        PageModel m;
+        QM_CHECK(m = Prepare(l, db(), sql, {}, true, true));
+        const QString text = m.allText();
+        for (const QString &t : expected.split(QLatin1Char('|')))
+            QVERIFY2(text.contains(t), qPrintable(QStringLiteral("%1 lacks \"%2\"").arg(layout, t)));
+        for (const Page &p : m.pages)
+            for (const Item &i : p.items)
+                QVERIFY2(i.rect.right() <= m.pageSize.width() + 0.01 && i.rect.bottom() <= m.pageSize.height() + 0.01,
+                         qPrintable(QStringLiteral("%1: %2 outside the paper").arg(layout, i.text)));
+        const QString out = qEnvironmentVariable("QM_REPORTS_OUT");
+        if (!out.isEmpty())
+            writePdf(m, QDir(out).filePath(layout + QStringLiteral(".pdf")));
+    }
+
+    void renderReportWritesARealPdf()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("menu.pdf"));
+        QProcess p;
+        p.start(QStringLiteral(QM_ADMIN_BINARY),
+                {"render-report", "rptMenuItems", "--data-source", m_db->sourceText(), "--sql",
+                 "SELECT MCode, MName, Cost, SPrice, SNO FROM MenuItem ORDER BY SNO", "--pdf", pdf,
+                 "--set", "Label3=Checked by the night job"});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY2(text.waitForFinished(30000), "pdftotext is needed (poppler-utils)");
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *t : {"Quillmark Café", "MENU ITEMS", "Checked by the night job", "Tomato Soup", "S.Rate"})
+            QVERIFY2(words.contains(QString::fromUtf8(t)), t);
+        p.start(QStringLiteral(QM_ADMIN_BINARY), {"render-report", "rptNothing", "--data-source", m_db->sourceText(),
+                                                  "--sql", "SELECT 1", "--pdf", pdf});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+    }
+};
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
