@@ -73,11 +73,22 @@ QString formatValue(const QVariant &value, const QString &format)
         return value.toString();
     const int dot = int(format.indexOf(QLatin1Char('.')));
     const int decimals = dot < 0 ? 0 : int(format.size()) - dot - 1;
+    // "0" places after the point are always shown, "#" places only when not zero.
+    const int shown = dot < 0 ? 0 : int(format.mid(dot + 1).count(QLatin1Char('0')));
     // Halves away from zero, as the printed figures always were.
     const double scale = std::pow(10.0, decimals);
     double r = std::round(std::abs(v) * scale) / scale;
     const bool negative = v < 0 && r != 0;
     QString text = QString::number(r, 'f', decimals);
+    if (decimals > shown) {
+        const int point = int(text.indexOf(QLatin1Char('.')));
+        int end = int(text.size());
+        while (end > point + 1 + shown && text.at(end - 1) == QLatin1Char('0'))
+            --end;
+        if (end == point + 1)
+            end = point;
+        text.truncate(end);
+    }
     if (format.contains(QLatin1Char(','))) {
         const int point = int(text.indexOf(QLatin1Char('.')));
         text = grouped(point < 0 ? text : text.left(point)) + (point < 0 ? QString() : text.mid(point));

@@ -11,6 +11,9 @@
 #include "reports/layouts.h"
 #include "support/testdb.h"
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QProcess>
 #include <QtTest>
 
@@ -124,6 +127,8 @@ private slots:
         QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << "dd-MMM-yyyy" << "05-Mar-2024";
         QTest::newRow("date as stored text") << QVariant(QStringLiteral("2024-03-05")) << "dd MMM yyyy" << "05 Mar 2024";
         QTest::newRow("no format") << QVariant(3.25) << "" << "3.25";
+        QTest::newRow("optional places") << QVariant(360.0) << "#,##0.##" << "360";
+        QTest::newRow("optional places used") << QVariant(0.45) << "#,##0.##" << "0.45";
     }
     void formats()
     {
@@ -344,6 +349,35 @@ private slots:
         const QString out = qEnvironmentVariable("QM_REPORTS_OUT");
         if (!out.isEmpty())
             writePdf(m, QDir(out).filePath(layout + QStringLiteral(".pdf")));
+    }
+
+    void viewerPagesAndZoom()
+    {
+        ReportViewer *viewer = ReportViewer::forLayout(QStringLiteral("rptTest"));
+        viewer->setModel(render(twoBoxes(), rows(150), QDate(2024, 3, 5)));
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QCOMPARE(viewer->page(), 0);
+        QTest::keyClick(viewer, Qt::Key_PageDown);
+        QCOMPARE(viewer->page(), 1);
+        QTest::keyClick(viewer, Qt::Key_End);
+        QCOMPARE(viewer->page(), viewer->model().pages.size() - 1);
+        QTest::mouseClick(viewer->findChild<QToolButton *>(QStringLiteral("firstPage")), Qt::LeftButton);
+        QCOMPARE(viewer->page(), 0);
+        QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("pageLabel"))->text(),
+                 QStringLiteral("Page 1 of %1").arg(viewer->model().pages.size()));
+        // Save as PDF to the file chosen; Print goes to the printer target.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("saved.pdf"));
+        ReportViewer::chooseSaveFile = [file](QWidget *, const QString &) { return file; };
+        QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("pdfButton")), Qt::LeftButton);
+        QVERIFY(QFileInfo(file).size() > 0);
+        RecordingPrintTarget printer;
+        QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
+        QCOMPARE(printer.printed.size(), 1);
+        QCOMPARE(printer.printed.first().pages.size(), viewer->model().pages.size());
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        QVERIFY(!viewer->isVisible());
     }
 
     void renderReportWritesARealPdf()
