@@ -8,7 +8,7 @@ Layout rptInvL()
 {
     return LayoutBuilder(QStringLiteral("rptInvL"), QStringLiteral("Invoice"), Laser4x85)
         .cafeHeader()
-        .line(QStringLiteral("Label30"), QStringLiteral("Tax Reg. No: to be set in the café's layout"), Centre, 7.5)
+        .line(QStringLiteral("Label30"), {}, Centre, 7.5)  // the café's tax registration line
         .heading(QStringLiteral("INVOICE"), {}, 12)
         .pairs({{QStringLiteral("S.No:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")},
                 {QStringLiteral("Table#"), QStringLiteral("Label25")}, {QStringLiteral("Time:"), QStringLiteral("Label28")},

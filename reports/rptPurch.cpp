@@ -7,7 +7,7 @@ Layout rptPurch()
 {
     return LayoutBuilder(QStringLiteral("rptPurch"), QStringLiteral("Purchase"), A4Portrait)
         .cafeHeader()
-        .line(QStringLiteral("Label30"), QStringLiteral("Tax Reg. No: to be set in the café's layout"), Centre, 7.5)
+        .line(QStringLiteral("Label30"), {}, Centre, 7.5)  // the café's tax registration line
         .heading(QStringLiteral("PURCHASE "), QStringLiteral("Label15"))
         .pairs({{QStringLiteral("Crd:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("Supp. Name:"), QStringLiteral("Label25")}, {QStringLiteral("Time:"), QStringLiteral("Label28")}, {QStringLiteral("Address:"), QStringLiteral("Label26")}})
         .column(0, {}, 24, Right)

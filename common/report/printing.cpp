@@ -4,17 +4,42 @@
 #include "common/workstation.h"
 #include <QDateTime>
 #include <QDir>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace qm::report {
 
 namespace {
+bool noPrinter()
+{
+    return QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
 class SystemPrinter : public PrintTarget {
 public:
+    void printAsked(const PageModel &model, QWidget *parent) override
+    {
+        if (noPrinter()) {
+            print(model);
+            return;
+        }
+        QPrinter printer(QPrinterInfo::defaultPrinter());
+        printer.setDocName(model.caption);
+        printer.setFullPage(true);
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        paintAll(printer, model);
+        if (printer.printerState() == QPrinter::Error)
+            ShowMessage(QStringLiteral("The printer %1 reported an error; the %2 was not printed.")
+                            .arg(printer.printerName(), model.caption),
+                        MsgIcon::Error, QStringLiteral("Printer Problem"));
+    }
+
     void print(const PageModel &model) override
     {
-        if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinterNames().isEmpty()) {
+        if (noPrinter()) {
             const QString folder = workstation::printedFolder();
             QDir().mkpath(folder);
             const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(

@@ -1,6 +1,8 @@
 #pragma once
 #include "common/report/pagemodel.h"
 
+class QWidget;
+
 namespace qm::report {
 
 // Where printed pages go. The default sends them to the default printer, or,
@@ -11,6 +13,8 @@ public:
     virtual ~PrintTarget() = default;
     // Prints every page without a dialog; problems are shown to the user.
     virtual void print(const PageModel &model) = 0;
+    // Print from the preview: the printer dialog first where there is a printer.
+    virtual void printAsked(const PageModel &model, QWidget *parent) { Q_UNUSED(parent); print(model); }
 
     static PrintTarget &current();
     static void install(PrintTarget *target);  // nullptr: the default again

@@ -174,7 +174,7 @@ void ReportViewer::refresh()
 
 void ReportViewer::print()
 {
-    PrintTarget::current().print(m_model);
+    PrintTarget::current().printAsked(m_model, this);
 }
 
 void ReportViewer::saveAsPdf()
