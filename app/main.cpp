@@ -1,3 +1,4 @@
+#include "app/screens.h"
 #include "common/messagebox.h"
 #include "shell/mainwindow.h"
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     qm::Messages::install(&messages);
 
     qm::MainWindow main;
+    qm::RegisterScreens(main);
     main.showMaximized();
     main.showLogin();
     return app.exec();

@@ -70,7 +70,7 @@ struct DashButton {
     const char *caption;
     Command command;
     Screen screen;
-    int tab;
+    int tab;                 // -1: the screen keeps the tab it shows
     Right right;             // enables the button
 };
 

@@ -1,0 +1,139 @@
+#include "masters/common.h"
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/session.h"
+#include "db/sqlerror.h"
+#include "masters/masterform.h"
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+
+namespace qm::masters {
+
+void showCheck(QWidget *screen, const Check &check)
+{
+    ShowMessage(check.message, MsgIcon::Error, check.title);
+    MasterForm::focusField(screen->findChild<QWidget *>(check.focus));
+}
+
+void guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const SqlError &e) {
+        ShowMessage(e.message(), MsgIcon::Error, QStringLiteral("Error"));
+    }
+}
+
+bool deleteCurrent(DataGrid *grid, int column, Master master, const QString &question)
+{
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+    if (grid->rows() == 0)
+        return false;
+    const QVariant key = grid->value(row, column);
+    bool deleted = false;
+    guarded([&] {
+        const QSqlDatabase db = Session::instance().Conn();
+        if (InUse(db, master, key))
+            return;
+        if (!AskYesNo(question, QStringLiteral("Delete"), false, MsgIcon::Question))
+            return;
+        Delete(db, master, key);
+        deleted = true;
+    });
+    return deleted;
+}
+
+void editCurrent(DataGrid *grid, const std::function<void(int)> &copy)
+{
+    if (grid->rows() == 0)
+        return;
+    copy(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0);
+}
+
+void setWidths(DataGrid *grid, const QList<int> &twips)
+{
+    for (int i = 0; i < twips.size(); ++i)
+        grid->setColumnWidthTwips(i + 1, twips[i]);
+    grid->setColumnAlignment(2, Qt::AlignLeft);
+    grid->setColumnAlignment(3, Qt::AlignLeft);
+}
+
+void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
+                 const std::function<Saved(const QString &, const QStringList &)> &save,
+                 const std::function<QStringList(const QStringList &)> &shown)
+{
+    auto conn = [] { return Session::instance().Conn(); };
+    auto *f = new MasterForm(screen);
+    tabs->addTab(f, QObject::tr(t.caption));
+    QLineEdit *id = f->text(t.idBox, QObject::tr(t.idCaption), 0, true);
+    QList<QLineEdit *> boxes;
+    QList<bool> saved;
+    for (const auto &[name, caption, max] : t.fields) {
+        boxes << f->text(name, QObject::tr(caption), std::max(max, 0), max < 0);
+        saved << (max >= 0);
+    }
+    QToolButton *saveButton = f->button(t.save, MasterForm::Button::Save);
+    QToolButton *fresh = f->button(t.fresh, MasterForm::Button::New);
+    QToolButton *del = f->button(t.del, MasterForm::Button::Delete);
+    QToolButton *edit = f->button(t.edit, MasterForm::Button::Edit);
+    DataGrid *grid = f->grid(t.grid);
+    const QString query = QString::fromLatin1(t.query), table = QString::fromLatin1(t.table),
+                  idColumn = QString::fromLatin1(t.idColumn);
+    const QList<int> widths = t.widths;
+    auto reload = [=] {
+        guarded([=] {
+            FillGrid(conn(), query, {}, grid);
+            setWidths(grid, widths);
+        });
+    };
+    auto next = [=] { guarded([=] { id->setText(QString::number(NextNumber(conn(), table, idColumn))); }); };
+    QObject::connect(saveButton, &QToolButton::clicked, screen, [=] {
+        guarded([&] {
+            QStringList values;
+            for (int i = 0; i < boxes.size(); ++i)
+                if (saved[i])
+                    values << trimmed(boxes[i]);
+            const Saved s = save(trimmed(id), values);
+            if (s.check.failed())
+                return showCheck(screen, s.check);
+            id->setText(s.id.toString());
+            if (shown) {
+                const QStringList stored = shown(values);
+                for (int i = 0, v = 0; i < boxes.size(); ++i)
+                    if (saved[i])
+                        boxes[i]->setText(stored.value(v++));
+            }
+            reload();
+        });
+    });
+    const bool keepLast = t.keepLast;
+    QObject::connect(fresh, &QToolButton::clicked, screen, [=] {
+        next();
+        for (int i = 0; i < boxes.size(); ++i) {
+            if (!saved[i])
+                boxes[i]->setText(QStringLiteral("0"));
+            else if (!(keepLast && i == boxes.size() - 1))
+                boxes[i]->clear();
+        }
+        boxes.first()->setFocus();
+    });
+    const Master master = t.master;
+    const QString question = QObject::tr(t.question);
+    QObject::connect(del, &QToolButton::clicked, screen, [=] {
+        if (deleteCurrent(grid, 1, master, question))
+            reload();
+    });
+    QObject::connect(edit, &QToolButton::clicked, screen, [=] {
+        editCurrent(grid, [=](int r) {
+            id->setText(grid->text(r, 1));
+            for (int i = 0; i < boxes.size(); ++i)
+                boxes[i]->setText(grid->text(r, i + 2));
+        });
+    });
+    next();
+    reload();
+}
+
+} // namespace qm::masters

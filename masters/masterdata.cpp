@@ -1,0 +1,270 @@
+#include "masters/masterdata.h"
+#include "common/helpers.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include <QRegularExpression>
+
+namespace qm::masters {
+
+double Val(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
+}
+
+namespace {
+
+Saved fail(const QString &message, const QString &title, const QString &focus)
+{
+    return Saved{Check{message, title, focus}, {}};
+}
+
+// Finds the row by `key` or adds it under `newId`, then writes `columns`.
+// One unit of work.
+QVariant upsert(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
+                const QString &idColumn, const std::function<QVariant()> &newId, const QStringList &columns,
+                const QVariantList &values)
+{
+    Transaction tx(db);
+    QVariant id;
+    const QVariant found = scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(idColumn, table, keyColumn), {key});
+    if (found.isValid()) {
+        id = found;
+    } else {
+        id = newId();
+        const QString keyPart = keyColumn.compare(idColumn, Qt::CaseInsensitive) == 0
+                                    ? QString() : QStringLiteral(", %1").arg(keyColumn);
+        const QString keyValue = keyPart.isEmpty() ? QString() : QStringLiteral(", ?");
+        QVariantList binds{id};
+        if (!keyPart.isEmpty())
+            binds << key;
+        // Columns not named take their defaults: balances and stock start at 0.
+        execute(db, QStringLiteral("INSERT INTO %1 (%2%3) VALUES (?%4)").arg(table, idColumn, keyPart, keyValue), binds);
+    }
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    QVariantList binds = values;
+    // A row added under a fresh number is written under that number.
+    binds << (keyColumn.compare(idColumn, Qt::CaseInsensitive) == 0 ? id : key);
+    execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn), binds);
+    tx.commit();
+    return id;
+}
+
+// The id typed (a whole number), or the next free one when the box is empty.
+QVariant idOrNext(const QSqlDatabase &db, const QString &id, const QString &table, const QString &column)
+{
+    return id.isEmpty() ? QVariant(NextNumber(db, table, column)) : QVariant(qint64(Val(id)));
+}
+
+} // namespace
+
+Saved SaveCategory(const QSqlDatabase &db, const QString &id, const QString &name, const QString &remarks)
+{
+    if (id.isEmpty())
+        return fail(QStringLiteral("Enter Category ID  please."), QStringLiteral("ID"), QStringLiteral("Text1"));
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Category Name please."), QStringLiteral("Category"), QStringLiteral("Text3"));
+    const qint64 key = qint64(Val(id));
+    return {{}, upsert(db, QStringLiteral("MCategory"), QStringLiteral("\"CTID\""), key, QStringLiteral("\"CTID\""),
+                       [&] { return QVariant(key); }, {QStringLiteral("CategName"), QStringLiteral("Remarks")},
+                       {name, remarks.isEmpty() ? QStringLiteral("..") : remarks})};
+}
+
+// The other masters take a fresh number when the row is added.
+static Saved saveById(const QSqlDatabase &db, const QString &id, const QString &table, const QString &column,
+                      const QStringList &columns, const QVariantList &values)
+{
+    const QVariant key = idOrNext(db, id, table, column);
+    return {{}, upsert(db, table, column, key, column, [&] { return QVariant(NextNumber(db, table, column)); },
+                       columns, values)};
+}
+
+Saved SaveOrderType(const QSqlDatabase &db, const QString &id, const QString &name, bool sts, const QString &stsRate,
+                    const QString &discount)
+{
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Order Type please."), QStringLiteral("Order Type"), QStringLiteral("Text5"));
+    if (sts && stsRate.isEmpty())
+        return fail(QStringLiteral("Enter STS Rate  please."), QStringLiteral("STS"), QStringLiteral("UpDown1"));
+    return saveById(db, id, QStringLiteral("Orders"), QStringLiteral("OrdID"),
+                    {QStringLiteral("OrderType"), QStringLiteral("STS"), QStringLiteral("STSValue"), QStringLiteral("Disc")},
+                    {name, sts ? 1 : 0, Val(stsRate), Val(discount.isEmpty() ? QStringLiteral("0") : discount)});
+}
+
+Saved SaveShift(const QSqlDatabase &db, const QString &id, const QString &name, const QString &from, const QString &to)
+{
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Shift Name  please."), QStringLiteral("Shift"), QStringLiteral("Text8"));
+    if (from.isEmpty())
+        return fail(QStringLiteral("Enter Shift start Time  please."), QStringLiteral("Time"), QStringLiteral("Text9"));
+    if (to.isEmpty())
+        return fail(QStringLiteral("Enter Shift Ending  please."), QStringLiteral("Time"), QStringLiteral("Text19"));
+    return saveById(db, id, QStringLiteral("Shifts"), QStringLiteral("SIT"),
+                    {QStringLiteral("ShiftName"), QStringLiteral("Ftime"), QStringLiteral("ToTime")}, {name, from, to});
+}
+
+Saved SaveTable(const QSqlDatabase &db, const QString &id, const QString &name, const QString &location)
+{
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Table Name please."), QStringLiteral("Table"), QStringLiteral("Text11"));
+    if (location.isEmpty())
+        return fail(QStringLiteral("Enter Table Location please."), QStringLiteral("Details"), QStringLiteral("Text10"));
+    return saveById(db, id, QStringLiteral("Tables"), QStringLiteral("TNO"),
+                    {QStringLiteral("TableName"), QStringLiteral("Location")}, {name, location});
+}
+
+Saved SaveWaiter(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact)
+{
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Waiter Name please."), QStringLiteral("Waiter"), QStringLiteral("Text14"));
+    if (contact.isEmpty())
+        return fail(QStringLiteral("Enter Contact# please."), QStringLiteral("Contact"), QStringLiteral("Text15"));
+    return saveById(db, id, QStringLiteral("Waiters"), QStringLiteral("WID"),
+                    {QStringLiteral("WaiterName"), QStringLiteral("ContactNo")}, {name, contact});
+}
+
+Saved SaveMenuItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+                   const QString &cost, const QString &rate, const QVariant &category, const QVariant &section)
+{
+    const qint64 serial = sno.isEmpty() ? NextNumber(db, QStringLiteral("MenuItem"), QStringLiteral("SNO")) : qint64(Val(sno));
+    if (code.isEmpty())
+        return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("Text17"));
+    if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ? AND SNO <> ?"), {code, serial}) > 0)
+        return fail(QStringLiteral("Item with the code : %1 already exist. Try another code please.").arg(code),
+                    QStringLiteral("Duplicate"), QStringLiteral("Text17"));
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text18"));
+    if (cost.isEmpty() || Val(cost) == 0)
+        return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("Text20"));
+    if (rate.isEmpty() || Val(rate) == 0)
+        return fail(QStringLiteral("Enter Sale Rate please."), QStringLiteral("Sale Rate"), QStringLiteral("Text21"));
+    if (Val(cost) > Val(rate))
+        return fail(QStringLiteral("Sale Price should not be less than cost price."), QStringLiteral("Sale Rate"),
+                    QStringLiteral("Text21"));
+    if (!category.isValid() || category.isNull())
+        return fail(QStringLiteral("Select Category please."), QStringLiteral("Category"), QStringLiteral("Combo2"));
+    const QVariant sec = section.isValid() ? section : QVariant(QMetaType(QMetaType::LongLong));
+    upsert(db, QStringLiteral("MenuItem"), QStringLiteral("MCode"), code, QStringLiteral("SNO"),
+           [&] { return QVariant(NextNumber(db, QStringLiteral("MenuItem"), QStringLiteral("SNO"))); },
+           {QStringLiteral("MName"), QStringLiteral("Cost"), QStringLiteral("SPrice"), QStringLiteral("\"CTID\""),
+            QStringLiteral("SecID")},
+           {name, Val(cost), Val(rate), category, sec});
+    return {{}, scalar(db, QStringLiteral("SELECT SNO FROM MenuItem WHERE MCode = ?"), {code})};
+}
+
+Saved SaveSection(const QSqlDatabase &db, const QString &id, const QString &name)
+{
+    if (id.isEmpty())
+        return fail(QStringLiteral("Enter Section ID  please."), QStringLiteral("ID"), QStringLiteral("Text19"));
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Section Name  please."), QStringLiteral("Name"), QStringLiteral("Text18"));
+    const qint64 key = qint64(Val(id));
+    return {{}, upsert(db, QStringLiteral("Sections"), QStringLiteral("SecID"), key, QStringLiteral("SecID"),
+                       [&] { return QVariant(key); }, {QStringLiteral("SectionName")}, {name})};
+}
+
+Saved SaveSupplier(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact,
+                   const QString &address, const QString &email, const QString &bankAccount)
+{
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Supplier Name."), QStringLiteral("Name"), QStringLiteral("Text5"));
+    auto orDots = [](const QString &t) { return t.isEmpty() ? QStringLiteral("..") : t; };
+    return saveById(db, id, QStringLiteral("Supplier"), QStringLiteral("SID"),
+                    {QStringLiteral("Name"), QStringLiteral("Contact"), QStringLiteral("Address"), QStringLiteral("Email"),
+                     QStringLiteral("BankAcc")},
+                    {name, contact.isEmpty() ? QStringLiteral("00") : contact, orDots(address), orDots(email),
+                     orDots(bankAccount)});
+}
+
+Saved SaveUnit(const QSqlDatabase &db, const QString &id, const QString &name, const QString &div)
+{
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Unit Name  please."), QStringLiteral("Unit"), QStringLiteral("Text8"));
+    // A pack of 0 loose units would divide every stock value by zero.
+    if (div.isEmpty() || Val(div) <= 0)
+        return fail(QStringLiteral("Enter multiple please."), QStringLiteral("Multiple"), QStringLiteral("Text9"));
+    return saveById(db, id, QStringLiteral("Units"), QStringLiteral("UnID"),
+                    {QStringLiteral("UnitName"), QStringLiteral("UnitDiv")}, {name, Val(div)});
+}
+
+Saved SaveStockItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+                    const QString &cost, const QVariant &unit)
+{
+    const qint64 serial = sno.isEmpty() ? NextNumber(db, QStringLiteral("Stock"), QStringLiteral("SNO")) : qint64(Val(sno));
+    if (code.isEmpty())
+        return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("Text15"));
+    if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ? AND SNO <> ?"), {code, serial}) > 0)
+        return fail(QStringLiteral("Item with the code : %1 already exist. Try another code please.").arg(code),
+                    QStringLiteral("Duplicate"), QStringLiteral("Text15"));
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text14"));
+    if (cost.isEmpty() || Val(cost) == 0)
+        return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("Text17"));
+    if (!unit.isValid() || unit.isNull())
+        return fail(QStringLiteral("Select a valid unit please."), QStringLiteral("Unit"), QStringLiteral("Combo1"));
+    upsert(db, QStringLiteral("Stock"), QStringLiteral("Code"), code, QStringLiteral("SNO"),
+           [&] { return QVariant(NextNumber(db, QStringLiteral("Stock"), QStringLiteral("SNO"))); },
+           {QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("UNID")}, {name, Val(cost), unit});
+    return {{}, scalar(db, QStringLiteral("SELECT SNO FROM Stock WHERE Code = ?"), {code})};
+}
+
+namespace {
+struct Rule {
+    const char *table;
+    const char *key;
+    QList<QPair<const char *, const char *>> references;  // table, column
+};
+
+const Rule &rule(Master m)
+{
+    static const QHash<int, Rule> rules{
+        {int(Master::Category), {"MCategory", "\"CTID\"", {{"MenuItem", "\"CTID\""}}}},
+        {int(Master::OrderType), {"Orders", "OrdID", {{"InvM", "OrdID"}}}},
+        {int(Master::Shift), {"Shifts", "SIT", {{"InvM", "SIT"}}}},
+        {int(Master::Table), {"Tables", "TNO", {{"InvM", "TNO"}}}},
+        {int(Master::Waiter), {"Waiters", "WID", {{"InvM", "WID"}}}},
+        {int(Master::MenuItem), {"MenuItem", "MCode", {{"Invoice", "MCode"}}}},
+        // Menu items of a section are kept too: the key would otherwise delete them with it.
+        {int(Master::Section), {"Sections", "SecID", {{"StockBal", "SecID"}, {"IssueM", "SecID"}, {"MenuItem", "SecID"}}}},
+        {int(Master::Supplier), {"Supplier", "SID", {{"PurchM", "SID"}}}},
+        {int(Master::Unit), {"Units", "UnID", {{"Purchase", "UNID"}}}},
+        {int(Master::StockItem), {"Stock", "Code", {{"Purchase", "Code"}}}},
+    };
+    return *rules.constFind(int(m));
+}
+} // namespace
+
+bool InUse(const QSqlDatabase &db, Master master, const QVariant &key)
+{
+    for (const auto &[table, column] : rule(master).references)
+        if (CountRecords(db, QString::fromLatin1(table), QStringLiteral("%1 = ?").arg(QLatin1String(column)), {key}) > 0)
+            return true;
+    return false;
+}
+
+void Delete(const QSqlDatabase &db, Master master, const QVariant &key)
+{
+    const Rule &r = rule(master);
+    Transaction tx(db);
+    execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(r.table), QLatin1String(r.key)), {key});
+    if (master == Master::StockItem) {
+        // Serials stay dense: 1, 2, 3 ... in their old order. Negative first,
+        // so no two rows share a serial on the way.
+        QStringList codes;
+        Query q(db);
+        q.exec(QStringLiteral("SELECT Code FROM Stock ORDER BY SNO"));
+        while (q.next())
+            codes << q.value(0).toString();
+        Query renumber(db);
+        renumber.prepare(QStringLiteral("UPDATE Stock SET SNO = ? WHERE Code = ?"));
+        for (int i = 0; i < codes.size(); ++i)
+            renumber.run({-(i + 1), codes[i]});
+        execute(db, QStringLiteral("UPDATE Stock SET SNO = -SNO WHERE SNO < 0"));
+    }
+    tx.commit();
+}
+
+} // namespace qm::masters

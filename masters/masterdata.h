@@ -1,0 +1,54 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace qm::masters {
+
+// The first check a save failed: its message, title and the control
+// (objectName) that gets the focus. An empty message means the save passed.
+struct Check {
+    QString message;
+    QString title;
+    QString focus;
+    bool failed() const { return !message.isEmpty(); }
+};
+
+// What a save did: the failed check, or the id of the row written (which the
+// screen shows back, since a new row takes the next free number).
+struct Saved {
+    Check check;
+    QVariant id;
+};
+
+// Each save checks in the screen's order, then finds the row by its key and
+// adds it when missing, as one unit of work. Texts come trimmed by the
+// caller. Throws SqlError on a database error.
+Saved SaveCategory(const QSqlDatabase &db, const QString &id, const QString &name, const QString &remarks);
+Saved SaveOrderType(const QSqlDatabase &db, const QString &id, const QString &name, bool sts, const QString &stsRate,
+                    const QString &discount);
+Saved SaveShift(const QSqlDatabase &db, const QString &id, const QString &name, const QString &from, const QString &to);
+Saved SaveTable(const QSqlDatabase &db, const QString &id, const QString &name, const QString &location);
+Saved SaveWaiter(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact);
+// A menu item is found by its code; `section` invalid stores no section.
+Saved SaveMenuItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+                   const QString &cost, const QString &rate, const QVariant &category, const QVariant &section);
+Saved SaveSection(const QSqlDatabase &db, const QString &id, const QString &name);
+// Empty contact becomes "00", empty address, email and bank account "..".
+Saved SaveSupplier(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact,
+                   const QString &address, const QString &email, const QString &bankAccount);
+Saved SaveUnit(const QSqlDatabase &db, const QString &id, const QString &name, const QString &div);
+Saved SaveStockItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+                    const QString &cost, const QVariant &unit);
+
+enum class Master { Category, OrderType, Shift, Table, Waiter, MenuItem, Section, Supplier, Unit, StockItem };
+
+// True when other rows still refer to the entry (then it is not deleted, silently).
+bool InUse(const QSqlDatabase &db, Master master, const QVariant &key);
+// Deletes the entry in one unit of work; stock items are then numbered 1, 2, 3 ... again.
+void Delete(const QSqlDatabase &db, Master master, const QVariant &key);
+
+// The number at the start of a text, as the old Val() read it ("12.5kg" -> 12.5, "abc" -> 0).
+double Val(const QString &text);
+
+} // namespace qm::masters

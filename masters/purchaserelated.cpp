@@ -1,0 +1,242 @@
+#include "masters/purchaserelated.h"
+#include "common/helpers.h"
+#include "common/keyfilters.h"
+#include "common/lists.h"
+#include "common/report/showreport.h"
+#include "common/session.h"
+#include "masters/common.h"
+#include "masters/masterform.h"
+#include "reports/layouts.h"
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm::masters {
+
+namespace {
+
+QPointer<PurchaseRelatedScreen> &theScreen()
+{
+    static QPointer<PurchaseRelatedScreen> s;
+    return s;
+}
+
+QSqlDatabase conn() { return Session::instance().Conn(); }
+
+template <class T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
+
+// Enter moves on as Tab does; in the unit list every other typed key is swallowed.
+class EnterAsTab : public QObject {
+public:
+    EnterAsTab(QWidget *w, bool pickOnly) : QObject(w), m_pickOnly(pickOnly) { w->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            SendTab(static_cast<QWidget *>(o));
+            return true;
+        }
+        return m_pickOnly && !k->text().isEmpty() && k->text().at(0).isPrint();
+    }
+
+private:
+    bool m_pickOnly;
+};
+
+} // namespace
+
+PurchaseRelatedScreen *PurchaseRelatedScreen::instance() { return theScreen(); }
+
+PurchaseRelatedScreen *PurchaseRelatedScreen::open(int tab)
+{
+    if (!theScreen())
+        theScreen() = new PurchaseRelatedScreen();
+    PurchaseRelatedScreen *s = theScreen();
+    if (tab >= 0 && tab < s->m_tabs->count())
+        s->m_tabs->setCurrentIndex(tab);
+    s->show();
+    s->raise();
+    s->activateWindow();
+    return s;
+}
+
+PurchaseRelatedScreen::PurchaseRelatedScreen()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_tabs(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("frmPurchRel"));
+    setWindowTitle(tr("Purchase Related Master Tables"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_tabs->setObjectName(QStringLiteral("SST"));
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(m_tabs);
+    auto *row = new QHBoxLayout();
+    row->addStretch(1);
+    auto *close = new QPushButton(tr("Close"), this);
+    close->setObjectName(QStringLiteral("WanButton5"));
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    row->addWidget(close);
+    box->addLayout(row);
+
+    buildSimple(this, m_tabs,
+                SimpleTab{"Sections", "Text19", "Sec.ID:", {{"Text18", "Sec. Name:", 0}}, "MSSc", "WB1", "WB2", "WB3", "WB4",
+                          "Sections", "SecID", "SELECT SecID, SectionName FROM Sections ORDER BY SecID", {1000, 6000},
+                          Master::Section, "Do you want to delete this Section?"},
+                [](const QString &id, const QStringList &v) { return SaveSection(conn(), id, v[0]); });
+    buildSimple(this, m_tabs,
+                SimpleTab{"Suppliers", "Text6", "ID:",
+                          {{"Text5", "Name:", 0}, {"Text4", "Contact #", 0}, {"Text10", "Address:", 0}, {"Text11", "Email:", 0},
+                           {"Text12", "Bank Acc#", 0}, {"Text13", "Balance:", -1}},
+                          "MST", "WanButton6", "WanButton8", "WanButton9", "WanButton16", "Supplier", "SID",
+                          "SELECT SID, Name, Contact, Address, Email, BankAcc, Balance FROM Supplier ORDER BY SID",
+                          {500, 1500, 1350, 2370, 1620, 1305, 1035}, Master::Supplier,
+                          "Do you want to delete this Supplier?"},
+                [](const QString &id, const QStringList &v) { return SaveSupplier(conn(), id, v[0], v[1], v[2], v[3], v[4]); },
+                [](const QStringList &v) {
+                    auto orDots = [](const QString &t) { return t.isEmpty() ? QStringLiteral("..") : t; };
+                    return QStringList{v[0], v[1].isEmpty() ? QStringLiteral("00") : v[1], orDots(v[2]), orDots(v[3]), orDots(v[4])};
+                });
+    child<QLineEdit>(this, "Text13")->setAlignment(Qt::AlignCenter);
+    child<QLineEdit>(this, "Text13")->setText(QStringLiteral("0"));
+    buildSimple(this, m_tabs,
+                SimpleTab{"Units", "Text7", "ID:", {{"Text8", "Unit Name:", 0}, {"Text9", "Unit Div:", 10}}, "MSP", "WanButton7",
+                          "WanButton10", "WanButton11", "WanButton17", "Units", "UnID",
+                          "SELECT UnID, UnitName, UnitDiv FROM Units ORDER BY UnID", {1000, 5000, 1500}, Master::Unit,
+                          "Do yu want to delete this Detail?"},
+                [this](const QString &id, const QStringList &v) {
+                    const Saved s = SaveUnit(conn(), id, v[0], v[1]);
+                    if (!s.check.failed())
+                        fillUnits();
+                    return s;
+                });
+    KeyFilter::install(child<QLineEdit>(this, "Text9"), KeyFilterKind::Digits);
+    // Deleting a unit also refreshes the unit list.
+    connect(child<QToolButton>(this, "WanButton11"), &QToolButton::clicked, this, &PurchaseRelatedScreen::fillUnits);
+    buildStockItems();
+    applyRights();
+    m_tabs->setCurrentIndex(3);
+    setFixedSize(1180, 600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void PurchaseRelatedScreen::applyRights()
+{
+    const SectionRight &r = Session::instance().rights(9);
+    for (const char *b : {"WB1", "WanButton6", "WanButton7", "WanButton2"})
+        child<QToolButton>(this, b)->setEnabled(r.SV);
+    for (const char *b : {"WB3", "WanButton9", "WanButton11", "WanButton13"})
+        child<QToolButton>(this, b)->setEnabled(r.DLT);
+    for (const char *b : {"WanButton16", "WanButton17", "WanButton14"})
+        child<QToolButton>(this, b)->setEnabled(r.EDT);
+    child<QToolButton>(this, "WB4")->setEnabled(r.RPT);
+    child<QToolButton>(this, "WanButton18")->setEnabled(r.RPT);
+}
+
+void PurchaseRelatedScreen::fillUnits()
+{
+    guarded([this] {
+        FillList(conn(), QStringLiteral("SELECT UnID, UnitName FROM Units ORDER BY UnID"), {}, child<QComboBox>(this, "Combo1"),
+                 true, false);
+    });
+}
+
+void PurchaseRelatedScreen::fillStockGrid(bool filtered)
+{
+    guarded([this, filtered] {
+        QString sql = QStringLiteral("SELECT Stock.SNO, Stock.Code, Stock.Name, Stock.Cost, Units.UnID, Units.UnitName "
+                                     "FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID");
+        QVariantList binds;
+        if (filtered) {
+            sql += QStringLiteral(" WHERE LOWER(Stock.Name) LIKE LOWER(?)");
+            binds << child<QLineEdit>(this, "Text1")->text().trimmed() + QLatin1Char('%');
+        }
+        DataGrid *grid = child<DataGrid>(this, "MSStk");
+        FillGrid(conn(), sql + QStringLiteral(" ORDER BY SNO"), binds, grid);
+        setWidths(grid, {600, 800, 6145, 1000, 0, 1215});
+    });
+}
+
+void PurchaseRelatedScreen::buildStockItems()
+{
+    auto *f = new MasterForm(this);
+    m_tabs->addTab(f, tr("Stock Item"));
+    QLineEdit *sno = f->text("Text16", tr("S.No:"), 0, true);
+    QLineEdit *code = f->text("Text15", tr("Code:"));
+    QLineEdit *name = f->text("Text14", tr("Name:"));
+    QLineEdit *cost = f->text("Text17", tr("Cost Price:"));
+    cost->setAlignment(Qt::AlignCenter);
+    QComboBox *unit = f->combo("Combo1", tr("Unit:"), false);
+    QLineEdit *search = f->text("Text1", tr("Search by Name:"));
+    KeyFilter::install(cost, KeyFilterKind::Decimal);
+    KeyFilter::install(code, KeyFilterKind::Safe);
+    for (QWidget *w : std::initializer_list<QWidget *>{code, name, cost})
+        new EnterAsTab(w, false);
+    new EnterAsTab(unit, true);
+    QToolButton *save = f->button("WanButton2", MasterForm::Button::Save);
+    QToolButton *fresh = f->button("WanButton12", MasterForm::Button::New);
+    QToolButton *del = f->button("WanButton13", MasterForm::Button::Delete);
+    QToolButton *edit = f->button("WanButton14", MasterForm::Button::Edit);
+    QToolButton *print = f->button("WanButton18", MasterForm::Button::Print);
+    setTabOrder(code, name);
+    setTabOrder(name, cost);
+    setTabOrder(cost, unit);
+    setTabOrder(unit, save);
+    f->grid("MSStk");
+    connect(search, &QLineEdit::textChanged, this, [this] { fillStockGrid(true); });
+    auto next = [sno] {
+        guarded([sno] { sno->setText(QString::number(NextNumber(conn(), QStringLiteral("Stock"), QStringLiteral("SNO")))); });
+    };
+    connect(save, &QToolButton::clicked, this, [=, this] {
+        guarded([&] {
+            const Saved s = SaveStockItem(conn(), trimmed(sno), trimmed(code), trimmed(name), trimmed(cost), selectedId(unit));
+            if (s.check.failed())
+                return showCheck(this, s.check);
+            sno->setText(s.id.toString());
+            fillStockGrid(false);
+        });
+    });
+    connect(fresh, &QToolButton::clicked, this, [=] {
+        next();
+        code->clear();
+        name->clear();
+        cost->clear();
+        code->setFocus();
+    });
+    connect(del, &QToolButton::clicked, this, [this] {
+        if (deleteCurrent(child<DataGrid>(this, "MSStk"), 2, Master::StockItem, tr("Do you want to delete this Stock Item?")))
+            fillStockGrid(false);
+    });
+    connect(edit, &QToolButton::clicked, this, [=, this] {
+        DataGrid *grid = child<DataGrid>(this, "MSStk");
+        editCurrent(grid, [=](int r) {
+            sno->setText(grid->text(r, 1));
+            code->setText(grid->text(r, 2));
+            name->setText(grid->text(r, 3));
+            cost->setText(grid->text(r, 4));
+            unit->setCurrentIndex(unit->findData(grid->value(r, 5)));
+        });
+    });
+    connect(print, &QToolButton::clicked, this, [] {
+        guarded([] {
+            report::ShowReport(report::layoutFor(QStringLiteral("rptStockItems")),
+                               QStringLiteral("SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock "
+                                              "INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO"), {}, true, true);
+        });
+    });
+    fillUnits();
+    next();
+    fillStockGrid(false);
+}
+
+} // namespace qm::masters

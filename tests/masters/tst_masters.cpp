@@ -1,0 +1,426 @@
+#include "app/signin.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/report/printing.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "masters/masterdata.h"
+#include "masters/purchaserelated.h"
+#include "masters/salerelated.h"
+#include "support/testdb.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::masters;
+
+// "Text3=Soups;Text2=" : boxes to fill, in order.
+static void fill(QWidget *screen, const QString &spec)
+{
+    for (const QString &pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        const QString value = pair.section(QLatin1Char('='), 1);
+        QWidget *w = screen->findChild<QWidget *>(name);
+        QVERIFY2(w, qPrintable(name));
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (e->isReadOnly()) {
+                e->setText(value);
+            } else {
+                e->clear();
+                bool ascii = true;
+                for (QChar ch : value)
+                    ascii = ascii && ch.unicode() < 128;
+                if (ascii)
+                    QTest::keyClicks(e, value);
+                else
+                    e->insert(value);  // the test keyboard types ASCII only
+            }
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            const int i = value.isEmpty() ? -1 : c->findText(value, Qt::MatchStartsWith);
+            c->setCurrentIndex(i);
+            if (c->isEditable() && value.isEmpty())
+                c->setEditText(QString());
+        } else if (auto *b = qobject_cast<QCheckBox *>(w)) {
+            b->setChecked(value == QLatin1String("1"));
+        } else if (auto *s = qobject_cast<QSpinBox *>(w)) {
+            s->setValue(value.toInt());
+        }
+    }
+}
+
+static void click(QWidget *screen, const char *button)
+{
+    auto *b = screen->findChild<QToolButton *>(QString::fromLatin1(button));
+    QVERIFY2(b && b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+static void selectRow(QWidget *screen, const char *grid, const QString &firstColumn)  // a row holding the text
+{
+    auto *g = screen->findChild<DataGrid *>(QString::fromLatin1(grid));
+    for (int r = 0; r < g->rows(); ++r)
+        for (int c = 1; c < g->model()->columnCount(); ++c)
+            if (g->text(r, c) == firstColumn) {
+                g->setCurrentIndex(g->model()->index(r, 1));
+                return;
+            }
+    QFAIL(qPrintable(QStringLiteral("%1 not in %2").arg(firstColumn, QLatin1String(grid))));
+}
+
+class TestMasters : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
+
+    template <class Screen> Screen *screenOn(int tab)
+    {
+        Screen *s = Screen::open(tab);
+        QApplication::setActiveWindow(s);
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+        Session::instance().reset();
+        QM_CHECK(ConnectStep(Session::instance(), m_db->sourceText(), QStringLiteral("Admin"), true));
+        QVERIFY(CheckCredentials(Session::instance().Conn(), Session::instance(), QStringLiteral("Admin"), QStringLiteral("user-pw")));
+    }
+    void cleanupTestCase()
+    {
+        if (auto *s = SaleRelatedScreen::instance())
+            delete s;
+        if (auto *s = PurchaseRelatedScreen::instance())
+            delete s;
+        closeDatabase(Session::instance().connectionName);
+        m_db.reset();
+    }
+
+    void saleRelatedChecks_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("category without id") << 0 << "Text1=;Text3=Soups" << "WanButton1" << "Enter Category ID  please." << "ID" << "Text1";
+        QTest::newRow("category without name") << 0 << "Text1=9;Text3=" << "WanButton1" << "Enter Category Name please." << "Category" << "Text3";
+        QTest::newRow("order type without name") << 1 << "Text5=" << "WanButton6" << "Enter Order Type please." << "Order Type" << "Text5";
+        QTest::newRow("STS ticked without rate") << 1 << "Text5=Delivery;Check1=1;Text4=" << "WanButton6" << "Enter STS Rate  please." << "STS" << "UpDown1";
+        QTest::newRow("shift without name") << 2 << "Text8=" << "WanButton7" << "Enter Shift Name  please." << "Shift" << "Text8";
+        QTest::newRow("shift without start") << 2 << "Text8=Late;Text9=" << "WanButton7" << "Enter Shift start Time  please." << "Time" << "Text9";
+        QTest::newRow("shift without end") << 2 << "Text8=Late;Text9=23:00;Text19=" << "WanButton7" << "Enter Shift Ending  please." << "Time" << "Text19";
+        QTest::newRow("table without name") << 3 << "Text11=" << "WanButton12" << "Enter Table Name please." << "Table" << "Text11";
+        QTest::newRow("table without location") << 3 << "Text11=Bar 1;Text10=" << "WanButton12" << "Enter Table Location please." << "Details" << "Text10";
+        QTest::newRow("waiter without name") << 4 << "Text14=" << "WanButton19" << "Enter Waiter Name please." << "Waiter" << "Text14";
+        QTest::newRow("waiter without contact") << 4 << "Text14=Lena;Text15=" << "WanButton19" << "Enter Contact# please." << "Contact" << "Text15";
+        QTest::newRow("menu item without code") << 5 << "Text17=" << "WanButton23" << "Enter Code please." << "Code" << "Text17";
+        QTest::newRow("menu code of another item") << 5 << "Text16=900;Text17=101" << "WanButton23"
+                                                   << "Item with the code : 101 already exist. Try another code please." << "Duplicate" << "Text17";
+        QTest::newRow("menu item without name") << 5 << "Text17=X1;Text18=" << "WanButton23" << "Enter Item Name please." << "Name" << "Text18";
+        QTest::newRow("menu item cost 0") << 5 << "Text17=X1;Text18=Toast;Text20=0" << "WanButton23" << "Enter Cost Price please." << "Cost" << "Text20";
+        QTest::newRow("menu item without rate") << 5 << "Text17=X1;Text18=Toast;Text20=3;Text21=" << "WanButton23" << "Enter Sale Rate please." << "Sale Rate" << "Text21";
+        QTest::newRow("rate below cost") << 5 << "Text17=X1;Text18=Toast;Text20=5;Text21=4" << "WanButton23"
+                                         << "Sale Price should not be less than cost price." << "Sale Rate" << "Text21";
+        QTest::newRow("menu item without category") << 5 << "Text17=X1;Text18=Toast;Text20=4;Text21=4;Combo2=" << "WanButton23"
+                                                    << "Select Category please." << "Category" << "Combo2";
+    }
+    void saleRelatedChecks()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, fields);
+        QFETCH(QString, save);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, focus);
+        ScriptedMessages messages;
+        auto *s = screenOn<SaleRelatedScreen>(tab);
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        fill(s, fields);
+        const qint64 before = count(QStringLiteral("SELECT (SELECT COUNT(*) FROM MCategory) + (SELECT COUNT(*) FROM Orders) + "
+                                                   "(SELECT COUNT(*) FROM Shifts) + (SELECT COUNT(*) FROM Tables) + "
+                                                   "(SELECT COUNT(*) FROM Waiters) + (SELECT COUNT(*) FROM MenuItem)"));
+        click(s, save.toLatin1().constData());
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.lastText(), message);
+        QCOMPARE(messages.shown.last().title, title);
+        QCOMPARE(messages.shown.last().icon, MsgIcon::Error);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        QCOMPARE(count(QStringLiteral("SELECT (SELECT COUNT(*) FROM MCategory) + (SELECT COUNT(*) FROM Orders) + "
+                                      "(SELECT COUNT(*) FROM Shifts) + (SELECT COUNT(*) FROM Tables) + "
+                                      "(SELECT COUNT(*) FROM Waiters) + (SELECT COUNT(*) FROM MenuItem)")), before);
+    }
+
+    void saleRelatedAddChangeDelete_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("fresh");     // New button
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("check");     // SQL giving the stored row as text
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("change");    // fields changed before the second save
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("deleteButton");
+        QTest::addColumn<QString>("blocker");   // statement that puts the row in use
+        QTest::newRow("category") << 0 << "WanButton3" << "Text3=Soups & Stews;Text2=" << "WanButton1"
+            << "SELECT CategName || '|' || Remarks FROM MCategory WHERE \"CTID\" = 6" << "Soups & Stews|.."
+            << "Text2=Warm dishes" << "Soups & Stews|Warm dishes" << "MSM" << "WanButton4"
+            << "INSERT INTO MenuItem (SNO, MCode, MName, \"CTID\", SecID) VALUES (990, 'B1', 'Broth', 6, 2)";
+        QTest::newRow("order type") << 1 << "WanButton8" << "Text5=Delivery;Check1=1;UpDown1=5;UpDown2=10" << "WanButton6"
+            << "SELECT OrderType || '|' || CAST(STS AS TEXT) || '|' || CAST(CAST(STSValue AS INTEGER) AS TEXT) || '|' || CAST(CAST(Disc AS INTEGER) AS TEXT) FROM Orders WHERE OrdID = 4"
+            << "Delivery|1|5|10" << "Check1=0" << "Delivery|0|0|10" << "MST" << "WanButton9"
+            << "INSERT INTO InvM (Dat, TNO, OrdID) VALUES ('2024-03-05', 0, 4)";
+        QTest::newRow("shift") << 2 << "WanButton10" << "Text8=Night;Text9=23:00;Text19=23:59" << "WanButton7"
+            << "SELECT ShiftName || '|' || Ftime || '|' || ToTime FROM Shifts WHERE SIT = 3" << "Night|23:00|23:59"
+            << "Text9=22:30" << "Night|22:30|23:59" << "MSP" << "WanButton11"
+            << "INSERT INTO InvM (Dat, TNO, SIT) VALUES ('2024-03-05', 0, 3)";
+        QTest::newRow("table") << 3 << "WanButton13" << "Text11=Garden 1;Text10=Garden" << "WanButton12"
+            << "SELECT TableName || '|' || Location FROM Tables WHERE TNO = 13" << "Garden 1|Garden"
+            << "Text11=Garden One" << "Garden One|Garden" << "MSA" << "WanButton14"
+            << "INSERT INTO InvM (Dat, TNO) VALUES ('2024-03-05', 13)";
+        QTest::newRow("waiter") << 4 << "WanButton20" << "Text14=Zoë O'Hara;Text15=0300 555 0199" << "WanButton19"
+            << "SELECT WaiterName || '|' || ContactNo FROM Waiters WHERE WID = 5" << "Zoë O'Hara|0300 555 0199"
+            << "Text15=0300 555 0200" << "Zoë O'Hara|0300 555 0200" << "MSW" << "WanButton21"
+            << "INSERT INTO InvM (Dat, TNO, WID) VALUES ('2024-03-05', 0, 5)";
+        QTest::newRow("menu item, rate equal to cost") << 5 << "WanButton24" << "Text17=T9;Text18=Toast;Text20=4;Text21=4;Combo2=3;Combo3=2"
+            << "WanButton23"
+            << "SELECT MName || '|' || CAST(CAST(Cost AS INTEGER) AS TEXT) || '|' || CAST(CAST(SPrice AS INTEGER) AS TEXT) || '|' || CAST(\"CTID\" AS TEXT) || '|' || CAST(SecID AS TEXT) FROM MenuItem WHERE MCode = 'T9'"
+            << "Toast|4|4|3|2" << "Text21=5" << "Toast|4|5|3|2" << "MSMI" << "WanButton25"
+            << "INSERT INTO Invoice (InvNo, SNO, MCode, Qty, Net) VALUES (77, 1, 'T9', 1, 5)";
+    }
+    void saleRelatedAddChangeDelete()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, fresh);
+        QFETCH(QString, fields);
+        QFETCH(QString, save);
+        QFETCH(QString, check);
+        QFETCH(QString, stored);
+        QFETCH(QString, change);
+        QFETCH(QString, changed);
+        QFETCH(QString, grid);
+        QFETCH(QString, deleteButton);
+        QFETCH(QString, blocker);
+        ScriptedMessages messages;
+        auto *s = screenOn<SaleRelatedScreen>(tab);
+        click(s, fresh.toLatin1().constData());
+        fill(s, fields);
+        click(s, save.toLatin1().constData());
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), check).toString(), stored);
+        fill(s, change);
+        click(s, save.toLatin1().constData());
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), check).toString(), changed);
+
+        // In use: nothing happens and nothing is said.
+        execute(db(), blocker);
+        auto *g = s->findChild<DataGrid *>(grid);
+        const int rows = g->rows();
+        g->setCurrentIndex(g->model()->index(rows - 1, 1));
+        click(s, deleteButton.toLatin1().constData());
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(scalar(db(), check).toString(), changed);
+        // Free again: asked with No as the default, then deleted on Yes.
+        execute(db(), QStringLiteral("DELETE FROM InvM"));
+        execute(db(), QStringLiteral("DELETE FROM Invoice"));
+        execute(db(), QStringLiteral("DELETE FROM MenuItem WHERE SNO = 990"));
+        click(s, deleteButton.toLatin1().constData());
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown.last().question && !messages.shown.last().defaultYes);
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Delete"));
+        QVERIFY(scalar(db(), check).isValid());
+        messages.answer(true);
+        click(s, deleteButton.toLatin1().constData());
+        QVERIFY(!scalar(db(), check).isValid());
+        QCOMPARE(g->rows(), rows - 1);
+    }
+
+    void menuItemEditAndSearch()
+    {
+        ScriptedMessages messages;
+        auto *s = screenOn<SaleRelatedScreen>(5);
+        auto *search = s->findChild<QLineEdit *>(QStringLiteral("Text23"));
+        auto *grid = s->findChild<DataGrid *>(QStringLiteral("MSMI"));
+        const int all = grid->rows();
+        QTest::keyClicks(search, QStringLiteral("ch"));
+        // Chicken Wings, Cheese Omelette, Cheeseburger, Chips, Chocolate Cake; not "Fish and Chips".
+        QCOMPARE(grid->rows(), 5);
+        search->clear();
+        QCOMPARE(grid->rows(), all);
+        // Edit copies the row; saving it again under its own code passes.
+        selectRow(s, "MSMI", QStringLiteral("Chips"));
+        click(s, "WanButton26");
+        QCOMPARE(s->findChild<QLineEdit *>(QStringLiteral("Text17"))->text(), QStringLiteral("206"));
+        QVERIFY(s->findChild<QComboBox *>(QStringLiteral("Combo2"))->currentText().startsWith(QLatin1String("2")));
+        fill(s, QStringLiteral("Text21=4"));
+        click(s, "WanButton23");
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SPrice FROM MenuItem WHERE MCode = '206'")).toDouble(), 4.0);
+        // Digits only in the prices.
+        auto *cost = s->findChild<QLineEdit *>(QStringLiteral("Text20"));
+        cost->clear();
+        QTest::keyClicks(cost, QStringLiteral("1.5x"));
+        QCOMPARE(cost->text(), QStringLiteral("15"));
+    }
+
+    void rightsDisableButtons()
+    {
+        delete SaleRelatedScreen::instance();
+        Session &session = Session::instance();
+        const auto saved = session.SectionRights;
+        session.SectionRights[5] = SectionRight{false, true, false, false, false};  // section 6: save only
+        auto *s = SaleRelatedScreen::open(0);
+        QVERIFY(s->findChild<QToolButton *>(QStringLiteral("WanButton1"))->isEnabled());
+        QVERIFY(!s->findChild<QToolButton *>(QStringLiteral("WanButton4"))->isEnabled());
+        QVERIFY(!s->findChild<QToolButton *>(QStringLiteral("WanButton15"))->isEnabled());
+        QVERIFY(!s->findChild<QToolButton *>(QStringLiteral("WanButton2"))->isEnabled());
+        QVERIFY(s->findChild<QToolButton *>(QStringLiteral("WanButton3"))->isEnabled());
+        delete s;
+        session.SectionRights = saved;
+        // A second open brings back the same window on the tab asked for.
+        auto *first = SaleRelatedScreen::open(2);
+        QCOMPARE(SaleRelatedScreen::open(4), first);
+        QCOMPARE(first->tabs()->currentIndex(), 4);
+        QCOMPARE(SaleRelatedScreen::open(-1)->tabs()->currentIndex(), 4);
+    }
+
+    void purchaseRelatedChecks_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("section without id") << 0 << "Text19=;Text18=Pastry" << "WB1" << "Enter Section ID  please." << "ID" << "Text19";
+        QTest::newRow("section without name") << 0 << "Text19=9;Text18=" << "WB1" << "Enter Section Name  please." << "Name" << "Text18";
+        QTest::newRow("supplier without name") << 1 << "Text5=" << "WanButton6" << "Enter Supplier Name." << "Name" << "Text5";
+        QTest::newRow("unit without name") << 2 << "Text8=" << "WanButton7" << "Enter Unit Name  please." << "Unit" << "Text8";
+        QTest::newRow("unit without div") << 2 << "Text8=Tray;Text9=" << "WanButton7" << "Enter multiple please." << "Multiple" << "Text9";
+        QTest::newRow("unit div 0") << 2 << "Text8=Tray;Text9=0" << "WanButton7" << "Enter multiple please." << "Multiple" << "Text9";
+        QTest::newRow("stock without code") << 3 << "Text15=" << "WanButton2" << "Enter Code please." << "Code" << "Text15";
+        QTest::newRow("stock code of another item") << 3 << "Text16=900;Text15=S001" << "WanButton2"
+                                                    << "Item with the code : S001 already exist. Try another code please." << "Duplicate" << "Text15";
+        QTest::newRow("stock without name") << 3 << "Text15=Q1;Text14=" << "WanButton2" << "Enter Item Name please." << "Name" << "Text14";
+        QTest::newRow("stock without cost") << 3 << "Text15=Q1;Text14=Quinoa;Text17=" << "WanButton2" << "Enter Cost Price please." << "Cost" << "Text17";
+        QTest::newRow("stock without unit") << 3 << "Text15=Q1;Text14=Quinoa;Text17=2.5;Combo1=" << "WanButton2"
+                                            << "Select a valid unit please." << "Unit" << "Combo1";
+    }
+    void purchaseRelatedChecks()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, fields);
+        QFETCH(QString, save);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, focus);
+        ScriptedMessages messages;
+        auto *s = screenOn<PurchaseRelatedScreen>(tab);
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        fill(s, fields);
+        click(s, save.toLatin1().constData());
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.lastText(), message);
+        QCOMPARE(messages.shown.last().title, title);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+    }
+
+    void purchaseRelatedAddAndChange()
+    {
+        ScriptedMessages messages;
+        auto *s = screenOn<PurchaseRelatedScreen>(1);
+        click(s, "WanButton8");
+        fill(s, QStringLiteral("Text5=Dairy Direct"));
+        click(s, "WanButton6");
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Contact || '|' || Address || '|' || Email || '|' || BankAcc || '|' || "
+                                             "CAST(CAST(Balance AS INTEGER) AS TEXT) FROM Supplier WHERE Name = 'Dairy Direct'")).toString(),
+                 QStringLiteral("00|..|..|..|0"));
+        QCOMPARE(s->findChild<QLineEdit *>(QStringLiteral("Text4"))->text(), QStringLiteral("00"));
+        fill(s, QStringLiteral("Text10=Farm Lane 2"));
+        click(s, "WanButton6");
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Supplier WHERE Name = 'Dairy Direct' AND Address = 'Farm Lane 2'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Supplier")), 4);
+
+        s->tabs()->setCurrentIndex(3);
+        click(s, "WanButton12");
+        fill(s, QStringLiteral("Text15=Q1;Text14=Quinoa;Text17=2.5;Combo1=1"));
+        click(s, "WanButton2");
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT CAST(OpQty + OpUnits + Qty + Units + MinQty AS TEXT) || '|' || "
+                                             "CAST(UNID AS TEXT) FROM Stock WHERE Code = 'Q1'")).toString().replace(QLatin1String(".0"), QString()),
+                 QStringLiteral("0|1"));
+        // Saving it again under its own code passes.
+        fill(s, QStringLiteral("Text17=2.75"));
+        click(s, "WanButton2");
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'Q1'")).toDouble(), 2.75);
+    }
+
+    void stockSerialsStayDense()
+    {
+        // A fresh run of five items; delete the third.
+        execute(db(), QStringLiteral("DELETE FROM Purchase"));
+        execute(db(), QStringLiteral("DELETE FROM Stock WHERE SNO > 5"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Stock")), 5);
+        ScriptedMessages messages;
+        messages.answer(true);
+        auto *s = screenOn<PurchaseRelatedScreen>(3);
+        s->findChild<QLineEdit *>(QStringLiteral("Text1"))->clear();
+        click(s, "WanButton12");  // New refreshes nothing; reload through a search change
+        QTest::keyClicks(s->findChild<QLineEdit *>(QStringLiteral("Text1")), QStringLiteral("x"));
+        s->findChild<QLineEdit *>(QStringLiteral("Text1"))->clear();
+        selectRow(s, "MSStk", QStringLiteral("S003"));
+        click(s, "WanButton13");
+        QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to delete this Stock Item?"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Stock WHERE Code = 'S003'")), 0);
+        Query q(db());
+        q.exec(QStringLiteral("SELECT SNO, Code FROM Stock ORDER BY SNO"));
+        QStringList order;
+        while (q.next())
+            order << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        QCOMPARE(order, (QStringList{"1:S001", "2:S002", "3:S004", "4:S005"}));
+    }
+
+    void sectionInUseStays()
+    {
+        // Stock held in a section, issues to it, or menu items made there keep it.
+        ScriptedMessages messages;
+        auto *s = screenOn<PurchaseRelatedScreen>(0);
+        selectRow(s, "MSSc", QStringLiteral("2"));
+        click(s, "WB3");
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Sections WHERE SecID = 2")), 1);
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM MenuItem WHERE SecID = 2")) > 0);
+    }
+
+    void printLists()
+    {
+        report::RecordingPrintTarget printer;
+        auto *s = screenOn<PurchaseRelatedScreen>(3);
+        click(s, "WanButton18");
+        QVERIFY(report::ReportViewer::existing(QStringLiteral("rptStockItems"))->model().allText().contains(QLatin1String("STOCK ITEMS")));
+        auto *sale = screenOn<SaleRelatedScreen>(5);
+        click(sale, "WanButton2");
+        QVERIFY(report::ReportViewer::existing(QStringLiteral("rptMenuItems"))->model().allText().contains(QLatin1String("Tomato Soup")));
+    }
+};
+
+QTEST_MAIN(TestMasters)
+#include "tst_masters.moc"
