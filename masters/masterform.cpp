@@ -89,7 +89,7 @@ QToolButton *MasterForm::button(const char *name, Button kind)
         {"\u271A", "New", "New entry", QColor(0x1e, 0x6f, 0xa8)},
         {"\u2716", "Delete", "Delete the selected record", QColor(0xb7, 0x3a, 0x3a)},
         {"\u270E", "Edit", "Update the selected record", QColor(0xc0, 0x7a, 0x12)},
-        {"\u2399", "Print", "Print the list", QColor(0x37, 0x47, 0x4f)},
+        {"\u25A4", "Print", "Print the list", QColor(0x37, 0x47, 0x4f)},
     };
     const Look &l = looks[int(kind)];
     auto *b = new QToolButton(this);

@@ -22,9 +22,9 @@ using namespace qm;
 using namespace qm::masters;
 
 // "Text3=Soups;Text2=" : boxes to fill, in order.
-static void fill(QWidget *screen, const QString &spec)
+static void fill(QWidget *screen, const QString &wanted)
 {
-    for (const QString &pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &pair : wanted.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = pair.section(QLatin1Char('='), 0, 0);
         const QString value = pair.section(QLatin1Char('='), 1);
         QWidget *w = screen->findChild<QWidget *>(name);
@@ -72,6 +72,22 @@ static void selectRow(QWidget *screen, const char *grid, const QString &firstCol
                 return;
             }
     QFAIL(qPrintable(QStringLiteral("%1 not in %2").arg(firstColumn, QLatin1String(grid))));
+}
+
+// With QM_SCREENSHOTS set, saves every tab of the screen there to look at.
+static void grabTabs(QWidget *screen, QTabWidget *tabs)
+{
+    const QString folder = qEnvironmentVariable("QM_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const int current = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        screen->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(screen->objectName()).arg(i)));
+    }
+    tabs->setCurrentIndex(current);
 }
 
 class TestMasters : public QObject {
@@ -414,6 +430,8 @@ private slots:
     {
         report::RecordingPrintTarget printer;
         auto *s = screenOn<PurchaseRelatedScreen>(3);
+        grabTabs(s, s->tabs());
+        grabTabs(SaleRelatedScreen::open(-1), SaleRelatedScreen::instance()->tabs());
         click(s, "WanButton18");
         QVERIFY(report::ReportViewer::existing(QStringLiteral("rptStockItems"))->model().allText().contains(QLatin1String("STOCK ITEMS")));
         auto *sale = screenOn<SaleRelatedScreen>(5);

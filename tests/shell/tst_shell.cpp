@@ -19,10 +19,10 @@
 using namespace qm;
 
 // Rights as text: "2:SV,RPT 6:SV,EDT,DLT,RPT".
-static void setRights(Session &s, const QString &spec)
+static void setRights(Session &s, const QString &wanted)
 {
     s.SectionRights = {};
-    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &part : wanted.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         SectionRight &r = s.SectionRights[part.section(QLatin1Char(':'), 0, 0).toInt() - 1];
         const QStringList flags = part.section(QLatin1Char(':'), 1).split(QLatin1Char(','));
         r.Acc1 = flags.contains(QLatin1String("Acc1"));
