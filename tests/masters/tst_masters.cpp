@@ -426,6 +426,51 @@ private slots:
         QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM MenuItem WHERE SecID = 2")) > 0);
     }
 
+    void enterMovesOn()
+    {
+        auto *sale = screenOn<SaleRelatedScreen>(0);
+        QVERIFY(QTest::qWaitForWindowActive(sale));
+        auto *remarks = sale->findChild<QLineEdit *>(QStringLiteral("Text2"));
+        remarks->setFocus();
+        QTest::keyClick(remarks, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("WanButton1"));
+
+        auto *purchase = screenOn<PurchaseRelatedScreen>(3);
+        QVERIFY(QTest::qWaitForWindowActive(purchase));
+        purchase->findChild<QLineEdit *>(QStringLiteral("Text15"))->setFocus();
+        for (const char *next : {"Text14", "Text17", "Combo1", "WanButton2"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
+        // The unit is picked from the list, never typed.
+        auto *unit = purchase->findChild<QComboBox *>(QStringLiteral("Combo1"));
+        unit->setCurrentIndex(0);
+        QTest::keyClicks(unit, QStringLiteral("zz"));
+        QCOMPARE(unit->currentIndex(), 0);
+        // Cost takes digits and the point only.
+        auto *cost = purchase->findChild<QLineEdit *>(QStringLiteral("Text17"));
+        cost->clear();
+        QTest::keyClicks(cost, QStringLiteral("2.5kg"));
+        QCOMPARE(cost->text(), QStringLiteral("2.5"));
+    }
+
+    void purchaseRightsDisableButtons()
+    {
+        delete PurchaseRelatedScreen::instance();
+        Session &session = Session::instance();
+        const auto saved = session.SectionRights;
+        session.SectionRights[8] = SectionRight{false, false, true, false, false};  // section 9: edit only
+        auto *s = PurchaseRelatedScreen::open(0);
+        for (const char *off : {"WB1", "WB3", "WB4", "WanButton2", "WanButton13", "WanButton18"})
+            QVERIFY2(!s->findChild<QToolButton *>(QString::fromLatin1(off))->isEnabled(), off);
+        for (const char *on : {"WanButton14", "WanButton16", "WB2", "WanButton12"})
+            QVERIFY2(s->findChild<QToolButton *>(QString::fromLatin1(on))->isEnabled(), on);
+        delete s;
+        session.SectionRights = saved;
+    }
+
     void printLists()
     {
         report::RecordingPrintTarget printer;
