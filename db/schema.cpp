@@ -94,7 +94,11 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_Invoice_InvNo ON Invoice (InvNo, SNO)",
     "CREATE INDEX IX_Invoice_MCode ON Invoice (MCode)",
     "CREATE INDEX IX_InvQtNo_InvNo ON InvQtNo (InvNo)",
-    "CREATE INDEX IX_InvQtNo_QtNo ON InvQtNo (QtNo)",
+    // A kitchen ticket number belongs to one invoice for good, cancelled or not;
+    // and a dine-in table carries at most one open invoice. The keys make two
+    // tills saving at the same moment clash instead of both succeeding.
+    "CREATE UNIQUE INDEX UX_InvQtNo_QtNo ON InvQtNo (QtNo)",
+    "CREATE UNIQUE INDEX UX_InvM_OpenTable ON InvM (TNO) WHERE Locked = 1 AND OrdID = 1 AND TNO <> 0",
     "CREATE INDEX IX_TempInv_Usr ON TempInv (Usr, RNDT)",
     "CREATE INDEX IX_TempInvEdit_Usr ON TempInvEdit (Usr, RNDT)",
     "CREATE INDEX IX_RecipeQty_InvNo ON RecipeQty (InvNo)",

@@ -210,6 +210,11 @@ private slots:
                                     << "INSERT INTO Stock (SNO, Code) VALUES (2, 'S1')";
         QTest::newRow("supplier id") << "INSERT INTO Supplier (SID, Name) VALUES (1, 'A')"
                                      << "INSERT INTO Supplier (SID, Name) VALUES (1, 'B')";
+        QTest::newRow("QT number on two invoices") << "INSERT INTO InvQtNo VALUES (1, '44', 0, '')"
+                                                  << "INSERT INTO InvQtNo VALUES (2, '44', 1, '')";
+        QTest::newRow("two open dine-in invoices on a table")
+            << "INSERT INTO InvM (Dat, TNO, OrdID, Locked) VALUES ('2024-03-05', 5, 1, 1)"
+            << "INSERT INTO InvM (Dat, TNO, OrdID, Locked) VALUES ('2024-03-05', 5, 1, 1)";
         QTest::newRow("daily cash day") << "INSERT INTO DailyCash (SNO, Dat) VALUES (1, '2024-03-05')"
                                         << "INSERT INTO DailyCash (SNO, Dat) VALUES (2, '2024-03-05')";
     }
@@ -220,6 +225,19 @@ private slots:
         Transaction tx(db());
         execute(db(), first);
         QVERIFY_THROWS_EXCEPTION(SqlError, execute(db(), second));
+    }
+
+    void openTablesOnlyForDineIn()
+    {
+        // Received invoices, take-away and other order types may share a table.
+        Transaction tx(db());
+        const QString add = QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, Locked) VALUES ('2024-03-05', ?, ?, ?)");
+        execute(db(), add, {5, 1, 1});
+        execute(db(), add, {5, 1, 0});
+        execute(db(), add, {5, 3, 1});
+        execute(db(), add, {0, 1, 1});
+        execute(db(), add, {0, 1, 1});
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM InvM")).toInt(), 5);
     }
 
     void menuItemsFollowTheirSection()
