@@ -41,6 +41,10 @@ public:
     // whole.
     bool forwardOnlyCursors() const { return m_embedded; }
 
+    // " FOR UPDATE" where a read can lock the rows it reads until the unit
+    // of work ends (SQLite's write lock already covers the whole file).
+    QString forUpdate() const { return m_embedded ? QString() : QStringLiteral(" FOR UPDATE"); }
+
     // Connection set-up run right after opening.
     void configure(const QSqlDatabase &db) const;
 

@@ -1,0 +1,232 @@
+#include "sales/invoice.h"
+#include "common/helpers.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "db/transaction.h"
+#include "masters/masterdata.h"
+#include <QLocale>
+#include <QRandomGenerator>
+#include <cmath>
+
+namespace qm::sales {
+
+using masters::Val;
+
+QString NewRNDT(const QSqlDatabase &db)
+{
+    static const char kAlnum[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QRandomGenerator *rng = QRandomGenerator::system();
+    for (;;) {
+        QString token(QLatin1Char(char('A' + rng->bounded(26))));
+        while (token.size() < 10)
+            token += QLatin1Char(kAlnum[rng->bounded(36)]);
+        if (CountRecords(db, QStringLiteral("TempInvEdit"), QStringLiteral("RNDT = ?"), {token}) == 0
+            && CountRecords(db, QStringLiteral("TempInv"), QStringLiteral("RNDT = ?"), {token}) == 0)
+            return token;
+    }
+}
+
+Totals CalcTotals(const QList<LineAmount> &lines, bool sts, double stsRate, double discountPercent, double typedDiscount)
+{
+    Totals t;
+    double total = 0, quantity = 0;
+    for (const LineAmount &l : lines) {
+        // The running sums are rounded after every line, halves to even.
+        total = std::nearbyint(total + l.total);
+        quantity = std::nearbyint(quantity + l.quantity);
+    }
+    t.total = total;
+    t.quantity = qint64(quantity);
+    t.items = int(lines.size());
+    const auto cents = [](double v) { return std::round(v * 100.0) / 100.0; };
+    t.sts = sts ? cents(total * stsRate / 100.0) : 0;
+    t.net = t.total + t.sts;
+    t.discount = discountPercent > 0 ? cents(t.net * discountPercent / 100.0) : typedDiscount;
+    t.due = std::round(t.net - t.discount);
+    return t;
+}
+
+static QString scratchTable(Scratch s)
+{
+    return s == Scratch::Edit ? QStringLiteral("TempInvEdit") : QStringLiteral("TempInv");
+}
+
+void AddLine(const QSqlDatabase &db, const Entry &e, const Line &l)
+{
+    execute(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?)").arg(scratchTable(e.scratch)),
+            {e.invNo, l.sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, e.rndt, e.user});
+}
+
+void ChangeLine(const QSqlDatabase &db, const Entry &e, const Line &l)
+{
+    execute(db, QStringLiteral("UPDATE %1 SET Code = ?, Name = ?, Qty = ?, Rate = ?, Cost = ?, Total = ? "
+                               "WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(scratchTable(e.scratch)),
+            {l.code, l.name.toUpper(), l.quantity, l.rate, l.cost, l.quantity * l.rate, l.sno, e.rndt, e.user});
+}
+
+void DeleteLine(const QSqlDatabase &db, const Entry &e, int sno)
+{
+    const QString table = scratchTable(e.scratch);
+    Transaction tx(db);
+    execute(db, QStringLiteral("DELETE FROM %1 WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(table), {sno, e.rndt, e.user});
+    // The remaining lines are numbered 1, 2, 3 ... in their order.
+    QList<int> numbers;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT SNO FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(table), {e.rndt, e.user});
+        while (q.next())
+            numbers << q.value(0).toInt();
+    }
+    Query renumber(db);
+    renumber.prepare(QStringLiteral("UPDATE %1 SET SNO = ? WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(table));
+    for (int i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != i + 1)
+            renumber.run({i + 1, numbers[i], e.rndt, e.user});
+    tx.commit();
+}
+
+QList<Line> Lines(const QSqlDatabase &db, const Entry &e)
+{
+    QList<Line> lines;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT SNO, Code, Name, Cost, Rate, Qty FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO")
+               .arg(scratchTable(e.scratch)), {e.rndt, e.user});
+    while (q.next())
+        lines << Line{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                      q.value(4).toDouble(), q.value(5).toDouble()};
+    return lines;
+}
+
+bool IsDuplicateItem(const QSqlDatabase &db, const Entry &e, const QString &code)
+{
+    if (e.scratch == Scratch::Edit)
+        return false;
+    return CountRecords(db, QStringLiteral("TempInv"), QStringLiteral("Code = ? AND RNDT = ?"), {code, e.rndt}) > 0;
+}
+
+bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, const Entry &e)
+{
+    if (e.scratch == Scratch::Edit)
+        return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt, e.invNo}) > 0;
+    return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ?"), {qt}) > 0;
+}
+
+namespace {
+
+Refusal refuse(const char *message, const char *title, const char *focus, bool warning = true)
+{
+    return Refusal{QString::fromLatin1(message), QString::fromLatin1(title), QString::fromLatin1(focus), warning};
+}
+
+const Refusal kTableTaken = refuse("Enter a valid table # Please.", "Table", "Text3", false);
+const Refusal kQtUsed = refuse("The inserted QTNo is already used. Try another Number please.", "QT#", "Text4");
+
+Refusal checkHeader(const QSqlDatabase &db, const Header &h)
+{
+    if (!h.editMode && h.lastInvDate.isValid() && h.today < h.lastInvDate)
+        return Refusal{QStringLiteral("System Date is invalid. Last Invoice was saved after ")
+                           + QLocale::c().toString(h.today, QStringLiteral("dd-MMM-yyyy")),
+                       QStringLiteral("System Date"), QString(), false};
+    if (h.orderType.trimmed().isEmpty()
+        || CountRecords(db, QStringLiteral("Orders"), QStringLiteral("OrdID = ?"), {qint64(Val(h.orderType))}) == 0)
+        return refuse("Select a valid Order Type please.", "Order Type", "Text9");
+    if (qint64(Val(h.orderType)) == 1) {
+        const qint64 table = qint64(Val(h.table));
+        // Another till saving the same table waits here until this one is done.
+        scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {table});
+        if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {table, h.invNo}) > 0)
+            return kTableTaken;
+        const bool taken = h.editMode
+            ? CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {table, h.invNo}) > 0
+            : CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1"), {table}) > 0;
+        if (taken)
+            return refuse("The selected table is already booked. Try another table please.", "Table", "Text3");
+    }
+    if (h.qtNumbers.isEmpty())
+        return refuse("Enter a valid QTNo please.", "QT #", "Text4");
+    if (h.waiter.trimmed().isEmpty()
+        || CountRecords(db, QStringLiteral("Waiters"), QStringLiteral("WID = ?"), {qint64(Val(h.waiter))}) == 0)
+        return refuse("Select a valud waiter please.", "Waiter", "Text2");
+    return {};
+}
+
+} // namespace
+
+SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
+{
+    SaveResult result;
+    try {
+        Transaction tx(db);
+        result.refusal = checkHeader(db, h);
+        if (result.refusal.refused())
+            return result;
+        qint64 invNo = h.invNo;
+        if (!h.editMode)
+            invNo = scalar(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, Rec, Remarks, Locked, Cancelled) "
+                                              "VALUES (?, ?, 0, '..', 1, 0) RETURNING InvNo"),
+                           {h.date, h.time}).toLongLong();
+        execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, Stax = ?, "
+                                   "ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 WHERE InvNo = ?"),
+                {qint64(Val(h.waiter)), h.qtNumbers.join(QStringLiteral(", ")), qint64(Val(h.orderType)),
+                 qint64(Val(h.table)), qint64(Val(h.persons)), h.totals.total, h.totals.sts, h.totals.discount, h.shift,
+                 h.user, invNo});
+        execute(db, QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {invNo});
+        // The screen's lines, whatever number they were entered under.
+        execute(db, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
+                                   "SELECT ?, SNO, Code, Name, Cost, Rate, Qty, Total, 0 FROM %1 WHERE RNDT = ? AND Usr = ?")
+                        .arg(scratchTable(e.scratch)),
+                {invNo, e.rndt, e.user});
+        execute(db, QStringLiteral("DELETE FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {invNo});
+        for (const QString &qt : h.qtNumbers)
+            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("InvNo = ? AND QtNo = ?"), {invNo, qt.trimmed()}) == 0)
+                execute(db, QStringLiteral("INSERT INTO InvQtNo VALUES (?, ?, 0, '...')"), {invNo, qt.trimmed()});
+        execute(db, QStringLiteral("DELETE FROM TempInv WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
+        execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
+        tx.commit();
+        result.invNo = invNo;
+        return result;
+    } catch (const SqlError &) {
+        // Refused by a key: another till took the table or a ticket number
+        // between the check and the write. Say which; anything else is an error.
+        if (qint64(Val(h.orderType)) == 1
+            && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"),
+                            {qint64(Val(h.table)), h.invNo}) > 0) {
+            result.refusal = kTableTaken;
+            return result;
+        }
+        for (const QString &qt : h.qtNumbers)
+            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt.trimmed(), h.invNo}) > 0) {
+                result.refusal = kQtUsed;
+                return result;
+            }
+        throw;
+    }
+}
+
+void ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
+{
+    Transaction tx(db);
+    execute(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ?"), {due, invNo});
+    // The invoice's stock use, from its saved lines; a second receive replaces it.
+    execute(db, QStringLiteral("DELETE FROM RecipeQty WHERE InvNo = ?"), {invNo});
+    execute(db, QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
+                               "SELECT Invoice.InvNo, Invoice.MCode, Invoice.Qty, Recipe.Code, Recipe.PerRec, Recipe.QtyPU, 0 "
+                               "FROM Invoice INNER JOIN Recipe ON Recipe.MCode = Invoice.MCode "
+                               "INNER JOIN Stock ON Stock.Code = Recipe.Code WHERE Invoice.InvNo = ?"),
+            {invNo});
+    QList<QPair<QString, qint64>> touched;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT DISTINCT RecipeQty.Code, MenuItem.SecID FROM RecipeQty "
+                              "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode WHERE RecipeQty.InvNo = ?"),
+               {invNo});
+        while (q.next())
+            touched.append({q.value(0).toString(), q.value(1).toLongLong()});
+    }
+    for (const auto &[code, section] : touched)
+        IssuedStockQty(db, code, section);
+    tx.commit();
+}
+
+} // namespace qm::sales

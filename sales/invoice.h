@@ -1,0 +1,100 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTime>
+
+namespace qm::sales {
+
+// The logic of the sale invoice, apart from its screen.
+
+// A fresh entry token: a capital letter, then nine characters each a digit or
+// a capital letter, not yet used by any scratch line.
+QString NewRNDT(const QSqlDatabase &db);
+
+// The totals panel.
+struct Totals {
+    double total = 0;     // lines, the running sum rounded to whole numbers (halves to even)
+    qint64 quantity = 0;  // likewise
+    int items = 0;
+    double sts = 0;
+    double net = 0;       // total + STS
+    double discount = 0;
+    double due = 0;       // net - discount, whole (halves away from zero)
+};
+struct LineAmount {
+    double total;
+    double quantity;
+};
+// `typedDiscount` is kept unless the order type gives a discount percentage.
+Totals CalcTotals(const QList<LineAmount> &lines, bool sts, double stsRate, double discountPercent, double typedDiscount);
+
+// Scratch lines: TempInv for a new invoice, TempInvEdit for one loaded back.
+enum class Scratch { New, Edit };
+struct Line {
+    int sno = 0;
+    QString code;
+    QString name;
+    double cost = 0;
+    double rate = 0;
+    double quantity = 0;
+};
+// The screen's own lines are those of its token and user.
+struct Entry {
+    Scratch scratch = Scratch::New;
+    qint64 invNo = 0;     // the number shown
+    QString rndt;
+    int user = 0;
+};
+void AddLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
+void ChangeLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
+// Deletes line `sno` and numbers the rest 1, 2, 3 ... again, as one unit of work.
+void DeleteLine(const QSqlDatabase &db, const Entry &entry, int sno);
+QList<Line> Lines(const QSqlDatabase &db, const Entry &entry);
+// A new invoice takes each menu item once; a loaded-back one may repeat it.
+bool IsDuplicateItem(const QSqlDatabase &db, const Entry &entry, const QString &code);
+// A kitchen ticket number is used when any invoice holds it (other than the
+// invoice being changed, for one loaded back).
+bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, const Entry &entry);
+
+// What Save writes.
+struct Header {
+    bool editMode = false;
+    qint64 invNo = 0;         // the loaded invoice (or the forecast number of a new one)
+    QDate date;
+    QTime time;
+    QDate today;
+    QDate lastInvDate;        // of the newest saved invoice, when the screen was cleared
+    QString orderType;        // the boxes, as typed
+    QString table;
+    QString waiter;
+    QString persons;
+    QStringList qtNumbers;
+    Totals totals;
+    int shift = 0;
+    int user = 0;
+};
+struct Refusal {
+    QString message;
+    QString title;
+    QString focus;            // objectName of the box, empty for none
+    bool warning = true;      // else an error
+    bool refused() const { return !message.isEmpty(); }
+};
+struct SaveResult {
+    Refusal refusal;
+    qint64 invNo = 0;         // the number the invoice was saved under
+};
+// Checks the header, then writes header, lines, QT numbers and clears the
+// screen's scratch lines, as one unit of work. The lines entered under the
+// forecast number follow the number the database assigns. Two tills taking
+// the same table or ticket number at once: one saves, the other is refused.
+SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry &entry);
+
+// Stores the amount received, frees the table and deducts the recipes of the
+// saved lines from the stock of the sections preparing them. Receiving again
+// replaces the invoice's recipe rows instead of adding to them. One unit of work.
+void ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due);
+
+} // namespace qm::sales

@@ -1,0 +1,246 @@
+#include "db/connection.h"
+#include "db/query.h"
+#include "sales/invoice.h"
+#include "support/testdb.h"
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+using namespace qm;
+using namespace qm::sales;
+
+class TestInvoice : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
+
+    Entry entry(const QString &rndt = QStringLiteral("AAAAAAAAAA"), Scratch s = Scratch::New, qint64 invNo = 999)
+    {
+        return Entry{s, invNo, rndt, 1};
+    }
+    Header header(const QString &order, const QString &table, const QString &waiter, const QStringList &qts)
+    {
+        Header h;
+        h.date = h.today = QDate(2024, 3, 5);
+        h.time = QTime(12, 30);
+        h.invNo = 999;
+        h.orderType = order;
+        h.table = table;
+        h.waiter = waiter;
+        h.qtNumbers = qts;
+        h.shift = 1;
+        h.user = 1;
+        return h;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void cleanup()
+    {
+        for (const char *t : {"InvM", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "RecipeQty"})
+            execute(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QList<double>>("lines");
+        QTest::addColumn<double>("rate");       // STS rate, 0 without STS
+        QTest::addColumn<double>("percent");    // order type discount
+        QTest::addColumn<double>("typed");      // discount typed in the box
+        QTest::addColumn<QString>("shown");     // total|sts|net|discount|due
+        QTest::newRow("halves to even per line") << QList<double>{10.5, 10.5} << 0.0 << 0.0 << 0.0 << "20|0|20|0|20";
+        QTest::newRow("and up again") << QList<double>{10.5, 11.5} << 0.0 << 0.0 << 0.0 << "22|0|22|0|22";
+        QTest::newRow("STS 16 %") << QList<double>{1000} << 16.0 << 0.0 << 0.0 << "1000|160|1160|0|1160";
+        QTest::newRow("STS and 10 % discount") << QList<double>{1000} << 16.0 << 10.0 << 0.0 << "1000|160|1160|116|1044";
+        QTest::newRow("due halves away from zero") << QList<double>{1000} << 4.35 << 0.0 << 0.0 << "1000|43.5|1043.5|0|1044";
+        QTest::newRow("typed discount kept") << QList<double>{100} << 0.0 << 0.0 << 7.25 << "100|0|100|7.25|93";
+    }
+    void totals()
+    {
+        QFETCH(QList<double>, lines);
+        QFETCH(double, rate);
+        QFETCH(double, percent);
+        QFETCH(double, typed);
+        QFETCH(QString, shown);
+        QList<LineAmount> amounts;
+        for (double l : lines)
+            amounts << LineAmount{l, 1};
+        const Totals t = CalcTotals(amounts, rate > 0, rate, percent, typed);
+        QCOMPARE(QStringLiteral("%1|%2|%3|%4|%5").arg(t.total).arg(t.sts).arg(t.net).arg(t.discount).arg(t.due), shown);
+        QCOMPARE(t.items, int(lines.size()));
+    }
+
+    void entryToken()
+    {
+        const QString t = NewRNDT(db());
+        QCOMPARE(t.size(), 10);
+        QVERIFY(t.at(0).isUpper());
+        for (QChar c : t)
+            QVERIFY(c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
+        QVERIFY(NewRNDT(db()) != t);
+    }
+
+    void linesAndDuplicates()
+    {
+        const Entry e = entry();
+        for (int i = 1; i <= 3; ++i)
+            AddLine(db(), e, Line{i, QStringLiteral("20%1").arg(i), QStringLiteral("item %1").arg(i), 1, 2.5, double(i)});
+        QVERIFY(IsDuplicateItem(db(), e, QStringLiteral("202")));
+        QVERIFY(!IsDuplicateItem(db(), entry(QStringLiteral("BBBBBBBBBB")), QStringLiteral("202")));  // another screen
+        QVERIFY(!IsDuplicateItem(db(), entry(QStringLiteral("AAAAAAAAAA"), Scratch::Edit), QStringLiteral("202")));
+        DeleteLine(db(), e, 2);
+        QList<Line> lines = Lines(db(), e);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1].sno, 2);
+        QCOMPARE(lines[1].code, QStringLiteral("203"));
+        QCOMPARE(lines[0].name, QStringLiteral("ITEM 1"));
+        Line changed = lines[1];
+        changed.quantity = 4;
+        ChangeLine(db(), e, changed);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Total FROM TempInv WHERE Code = '203'")).toDouble(), 10.0);
+    }
+
+    void qtNumbers()
+    {
+        execute(db(), QStringLiteral("INSERT INTO InvQtNo VALUES (5, '77', 1, 'cancelled')"));
+        QVERIFY(QtNumberUsed(db(), QStringLiteral("77"), entry()));  // cancelled ones count
+        QVERIFY(!QtNumberUsed(db(), QStringLiteral("77"), entry(QStringLiteral("X"), Scratch::Edit, 5)));  // its own
+        QVERIFY(!QtNumberUsed(db(), QStringLiteral("78"), entry()));
+    }
+
+    void headerChecks_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("waiter");
+        QTest::addColumn<QStringList>("qts");
+        QTest::addColumn<QString>("refusal");  // message|title|focus
+        QTest::newRow("no order type") << "" << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|Text9";
+        QTest::newRow("unknown order type") << "9" << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|Text9";
+        QTest::newRow("dine-in on an occupied table") << "1" << "7" << "1" << QStringList{"1"} << "Enter a valid table # Please.|Table|Text3";
+        QTest::newRow("no QT number") << "1" << "3" << "1" << QStringList{} << "Enter a valid QTNo please.|QT #|Text4";
+        QTest::newRow("unknown waiter") << "1" << "3" << "42" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
+        QTest::newRow("no waiter") << "2" << "0" << "" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
+        QTest::newRow("take-away is never refused for its table") << "2" << "7" << "1" << QStringList{"1"} << "";
+        QTest::newRow("other order types neither") << "3" << "7" << "1" << QStringList{"1"} << "";
+    }
+    void headerChecks()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, table);
+        QFETCH(QString, waiter);
+        QFETCH(QStringList, qts);
+        QFETCH(QString, refusal);
+        execute(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, Locked) VALUES ('2024-03-05', 7, 1, 1)"));
+        const Entry e = entry();
+        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
+        const SaveResult r = SaveInvoice(db(), header(order, table, waiter, qts), e);
+        QCOMPARE(r.refusal.refused() ? QStringLiteral("%1|%2|%3").arg(r.refusal.message, r.refusal.title, r.refusal.focus)
+                                     : QString(), refusal);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 2 : 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), refusal.isEmpty() ? 0 : 1);
+    }
+
+    void systemDateBeforeTheLastInvoice()
+    {
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("1")});
+        h.lastInvDate = QDate(2024, 3, 6);
+        const SaveResult r = SaveInvoice(db(), h, entry());
+        QCOMPARE(r.refusal.message, QStringLiteral("System Date is invalid. Last Invoice was saved after 05-Mar-2024"));
+        QCOMPARE(r.refusal.title, QStringLiteral("System Date"));
+        QVERIFY(!r.refusal.warning);
+    }
+
+    void saveAndReceive()
+    {
+        // Lines entered under a forecast number reach the number the database gives.
+        execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) VALUES (4, '2024-03-04', 0, 2, 0)"));
+        const Entry e = entry(NewRNDT(db()), Scratch::New, 4);
+        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
+        AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
+        Header h = header(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), {QStringLiteral("11"), QStringLiteral("12")});
+        h.invNo = 4;
+        h.persons = QStringLiteral("2");
+        h.totals = CalcTotals({{23, 2}, {3, 1}}, true, 16, 0, 0);
+        const SaveResult r = SaveInvoice(db(), h, e);
+        QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
+        const qint64 n = r.invNo;
+        QVERIFY(n > 4);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo || '|' || CAST(TNO AS TEXT) || '|' || CAST(Locked AS TEXT) || '|' || "
+                                             "CAST(CAST(NTotal AS INTEGER) AS TEXT) FROM InvM WHERE InvNo = ?"), {n}).toString(),
+                 QStringLiteral("11, 12|3|1|26"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo WHERE InvNo = ?"), {n}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), 0);
+
+        // Receiving deducts the burger's recipe from the kitchen: 2 x 180 g beef mince.
+        const double before = scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble();
+        ReceiveInvoice(db(), n, h.totals.due);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 30.0);
+        const double after = scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble();
+        QCOMPARE(before - after, 360.0);
+        const qint64 rows = count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n});
+        QCOMPARE(rows, 5);  // the burger's three ingredients, the cappuccino's two
+        // A second receive replaces the rows instead of adding to them.
+        ReceiveInvoice(db(), n, h.totals.due);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}), rows);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble(), after);
+    }
+
+    void twoTillsAtOnce_data()
+    {
+        QTest::addColumn<bool>("sameTable");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("one free table") << true << "Enter a valid table # Please.";
+        QTest::newRow("one QT number") << false << "The inserted QTNo is already used. Try another Number please.";
+    }
+    void twoTillsAtOnce()
+    {
+        QFETCH(bool, sameTable);
+        QFETCH(QString, refusal);
+        std::atomic<int> saved{0};
+        QStringList refusals;
+        QMutex guard;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("till%1").arg(n);
+            {
+                try {
+                    const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                    const Entry e{Scratch::New, 999, QStringLiteral("TILL%1XXXXX").arg(n), n};
+                    AddLine(c, e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
+                    Header h = header(QStringLiteral("1"), sameTable ? QStringLiteral("9") : QString::number(9 + n),
+                                      QStringLiteral("1"), {sameTable ? QString::number(100 + n) : QStringLiteral("500")});
+                    h.user = n;
+                    const SaveResult r = SaveInvoice(c, h, e);
+                    QMutexLocker lock(&guard);
+                    if (r.refusal.refused())
+                        refusals << r.refusal.message;
+                    else
+                        ++saved;
+                } catch (const SqlError &err) {
+                    QMutexLocker lock(&guard);
+                    refusals << err.message();
+                }
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QCOMPARE(saved.load(), 1);
+        QCOMPARE(refusals, QStringList{refusal});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInvoice)
+#include "tst_invoice.moc"
