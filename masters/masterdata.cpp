@@ -24,7 +24,7 @@ Saved fail(const QString &message, const QString &title, const QString &focus)
 // One unit of work.
 QVariant upsert(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
                 const QString &idColumn, const std::function<QVariant()> &newId, const QStringList &columns,
-                const QVariantList &values)
+                const QVariantList &values, bool freshId = true)
 {
     Transaction tx(db);
     QVariant id;
@@ -32,15 +32,21 @@ QVariant upsert(const QSqlDatabase &db, const QString &table, const QString &key
     if (found.isValid()) {
         id = found;
     } else {
-        id = newId();
-        const QString keyPart = keyColumn.compare(idColumn, Qt::CaseInsensitive) == 0
-                                    ? QString() : QStringLiteral(", %1").arg(keyColumn);
-        const QString keyValue = keyPart.isEmpty() ? QString() : QStringLiteral(", ?");
-        QVariantList binds{id};
-        if (!keyPart.isEmpty())
-            binds << key;
         // Columns not named take their defaults: balances and stock start at 0.
-        execute(db, QStringLiteral("INSERT INTO %1 (%2%3) VALUES (?%4)").arg(table, idColumn, keyPart, keyValue), binds);
+        const bool byCode = keyColumn.compare(idColumn, Qt::CaseInsensitive) != 0;
+        const QString insert = byCode ? QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, idColumn, keyColumn)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, idColumn);
+        id = newId();
+        for (int attempt = 1;; ++attempt) {
+            const QVariantList binds = byCode ? QVariantList{id, key} : QVariantList{id};
+            QString error;
+            if (tryStep(db, [&] { execute(db, insert, binds); }, &error))
+                break;
+            // Another till took the same fresh number first: the next one.
+            if (!freshId || attempt == 5)
+                throw SqlError(error, insert, binds);
+            id = std::max(newId().toLongLong(), id.toLongLong() + 1);
+        }
     }
     QStringList sets;
     for (const QString &c : columns)
@@ -70,7 +76,7 @@ Saved SaveCategory(const QSqlDatabase &db, const QString &id, const QString &nam
     const qint64 key = qint64(Val(id));
     return {{}, upsert(db, QStringLiteral("MCategory"), QStringLiteral("\"CTID\""), key, QStringLiteral("\"CTID\""),
                        [&] { return QVariant(key); }, {QStringLiteral("CategName"), QStringLiteral("Remarks")},
-                       {name, remarks.isEmpty() ? QStringLiteral("..") : remarks})};
+                       {name, remarks.isEmpty() ? QStringLiteral("..") : remarks}, false)};
 }
 
 // The other masters take a fresh number when the row is added.
@@ -163,7 +169,7 @@ Saved SaveSection(const QSqlDatabase &db, const QString &id, const QString &name
         return fail(QStringLiteral("Enter Section Name  please."), QStringLiteral("Name"), QStringLiteral("Text18"));
     const qint64 key = qint64(Val(id));
     return {{}, upsert(db, QStringLiteral("Sections"), QStringLiteral("SecID"), key, QStringLiteral("SecID"),
-                       [&] { return QVariant(key); }, {QStringLiteral("SectionName")}, {name})};
+                       [&] { return QVariant(key); }, {QStringLiteral("SectionName")}, {name}, false)};
 }
 
 Saved SaveSupplier(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact,

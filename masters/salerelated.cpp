@@ -400,16 +400,16 @@ void SaleRelatedScreen::buildMenuItems()
     };
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
-            if (section->currentText().trimmed().isEmpty()) {
-                // No section chosen: the item is kept without one.
-                section->addItem(QStringLiteral("0   No Reference"));
-                section->setCurrentIndex(section->count() - 1);
-            }
             const QVariant cat = selectedId(category);
             const Saved s = SaveMenuItem(conn(), trimmed(sno), trimmed(code), trimmed(name), trimmed(cost), trimmed(rate),
                                          cat, sectionId().toLongLong() > 0 ? sectionId() : QVariant());
             if (s.check.failed())
                 return showCheck(this, s.check);
+            if (section->currentText().trimmed().isEmpty()) {
+                // Saved without a section: the list says so.
+                section->addItem(QStringLiteral("0   No Reference"));
+                section->setCurrentIndex(section->count() - 1);
+            }
             sno->setText(s.id.toString());
             fillMenuGrid();
         });

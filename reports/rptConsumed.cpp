@@ -7,7 +7,7 @@ Layout rptConsumed()
 {
     return LayoutBuilder(QStringLiteral("rptConsumed"), QStringLiteral("Consumed Stock"), A4Portrait)
         .cafeHeader()
-        .heading(QStringLiteral("STOCK Consumed "), QStringLiteral("Label15"))
+        .heading(QStringLiteral("STOCK Consumed "), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("C.ID:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("Section:"), QStringLiteral("Label7")}, {QStringLiteral("Type:"), QStringLiteral("Label28")}})
         .column(0, {}, 24, Right)
         .column(1, QStringLiteral("Code"), 60, Left)

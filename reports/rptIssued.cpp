@@ -7,7 +7,7 @@ Layout rptIssued()
 {
     return LayoutBuilder(QStringLiteral("rptIssued"), QStringLiteral("Issued Stock"), A4Portrait)
         .cafeHeader()
-        .heading(QStringLiteral("STOCK ISSUE"), QStringLiteral("Label15"))
+        .heading(QStringLiteral("STOCK ISSUE"), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("Issue ID:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("To Section:"), QStringLiteral("Label7")}, {QStringLiteral("Time:"), QStringLiteral("Label28")}})
         .column(0, {}, 24, Right)
         .column(1, QStringLiteral("Code"), 50, Left)

@@ -8,7 +8,7 @@ Layout rptPurch()
     return LayoutBuilder(QStringLiteral("rptPurch"), QStringLiteral("Purchase"), A4Portrait)
         .cafeHeader()
         .line(QStringLiteral("Label30"), {}, Centre, 7.5)  // the café's tax registration line
-        .heading(QStringLiteral("PURCHASE "), QStringLiteral("Label15"))
+        .heading(QStringLiteral("PURCHASE "), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("Crd:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("Supp. Name:"), QStringLiteral("Label25")}, {QStringLiteral("Time:"), QStringLiteral("Label28")}, {QStringLiteral("Address:"), QStringLiteral("Label26")}})
         .column(0, {}, 24, Right)
         .column(1, QStringLiteral("Code"), 50, Left)

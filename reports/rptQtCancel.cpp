@@ -7,7 +7,7 @@ Layout rptQtCancel()
 {
     return LayoutBuilder(QStringLiteral("rptQtCancel"), QStringLiteral("QTNo Cancelled"), A4Portrait)
         .cafeHeader()
-        .heading(QStringLiteral("QT No Cancelled"), QStringLiteral("Label15"))
+        .heading(QStringLiteral("QT No Cancelled"), QStringLiteral("LbTitle"))
         .line(QStringLiteral("Label3"), QStringLiteral("Reporting Date "), Right, 8.5)
         .line(QStringLiteral("Label7"))
         .column(0, QStringLiteral("Date"), 70, Left, QStringLiteral("dd-MMM-yyyy"))

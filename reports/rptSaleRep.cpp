@@ -10,7 +10,7 @@ Layout rptSaleRep()
 {
     return LayoutBuilder(QStringLiteral("rptSaleRep"), QStringLiteral("Sale Report"), A4Landscape)
         .cafeHeader()
-        .heading(QStringLiteral("SALE REPORT"), QStringLiteral("Label15"))
+        .heading(QStringLiteral("SALE REPORT"), QStringLiteral("LbTitle"))
         .line(QStringLiteral("Label22"))
         .line(QStringLiteral("Label1"))
         .line(QStringLiteral("Label2"))

@@ -7,7 +7,7 @@ Layout rptSecConsumed()
 {
     return LayoutBuilder(QStringLiteral("rptSecConsumed"), QStringLiteral("Consumed Section Wise"), A4Portrait)
         .cafeHeader()
-        .heading(QStringLiteral("STOCK CONSUMED TO SECTIONS"), QStringLiteral("Label15"))
+        .heading(QStringLiteral("STOCK CONSUMED TO SECTIONS"), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("From:"), QStringLiteral("Label27")}, {QStringLiteral("To:"), QStringLiteral("Label28")}, {QStringLiteral("bY Section:"), QStringLiteral("Label7")}, {QStringLiteral("Type:"), QStringLiteral("Label11")}})
         .column(0, QStringLiteral("Date"), 62, Left, QStringLiteral("dd-MMM-yyyy"))
         .column(1, QStringLiteral("Type"), 58, Left)

@@ -7,7 +7,7 @@ Layout rptSecIssued()
 {
     return LayoutBuilder(QStringLiteral("rptSecIssued"), QStringLiteral("Issued Section Wise"), A4Portrait)
         .cafeHeader()
-        .heading(QStringLiteral("STOCK ISSUE TO SECTIONS"), QStringLiteral("Label15"))
+        .heading(QStringLiteral("STOCK ISSUE TO SECTIONS"), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("From:"), QStringLiteral("Label27")}, {QStringLiteral("To:"), QStringLiteral("Label28")}, {QStringLiteral("To Section:"), QStringLiteral("Label7")}})
         .column(0, QStringLiteral("Date"), 62, Left, QStringLiteral("dd-MMM-yyyy"))
         .column(1, QStringLiteral("Section"), 70, Left)

@@ -7,7 +7,7 @@ Layout rptSecRecCons()
 {
     return LayoutBuilder(QStringLiteral("rptSecRecCons"), QStringLiteral("Recipe Consumption Section Wise"), A4Portrait)
         .cafeHeader()
-        .heading(QStringLiteral("STOCK CONSUMPTION BY SECTIONS"), QStringLiteral("Label15"))
+        .heading(QStringLiteral("STOCK CONSUMPTION BY SECTIONS"), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("From:"), QStringLiteral("Label27")}, {QStringLiteral("To:"), QStringLiteral("Label28")}, {QStringLiteral("By Section:"), QStringLiteral("Label7")}})
         .column(0, QStringLiteral("Date"), 62, Left, QStringLiteral("dd-MMM-yyyy"))
         .column(1, QStringLiteral("Section"), 70, Left)

@@ -7,7 +7,7 @@ Layout rptStockPoint()
 {
     return LayoutBuilder(QStringLiteral("rptStockPoint"), QStringLiteral("Section Stock"), A4Portrait)
         .cafeHeader()
-        .heading(QStringLiteral("STOCK POSITION"), QStringLiteral("Label15"))
+        .heading(QStringLiteral("STOCK POSITION"), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("Section:"), QStringLiteral("Label7")}})
         .column(0, QStringLiteral("Code"), 55, Left)
         .column(1, QStringLiteral("Item Description"), 200, Left)

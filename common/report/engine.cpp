@@ -77,7 +77,8 @@ QString formatValue(const QVariant &value, const QString &format)
     const int shown = dot < 0 ? 0 : int(format.mid(dot + 1).count(QLatin1Char('0')));
     // Halves away from zero, as the printed figures always were.
     const double scale = std::pow(10.0, decimals);
-    double r = std::round(std::abs(v) * scale) / scale;
+    // A hair over the binary value, so 1.005 rounds up as written.
+    double r = std::round(std::abs(v) * scale * (1 + 1e-12)) / scale;
     const bool negative = v < 0 && r != 0;
     QString text = QString::number(r, 'f', decimals);
     if (decimals > shown) {
@@ -117,7 +118,7 @@ struct Renderer {
         for (int r = from; r < to; ++r) {
             const QVariant &v = data.rows[r][f];
             bool ok = false;
-            const double d = v.typeId() == QMetaType::QString ? v.toString().toDouble(&ok) : v.toDouble(&ok);
+            const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
             if (ok)
                 total += d;
         }
@@ -132,8 +133,10 @@ struct Renderer {
         Page &page = model.pages.last();
         int box = 0;
         for (const Control &c : band.controls) {
-            if (!c.visible)
+            if (!c.visible) {
+                box += c.kind == Kind::TextBox;  // a hidden box still takes its field
                 continue;
+            }
             Item item;
             item.rect = c.rect.translated(layout.margin, at);
             item.align = c.align;

@@ -1,5 +1,7 @@
 #include "common/report/painter.h"
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -11,12 +13,15 @@
 namespace qm::report {
 
 namespace {
+// Pictures are read once per version of the file: a new logo or chart shows at once.
 const QImage &picture(const QString &file)
 {
     static QHash<QString, QImage> cache;
-    auto it = cache.find(file);
+    const QFileInfo info(file);
+    const QString key = QStringLiteral("%1|%2|%3").arg(file).arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size());
+    auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.insert(file, QImage(file));
+        it = cache.insert(key, QImage(file));
     return *it;
 }
 } // namespace
@@ -65,7 +70,11 @@ void paintPage(QPainter &p, const PageModel &model, int page, double k)
 
 void paintAll(QPagedPaintDevice &device, const PageModel &model)
 {
-    device.setPageLayout(QPageLayout(QPageSize(model.pageSize, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    // Wide layouts go out as landscape pages of the usual paper.
+    const bool wide = model.pageSize.width() > model.pageSize.height();
+    const QSizeF portrait = wide ? model.pageSize.transposed() : model.pageSize;
+    device.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point), wide ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF()));
     QPainter p(&device);
     const double k = device.logicalDpiX() / 72.0;
     for (int i = 0; i < model.pages.size(); ++i) {

@@ -187,6 +187,19 @@ void ReportViewer::saveAsPdf()
         ShowMessage(error, MsgIcon::Error, tr("Save as PDF"));
 }
 
+void ReportViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_zoom == 0)
+        refresh();  // "Fit width" follows the window
+}
+
+void ReportViewer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
 void ReportViewer::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {

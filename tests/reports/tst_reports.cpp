@@ -156,13 +156,34 @@ private slots:
             }
             QCOMPARE(captions, 1);
             QCOMPARE(rules, 1);
+            // Nothing runs into the page footer, which starts at its rule.
+            double footerTop = m.pageSize.height();
             for (const Item &i : m.pages[p].items)
-                QVERIFY(i.rect.bottom() <= m.pageSize.height());
+                if (i.type == Item::Line && i.rect.top() > m.pageSize.height() - 50)
+                    footerTop = i.rect.top();
+            for (const Item &i : m.pages[p].items)
+                if (i.rect.top() < footerTop - 0.01)
+                    QVERIFY2(i.rect.bottom() <= footerTop + 0.01, qPrintable(i.text));
         }
         // The report header only once, the total only at the end.
         QCOMPARE(m.allText().count(QLatin1String("TEST")), 1);
-        QVERIFY(m.allText().endsWith(QLatin1String("TOTAL :\n16,987.50")) || m.allText().contains(QLatin1String("16,987.50")));
+        QVERIFY(m.allText().endsWith(QLatin1String("TOTAL :\n16,987.50")));
         QCOMPARE(m.allText().count(QLatin1String("Item 150")), 1);
+    }
+
+    void controlNamesAreUnique()
+    {
+        // A caller sets captions by name: one name, one control.
+        for (const QString &name : layoutNames()) {
+            Layout l = makeLayout(name);
+            QSet<QString> seen;
+            for (const Band &b : l.bands)
+                for (const Control &c : b.controls)
+                {
+                    QVERIFY2(!seen.contains(c.name.toLower()), qPrintable(QStringLiteral("%1: %2").arg(name, c.name)));
+                    seen.insert(c.name.toLower());
+                }
+        }
     }
 
     void groupBands()
@@ -245,7 +266,8 @@ private slots:
                                 ? QStringLiteral("SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO")
                                 : layout == QLatin1String("rptInvT")
                                       ? QStringLiteral("SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO")
-                                      : QStringLiteral("SELECT MCode, MName, Cost, SPrice, SNO FROM MenuItem WHERE SNO >= ?");
+                                      : QStringLiteral("SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.CategName FROM MenuItem "
+                                                       "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" WHERE SNO >= ?");
         ShowReport(layoutFor(layout), sql, {1}, true, true);
         QCOMPARE(printer.printed.size(), printed ? 1 : 0);
         ReportViewer *viewer = ReportViewer::existing(layout);
@@ -387,8 +409,9 @@ private slots:
         QProcess p;
         p.start(QStringLiteral(QM_ADMIN_BINARY),
                 {"render-report", "rptMenuItems", "--data-source", m_db->sourceText(), "--sql",
-                 "SELECT MCode, MName, Cost, SPrice, SNO FROM MenuItem ORDER BY SNO", "--pdf", pdf,
-                 "--set", "Label3=Checked by the night job"});
+                 "SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.CategName FROM MenuItem "
+                 "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO", "--pdf", pdf,
+                 "--set", "LbDate=Checked by the night job"});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QProcess text;

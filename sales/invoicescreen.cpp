@@ -1,0 +1,1158 @@
+#include "sales/invoicescreen.h"
+#include "common/grid.h"
+#include "common/helpers.h"
+#include "common/keyfilters.h"
+#include "common/messages.h"
+#include "common/report/showreport.h"
+#include "common/session.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "masters/masterdata.h"
+#include "reports/layouts.h"
+#include "shell/mainwindow.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qm::sales {
+
+using masters::Val;
+
+namespace {
+
+QPointer<InvoiceScreen> &theScreen()
+{
+    static QPointer<InvoiceScreen> s;
+    return s;
+}
+
+QSqlDatabase conn() { return Session::instance().Conn(); }
+int userId() { return Session::instance().CurrentUserID; }
+QString money(double v) { return QString::number(v, 'f', 2); }
+QString dateText(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd - MMM - yyyy")); }
+
+const QColor kFocus(255, 255, 128), kUsed(255, 192, 192), kFree(192, 255, 192);
+
+void paint(QLineEdit *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+// Runs an action of the screen; a database error is shown and ends it.
+void guarded(const std::function<void()> &action, const QString &title = QStringLiteral("Error"))
+{
+    try {
+        action();
+    } catch (const SqlError &e) {
+        ShowMessage(e.message(), MsgIcon::Error, title);
+    }
+}
+
+QLabel *caption(const QString &text, QWidget *parent, const char *name = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+} // namespace
+
+InvoiceScreen *InvoiceScreen::instance() { return theScreen(); }
+
+InvoiceScreen *InvoiceScreen::open(MainWindow *main)
+{
+    if (!theScreen()) {
+        theScreen() = new InvoiceScreen(main);
+        main->addChild(theScreen());
+        theScreen()->ClearAll();
+        theScreen()->LoadOpenInvoices();
+    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(theScreen()->parentWidget())) {
+        frame->showMaximized();
+        frame->raise();
+    }
+    theScreen()->activateWindow();
+    return theScreen();
+}
+
+InvoiceScreen::InvoiceScreen(MainWindow *main) : QWidget(main), m_main(main), m_clock(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmInv"));
+    setWindowTitle(tr("Sale Invoice"));
+    build();
+    connect(m_clock, &QTimer::timeout, this, [this] {
+        if (!m_editMode)
+            m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
+    });
+    m_clock->start(1000);
+}
+
+Entry InvoiceScreen::entry() const
+{
+    return Entry{m_editMode ? Scratch::Edit : Scratch::New, m_editMode ? m_curInvNo : qint64(Val(m_invNo->text())), m_rndt,
+                 userId()};
+}
+
+void InvoiceScreen::build()
+{
+    setStyleSheet(QStringLiteral(
+        "#invHeader, #invTotals, #invSide { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
+        "QLabel#heading { font-size: 20px; font-weight: 800; color: #1d4e57; }"
+        "QLabel#Label16 { font-size: 26px; font-weight: 800; color: #1b5e20; }"
+        "QLabel.total { font-size: 15px; font-weight: 700; }"
+        "QPushButton { padding: 6px 14px; font-weight: 600; }"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 8);
+    auto *top = new QHBoxLayout();
+    auto *heading = caption(tr("SALE INVOICE"), this, "heading");
+    top->addWidget(heading);
+    top->addStretch(1);
+    m_login = caption(QString(), this, "LblLogin");
+    m_login->setStyleSheet(QStringLiteral("font-weight: 700; color: #37474f;"));
+    top->addWidget(m_login);
+    outer->addLayout(top);
+
+    // Header boxes.
+    auto *header = new QFrame(this);
+    header->setObjectName(QStringLiteral("invHeader"));
+    auto *hg = new QGridLayout(header);
+    hg->setContentsMargins(10, 8, 10, 8);
+    auto box = [&](const char *name, const QString &cap, int col, int width = 70) {
+        auto *e = new QLineEdit(header);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(width);
+        hg->addWidget(caption(cap, header), 0, col);
+        hg->addWidget(e, 1, col);
+        e->installEventFilter(this);
+        return e;
+    };
+    m_invNo = box("Text1", tr("SNO"), 0);
+    m_invNo->setReadOnly(true);
+    m_order = box("Text9", tr("Order"), 1);
+    m_table = box("Text3", tr("Table"), 2);
+    m_qt = box("Text4", tr("QT#"), 3);
+    m_waiter = box("Text2", tr("Waiter"), 4);
+    m_persons = box("Text5", tr("Persons"), 5, 60);
+    m_persons->setMaxLength(4);
+    m_date = box("Text6", tr("Date:"), 6, 130);
+    m_time = box("Text7", tr("Time:"), 7, 100);
+    for (QLineEdit *locked : {m_date, m_time})
+        locked->setReadOnly(true);
+    m_shift = new QComboBox(header);
+    m_shift->setObjectName(QStringLiteral("Combo4"));
+    m_shift->setEnabled(false);
+    m_shift->setMinimumWidth(130);
+    hg->addWidget(caption(tr("Shift:"), header), 0, 8);
+    hg->addWidget(m_shift, 1, 8);
+    m_orderName = caption(tr("Dinning"), header, "LblOrd");
+    m_tableName = caption(tr("Table:"), header, "LblTB");
+    m_waiterName = caption(tr("Waiter"), header, "LblWN");
+    hg->addWidget(m_orderName, 2, 1);
+    hg->addWidget(m_tableName, 2, 2);
+    hg->addWidget(m_waiterName, 2, 4);
+    m_qtList = new QListWidget(header);
+    m_qtList->setObjectName(QStringLiteral("List5"));
+    m_qtList->setToolTip(tr("Double click to Expand or shrink"));
+    m_qtList->setMaximumHeight(34);
+    m_qtList->installEventFilter(this);
+    hg->addWidget(m_qtList, 2, 3);
+    KeyFilter::install(m_order, KeyFilterKind::Digits);
+    KeyFilter::install(m_persons, KeyFilterKind::Digits);
+    KeyFilter::install(m_qt, KeyFilterKind::Safe);
+    KeyFilter::install(m_table, KeyFilterKind::Safe);
+    KeyFilter::install(m_waiter, KeyFilterKind::Safe);
+    outer->addWidget(header);
+
+    auto *middle = new QHBoxLayout();
+    outer->addLayout(middle, 1);
+    auto *centre = new QVBoxLayout();
+    middle->addLayout(centre, 1);
+
+    // Entry row over the lines.
+    auto *row = new QHBoxLayout();
+    auto entryBox = [&](const char *name, int stretch, bool locked) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(locked);
+        if (locked)
+            e->setFocusPolicy(Qt::NoFocus);
+        e->installEventFilter(this);
+        row->addWidget(e, stretch);
+        return e;
+    };
+    m_sno = entryBox("txtSNO", 1, true);
+    m_code = entryBox("txtCode", 2, false);
+    m_name = entryBox("txtName", 8, true);
+    m_qty = entryBox("txtQty", 1, false);
+    m_rate = entryBox("txtRate", 2, true);
+    m_total = entryBox("txtTotal", 2, true);
+    m_cost = new QLineEdit(this);
+    m_cost->setObjectName(QStringLiteral("txtCost"));
+    m_cost->hide();
+    KeyFilter::install(m_qty, KeyFilterKind::Digits);
+    KeyFilter::install(m_code, KeyFilterKind::Safe);
+    centre->addLayout(row);
+    auto *strip = caption(QStringLiteral("SNO   CODE      ITEM DESCRIPTION                                                    QTY      SALE RATE              TOTAL"),
+                          this, "LabelStrip");
+    strip->setStyleSheet(QStringLiteral("background: #37474f; color: white; font-weight: 700; padding: 3px;"));
+    centre->addWidget(strip);
+    m_lines = new DataGrid(this);
+    m_lines->setObjectName(QStringLiteral("MSD"));
+    m_lines->installEventFilter(this);
+    connect(m_lines, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::takeLine);
+    m_search = new DataGrid(this);
+    m_search->setObjectName(QStringLiteral("MSS"));
+    m_search->installEventFilter(this);
+    m_search->hide();
+    connect(m_search, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::searchChosen);
+    centre->addWidget(m_lines, 1);
+    centre->addWidget(m_search, 1);
+    auto *under = new QHBoxLayout();
+    m_items = caption(QString(), this, "Label13");
+    m_rs = caption(QString(), this, "Label14");
+    m_rs->setProperty("class", QStringLiteral("total"));
+    under->addWidget(m_items, 1);
+    under->addWidget(m_rs);
+    centre->addLayout(under);
+    auto *help = caption(tr("Short Cuts:   F8 : Load and Edit previous invoices   |   "
+                            "Esc : When you load Menu Item Search and do not want to select any item and want to close the search pan.   |   "
+                            "F12  : To Clear / Refresh invoice for new entries"), this, "helpPanel");
+    help->setWordWrap(true);
+    help->setStyleSheet(QStringLiteral("color: #546e7a; font-size: 11px;"));
+    centre->addWidget(help);
+
+    // Totals, buttons, open invoices and the table swap on the right.
+    auto *side = new QFrame(this);
+    side->setObjectName(QStringLiteral("invSide"));
+    side->setFixedWidth(330);
+    auto *sv = new QVBoxLayout(side);
+    auto *totals = new QGridLayout();
+    auto value = [&](const char *name, int r) {
+        auto *l = caption(QStringLiteral("0.00"), side, name);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setProperty("class", QStringLiteral("total"));
+        totals->addWidget(l, r, 1);
+        return l;
+    };
+    totals->addWidget(caption(tr("Invoice Total:"), side), 0, 0);
+    m_totalLabel = value("Label9", 0);
+    m_stsCaption = caption(tr("STS: ( 0 % )"), side, "Label6");
+    totals->addWidget(m_stsCaption, 1, 0);
+    m_stsLabel = value("Label10", 1);
+    totals->addWidget(caption(tr("Net Total:"), side), 2, 0);
+    m_netLabel = value("Label12", 2);
+    totals->addWidget(caption(tr("Discount:"), side), 3, 0);
+    m_discount = new QLineEdit(QStringLiteral("0.00"), side);
+    m_discount->setObjectName(QStringLiteral("Text10"));
+    m_discount->setAlignment(Qt::AlignRight);
+    m_discount->installEventFilter(this);
+    KeyFilter::install(m_discount, KeyFilterKind::Decimal);
+    totals->addWidget(m_discount, 3, 1);
+    totals->addWidget(caption(tr("Due Amount:"), side), 4, 0);
+    m_dueLabel = caption(QStringLiteral("0.00"), side, "Label16");
+    m_dueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totals->addWidget(m_dueLabel, 4, 1);
+    sv->addLayout(totals);
+    auto *buttons = new QGridLayout();
+    auto button = [&](const char *name, const QString &text, int r, int c) {
+        auto *b = new QPushButton(text, side);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b, r, c);
+        return b;
+    };
+    m_save = button("WB1", tr("Save"), 0, 0);
+    m_rcvd = button("WB5", tr("Rcvd"), 0, 1);
+    m_print = button("WB3", tr("Print"), 1, 0);
+    m_orderPrint = button("WB4", tr("Order Print"), 1, 1);
+    m_clear = button("WanButton24", tr("Clear"), 2, 0);
+    m_invView = button("WanButton1", tr("Inv View"), 2, 1);
+    m_close = button("WanButton2", tr("Close"), 3, 0);
+    sv->addLayout(buttons);
+    connect(m_save, &QPushButton::clicked, this, &InvoiceScreen::save);
+    connect(m_rcvd, &QPushButton::clicked, this, &InvoiceScreen::receive);
+    connect(m_print, &QPushButton::clicked, this, &InvoiceScreen::print);
+    connect(m_orderPrint, &QPushButton::clicked, this, &InvoiceScreen::orderPrint);
+    connect(m_clear, &QPushButton::clicked, this, &InvoiceScreen::ClearF12);
+    connect(m_invView, &QPushButton::clicked, this, [this] { m_main->open(Screen::InvoiceView); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
+
+    auto *openRow = new QHBoxLayout();
+    openRow->addWidget(caption(tr("Open invoices"), side));
+    m_all = new QCheckBox(tr("All "), side);
+    m_all->setObjectName(QStringLiteral("Check1"));
+    connect(m_all, &QCheckBox::toggled, this, &InvoiceScreen::LoadOpenInvoices);
+    openRow->addWidget(m_all);
+    sv->addLayout(openRow);
+    m_open = new QListWidget(side);
+    m_open->setObjectName(QStringLiteral("List4"));
+    m_open->installEventFilter(this);
+    connect(m_open, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (m_loading || r < 0)
+            return;
+        EditInvoice(m_open->item(r)->data(Qt::UserRole).toLongLong());
+    });
+    sv->addWidget(m_open, 1);
+    sv->addWidget(caption(tr("Swap Tables"), side));
+    auto *swapRow = new QHBoxLayout();
+    m_occupied = new QListWidget(side);
+    m_occupied->setObjectName(QStringLiteral("List2"));
+    m_allTables = new QListWidget(side);
+    m_allTables->setObjectName(QStringLiteral("List3"));
+    m_swap = new QPushButton(QStringLiteral("\u21C4"), side);
+    m_swap->setObjectName(QStringLiteral("WB2"));
+    m_swap->setToolTip(tr("Swap Tables"));
+    connect(m_swap, &QPushButton::clicked, this, &InvoiceScreen::swapTables);
+    swapRow->addWidget(m_occupied);
+    swapRow->addWidget(m_swap);
+    swapRow->addWidget(m_allTables);
+    sv->addLayout(swapRow);
+    middle->addWidget(side);
+
+    m_pick = new QListWidget(this);
+    m_pick->setObjectName(QStringLiteral("List1"));
+    m_pick->hide();
+    m_pick->installEventFilter(this);
+
+    connect(m_qt, &QLineEdit::textChanged, this, [this](const QString &t) {
+        guarded([&] {
+            paint(m_qt, CountRecords(conn(), QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ?"), {t.trimmed()}) > 0 ? kUsed : kFree);
+        });
+        markChanged();
+    });
+    connect(m_persons, &QLineEdit::textEdited, this, &InvoiceScreen::markChanged);
+    connect(m_qty, &QLineEdit::textChanged, this, [this] {
+        m_total->setText(QString::number(Val(m_qty->text()) * Val(m_rate->text())));
+    });
+    connect(m_code, &QLineEdit::textEdited, this, [this] {
+        guarded([&] {
+            const QString c = m_code->text().trimmed();
+            if (CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"),
+                             {c, c + QLatin1Char('%')}) == 0)
+                hideSearch();
+        });
+    });
+    connect(m_discount, &QLineEdit::textEdited, this, [this] {
+        calcTotals();
+        markChanged();
+    });
+}
+
+void InvoiceScreen::applyRights()
+{
+    const Session &s = Session::instance();
+    m_save->setEnabled(s.rights(2).SV);
+    m_rcvd->setEnabled(false);
+    m_discount->setEnabled(s.rights(2).EDT);
+    m_invView->setEnabled(s.isManager() && m_main->canOpen(Screen::InvoiceView));
+}
+
+void InvoiceScreen::ClearAll()
+{
+    m_loading = true;
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (e != m_discount)
+            e->clear();
+    guarded([this] {
+        execute(conn(), QStringLiteral("DELETE FROM %1 WHERE Usr = ?").arg(m_editMode ? QStringLiteral("TempInvEdit") : QStringLiteral("TempInv")),
+                {userId()});
+    });
+    m_qtList->clear();
+    guarded([this] {
+        m_curInvNo = NextNumber(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
+        m_lastInvDate = LookupValue(conn(), QStringLiteral("InvM"), QStringLiteral("Dat"), QStringLiteral("InvNo = ?"),
+                                    {m_curInvNo - 1}).toDate();
+    });
+    m_invNo->setText(QString::number(m_curInvNo));
+    m_date->setText(dateText(QDate::currentDate()));
+    m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
+    m_nextSno = 1;
+    m_sno->setText(QStringLiteral("1"));
+    m_discount->setText(QStringLiteral("0.00"));
+    m_rndt.clear();
+    if (!m_editMode)
+        orderTypeLookup();
+    guarded([this] { m_rndt = NewRNDT(conn()); });
+    m_editMode = false;
+    loadLines();
+    m_lineEdit = false;
+    m_code->setEnabled(true);
+    m_qty->setEnabled(true);
+    LoadSwapLists();
+    LoadOpenInvoices();
+    m_changed = false;
+    m_login->setText(QStringLiteral("[%1]").arg(Session::instance().CurrentUserName));
+    m_shift->clear();
+    m_shift->addItem(Session::instance().CurrentShift.isEmpty() ? QStringLiteral("1    Morning") : Session::instance().CurrentShift);
+    m_finalized = true;
+    applyRights();
+    m_loading = false;
+    m_table->setFocus();
+}
+
+void InvoiceScreen::ClearF12()
+{
+    if (m_changed && !AskYesNo(tr("The Invoice is not saved. Do you want to cancel it?"), tr("Cancel")))
+        return;
+    ClearAll();
+}
+
+void InvoiceScreen::closeEvent(QCloseEvent *event)
+{
+    if (!m_finalized && !AskYesNo(tr("Current Invoice is not save. Do you want to Close it?"), tr("Close"))) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void InvoiceScreen::markChanged()
+{
+    if (m_loading || m_lines->rows() == 0)
+        return;
+    m_changed = true;
+    m_save->setEnabled(true);
+}
+
+void InvoiceScreen::orderTypeLookup()
+{
+    guarded([this] {
+        if (m_order->text().trimmed().isEmpty())
+            m_order->setText(LookupValue(conn(), QStringLiteral("Orders"), QStringLiteral("MIN(OrdID)"), QStringLiteral("1 = 1")).toString());
+        Query q(conn());
+        q.exec(QStringLiteral("SELECT STS, STSValue, OrderType, Disc FROM Orders WHERE OrdID = ?"), {qint64(Val(m_order->text()))});
+        if (q.next()) {
+            m_sts = q.value(0).toInt() != 0;
+            m_stsRate = q.value(1).toDouble();
+            m_orderName->setText(q.value(2).toString());
+            m_discPercent = q.value(3).toDouble();
+            m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(m_stsRate));
+        }
+    });
+    if (qint64(Val(m_order->text())) == 2) {
+        m_table->setText(QStringLiteral("0"));
+        m_table->setReadOnly(true);
+        m_tableName->setText(tr("Take Away"));
+        m_qt->setFocus();
+    } else {
+        m_table->setReadOnly(false);
+        m_table->setFocus();
+    }
+    calcTotals();
+    markChanged();
+}
+
+void InvoiceScreen::tableLookup()
+{
+    guarded([this] {
+        const QString text = m_table->text().trimmed();
+        QString sql = QStringLiteral("SELECT TNO, TableName FROM Tables WHERE (TNO = ? OR LOWER(TableName) LIKE LOWER(?))");
+        if (qint64(Val(m_order->text())) == 1)
+            sql += QStringLiteral(" AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1)");
+        Query q(conn());
+        q.exec(sql + QStringLiteral(" ORDER BY TNO"), {qint64(Val(text)), QLatin1Char('%') + text + QLatin1Char('%')});
+        QList<QPair<qint64, QString>> rows;
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), q.value(1).toString()});
+        if (rows.size() == 1) {
+            m_table->setText(QString::number(rows[0].first));
+            m_tableName->setText(rows[0].second.toUpper());
+            m_qt->setFocus();
+        } else if (rows.size() > 1) {
+            m_pickMode = 3;
+            m_pick->clear();
+            for (const auto &[id, name] : rows) {
+                auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(id).arg(name), m_pick);
+                item->setData(Qt::UserRole, id);
+            }
+            m_pick->move(m_table->mapTo(this, QPoint(0, m_table->height())));
+            m_pick->resize(260, 180);
+            m_pick->show();
+            m_pick->raise();
+            m_pick->setCurrentRow(0);
+            m_pick->setFocus();
+        }
+    });
+    markChanged();
+}
+
+void InvoiceScreen::waiterLookup()
+{
+    guarded([this] {
+        const QString text = m_waiter->text().trimmed();
+        Query q(conn());
+        q.exec(QStringLiteral("SELECT WID, WaiterName FROM Waiters WHERE WID = ? OR LOWER(WaiterName) LIKE LOWER(?) ORDER BY WID"),
+               {qint64(Val(text)), text + QLatin1Char('%')});
+        QList<QPair<qint64, QString>> rows;
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), q.value(1).toString()});
+        if (rows.size() == 1) {
+            m_waiter->setText(QString::number(rows[0].first));
+            m_waiterName->setText(rows[0].second);
+            m_persons->setFocus();
+        } else if (rows.size() > 1) {
+            m_pickMode = 2;
+            m_pick->clear();
+            for (const auto &[id, name] : rows) {
+                auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(id).arg(name), m_pick);
+                item->setData(Qt::UserRole, id);
+            }
+            m_pick->move(m_waiter->mapTo(this, QPoint(0, m_waiter->height())));
+            m_pick->resize(260, 180);
+            m_pick->show();
+            m_pick->raise();
+            m_pick->setCurrentRow(0);
+            m_pick->setFocus();
+        }
+    });
+    markChanged();
+}
+
+void InvoiceScreen::pickEntered()
+{
+    QListWidgetItem *item = m_pick->currentItem();
+    if (!item)
+        return;
+    const QString id = item->data(Qt::UserRole).toString();
+    const QString name = item->text().mid(id.size()).trimmed().toUpper();
+    if (m_pickMode == 2) {
+        m_waiter->setText(id);
+        m_waiterName->setText(name);
+        m_persons->setFocus();
+    } else {
+        m_table->setText(id);
+        m_tableName->setText(name);
+        m_qt->setFocus();
+    }
+    m_pick->clear();
+    m_pick->hide();
+}
+
+void InvoiceScreen::qtEntered()
+{
+    const QString qt = m_qt->text().trimmed();
+    if (qt.isEmpty())
+        return;
+    guarded([&] {
+        if (QtNumberUsed(conn(), qt, entry())) {
+            ShowMessage(tr("The inserted QTNo is already used. Try another Number please."), MsgIcon::Warning, tr("QT#"));
+            m_qt->selectAll();
+            m_qt->setFocus();
+            return;
+        }
+        if (!m_qtList->findItems(qt, Qt::MatchExactly).isEmpty()) {
+            m_qt->selectAll();
+            return;
+        }
+        m_qtList->addItem(qt);
+        m_qt->clear();
+    });
+}
+
+bool InvoiceScreen::isDuplicate(const QString &code)
+{
+    bool dup = false;
+    guarded([&] { dup = IsDuplicateItem(conn(), entry(), code); });
+    if (dup)
+        ShowMessage(tr("Selected Item is already entered."), MsgIcon::Error, tr("Duplicate"));
+    return dup;
+}
+
+void InvoiceScreen::codeEntered()
+{
+    const QString code = m_code->text().trimmed();
+    guarded([&] {
+        if (CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) == 1) {
+            if (!m_lineEdit && isDuplicate(code))
+                return;
+            Query q(conn());
+            q.exec(QStringLiteral("SELECT MName, SPrice, Cost FROM MenuItem WHERE MCode = ?"), {code});
+            if (!q.next())
+                return;
+            m_name->setText(q.value(0).toString().toUpper());
+            m_rate->setText(QString::number(q.value(1).toDouble()));
+            m_cost->setText(QString::number(q.value(2).toDouble()));
+            m_qty->setEnabled(true);
+            if (!m_lineEdit)
+                m_qty->setText(QStringLiteral("1"));
+            m_total->setText(QString::number(Val(m_qty->text()) * Val(m_rate->text())));
+            m_qty->setFocus();
+            return;
+        }
+        if (CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"),
+                         {code, code + QLatin1Char('%')}) == 0) {
+            hideSearch();
+            return;
+        }
+        FillGrid(conn(), QStringLiteral("SELECT MenuItem.SNO, MenuItem.MCode AS \"Code\", MenuItem.MName AS \"Item Name\", "
+                                        "MenuItem.SPrice AS \"Rate\", MenuItem.Cost, MCategory.CategName AS \"Category\" FROM MenuItem "
+                                        "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
+                                        "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
+                                        "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO"),
+                 {code, code + QLatin1Char('%')}, m_search);
+        const int widths[] = {600, 890, 4230, 840, 0, 1820};
+        for (int i = 0; i < 6; ++i)
+            m_search->setColumnWidthTwips(i + 1, widths[i]);
+        m_lines->hide();
+        m_search->show();
+        m_search->setFocus();
+        m_search->setCurrentIndex(m_search->model()->index(0, 1));
+    });
+}
+
+void InvoiceScreen::hideSearch()
+{
+    m_search->gridModel()->clear();
+    m_search->hide();
+    m_lines->show();
+}
+
+void InvoiceScreen::searchChosen()
+{
+    const int r = m_search->currentIndex().isValid() ? m_search->currentIndex().row() : -1;
+    if (r < 0)
+        return;
+    const QString code = m_search->text(r, 2);
+    if (isDuplicate(code))
+        return;  // the focus stays in the grid
+    m_code->setText(code);
+    m_name->setText(m_search->text(r, 3).toUpper());
+    m_rate->setText(m_search->text(r, 4));
+    m_cost->setText(m_search->text(r, 5));
+    hideSearch();
+    m_qty->setEnabled(true);
+    if (!m_lineEdit)
+        m_qty->setText(QStringLiteral("1"));
+    m_qty->setFocus();
+}
+
+void InvoiceScreen::quantityEntered()
+{
+    const QString code = m_code->text().trimmed();
+    if (!m_lineEdit && isDuplicate(code)) {
+        m_code->setFocus();
+        return;
+    }
+    bool known = false;
+    guarded([&] { known = CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) > 0; });
+    if (!known) {
+        m_code->setFocus();
+        return;
+    }
+    if (Val(m_qty->text()) == 0) {
+        ShowMessage(tr("Enter Quantity please."), MsgIcon::Warning, tr("Qty?"));
+        return;
+    }
+    saveLine();
+}
+
+void InvoiceScreen::saveLine()
+{
+    guarded([this] {
+        const Line line{int(Val(m_sno->text())), m_code->text().trimmed(), m_name->text().trimmed(), Val(m_cost->text()),
+                        Val(m_rate->text()), Val(m_qty->text())};
+        if (m_lineEdit) {
+            ChangeLine(conn(), entry(), line);
+        } else {
+            AddLine(conn(), entry(), line);
+            ++m_nextSno;
+        }
+        m_lineEdit = false;
+        m_sno->setText(QString::number(m_nextSno));
+        for (QLineEdit *e : {m_code, m_name, m_rate, m_cost, m_total})
+            e->clear();
+        m_qty->setText(QStringLiteral("0"));
+        m_code->setFocus();
+        loadLines();
+        m_finalized = false;
+        m_changed = true;
+        m_save->setEnabled(true);
+    });
+}
+
+void InvoiceScreen::loadLines()
+{
+    guarded([this] {
+        const QString table = m_editMode ? QStringLiteral("TempInvEdit") : QStringLiteral("TempInv");
+        FillGrid(conn(), QStringLiteral("SELECT SNO, Code, Name, Qty, Rate, Cost, Total, CASE WHEN Edt = 1 THEN 'True' ELSE 'False' END AS Edt "
+                                        "FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(table),
+                 {m_rndt, userId()}, m_lines);
+        const int widths[] = {640, 740, 6175, 540, 705, 0, 825, 0};
+        for (int i = 0; i < 8; ++i)
+            m_lines->setColumnWidthTwips(i + 1, widths[i]);
+        m_lines->setColumnAlignment(3, Qt::AlignLeft);
+    });
+    calcTotals();
+}
+
+void InvoiceScreen::calcTotals()
+{
+    QList<LineAmount> lines;
+    for (int r = 0; r < m_lines->rows(); ++r)
+        lines << LineAmount{m_lines->value(r, 7).toDouble(), m_lines->value(r, 4).toDouble()};
+    m_totals = CalcTotals(lines, m_sts, m_stsRate, m_discPercent, Val(m_discount->text()));
+    m_totalLabel->setText(money(m_totals.total));
+    m_stsLabel->setText(money(m_totals.sts));
+    m_netLabel->setText(money(m_totals.net));
+    if (m_discPercent > 0)
+        m_discount->setText(money(m_totals.discount));
+    m_dueLabel->setText(QString::number(qint64(m_totals.due)) + QStringLiteral(".00"));
+    m_rs->setText(QStringLiteral("Rs : ") + money(m_totals.total));
+    m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(m_totals.items).arg(m_totals.quantity));
+}
+
+bool InvoiceScreen::lineGuard() const
+{
+    if (m_finalized || m_lines->rows() == 0)
+        return false;
+    const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
+    return Session::instance().rights(2).EDT || m_lines->text(r, 8) != QLatin1String("False");
+}
+
+void InvoiceScreen::takeLine()
+{
+    if (!lineGuard())
+        return;
+    const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
+    m_sno->setText(m_lines->text(r, 1));
+    m_code->setText(m_lines->text(r, 2));
+    m_name->setText(m_lines->text(r, 3));
+    m_qty->setText(m_lines->text(r, 4));
+    m_rate->setText(m_lines->text(r, 5));
+    m_cost->setText(m_lines->text(r, 6));
+    m_total->setText(m_lines->text(r, 7));
+    m_lineEdit = true;
+    m_save->setEnabled(true);
+    m_qty->setFocus();
+}
+
+void InvoiceScreen::deleteLine()
+{
+    if (!lineGuard())
+        return;
+    const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
+    if (!AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
+        return;
+    guarded([&] { DeleteLine(conn(), entry(), int(Val(m_lines->text(r, 1)))); });
+    loadLines();
+    m_save->setEnabled(true);
+}
+
+void InvoiceScreen::save()
+{
+    if (m_finalized)
+        return;
+    if (!AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
+        return;
+    Header h;
+    h.editMode = m_editMode;
+    h.invNo = m_editMode ? m_curInvNo : qint64(Val(m_invNo->text()));
+    h.date = QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy"));
+    h.time = QTime::currentTime();
+    h.today = QDate::currentDate();
+    h.lastInvDate = m_lastInvDate;
+    h.orderType = m_order->text();
+    h.table = m_table->text();
+    h.waiter = m_waiter->text();
+    if (m_persons->text().trimmed().isEmpty())
+        m_persons->setText(QStringLiteral("0"));
+    h.persons = m_persons->text();
+    for (int i = 0; i < m_qtList->count(); ++i)
+        h.qtNumbers << m_qtList->item(i)->text().trimmed();
+    h.totals = m_totals;
+    h.shift = int(Val(m_shift->currentText().left(3)));
+    h.user = userId();
+    guarded([&] {
+        const SaveResult r = SaveInvoice(conn(), h, entry());
+        if (r.refusal.refused()) {
+            ShowMessage(r.refusal.message, r.refusal.warning ? MsgIcon::Warning : MsgIcon::Error, r.refusal.title);
+            if (QWidget *w = findChild<QWidget *>(r.refusal.focus))
+                w->setFocus();
+            return;
+        }
+        m_curInvNo = r.invNo;
+        m_invNo->setText(QString::number(r.invNo));
+        m_save->setEnabled(false);
+        m_code->setEnabled(false);
+        m_qty->setEnabled(false);
+        m_finalized = true;
+        m_changed = false;
+        LoadSwapLists();
+        LoadOpenInvoices();
+        m_rcvd->setEnabled(true);
+    });
+}
+
+void InvoiceScreen::receive()
+{
+    if (!m_finalized && !m_editMode) {
+        ShowMessage(tr("This invoice is not saved. Save it and then try to receive the amount."), MsgIcon::Error, tr("NOT Saved"));
+        return;
+    }
+    if (!AskYesNo(tr("Do you want to save this invoice?"), tr("Save")))
+        return;
+    guarded([this] {
+        ReceiveInvoice(conn(), qint64(Val(m_invNo->text())), m_totals.due);
+        m_finalized = true;
+        LoadSwapLists();
+        LoadOpenInvoices();
+    }, tr("Respone Error"));
+}
+
+void InvoiceScreen::print()
+{
+    if (m_changed) {
+        ShowMessage(tr("Save the invoice and then try to print."), MsgIcon::Error, tr("Print"));
+        return;
+    }
+    if (!m_finalized && !m_editMode)
+        return;
+    guarded([this] {
+        const qint64 n = qint64(Val(m_invNo->text()));
+        Query q(conn());
+        q.exec(QStringLiteral("SELECT Stax, Disc, NTotal FROM InvM WHERE InvNo = ?"), {n});
+        if (!q.next())
+            return;
+        const double stax = q.value(0).toDouble(), disc = q.value(1).toDouble(), total = q.value(2).toDouble();
+        const double r = LookupValue(conn(), QStringLiteral("Orders"), QStringLiteral("STSValue"), QStringLiteral("OrdID = ?"),
+                                     {qint64(Val(m_order->text()))}).toDouble();
+        const bool laser = Session::instance().LaserPrinter;
+        report::Layout &l = report::layoutFor(laser ? QStringLiteral("rptInvL") : QStringLiteral("rptInvT"));
+        l.setLabel(QStringLiteral("Label24"), QString::number(n));
+        l.setLabel(QStringLiteral("Label25"), m_tableName->text().toUpper());
+        l.setLabel(QStringLiteral("Label26"), m_orderName->text().toUpper());
+        l.setLabel(QStringLiteral("Label27"), QLocale::c().toString(QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy")),
+                                                                     QStringLiteral("dd-MMM-yyyy")));
+        l.setLabel(QStringLiteral("Label28"), m_time->text().toUpper());
+        l.setLabel(QStringLiteral("Label29"), m_shift->currentText().mid(3).trimmed());
+        l.setLabel(QStringLiteral("Label7"), money(stax));
+        l.setLabel(QStringLiteral("Label12"), money(disc));
+        l.setLabel(QStringLiteral("Label14"), QString::number(qint64(std::round(total + stax - disc))) + QStringLiteral(".00"));
+        for (const char *name : {"Label7", "Label2"})
+            l.setVisible(QString::fromLatin1(name), stax != 0);
+        for (const char *name : {"Label12", "Label11"})
+            l.setVisible(QString::fromLatin1(name), disc != 0);
+        l.setLabel(laser ? QStringLiteral("Label32") : QStringLiteral("Label4"),
+                   r > 0 ? QStringLiteral("Note: As per KPRA instructions  %1% STS charges are applied.").arg(r) : QString());
+        report::ShowReport(l,
+                           laser ? QStringLiteral("SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO")
+                                 : QStringLiteral("SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"),
+                           {n}, true, true);
+    }, tr("Printer Problem"));
+}
+
+void InvoiceScreen::orderPrint()
+{
+    if (m_changed) {
+        ShowMessage(tr("Save the invoice and then try to print."), MsgIcon::Error, tr("Print"));
+        return;
+    }
+    if (!m_finalized && !m_editMode)
+        return;
+    guarded([this] {
+        const qint64 n = qint64(Val(m_invNo->text()));
+        if (CountRecords(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {n}) == 0)
+            return;
+        report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
+        l.setLabel(QStringLiteral("Label24"), QString::number(n));
+        l.setLabel(QStringLiteral("Label25"), m_tableName->text().toUpper());
+        l.setLabel(QStringLiteral("Label27"), QLocale::c().toString(QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy")),
+                                                                     QStringLiteral("dd-MMM-yyyy")));
+        l.setLabel(QStringLiteral("Label28"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
+        l.setLabel(QStringLiteral("Label6"), m_waiterName->text().toUpper());
+        l.setLabel(QStringLiteral("Label7"), m_qtList->count() > 0 ? m_qtList->item(0)->text().toUpper() : QString());
+        report::PrintReport(l, QStringLiteral("SELECT MName, Qty FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {n}, false, false);
+    }, tr("Printer Problem"));
+}
+
+void InvoiceScreen::EditInvoice(qint64 n)
+{
+    bool found = false;
+    QSqlRecord row;
+    guarded([&] {
+        Query q(conn());
+        q.exec(QStringLiteral("SELECT WID, WaiterName, TNO, Tablename, OrdID, OrderType, SIT, ShiftName, Persons, Dat, InvTime, Disc "
+                              "FROM QSaleInvM WHERE InvNo = ?"), {n});
+        if (q.next()) {
+            found = true;
+            row = q.record();
+            for (int i = 0; i < row.count(); ++i)
+                row.setValue(i, q.value(i));
+        }
+    });
+    if (!found)
+        return;
+    m_editMode = true;
+    ClearAll();
+    m_loading = true;
+    m_curInvNo = n;
+    m_invNo->setText(QString::number(n));
+    m_waiter->setText(row.value(0).toString());
+    m_waiterName->setText(row.value(1).toString());
+    m_table->setText(row.value(2).toString());
+    m_tableName->setText(row.value(3).toString());
+    m_order->setText(row.value(4).toString());
+    m_orderName->setText(row.value(5).toString());
+    m_shift->clear();
+    m_shift->addItem(QStringLiteral("%1    %2").arg(row.value(6).toString(), row.value(7).toString()));
+    m_qt->clear();
+    m_persons->setText(row.value(8).toString());
+    m_date->setText(dateText(row.value(9).toDate()));
+    m_time->setText(row.value(10).toTime().toString(QStringLiteral("hh:mm:ss AP")));
+    m_discount->setText(money(row.value(11).toDouble()));
+    guarded([&] {
+        Query o(conn());
+        o.exec(QStringLiteral("SELECT STS, STSValue, OrderType, Disc FROM Orders WHERE OrdID = ?"), {row.value(4)});
+        if (o.next()) {
+            m_sts = o.value(0).toInt() != 0;
+            m_stsRate = o.value(1).toDouble();
+            m_orderName->setText(o.value(2).toString());
+            m_discPercent = o.value(3).toDouble();
+            m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(m_stsRate));
+        }
+        Query qts(conn());
+        qts.exec(QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {n});
+        while (qts.next())
+            m_qtList->addItem(qts.value(0).toString());
+        m_rndt = NewRNDT(conn());
+        execute(conn(), QStringLiteral("DELETE FROM TempInvEdit WHERE InvNo = ? AND Usr = ?"), {n, userId()});
+    });
+    int lines = 0;
+    guarded([&] {
+        lines = int(CountRecords(conn(), QStringLiteral("Invoice"), QStringLiteral("InvNo = ?"), {n}));
+        execute(conn(), QStringLiteral("INSERT INTO TempInvEdit (InvNo, SNO, Code, Name, Cost, Rate, Qty, Total, Loaded, Edt, RNDT, Usr) "
+                                       "SELECT InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, 1, ?, ?, ? FROM Invoice WHERE InvNo = ?"),
+                {Session::instance().rights(2).EDT ? 1 : 0, m_rndt, userId(), n});
+    });
+    m_loading = false;
+    if (lines == 0)
+        return;  // a header without lines: the screen stays a new invoice
+    m_nextSno = lines + 1;
+    m_finalized = false;
+    m_editMode = true;
+    m_qty->setEnabled(true);
+    loadLines();
+    m_sno->setText(QString::number(m_nextSno));
+    m_rcvd->setEnabled(true);
+    m_save->setEnabled(false);
+}
+
+void InvoiceScreen::LoadOpenInvoices()
+{
+    m_loading = true;
+    m_open->clear();
+    guarded([this] {
+        Query q(conn());
+        if (m_all->isChecked())
+            q.exec(QStringLiteral("SELECT InvNo, TNO FROM InvM WHERE Locked = 1 ORDER BY InvNo DESC"));
+        else
+            q.exec(QStringLiteral("SELECT InvNo, TNO FROM InvM WHERE Locked = 1 AND Dat = ? ORDER BY InvNo DESC"), {QDate::currentDate()});
+        while (q.next()) {
+            auto *item = new QListWidgetItem(q.value(1).toString() + QString(20, QLatin1Char(' ')) + q.value(0).toString(), m_open);
+            item->setData(Qt::UserRole, q.value(0));
+            item->setToolTip(tr("Invoice %1").arg(q.value(0).toString()));
+        }
+    });
+    m_loading = false;
+}
+
+void InvoiceScreen::LoadSwapLists()
+{
+    m_occupied->clear();
+    m_allTables->clear();
+    guarded([this] {
+        Query all(conn());
+        all.exec(QStringLiteral("SELECT TNO FROM Tables WHERE TNO <> 0 ORDER BY TNO"));
+        while (all.next())
+            m_allTables->addItem(all.value(0).toString());
+        Query busy(conn());
+        busy.exec(QStringLiteral("SELECT TNO FROM InvM WHERE TNO <> 0 AND Locked = 1 ORDER BY TNO"));
+        while (busy.next())
+            m_occupied->addItem(busy.value(0).toString());
+    });
+}
+
+void InvoiceScreen::swapTables()
+{
+    if (!m_occupied->currentItem() || !m_allTables->currentItem())
+        return;
+    const qint64 s = m_occupied->currentItem()->text().toLongLong();
+    const qint64 t = m_allTables->currentItem()->text().toLongLong();
+    if (s == t || !AskYesNo(tr("Do you want to swap these tables?"), tr("Swap")))
+        return;
+    guarded([&] {
+        Transaction tx(conn());
+        const QVariant k = LookupValue(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo"), QStringLiteral("TNO = ? AND Locked = 1"), {s});
+        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {t, s});
+        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1 AND InvNo <> ?"), {s, t, k});
+        tx.commit();
+    });
+    if (qint64(Val(m_table->text())) == s) {
+        m_table->setText(QString::number(t));
+        tableLookup();
+    }
+    LoadSwapLists();
+    if (!m_editMode)
+        LoadOpenInvoices();
+}
+
+bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(w);
+    const bool headerBox = box && (box == m_invNo || box == m_order || box == m_table || box == m_qt || box == m_waiter || box == m_persons);
+    if (event->type() == QEvent::FocusIn) {
+        if (headerBox)
+            paint(box, kFocus);
+        if (box == m_code || box == m_qty || box == m_discount)
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (headerBox && !(box == m_qt))
+            paint(box, Qt::white);
+        if (box == m_order && !m_loading)
+            QTimer::singleShot(0, this, [this] {
+                if (!m_order->hasFocus())
+                    orderTypeLookup();
+            });
+        if (box == m_persons && m_persons->text().trimmed().isEmpty())
+            m_persons->setText(QStringLiteral("0"));
+        if (w == m_qtList)
+            m_qtList->setMaximumHeight(34);
+        if (w == m_search && m_search->isVisible() && !m_search->hasFocus())
+            QTimer::singleShot(0, this, [this] {
+                if (!m_search->hasFocus() && m_search->isVisible())
+                    hideSearch();
+            });
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && w == m_qtList) {
+        m_qtList->setMaximumHeight(m_qtList->maximumHeight() > 40 ? 34 : 277);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(w, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Arrow and F8 moves.
+    struct Move {
+        QObject *from;
+        QWidget *right, *left;
+        bool f8;
+    };
+    const Move moves[] = {
+        {m_invNo, m_order, m_code, false}, {m_order, m_table, m_invNo, true}, {m_qt, m_waiter, m_table, true},
+        {m_waiter, m_persons, m_qt, true}, {m_persons, m_code, m_waiter, true}, {m_code, nullptr, nullptr, true},
+        {m_qty, nullptr, m_code, true},
+    };
+    for (const Move &m : moves) {
+        if (w != m.from)
+            continue;
+        if (key == Qt::Key_Right && m.right) {
+            m.right->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Left && m.left) {
+            m.left->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_F8 && m.f8) {
+            m_open->setFocus();
+            return true;
+        }
+    }
+    if (w == m_invNo && enter) {
+        m_order->setFocus();
+        return true;
+    }
+    if (w == m_order && enter) {
+        orderTypeLookup();
+        return true;
+    }
+    if (w == m_table && enter) {
+        if (m_table->isReadOnly())
+            m_qt->setFocus();
+        else
+            tableLookup();
+        return true;
+    }
+    if (w == m_qt && enter) {
+        qtEntered();
+        return true;
+    }
+    if (w == m_waiter && enter) {
+        waiterLookup();
+        return true;
+    }
+    if (w == m_persons && enter) {
+        m_code->setFocus();
+        return true;
+    }
+    if (w == m_code && enter) {
+        codeEntered();
+        return true;
+    }
+    if (w == m_qty && enter) {
+        quantityEntered();
+        return true;
+    }
+    if (w == m_pick && enter) {
+        pickEntered();
+        return true;
+    }
+    if (w == m_qtList && key == Qt::Key_Delete) {
+        delete m_qtList->currentItem();
+        markChanged();
+        return true;
+    }
+    if (w == m_search) {
+        if (enter) {
+            searchChosen();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            hideSearch();
+            m_code->setFocus();
+            return true;
+        }
+    }
+    if (w == m_lines) {
+        if (key == Qt::Key_Delete) {
+            deleteLine();
+            return true;
+        }
+        if (key == Qt::Key_F8 && lineGuard()) {
+            m_open->setFocus();
+            return true;
+        }
+    }
+    if (w == m_open && enter) {
+        m_code->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(w, event);
+}
+
+} // namespace qm::sales

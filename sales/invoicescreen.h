@@ -1,0 +1,103 @@
+#pragma once
+#include "sales/invoice.h"
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace qm {
+class DataGrid;
+class MainWindow;
+}
+
+namespace qm::sales {
+
+// frmInv: the sale invoice, where the cashier builds, saves, prints and
+// receives a bill. A maximised child of the main window, one instance.
+class InvoiceScreen : public QWidget {
+    Q_OBJECT
+public:
+    // The screen (made and cleared on first use), brought to the front.
+    static InvoiceScreen *open(MainWindow *main);
+    static InvoiceScreen *instance();
+
+    void ClearAll();
+    // "Clear" with its question; loads the screen first when needed.
+    void ClearF12();
+    void EditInvoice(qint64 invNo);
+    void LoadOpenInvoices();
+    void LoadSwapLists();
+
+    // Public for the tests and the buttons.
+    void save();
+    void receive();
+    void print();
+    void orderPrint();
+    void swapTables();
+    bool editMode() const { return m_editMode; }
+    bool finalized() const { return m_finalized; }
+    const Totals &totals() const { return m_totals; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    explicit InvoiceScreen(MainWindow *main);
+    void build();
+    Entry entry() const;
+    void orderTypeLookup();
+    void tableLookup();
+    void waiterLookup();
+    void qtEntered();
+    void pickEntered();
+    void codeEntered();
+    void searchChosen();
+    void hideSearch();
+    void quantityEntered();
+    void saveLine();
+    void loadLines();
+    void calcTotals();
+    void takeLine();
+    void deleteLine();
+    void markChanged();
+    void applyRights();
+    bool lineGuard() const;
+    bool isDuplicate(const QString &code);
+
+    MainWindow *m_main;
+    // Screen state.
+    bool m_editMode = false;
+    bool m_finalized = true;
+    bool m_changed = false;
+    bool m_lineEdit = false;
+    bool m_loading = false;
+    int m_pickMode = 0;
+    qint64 m_curInvNo = 0;
+    int m_nextSno = 1;
+    QDate m_lastInvDate;
+    QString m_rndt;
+    bool m_sts = false;
+    double m_stsRate = 0;
+    double m_discPercent = 0;
+    Totals m_totals;
+
+    QLineEdit *m_invNo, *m_order, *m_table, *m_qt, *m_waiter, *m_persons, *m_date, *m_time;
+    QComboBox *m_shift;
+    QLabel *m_orderName, *m_tableName, *m_waiterName, *m_login, *m_items, *m_rs;
+    QListWidget *m_qtList, *m_pick, *m_open, *m_occupied, *m_allTables;
+    QCheckBox *m_all;
+    QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total, *m_cost;
+    DataGrid *m_lines, *m_search;
+    QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
+    QLineEdit *m_discount;
+    QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close, *m_swap;
+    QTimer *m_clock;
+};
+
+} // namespace qm::sales

@@ -1,0 +1,168 @@
+#include "app/screens.h"
+#include "app/signin.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/report/printing.h"
+#include "common/session.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "sales/invoicescreen.h"
+#include "shell/mainwindow.h"
+#include "support/testdb.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::sales;
+
+class TestInvoiceScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<MainWindow> m_main;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
+
+    template <class T> T *w(const char *name) { return InvoiceScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
+    void type(const char *box, const QString &text, Qt::Key then = Qt::Key_Return)
+    {
+        auto *e = w<QLineEdit>(box);
+        QVERIFY2(e, box);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        if (then != Qt::Key_unknown)
+            QTest::keyClick(e, then);
+    }
+    QString focused() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+        Session::instance().reset();
+        QM_CHECK(ConnectStep(Session::instance(), m_db->sourceText(), QStringLiteral("Admin"), true));
+        QVERIFY(CheckCredentials(Session::instance().Conn(), Session::instance(), QStringLiteral("Admin"), QStringLiteral("user-pw")));
+        Session::instance().CurrentShift = QStringLiteral("1      Morning");
+        m_main = std::make_unique<MainWindow>();
+        m_main->exitProgram = [] {};
+        RegisterScreens(*m_main);
+        m_main->show();
+        QApplication::setActiveWindow(m_main.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        closeDatabase(Session::instance().connectionName);
+        m_db.reset();
+    }
+
+    void wholeDineInOrderByKeyboard()
+    {
+        ScriptedMessages messages;
+        report::RecordingPrintTarget printer;
+        m_main->action(QStringLiteral("M3"))->trigger();  // the toolbar's Invoice
+        InvoiceScreen *s = InvoiceScreen::instance();
+        QVERIFY(s);
+        QCOMPARE(focused(), QStringLiteral("Text3"));
+        type("Text9", QStringLiteral("1"));
+        QCOMPARE(w<QLabel>("LblOrd")->text(), QStringLiteral("Dine In"));
+        QCOMPARE(focused(), QStringLiteral("Text3"));
+        type("Text3", QStringLiteral("4"));
+        QCOMPARE(w<QLabel>("LblTB")->text(), QStringLiteral("TABLE 4"));
+        QCOMPARE(focused(), QStringLiteral("Text4"));
+        type("Text4", QStringLiteral("31"));
+        type("Text4", QStringLiteral("32"));
+        QCOMPARE(w<QListWidget>("List5")->count(), 2);
+        QTest::keyClick(w<QLineEdit>("Text4"), Qt::Key_Right);
+        QCOMPARE(focused(), QStringLiteral("Text2"));
+        type("Text2", QStringLiteral("Tom"));
+        QCOMPARE(w<QLabel>("LblWN")->text(), QStringLiteral("Tom Becker"));
+        QCOMPARE(focused(), QStringLiteral("Text5"));
+        type("Text5", QStringLiteral("2"));
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+        type("txtCode", QStringLiteral("201"));
+        QCOMPARE(focused(), QStringLiteral("txtQty"));
+        type("txtQty", QStringLiteral("2"));
+        // The second item through the search grid: "cap" finds the cappuccino.
+        type("txtCode", QStringLiteral("cap"));
+        QCOMPARE(focused(), QStringLiteral("MSS"));
+        QTest::keyClick(w<DataGrid>("MSS"), Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtQty"));
+        QTest::keyClick(w<QLineEdit>("txtQty"), Qt::Key_Return);
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
+        // Entering the burger again is refused on a new invoice.
+        type("txtCode", QStringLiteral("201"));
+        QCOMPARE(messages.lastText(), QStringLiteral("Selected Item is already entered."));
+        QCOMPARE(w<QLabel>("Label9")->text(), QStringLiteral("26.00"));
+        QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("4.16"));
+        QCOMPARE(w<QLabel>("Label16")->text(), QStringLiteral("30.00"));
+
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to finalize this invoice?"));
+        QVERIFY(s->finalized());
+        const qint64 n = w<QLineEdit>("Text1")->text().toLongLong();
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo || '|' || CAST(TNO AS TEXT) || '|' || CAST(WID AS TEXT) || '|' || "
+                                             "CAST(Persons AS TEXT) || '|' || CAST(Locked AS TEXT) FROM InvM WHERE InvNo = ?"), {n}).toString(),
+                 QStringLiteral("31, 32|4|2|2|1"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo WHERE InvNo = ?"), {n}), 2);
+        QCOMPARE(w<QListWidget>("List4")->count(), 1);
+        QCOMPARE(w<QListWidget>("List2")->count(), 1);
+
+        // Print goes to a preview; the kitchen list straight to the printer.
+        QTest::mouseClick(w<QPushButton>("WB4"), Qt::LeftButton);
+        QCOMPARE(printer.printed.size(), 1);
+        QVERIFY(printer.printed.last().allText().contains(QLatin1String("CLASSIC BURGER")));
+
+        const double before = scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble();
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);
+        QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to save this invoice?"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 30.0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}), 5);
+        QCOMPARE(before - scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble(), 360.0);
+        QCOMPARE(w<QListWidget>("List4")->count(), 0);  // no longer open
+        QCOMPARE(w<QListWidget>("List2")->count(), 0);  // table free again
+    }
+
+    void takeAwayAndTheOccupiedTable()
+    {
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("Text9", QStringLiteral("2"));
+        QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("0"));
+        QVERIFY(w<QLineEdit>("Text3")->isReadOnly());
+        QCOMPARE(focused(), QStringLiteral("Text4"));
+        type("Text4", QStringLiteral("31"));  // used by the first order
+        QCOMPARE(messages.lastText(), QStringLiteral("The inserted QTNo is already used. Try another Number please."));
+        type("Text4", QStringLiteral("40"));
+        type("Text2", QStringLiteral("1"));
+        type("txtCode", QStringLiteral("502"));
+        type("txtQty", QStringLiteral("3"));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QVERIFY(s->finalized());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 0 AND Locked = 1")), 1);
+        // A saved open invoice comes back from the open list with "All ".
+        w<QCheckBox>("Check1")->setChecked(true);
+        QVERIFY(w<QListWidget>("List4")->count() >= 1);
+        w<QListWidget>("List4")->setCurrentRow(0);
+        QVERIFY(s->editMode());
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 1);
+        QCOMPARE(w<QListWidget>("List5")->count(), 1);
+    }
+};
+
+QTEST_MAIN(TestInvoiceScreen)
+#include "tst_invoicescreen.moc"
