@@ -1,9 +1,13 @@
 // Benchmarks of the data layer on a synthetic busy year. Not a test: it
 // prints named timings. Usage:
 //   quillmark-bench [--data-source SRC] [--items N] [--lines N] [--grid-rows N]
+//                   [--invoices N] [--menu-items N]
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/grid.h"
+#include "common/helpers.h"
+#include "db/dialect.h"
+#include "sales/invoice.h"
 #include "common/report/engine.h"
 #include "common/report/painter.h"
 #include "reports/layouts.h"
@@ -133,6 +137,51 @@ void buildYear(const QSqlDatabase &db, int items, int lines)
     execute(db, QStringLiteral("ANALYZE"));
 }
 
+// A synthetic year of sales: menu items with recipes and `invoices` invoices
+// of three lines each.
+void buildSales(const QSqlDatabase &db, int menuItems, int invoices, int stockItems)
+{
+    QRandomGenerator rng(424242);
+    Transaction tx(db);
+    execute(db, QStringLiteral("INSERT INTO MCategory (\"CTID\", CategName) VALUES (1, 'Food')"));
+    execute(db, QStringLiteral("INSERT INTO Orders (OrdID, OrderType, STS, STSValue, Disc) VALUES (1, 'Dine In', 1, 16, 0), (2, 'Take Away', 0, 0, 0)"));
+    execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, 'Take Away', 'Out'), (1, 'Table 1', 'Hall')"));
+    execute(db, QStringLiteral("INSERT INTO Waiters (WID, WaiterName, ContactNo) VALUES (1, 'Ann', '1')"));
+    {
+        BulkInsert menu(db, QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, Cost, SPrice, \"CTID\", SecID)"), 7);
+        BulkInsert recipe(db, QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost)"), 7);
+        for (int i = 1; i <= menuItems; ++i) {
+            const QString code = QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'));
+            menu.add({i, code, QStringLiteral("Dish %1 %2").arg(QChar(QLatin1Char(char('A' + i % 26)))).arg(i), 2.0, 6.5, 1, 2});
+            for (int r = 1; r <= 3; ++r)
+                recipe.add({r, code, QStringLiteral("S%1").arg(1 + int(rng.bounded(stockItems)), 5, 10, QLatin1Char('0')), 1, 50, 1000, 0.1});
+        }
+        menu.finish();
+        recipe.finish();
+    }
+    {
+        BulkInsert head(db, QStringLiteral("INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, WID, SIT, Persons, QtNo, NTotal, Rec, UID, Locked, Cancelled)"), 14);
+        BulkInsert lines(db, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal)"), 9);
+        const QDate first(2024, 1, 1);
+        for (int n = 1; n <= invoices; ++n) {
+            head.add({n, first.addDays(n * 366 / invoices), QTime(12, 0), 0, 2, 1, 1, 1, QString(), 19.5, 19.5, 1, 0, 0});
+            for (int l = 1; l <= 3; ++l)
+                lines.add({n, l, QStringLiteral("M%1").arg(1 + int(rng.bounded(menuItems)), 5, 10, QLatin1Char('0')), QStringLiteral("Dish"), 2.0, 6.5, 1, 6.5, 1});
+        }
+        head.finish();
+        lines.finish();
+    }
+    tx.commit();
+    Dialect::of(db).reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
+    execute(db, QStringLiteral("ANALYZE"));
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,13 +189,15 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QString sourceText;
-    int items = 5000, lines = 1000000, gridRows = 100000;
+    int items = 5000, lines = 1000000, gridRows = 100000, invoices = 300000, menuItems = 5000;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--data-source")) sourceText = args[i + 1];
         else if (args[i] == QLatin1String("--items")) items = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--lines")) lines = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--grid-rows")) gridRows = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--invoices")) invoices = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--menu-items")) menuItems = args[i + 1].toInt();
     }
     QTemporaryDir dir;
     if (sourceText.isEmpty())
@@ -209,6 +260,53 @@ int main(int argc, char **argv)
             });
             timed("report_10000_rows_pdf", [&] { report::writePdf(model, pdfDir.filePath(QStringLiteral("r.pdf"))); });
             out << QStringLiteral("  pages: %1").arg(model.pages.size()) << Qt::endl;
+        }
+        timed("build_sales_year", [&] { buildSales(db, menuItems, invoices, items); });
+        out << QStringLiteral("  %1 invoices, %2 menu items").arg(invoices).arg(menuItems) << Qt::endl;
+        {
+            // Save and receive a 10-line invoice, as the cashier does.
+            QList<double> runs;
+            for (int run = 0; run < 30; ++run) {
+                const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db), 1};
+                for (int l = 1; l <= 10; ++l)
+                    sales::AddLine(db, e, sales::Line{l, QStringLiteral("M%1").arg(l * 37 + run, 5, 10, QLatin1Char('0')),
+                                                      QStringLiteral("Dish"), 2, 6.5, 1});
+                sales::Header h;
+                h.date = h.today = QDate(2025, 1, 1);
+                h.time = QTime(12, 0);
+                h.orderType = QStringLiteral("2");
+                h.table = QStringLiteral("0");
+                h.waiter = QStringLiteral("1");
+                h.qtNumbers = {QStringLiteral("B%1").arg(run)};
+                h.totals = sales::CalcTotals({{65, 10}}, false, 0, 0, 0);
+                h.user = 1;
+                QElapsedTimer t;
+                t.start();
+                const sales::SaveResult r = sales::SaveInvoice(db, h, e);
+                sales::ReceiveInvoice(db, r.invNo, h.totals.due);
+                runs << t.nsecsElapsed() / 1e6;
+            }
+            out << QStringLiteral("%1: %2 ms").arg(QStringLiteral("invoice_save_and_receive_median"), -34).arg(median(runs), 0, 'f', 2) << Qt::endl;
+        }
+        {
+            // The item search of the invoice screen, once per typed key.
+            QList<double> runs;
+            DataGrid search;
+            for (const QString &typed : {QStringLiteral("d"), QStringLiteral("di"), QStringLiteral("dis"), QStringLiteral("dish"),
+                                         QStringLiteral("dish "), QStringLiteral("dish k"), QStringLiteral("M0"), QStringLiteral("M01"),
+                                         QStringLiteral("M012"), QStringLiteral("M0123")}) {
+                QElapsedTimer t;
+                t.start();
+                CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"), {typed, typed + QLatin1Char('%')});
+                FillGrid(db, QStringLiteral("SELECT MenuItem.SNO, MenuItem.MCode AS \"Code\", MenuItem.MName AS \"Item Name\", "
+                                            "MenuItem.SPrice AS \"Rate\", MenuItem.Cost, MCategory.CategName AS \"Category\" FROM MenuItem "
+                                            "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
+                                            "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
+                                            "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO LIMIT 200"),
+                         {typed, typed + QLatin1Char('%')}, &search);
+                runs << t.nsecsElapsed() / 1e6;
+            }
+            out << QStringLiteral("%1: %2 ms").arg(QStringLiteral("item_search_per_key_median"), -34).arg(median(runs), 0, 'f', 2) << Qt::endl;
         }
         timed("main_stock_qty_one_item", [&] { MainStockQty(db, QStringLiteral("S00042")); });
         timed("issued_stock_qty_one_item", [&] { IssuedStockQty(db, QStringLiteral("S00042"), 2); });

@@ -606,11 +606,12 @@ void InvoiceScreen::codeEntered()
             hideSearch();
             return;
         }
+        // The first 200 matches: typing one more letter narrows a longer list.
         FillGrid(conn(), QStringLiteral("SELECT MenuItem.SNO, MenuItem.MCode AS \"Code\", MenuItem.MName AS \"Item Name\", "
                                         "MenuItem.SPrice AS \"Rate\", MenuItem.Cost, MCategory.CategName AS \"Category\" FROM MenuItem "
                                         "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
                                         "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
-                                        "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO"),
+                                        "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO LIMIT 200"),
                  {code, code + QLatin1Char('%')}, m_search);
         const int widths[] = {600, 890, 4230, 840, 0, 1820};
         for (int i = 0; i < 6; ++i)
@@ -1004,9 +1005,13 @@ void InvoiceScreen::swapTables()
         return;
     guarded([&] {
         Transaction tx(conn());
+        // One open invoice of s goes to t and every open invoice of t to s. The
+        // invoices of t step aside first, so a table never holds two open
+        // dine-in invoices on the way.
         const QVariant k = LookupValue(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo"), QStringLiteral("TNO = ? AND Locked = 1"), {s});
-        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {t, s});
-        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1 AND InvNo <> ?"), {s, t, k});
+        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {-t, t});
+        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ?"), {t, k});
+        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {s, -t});
         tx.commit();
     });
     if (qint64(Val(m_table->text())) == s) {

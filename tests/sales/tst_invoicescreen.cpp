@@ -104,6 +104,7 @@ private slots:
         QCOMPARE(w<QLabel>("Label9")->text(), QStringLiteral("26.00"));
         QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("4.16"));
         QCOMPARE(w<QLabel>("Label16")->text(), QStringLiteral("30.00"));
+        maybeScreenshots(m_main.get(), QStringLiteral("invoice"));
 
         messages.answer(true);
         QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
@@ -161,6 +162,106 @@ private slots:
         QVERIFY(s->editMode());
         QCOMPARE(w<DataGrid>("MSD")->rows(), 1);
         QCOMPARE(w<QListWidget>("List5")->count(), 1);
+    }
+
+    void printNeedsASavedInvoice()
+    {
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        QTest::mouseClick(w<QPushButton>("WB3"), Qt::LeftButton);  // empty new screen: nothing
+        QVERIFY(messages.shown.isEmpty());
+        type("Text9", QStringLiteral("2"));
+        type("txtCode", QStringLiteral("504"));
+        type("txtQty", QStringLiteral("1"));
+        for (const char *button : {"WB3", "WB4"}) {
+            QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton);
+            QCOMPARE(messages.lastText(), QStringLiteral("Save the invoice and then try to print."));
+            QCOMPARE(messages.shown.last().title, QStringLiteral("Print"));
+        }
+        messages.answer(true);
+        s->ClearF12();  // unsaved lines: asked first
+        QCOMPARE(messages.lastText(), QStringLiteral("The Invoice is not saved. Do you want to cancel it?"));
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 0);
+    }
+
+    void swapTables_data()
+    {
+        QTest::addColumn<bool>("bothOccupied");
+        QTest::newRow("occupied with free") << false;
+        QTest::newRow("occupied with occupied") << true;
+    }
+    void swapTables()
+    {
+        QFETCH(bool, bothOccupied);
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
+        const QString add = QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, WID, Locked, Cancelled) VALUES (?, ?, 1, 1, 1, 0) RETURNING InvNo");
+        const qint64 a = scalar(db(), add, {QDate::currentDate(), 8}).toLongLong();
+        const qint64 b = bothOccupied ? scalar(db(), add, {QDate::currentDate(), 9}).toLongLong() : 0;
+        ScriptedMessages messages;
+        messages.answer(true);
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        w<QListWidget>("List2")->setCurrentItem(w<QListWidget>("List2")->findItems(QStringLiteral("8"), Qt::MatchExactly).first());
+        w<QListWidget>("List3")->setCurrentItem(w<QListWidget>("List3")->findItems(QStringLiteral("9"), Qt::MatchExactly).first());
+        QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Do you want to swap these tables?"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ?"), {a}).toInt(), 9);
+        if (bothOccupied)
+            QCOMPARE(scalar(db(), QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ?"), {b}).toInt(), 8);
+        else
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 8 AND Locked = 1")), 0);
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
+    }
+
+    void openListTodayOrAll()
+    {
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
+        execute(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, WID, Locked, Cancelled) VALUES (?, 11, 1, 1, 1, 0)"),
+                {QDate::currentDate().addDays(-1)});
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        w<QCheckBox>("Check1")->setChecked(false);
+        s->ClearAll();
+        QCOMPARE(w<QListWidget>("List4")->count(), 0);
+        w<QCheckBox>("Check1")->setChecked(true);
+        QCOMPARE(w<QListWidget>("List4")->count(), 1);
+        QVERIFY(w<QListWidget>("List4")->item(0)->text().startsWith(QLatin1String("11                    ")));
+        w<QCheckBox>("Check1")->setChecked(false);
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
+    }
+
+    void linesOfALoadedInvoiceNeedTheEditRight()
+    {
+        ScriptedMessages messages;
+        Session &session = Session::instance();
+        const auto rights = session.SectionRights;
+        session.SectionRights[1].EDT = false;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("Text9", QStringLiteral("2"));
+        type("Text4", QStringLiteral("90"));
+        type("Text2", QStringLiteral("1"));
+        type("txtCode", QStringLiteral("101"));
+        type("txtQty", QStringLiteral("1"));
+        // A line typed here may be changed without the right.
+        auto *lines = w<DataGrid>("MSD");
+        lines->setCurrentIndex(lines->model()->index(0, 1));
+        emit lines->doubleClicked(lines->model()->index(0, 1));
+        QCOMPARE(w<QLineEdit>("txtCode")->text(), QStringLiteral("101"));
+        QTest::keyClick(w<QLineEdit>("txtQty"), Qt::Key_Return);
+        messages.answer(true);
+        s->save();
+        const qint64 n = w<QLineEdit>("Text1")->text().toLongLong();
+        // Loaded back, the same code may be entered again, but its saved line is locked.
+        s->EditInvoice(n);
+        QVERIFY(s->editMode());
+        type("txtCode", QStringLiteral("101"));
+        QCOMPARE(w<QLineEdit>("txtName")->text(), QStringLiteral("TOMATO SOUP"));
+        w<QLineEdit>("txtCode")->clear();
+        lines->setCurrentIndex(lines->model()->index(0, 1));
+        emit lines->doubleClicked(lines->model()->index(0, 1));
+        QVERIFY(w<QLineEdit>("txtCode")->text().isEmpty());
+        session.SectionRights = rights;
     }
 };
 
