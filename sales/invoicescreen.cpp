@@ -371,6 +371,7 @@ void InvoiceScreen::applyRights()
 
 void InvoiceScreen::ClearAll()
 {
+    const bool wasEditing = m_editMode;
     m_loading = true;
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (e != m_discount)
@@ -401,7 +402,8 @@ void InvoiceScreen::ClearAll()
     m_code->setEnabled(true);
     m_qty->setEnabled(true);
     LoadSwapLists();
-    LoadOpenInvoices();
+    if (!wasEditing)
+        LoadOpenInvoices();
     m_changed = false;
     m_login->setText(QStringLiteral("[%1]").arg(Session::instance().CurrentUserName));
     m_shift->clear();
