@@ -4,7 +4,12 @@
 #include "common/session.h"
 #include "db/sqlerror.h"
 #include "masters/masterform.h"
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -58,6 +63,39 @@ void setWidths(DataGrid *grid, const QList<int> &twips)
         grid->setColumnWidthTwips(i + 1, twips[i]);
     grid->setColumnAlignment(2, Qt::AlignLeft);
     grid->setColumnAlignment(3, Qt::AlignLeft);
+}
+
+void buildWindow(QWidget *screen, QTabWidget *tabs, const char *objectName, const QString &title)
+{
+    screen->setObjectName(QString::fromLatin1(objectName));
+    screen->setWindowTitle(title);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    tabs->setObjectName(QStringLiteral("SST"));
+    auto *box = new QVBoxLayout(screen);
+    box->addWidget(tabs);
+    auto *row = new QHBoxLayout();
+    row->addStretch(1);
+    auto *close = new QPushButton(QObject::tr("Close"), screen);
+    close->setObjectName(QStringLiteral("WanButton5"));
+    QObject::connect(close, &QPushButton::clicked, screen, &QWidget::close);
+    row->addWidget(close);
+    box->addLayout(row);
+}
+
+void placeWindow(QWidget *screen)
+{
+    screen->setFixedSize(1180, 600);
+    if (const QScreen *display = QGuiApplication::primaryScreen())
+        screen->move(display->availableGeometry().center() - screen->rect().center());
+}
+
+void showOnTab(QWidget *screen, QTabWidget *tabs, int tab)
+{
+    if (tab >= 0 && tab < tabs->count())
+        tabs->setCurrentIndex(tab);
+    screen->show();
+    screen->raise();
+    screen->activateWindow();
 }
 
 void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,

@@ -28,6 +28,16 @@ void editCurrent(DataGrid *grid, const std::function<void(int row)> &copy);
 // Sizes the grid's columns 1, 2, ... in twips; columns 2 and 3 left-aligned.
 void setWidths(DataGrid *grid, const QList<int> &twips);
 
+// The frame of a master screen: tabs over a Close button (WanButton5).
+void buildWindow(QWidget *screen, QTabWidget *tabs, const char *objectName, const QString &title);
+// Fixed size, centred on the screen.
+void placeWindow(QWidget *screen);
+// Brings the screen up on `tab` (-1 keeps the one it shows).
+void showOnTab(QWidget *screen, QTabWidget *tabs, int tab);
+// Window flags of a fixed-size master screen.
+inline constexpr Qt::WindowFlags kMasterWindow =
+    Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
 // A tab with an id box and plain text fields.
 struct SimpleTab {
     const char *caption;

@@ -62,31 +62,13 @@ PurchaseRelatedScreen *PurchaseRelatedScreen::open(int tab)
     if (!theScreen())
         theScreen() = new PurchaseRelatedScreen();
     PurchaseRelatedScreen *s = theScreen();
-    if (tab >= 0 && tab < s->m_tabs->count())
-        s->m_tabs->setCurrentIndex(tab);
-    s->show();
-    s->raise();
-    s->activateWindow();
+    showOnTab(s, s->m_tabs, tab);
     return s;
 }
 
-PurchaseRelatedScreen::PurchaseRelatedScreen()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_tabs(new QTabWidget(this))
+PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs(new QTabWidget(this))
 {
-    setObjectName(QStringLiteral("frmPurchRel"));
-    setWindowTitle(tr("Purchase Related Master Tables"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_tabs->setObjectName(QStringLiteral("SST"));
-    auto *box = new QVBoxLayout(this);
-    box->addWidget(m_tabs);
-    auto *row = new QHBoxLayout();
-    row->addStretch(1);
-    auto *close = new QPushButton(tr("Close"), this);
-    close->setObjectName(QStringLiteral("WanButton5"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    row->addWidget(close);
-    box->addLayout(row);
+    buildWindow(this, m_tabs, "frmPurchRel", tr("Purchase Related Master Tables"));
 
     buildSimple(this, m_tabs,
                 SimpleTab{"Sections", "Text19", "Sec.ID:", {{"Text18", "Sec. Name:", 0}}, "MSSc", "WB1", "WB2", "WB3", "WB4",
@@ -125,9 +107,7 @@ PurchaseRelatedScreen::PurchaseRelatedScreen()
     buildStockItems();
     applyRights();
     m_tabs->setCurrentIndex(3);
-    setFixedSize(1180, 600);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placeWindow(this);
 }
 
 void PurchaseRelatedScreen::applyRights()

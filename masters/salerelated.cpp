@@ -92,30 +92,13 @@ SaleRelatedScreen *SaleRelatedScreen::open(int tab)
     if (!theScreen())
         theScreen() = new SaleRelatedScreen();
     SaleRelatedScreen *s = theScreen();
-    if (tab >= 0 && tab < s->m_tabs->count())
-        s->m_tabs->setCurrentIndex(tab);
-    s->show();
-    s->raise();
-    s->activateWindow();
+    showOnTab(s, s->m_tabs, tab);
     return s;
 }
 
-SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-                                         m_tabs(new QTabWidget(this))
+SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs(new QTabWidget(this))
 {
-    setObjectName(QStringLiteral("frmSaleRel"));
-    setWindowTitle(tr("Sale Related Master Tables"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_tabs->setObjectName(QStringLiteral("SST"));
-    auto *box = new QVBoxLayout(this);
-    box->addWidget(m_tabs);
-    auto *row = new QHBoxLayout();
-    row->addStretch(1);
-    auto *close = new QPushButton(tr("Close"), this);
-    close->setObjectName(QStringLiteral("WanButton5"));
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    row->addWidget(close);
-    box->addLayout(row);
+    buildWindow(this, m_tabs, "frmSaleRel", tr("Sale Related Master Tables"));
 
     guarded([] {
         if (CountRecords(conn(), QStringLiteral("Sections"), QStringLiteral("SecID = 1")) == 0)
@@ -130,9 +113,7 @@ SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, Qt::Window | Qt::Windo
     fillCategoryLists();
     applyRights();
     m_tabs->setCurrentIndex(5);
-    setFixedSize(1180, 600);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placeWindow(this);
 }
 
 void SaleRelatedScreen::applyRights()

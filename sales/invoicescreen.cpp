@@ -483,18 +483,7 @@ void InvoiceScreen::tableLookup()
             m_tableName->setText(rows[0].second.toUpper());
             m_qt->setFocus();
         } else if (rows.size() > 1) {
-            m_pickMode = 3;
-            m_pick->clear();
-            for (const auto &[id, name] : rows) {
-                auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(id).arg(name), m_pick);
-                item->setData(Qt::UserRole, id);
-            }
-            m_pick->move(m_table->mapTo(this, QPoint(0, m_table->height())));
-            m_pick->resize(260, 180);
-            m_pick->show();
-            m_pick->raise();
-            m_pick->setCurrentRow(0);
-            m_pick->setFocus();
+            showPick(3, m_table, rows);
         }
     });
     markChanged();
@@ -515,21 +504,26 @@ void InvoiceScreen::waiterLookup()
             m_waiterName->setText(rows[0].second);
             m_persons->setFocus();
         } else if (rows.size() > 1) {
-            m_pickMode = 2;
-            m_pick->clear();
-            for (const auto &[id, name] : rows) {
-                auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(id).arg(name), m_pick);
-                item->setData(Qt::UserRole, id);
-            }
-            m_pick->move(m_waiter->mapTo(this, QPoint(0, m_waiter->height())));
-            m_pick->resize(260, 180);
-            m_pick->show();
-            m_pick->raise();
-            m_pick->setCurrentRow(0);
-            m_pick->setFocus();
+            showPick(2, m_waiter, rows);
         }
     });
     markChanged();
+}
+
+void InvoiceScreen::showPick(int mode, QLineEdit *under, const QList<QPair<qint64, QString>> &rows)
+{
+    m_pickMode = mode;
+    m_pick->clear();
+    for (const auto &[id, name] : rows) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(id).arg(name), m_pick);
+        item->setData(Qt::UserRole, id);
+    }
+    m_pick->move(under->mapTo(this, QPoint(0, under->height())));
+    m_pick->resize(260, 180);
+    m_pick->show();
+    m_pick->raise();
+    m_pick->setCurrentRow(0);
+    m_pick->setFocus();
 }
 
 void InvoiceScreen::pickEntered()

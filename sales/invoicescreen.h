@@ -55,6 +55,8 @@ private:
     void tableLookup();
     void waiterLookup();
     void qtEntered();
+    // The pick list under a box: 2 waiters, 3 tables.
+    void showPick(int mode, QLineEdit *under, const QList<QPair<qint64, QString>> &rows);
     void pickEntered();
     void codeEntered();
     void searchChosen();
