@@ -818,13 +818,26 @@ void InvoiceScreen::receive()
     }, tr("Respone Error"));
 }
 
-void InvoiceScreen::print()
+bool InvoiceScreen::printable()
 {
     if (m_changed) {
         ShowMessage(tr("Save the invoice and then try to print."), MsgIcon::Error, tr("Print"));
-        return;
+        return false;
     }
-    if (!m_finalized && !m_editMode)
+    return m_finalized || m_editMode;
+}
+
+void InvoiceScreen::headerLabels(report::Layout &l, qint64 invNo)
+{
+    l.setLabel(QStringLiteral("Label24"), QString::number(invNo));
+    l.setLabel(QStringLiteral("Label25"), m_tableName->text().toUpper());
+    l.setLabel(QStringLiteral("Label27"), QLocale::c().toString(QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy")),
+                                                                 QStringLiteral("dd-MMM-yyyy")));
+}
+
+void InvoiceScreen::print()
+{
+    if (!printable())
         return;
     guarded([this] {
         const qint64 n = qint64(Val(m_invNo->text()));
@@ -837,11 +850,8 @@ void InvoiceScreen::print()
                                      {qint64(Val(m_order->text()))}).toDouble();
         const bool laser = Session::instance().LaserPrinter;
         report::Layout &l = report::layoutFor(laser ? QStringLiteral("rptInvL") : QStringLiteral("rptInvT"));
-        l.setLabel(QStringLiteral("Label24"), QString::number(n));
-        l.setLabel(QStringLiteral("Label25"), m_tableName->text().toUpper());
+        headerLabels(l, n);
         l.setLabel(QStringLiteral("Label26"), m_orderName->text().toUpper());
-        l.setLabel(QStringLiteral("Label27"), QLocale::c().toString(QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy")),
-                                                                     QStringLiteral("dd-MMM-yyyy")));
         l.setLabel(QStringLiteral("Label28"), m_time->text().toUpper());
         l.setLabel(QStringLiteral("Label29"), m_shift->currentText().mid(3).trimmed());
         l.setLabel(QStringLiteral("Label7"), money(stax));
@@ -862,21 +872,14 @@ void InvoiceScreen::print()
 
 void InvoiceScreen::orderPrint()
 {
-    if (m_changed) {
-        ShowMessage(tr("Save the invoice and then try to print."), MsgIcon::Error, tr("Print"));
-        return;
-    }
-    if (!m_finalized && !m_editMode)
+    if (!printable())
         return;
     guarded([this] {
         const qint64 n = qint64(Val(m_invNo->text()));
         if (CountRecords(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {n}) == 0)
             return;
         report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
-        l.setLabel(QStringLiteral("Label24"), QString::number(n));
-        l.setLabel(QStringLiteral("Label25"), m_tableName->text().toUpper());
-        l.setLabel(QStringLiteral("Label27"), QLocale::c().toString(QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy")),
-                                                                     QStringLiteral("dd-MMM-yyyy")));
+        headerLabels(l, n);
         l.setLabel(QStringLiteral("Label28"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
         l.setLabel(QStringLiteral("Label6"), m_waiterName->text().toUpper());
         l.setLabel(QStringLiteral("Label7"), m_qtList->count() > 0 ? m_qtList->item(0)->text().toUpper() : QString());

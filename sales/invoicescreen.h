@@ -10,6 +10,10 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 
+namespace qm::report {
+struct Layout;
+}
+
 namespace qm {
 class DataGrid;
 class MainWindow;
@@ -70,6 +74,9 @@ private:
     void markChanged();
     void applyRights();
     bool lineGuard() const;
+    // Printing needs a saved invoice; says so when there are unsaved changes.
+    bool printable();
+    void headerLabels(report::Layout &layout, qint64 invNo);
     bool isDuplicate(const QString &code);
 
     MainWindow *m_main;
