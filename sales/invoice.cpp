@@ -166,11 +166,13 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
             invNo = scalar(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, Rec, Remarks, Locked, Cancelled) "
                                               "VALUES (?, ?, 0, '..', 1, 0) RETURNING InvNo"),
                            {h.date, h.time}).toLongLong();
-        execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, Stax = ?, "
+        const int written = execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, Stax = ?, "
                                    "ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 WHERE InvNo = ?"),
                 {qint64(Val(h.waiter)), h.qtNumbers.join(QStringLiteral(", ")), qint64(Val(h.orderType)),
                  qint64(Val(h.table)), qint64(Val(h.persons)), h.totals.total, h.totals.sts, h.totals.discount, h.shift,
                  h.user, invNo});
+        if (written != 1)  // deleted on another workstation meanwhile
+            throw SqlError(QStringLiteral("The invoice %1 no longer exists; it was not saved.").arg(invNo));
         execute(db, QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {invNo});
         // The screen's lines, whatever number they were entered under.
         execute(db, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
@@ -189,14 +191,16 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
     } catch (const SqlError &) {
         // Refused by a key: another till took the table or a ticket number
         // between the check and the write. Say which; anything else is an error.
+        // A new invoice's number is only a forecast, so it excludes nothing.
+        const qint64 own = h.editMode ? h.invNo : 0;
         if (qint64(Val(h.orderType)) == 1
             && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"),
-                            {qint64(Val(h.table)), h.invNo}) > 0) {
+                            {qint64(Val(h.table)), own}) > 0) {
             result.refusal = kTableTaken;
             return result;
         }
         for (const QString &qt : h.qtNumbers)
-            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt.trimmed(), h.invNo}) > 0) {
+            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt.trimmed(), own}) > 0) {
                 result.refusal = kQtUsed;
                 return result;
             }
@@ -208,6 +212,21 @@ void ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
 {
     Transaction tx(db);
     execute(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ?"), {due, invNo});
+    // The items and sections the invoice used before, so that an item taken
+    // off since gets its stock back.
+    const QString used = QStringLiteral("SELECT DISTINCT RecipeQty.Code, MenuItem.SecID FROM RecipeQty "
+                                        "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode WHERE RecipeQty.InvNo = ?");
+    QList<QPair<QString, qint64>> touched;
+    auto collect = [&] {
+        Query q(db);
+        q.exec(used, {invNo});
+        while (q.next()) {
+            const QPair<QString, qint64> pair{q.value(0).toString(), q.value(1).toLongLong()};
+            if (!touched.contains(pair))
+                touched.append(pair);
+        }
+    };
+    collect();
     // The invoice's stock use, from its saved lines; a second receive replaces it.
     execute(db, QStringLiteral("DELETE FROM RecipeQty WHERE InvNo = ?"), {invNo});
     execute(db, QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
@@ -215,15 +234,7 @@ void ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
                                "FROM Invoice INNER JOIN Recipe ON Recipe.MCode = Invoice.MCode "
                                "INNER JOIN Stock ON Stock.Code = Recipe.Code WHERE Invoice.InvNo = ?"),
             {invNo});
-    QList<QPair<QString, qint64>> touched;
-    {
-        Query q(db);
-        q.exec(QStringLiteral("SELECT DISTINCT RecipeQty.Code, MenuItem.SecID FROM RecipeQty "
-                              "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode WHERE RecipeQty.InvNo = ?"),
-               {invNo});
-        while (q.next())
-            touched.append({q.value(0).toString(), q.value(1).toLongLong()});
-    }
+    collect();
     for (const auto &[code, section] : touched)
         IssuedStockQty(db, code, section);
     tx.commit();

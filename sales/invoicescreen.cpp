@@ -92,7 +92,8 @@ InvoiceScreen *InvoiceScreen::open(MainWindow *main)
     return theScreen();
 }
 
-InvoiceScreen::InvoiceScreen(MainWindow *main) : QWidget(main), m_main(main), m_clock(new QTimer(this))
+InvoiceScreen::InvoiceScreen(MainWindow *main)
+    : QWidget(main), m_main(main), m_clock(new QTimer(this)), m_orderLookup(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmInv"));
     setWindowTitle(tr("Sale Invoice"));
@@ -102,6 +103,13 @@ InvoiceScreen::InvoiceScreen(MainWindow *main) : QWidget(main), m_main(main), m_
             m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
     });
     m_clock->start(1000);
+    // Leaving the order type box looks it up once the focus has settled.
+    m_orderLookup->setSingleShot(true);
+    m_orderLookup->setInterval(0);
+    connect(m_orderLookup, &QTimer::timeout, this, [this] {
+        if (!m_order->hasFocus())
+            orderTypeLookup();
+    });
 }
 
 Entry InvoiceScreen::entry() const
@@ -309,10 +317,10 @@ void InvoiceScreen::build()
     m_open = new QListWidget(side);
     m_open->setObjectName(QStringLiteral("List4"));
     m_open->installEventFilter(this);
-    connect(m_open, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (m_loading || r < 0)
-            return;
-        EditInvoice(m_open->item(r)->data(Qt::UserRole).toLongLong());
+    // A click, or an arrow key moving the selection, loads the invoice; the
+    // list merely getting the focus (F8) does not.
+    connect(m_open, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        EditInvoice(item->data(Qt::UserRole).toLongLong());
     });
     sv->addWidget(m_open, 1);
     sv->addWidget(caption(tr("Swap Tables"), side));
@@ -371,6 +379,7 @@ void InvoiceScreen::applyRights()
 
 void InvoiceScreen::ClearAll()
 {
+    m_orderLookup->stop();
     const bool wasEditing = m_editMode;
     m_loading = true;
     for (QLineEdit *e : findChildren<QLineEdit *>())
@@ -752,7 +761,16 @@ void InvoiceScreen::deleteLine()
     const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
     if (!AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
         return;
-    guarded([&] { DeleteLine(conn(), entry(), int(Val(m_lines->text(r, 1)))); });
+    const int sno = int(Val(m_lines->text(r, 1)));
+    guarded([&] { DeleteLine(conn(), entry(), sno); });
+    if (m_lineEdit && int(Val(m_sno->text())) == sno) {
+        // The line taken for change is gone: the entry row starts afresh.
+        m_lineEdit = false;
+        for (QLineEdit *e : {m_code, m_name, m_rate, m_cost, m_total})
+            e->clear();
+        m_qty->setText(QStringLiteral("0"));
+        m_sno->setText(QString::number(m_nextSno));
+    }
     loadLines();
     m_save->setEnabled(true);
 }
@@ -904,6 +922,7 @@ void InvoiceScreen::EditInvoice(qint64 n)
     });
     if (!found)
         return;
+    m_orderLookup->stop();
     m_editMode = true;
     ClearAll();
     m_loading = true;
@@ -942,8 +961,10 @@ void InvoiceScreen::EditInvoice(qint64 n)
     int lines = 0;
     guarded([&] {
         lines = int(CountRecords(conn(), QStringLiteral("Invoice"), QStringLiteral("InvNo = ?"), {n}));
+        // Loaded lines are numbered 1, 2, 3 ... so new ones never share a number.
         execute(conn(), QStringLiteral("INSERT INTO TempInvEdit (InvNo, SNO, Code, Name, Cost, Rate, Qty, Total, Loaded, Edt, RNDT, Usr) "
-                                       "SELECT InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, 1, ?, ?, ? FROM Invoice WHERE InvNo = ?"),
+                                       "SELECT InvNo, ROW_NUMBER() OVER (ORDER BY SNO), MCode, MName, Cost, STP, Qty, Net, 1, ?, ?, ? "
+                                       "FROM Invoice WHERE InvNo = ?"),
                 {Session::instance().rights(2).EDT ? 1 : 0, m_rndt, userId(), n});
     });
     m_loading = false;
@@ -1034,13 +1055,11 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::FocusOut) {
-        if (headerBox && !(box == m_qt))
+        // The SNO box turns white only while the QT# box is light green.
+        if (headerBox && (box != m_invNo || m_qt->palette().color(QPalette::Base) == kFree))
             paint(box, Qt::white);
         if (box == m_order && !m_loading)
-            QTimer::singleShot(0, this, [this] {
-                if (!m_order->hasFocus())
-                    orderTypeLookup();
-            });
+            m_orderLookup->start();
         if (box == m_persons && m_persons->text().trimmed().isEmpty())
             m_persons->setText(QStringLiteral("0"));
         if (w == m_qtList)
@@ -1154,6 +1173,12 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
     }
     if (w == m_open && enter) {
         m_code->setFocus();
+        return true;
+    }
+    if (w == m_open && (key == Qt::Key_Up || key == Qt::Key_Down) && m_open->count() > 0) {
+        const int row = std::clamp(m_open->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, m_open->count() - 1);
+        m_open->setCurrentRow(row);
+        EditInvoice(m_open->item(row)->data(Qt::UserRole).toLongLong());
         return true;
     }
     return QWidget::eventFilter(w, event);

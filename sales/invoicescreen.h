@@ -107,6 +107,7 @@ private:
     QLineEdit *m_discount;
     QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close, *m_swap;
     QTimer *m_clock;
+    QTimer *m_orderLookup;
 };
 
 } // namespace qm::sales

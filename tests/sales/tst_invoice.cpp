@@ -1,4 +1,6 @@
+#include "common/helpers.h"
 #include "db/connection.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "sales/invoice.h"
 #include "support/testdb.h"
@@ -163,6 +165,7 @@ private slots:
     {
         // Lines entered under a forecast number reach the number the database gives.
         execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) VALUES (4, '2024-03-04', 0, 2, 0)"));
+        Dialect::of(db()).reseedIdentity(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
         const Entry e = entry(NewRNDT(db()), Scratch::New, 4);
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
         AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
@@ -196,6 +199,34 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble(), after);
     }
 
+    void receivingAgainGivesBackWhatWasTakenOff()
+    {
+        auto potatoes = [&] {
+            return scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S001' AND SecID = 2")).toDouble();
+        };
+        const double start = potatoes();
+        const Entry e = entry(NewRNDT(db()));
+        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
+        AddLine(db(), e, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 2});
+        const SaveResult r = SaveInvoice(db(), header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("R1")}), e);
+        QVERIFY(!r.refusal.refused());
+        ReceiveInvoice(db(), r.invNo, 17);
+        QCOMPARE(start - potatoes(), 500.0);
+        // Re-saved without the chips, then received again.
+        execute(db(), QStringLiteral("DELETE FROM Invoice WHERE InvNo = ? AND MCode = '206'"), {r.invNo});
+        ReceiveInvoice(db(), r.invNo, 11);
+        QCOMPARE(potatoes(), start);
+    }
+
+    void savingAnInvoiceDeletedMeanwhile()
+    {
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("D1")});
+        h.editMode = true;
+        h.invNo = 4242;
+        QVERIFY_THROWS_EXCEPTION(SqlError, SaveInvoice(db(), h, entry(QStringLiteral("EDITEDXXXX"), Scratch::Edit, 4242)));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = 4242")), 0);
+    }
+
     void twoTillsAtOnce_data()
     {
         QTest::addColumn<bool>("sameTable");
@@ -207,6 +238,8 @@ private slots:
     {
         QFETCH(bool, sameTable);
         QFETCH(QString, refusal);
+        // Both tills were cleared at the same moment: the same forecast number.
+        const qint64 forecast = NextNumber(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
         std::atomic<int> saved{0};
         QStringList refusals;
         QMutex guard;
@@ -220,6 +253,7 @@ private slots:
                     Header h = header(QStringLiteral("1"), sameTable ? QStringLiteral("9") : QString::number(9 + n),
                                       QStringLiteral("1"), {sameTable ? QString::number(100 + n) : QStringLiteral("500")});
                     h.user = n;
+                    h.invNo = forecast;
                     const SaveResult r = SaveInvoice(c, h, e);
                     QMutexLocker lock(&guard);
                     if (r.refusal.refused())

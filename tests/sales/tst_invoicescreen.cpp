@@ -158,7 +158,12 @@ private slots:
         // A saved open invoice comes back from the open list with "All ".
         w<QCheckBox>("Check1")->setChecked(true);
         QVERIFY(w<QListWidget>("List4")->count() >= 1);
-        w<QListWidget>("List4")->setCurrentRow(0);
+        // F8 only moves to the list; the Down key then loads the invoice.
+        w<QLineEdit>("Text2")->setFocus();
+        QTest::keyClick(w<QLineEdit>("Text2"), Qt::Key_F8);
+        QCOMPARE(focused(), QStringLiteral("List4"));
+        QVERIFY(!s->editMode());
+        QTest::keyClick(w<QListWidget>("List4"), Qt::Key_Down);
         QVERIFY(s->editMode());
         QCOMPARE(w<DataGrid>("MSD")->rows(), 1);
         QCOMPARE(w<QListWidget>("List5")->count(), 1);
@@ -235,6 +240,11 @@ private slots:
         ScriptedMessages messages;
         Session &session = Session::instance();
         const auto rights = session.SectionRights;
+        struct Restore {
+            Session &s;
+            std::array<SectionRight, 9> r;
+            ~Restore() { s.SectionRights = r; }
+        } restore{session, rights};
         session.SectionRights[1].EDT = false;
         InvoiceScreen *s = InvoiceScreen::open(m_main.get());
         s->ClearAll();
@@ -261,7 +271,23 @@ private slots:
         lines->setCurrentIndex(lines->model()->index(0, 1));
         emit lines->doubleClicked(lines->model()->index(0, 1));
         QVERIFY(w<QLineEdit>("txtCode")->text().isEmpty());
-        session.SectionRights = rights;
+    }
+
+    void loadedLinesAreNumberedAfresh()
+    {
+        // Saved lines 1, 2 and 4 (a line was deleted before the last was added).
+        const qint64 n = scalar(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, WID, Locked, Cancelled) VALUES (?, 0, 2, 1, 1, 0) RETURNING InvNo"),
+                                {QDate::currentDate()}).toLongLong();
+        for (int sno : {1, 2, 4})
+            execute(db(), QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) VALUES (?, ?, ?, 'X', 1, 2, 1, 2, 0)"),
+                    {n, sno, QStringLiteral("10%1").arg(sno)});
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->EditInvoice(n);
+        auto *lines = w<DataGrid>("MSD");
+        QCOMPARE(lines->rows(), 3);
+        QCOMPARE(lines->text(2, 1), QStringLiteral("3"));
+        QCOMPARE(w<QLineEdit>("txtSNO")->text(), QStringLiteral("4"));
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
     }
 };
 
