@@ -55,13 +55,21 @@ void paint(QLineEdit *box, const QColor &colour)
     box->setPalette(p);
 }
 
+// While clearing, each step's error is passed over and the next step runs.
+int quietSteps = 0;
+struct Quiet {
+    Quiet() { ++quietSteps; }
+    ~Quiet() { --quietSteps; }
+};
+
 // Runs an action of the screen; a database error is shown and ends it.
 void guarded(const std::function<void()> &action, const QString &title = QStringLiteral("Error"))
 {
     try {
         action();
     } catch (const SqlError &e) {
-        ShowMessage(e.message(), MsgIcon::Error, title);
+        if (quietSteps == 0)
+            ShowMessage(e.message(), MsgIcon::Error, title);
     }
 }
 
@@ -379,6 +387,7 @@ void InvoiceScreen::applyRights()
 
 void InvoiceScreen::ClearAll()
 {
+    const Quiet quiet;
     m_orderLookup->stop();
     const bool wasEditing = m_editMode;
     m_loading = true;
