@@ -9,6 +9,7 @@
 #include "sales/invoicescreen.h"
 #include "shell/mainwindow.h"
 #include "support/testdb.h"
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,9 +185,15 @@ private slots:
             QCOMPARE(messages.lastText(), QStringLiteral("Save the invoice and then try to print."));
             QCOMPARE(messages.shown.last().title, QStringLiteral("Print"));
         }
-        messages.answer(true);
-        s->ClearF12();  // unsaved lines: asked first
+        // F12 of the main window clears the screen, asking first while lines are unsaved.
+        m_main->setSignedIn(true);
+        QVERIFY(m_main->action(QStringLiteral("mnuClearInvoice"))->isEnabled());
+        m_main->action(QStringLiteral("mnuClearInvoice"))->trigger();  // answered No
         QCOMPARE(messages.lastText(), QStringLiteral("The Invoice is not saved. Do you want to cancel it?"));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Cancel"));
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 1);
+        messages.answer(true);
+        m_main->action(QStringLiteral("mnuClearInvoice"))->trigger();
         QCOMPARE(w<DataGrid>("MSD")->rows(), 0);
     }
 
