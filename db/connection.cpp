@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <pwd.h>
 #include <unistd.h>
@@ -50,6 +52,26 @@ static QSqlDatabase addPostgres(const DataSource &src, LoginMode mode, const Cre
     return db;
 }
 
+namespace {
+// The limits each open connection was given, to set again when it is reopened.
+QMutex limitsGuard;
+QHash<QString, ConnectionLimits> &limitsByName()
+{
+    static QHash<QString, ConnectionLimits> l;
+    return l;
+}
+ConnectionLimits limitsOf(const QString &name)
+{
+    QMutexLocker lock(&limitsGuard);
+    return limitsByName().value(name);
+}
+void configure(const QSqlDatabase &db)
+{
+    const ConnectionLimits l = limitsOf(db.connectionName());
+    Dialect::of(db).configure(db, l.lockTimeoutMs, l.statementTimeoutMs, l.idleInTransactionMs);
+}
+} // namespace
+
 // Opens and configures; on any failure the connection is removed again.
 static QSqlDatabase ready(QSqlDatabase db, const QString &name, const QString &where)
 {
@@ -60,7 +82,7 @@ static QSqlDatabase ready(QSqlDatabase db, const QString &name, const QString &w
         throw SqlError(QStringLiteral("Cannot open %1: %2").arg(where, err));
     }
     try {
-        Dialect::of(db).configure(db);
+        configure(db);
     } catch (const SqlError &e) {
         db = QSqlDatabase();
         closeDatabase(name);
@@ -99,9 +121,13 @@ static void createPostgresDatabase(const DataSource &source, LoginMode mode, con
 }
 
 QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Credentials &client,
-                          const QString &connectionName, OpenFor purpose)
+                          const QString &connectionName, OpenFor purpose, const ConnectionLimits &limits)
 {
     closeDatabase(connectionName);
+    {
+        QMutexLocker lock(&limitsGuard);
+        limitsByName().insert(connectionName, limits);
+    }
     const QString where = source.describe();
     if (source.isSqlite()) {
         const QFileInfo file(source.sqlitePath);
@@ -120,6 +146,21 @@ QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Creden
     if (purpose == OpenFor::Create)
         createPostgresDatabase(source, mode, client, connectionName, where);
     return ready(addPostgres(source, mode, client, connectionName, source.database), connectionName, where);
+}
+
+bool reopenDatabase(const QSqlDatabase &db)
+{
+    QSqlDatabase handle = db;
+    handle.close();
+    if (!handle.open())
+        return false;
+    try {
+        configure(handle);
+    } catch (const SqlError &) {
+        handle.close();
+        return false;
+    }
+    return true;
 }
 
 void closeDatabase(const QString &connectionName)

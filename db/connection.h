@@ -16,11 +16,25 @@ struct Credentials {
 
 enum class OpenFor { Use, Create };
 
+// How long a statement may wait for rows another workstation holds, and how
+// long it may run, in milliseconds (0: no limit). A till that hangs inside a
+// unit of work loses it after the idle limit, so it cannot block the others.
+struct ConnectionLimits {
+    int lockTimeoutMs = 10000;
+    int statementTimeoutMs = 120000;
+    int idleInTransactionMs = 60000;
+};
+
 // Opens the connection under `connectionName` and configures it. With
 // OpenFor::Create a missing SQLite file or PostgreSQL database is created.
 // Throws SqlError whose message names the source and never a password.
 QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Credentials &client,
-                          const QString &connectionName, OpenFor purpose = OpenFor::Use);
+                          const QString &connectionName, OpenFor purpose = OpenFor::Use,
+                          const ConnectionLimits &limits = {});
+
+// Opens a connection that was lost (a server restart, a network break) once
+// more with its settings. False when that fails too.
+bool reopenDatabase(const QSqlDatabase &db);
 
 void closeDatabase(const QString &connectionName);
 

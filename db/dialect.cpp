@@ -112,22 +112,30 @@ static void runPlain(const QSqlDatabase &db, const QString &sql)
 {
     // Statements without values (transaction control, pragmas).
     QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        QString text = q.lastError().databaseText().trimmed();
-        throw SqlError(text.isEmpty() ? q.lastError().text() : text, sql);
-    }
+    if (!q.exec(sql))
+        throw makeSqlError(db, q.lastError(), sql);
 }
 
-void Dialect::configure(const QSqlDatabase &db) const
+void Dialect::configure(const QSqlDatabase &db, int lockTimeoutMs, int statementTimeoutMs, int idleInTransactionMs) const
 {
+    // The values are numbers of the program's own, not text from a user.
     if (m_embedded) {
         runPlain(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        runPlain(db, QStringLiteral("PRAGMA busy_timeout = 15000"));
+        runPlain(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, lockTimeoutMs)));
         runPlain(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         runPlain(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
     } else {
         runPlain(db, QStringLiteral("SET client_min_messages = warning"));
+        runPlain(db, QStringLiteral("SET lock_timeout = %1").arg(qMax(0, lockTimeoutMs)));
+        runPlain(db, QStringLiteral("SET statement_timeout = %1").arg(qMax(0, statementTimeoutMs)));
+        runPlain(db, QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(qMax(0, idleInTransactionMs)));
     }
+}
+
+void Dialect::lockForMovements(const QSqlDatabase &db) const
+{
+    if (!m_embedded)
+        execute(db, QStringLiteral("LOCK TABLE Stock, StockBal IN EXCLUSIVE MODE"));
 }
 
 void Dialect::begin(const QSqlDatabase &db) const

@@ -45,8 +45,15 @@ public:
     // of work ends (SQLite's write lock already covers the whole file).
     QString forUpdate() const { return m_embedded ? QString() : QStringLiteral(" FOR UPDATE"); }
 
-    // Connection set-up run right after opening.
-    void configure(const QSqlDatabase &db) const;
+    // Locks the stock tables (Stock, then StockBal) against stock movements of
+    // other connections until the unit of work ends; reads stay free. SQLite's
+    // write lock already covers the whole file.
+    void lockForMovements(const QSqlDatabase &db) const;
+
+    // Connection set-up run right after opening: lock and statement time
+    // limits in milliseconds (0: none).
+    void configure(const QSqlDatabase &db, int lockTimeoutMs = 10000, int statementTimeoutMs = 0,
+                   int idleInTransactionMs = 0) const;
 
     // Transactions; SQLite takes its write lock at the start so two writers
     // wait for each other instead of failing half-way.

@@ -3,6 +3,11 @@
 #include "db/transaction.h"
 #include <QSqlError>
 #include <QStringList>
+#include "db/connection.h"
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+#include <limits>
 
 namespace qm {
 
@@ -25,15 +30,133 @@ static QString describe(const QSqlError &error)
     return text;
 }
 
+SqlErrorKind classifyError(const QSqlDatabase &db, const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    const QString text = (error.databaseText() + QLatin1Char(' ') + error.driverText()).toLower();
+    if (Dialect::of(db).isEmbedded()) {
+        // SQLITE_BUSY and SQLITE_LOCKED: another connection holds the file.
+        if (code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("database is locked"))
+            || text.contains(QLatin1String("database table is locked")))
+            return SqlErrorKind::Busy;
+        return SqlErrorKind::Other;
+    }
+    // Deadlock, serialization failure, lock timeout, statement timeout.
+    static const QStringList busy{QStringLiteral("40P01"), QStringLiteral("40001"), QStringLiteral("55P03"),
+                                  QStringLiteral("57014")};
+    if (busy.contains(code))
+        return SqlErrorKind::Busy;
+    // Connection exceptions, and the server shutting down or restarting.
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03"))
+        return SqlErrorKind::Lost;
+    static const char *const lost[] = {"server closed the connection", "no connection to the server",
+                                       "terminating connection", "could not send data to server",
+                                       "could not receive data from server", "connection is bad",
+                                       "connection not open", "connection to server"};
+    for (const char *l : lost)
+        if (text.contains(QLatin1String(l)))
+            return SqlErrorKind::Lost;
+    return SqlErrorKind::Other;
+}
+
+SqlError makeSqlError(const QSqlDatabase &db, const QSqlError &error, const QString &sql, const QVariantList &binds,
+                      const QString &caller)
+{
+    const SqlErrorKind kind = classifyError(db, error);
+    const QString raw = describe(error);
+    QString message = raw;
+    if (kind == SqlErrorKind::Busy)
+        message = busyMessage();
+    else if (kind == SqlErrorKind::Lost)
+        message = lostMessage();
+    SqlError e(message, sql, binds, caller, kind);
+    e.setDatabaseText(raw);
+    return e;
+}
+
+void checkBindable(const QVariant &value)
+{
+    if (value.isNull())
+        return;
+    auto refuse = [&](const QString &message) {
+        throw SqlError(message, {}, {value}, {}, SqlErrorKind::Input);
+    };
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: {
+        bool ok = false;
+        const qlonglong v = value.toLongLong(&ok);
+        if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()
+            || (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint32>::max())))
+            refuse(QStringLiteral("The number %1 is out of range.").arg(value.toString()));
+        break;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (!std::isfinite(value.toDouble()))
+            refuse(QStringLiteral("A number is not valid: it is too large or not a number."));
+        break;
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+            refuse(QStringLiteral("The date is not valid."));
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = value.toDateTime();
+        if (!d.isValid() || d.date().year() < 1 || d.date().year() > 9999)
+            refuse(QStringLiteral("The date is not valid."));
+        break;
+    }
+    case QMetaType::QTime:
+        if (!value.toTime().isValid())
+            refuse(QStringLiteral("The time is not valid."));
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+bool isRead(const QString &sql)
+{
+    const QString head = sql.trimmed().left(6).toUpper();
+    return head == QLatin1String("SELECT");
+}
+} // namespace
+
 Query::Query(const QSqlDatabase &db, std::source_location where)
     : m_db(db), m_query(db), m_caller(QString::fromLatin1(where.function_name()))
 {
     m_query.setForwardOnly(Dialect::of(db).forwardOnlyCursors());
 }
 
+Query::~Query()
+{
+    // Freed once the transaction is rolled back, where the server allows it.
+    if (Transaction::aborted(m_db))
+        Transaction::park(m_db, m_query);
+}
+
 QVariant bindable(const QSqlDatabase &db, const QVariant &value)
 {
     return Dialect::of(db).bindValue(value);
+}
+
+void Query::ensureOpen()
+{
+    if (m_db.isOpen())
+        return;
+    // A connection dropped earlier is opened again between units of work only.
+    if (Transaction::active(m_db) || !reopenDatabase(m_db))
+        throw SqlError(lostMessage(), m_sql, {}, m_caller, SqlErrorKind::Lost);
+    m_query = QSqlQuery(m_db);
+    m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
 }
 
 Query &Query::exec(const QString &sql, const QVariantList &binds)
@@ -42,11 +165,17 @@ Query &Query::exec(const QString &sql, const QVariantList &binds)
         // Nothing to bind: sent as it is, which also lets statements through
         // that a server cannot prepare (CREATE, ALTER, DROP ...).
         m_sql = sql;
-        if (!m_db.isOpen())
-            throw SqlError(QStringLiteral("The database connection is not open."), sql, binds, m_caller);
-        if (!m_query.exec(sql))
-            fail(binds);
-        return *this;
+        ensureOpen();
+        if (m_query.exec(sql))
+            return *this;
+        if (!Transaction::active(m_db) && isRead(sql)
+            && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && reopenDatabase(m_db)) {
+            m_query = QSqlQuery(m_db);
+            m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
+            if (m_query.exec(sql))
+                return *this;
+        }
+        fail(binds);
     }
     return prepare(sql).run(binds);
 }
@@ -54,27 +183,61 @@ Query &Query::exec(const QString &sql, const QVariantList &binds)
 Query &Query::prepare(const QString &sql)
 {
     m_sql = sql;
-    if (!m_db.isOpen())
-        throw SqlError(QStringLiteral("The database connection is not open."), sql, {}, m_caller);
-    if (!m_query.prepare(sql))
-        fail({});
-    return *this;
+    ensureOpen();
+    if (m_query.prepare(sql))
+        return *this;
+    // Preparing writes nothing: after a lost connection, open it again and retry.
+    if (!Transaction::active(m_db) && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost
+        && reopenDatabase(m_db)) {
+        m_query = QSqlQuery(m_db);
+        m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
+        if (m_query.prepare(sql))
+            return *this;
+    }
+    fail({});
 }
 
-Query &Query::run(const QVariantList &binds)
+bool Query::bindAndRun(const QVariantList &binds)
 {
     const Dialect &dialect = Dialect::of(m_db);
     for (int i = 0; i < binds.size(); ++i)
         m_query.bindValue(i, dialect.bindValue(binds.at(i)));
-    if (!m_query.exec())
-        fail(binds);
-    return *this;
+    return m_query.exec();
+}
+
+Query &Query::run(const QVariantList &binds)
+{
+    for (const QVariant &v : binds) {
+        try {
+            checkBindable(v);
+        } catch (SqlError &e) {
+            throw SqlError(e.message(), m_sql, binds, m_caller, SqlErrorKind::Input);
+        }
+    }
+    if (bindAndRun(binds))
+        return *this;
+    // A read outside a unit of work changed nothing: after a lost connection it
+    // runs again on a fresh one. Anything else reports the loss.
+    if (!Transaction::active(m_db) && isRead(m_sql)
+        && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && reopenDatabase(m_db)) {
+        m_query = QSqlQuery(m_db);
+        m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
+        if (m_query.prepare(m_sql) && bindAndRun(binds))
+            return *this;
+    }
+    fail(binds);
 }
 
 void Query::fail(const QVariantList &binds)
 {
     Transaction::noteFailure(m_db);
-    throw SqlError(describe(m_query.lastError()), m_sql, binds, m_caller);
+    const QSqlError error = m_query.lastError();
+    SqlError e = makeSqlError(m_db, error, m_sql, binds, m_caller);
+    // Out of a unit of work, a lost connection is opened again now, so that
+    // the next action finds it working.
+    if (e.kind() == SqlErrorKind::Lost && !Transaction::active(m_db))
+        reopenDatabase(m_db);
+    throw e;
 }
 
 int execute(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/sqlerror.h"
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -15,6 +16,9 @@ class Query {
 public:
     explicit Query(const QSqlDatabase &db,
                    std::source_location where = std::source_location::current());
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
 
     // Prepares and runs the statement with the given values; throws SqlError.
     Query &exec(const QString &sql, const QVariantList &binds = {});
@@ -34,6 +38,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QVariantList &binds);
+    bool bindAndRun(const QVariantList &binds);
+    void ensureOpen();
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QString m_caller;
@@ -50,5 +56,19 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 
 // Values as the connected database stores them (dates as ISO text on SQLite).
 QVariant bindable(const QSqlDatabase &db, const QVariant &value);
+
+// Refuses a value no column of either database can hold the same way: a whole
+// number outside 32 bits, a number that is not finite, an invalid date or one
+// outside the years 1 to 9999. Throws SqlError of kind Input.
+void checkBindable(const QVariant &value);
+
+// Which kind of failure a driver error is (a lost connection, another
+// connection holding the rows, anything else).
+SqlErrorKind classifyError(const QSqlDatabase &db, const QSqlError &error);
+
+// The error a failed driver call becomes: a plain message for the kinds a
+// user can act on, the database's own text otherwise.
+SqlError makeSqlError(const QSqlDatabase &db, const QSqlError &error, const QString &sql = {},
+                      const QVariantList &binds = {}, const QString &caller = {});
 
 } // namespace qm

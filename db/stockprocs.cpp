@@ -2,6 +2,9 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include <QMap>
+#include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -9,14 +12,32 @@ namespace {
 
 const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
 
-// Writes packs and loose units from a subquery `x` giving the key columns,
-// Tot (loose units) and Div (units per pack). Tot is rounded first so that
-// floating-point noise cannot move a whole pack.
+// Packs and loose units from a total in loose units and the units per pack.
+// The total is rounded first so that floating-point noise cannot move a whole pack.
+QString packsAndUnits(const Dialect &d, const QString &totalExpr, const QString &divExpr)
+{
+    const QString tot = d.roundTo(totalExpr, 6);
+    const QString packs = QStringLiteral("FLOOR(%1)").arg(d.roundTo(tot + QStringLiteral(" / ") + divExpr, 9));
+    return QStringLiteral("Qty = %1, Units = %2 - %1 * %3").arg(packs, tot, divExpr);
+}
+
 QString packsAndUnits(const Dialect &d)
 {
-    const QString tot = d.roundTo(QStringLiteral("x.Tot"), 6);
-    const QString packs = QStringLiteral("FLOOR(%1)").arg(d.roundTo(tot + QStringLiteral(" / x.Div"), 9));
-    return QStringLiteral("Qty = %1, Units = %2 - %1 * x.Div").arg(packs, tot);
+    return packsAndUnits(d, QStringLiteral("x.Tot"), QStringLiteral("x.Div"));
+}
+
+// One row moved by its own amount: the new figure comes from the row's current
+// one inside the statement, so a concurrent movement waits for the row and then
+// adds to what this one left.
+QString movementSql(const Dialect &d, bool section)
+{
+    const QString table = section ? QStringLiteral("StockBal") : QStringLiteral("Stock");
+    const QString total = QStringLiteral("(COALESCE(%1.Qty, 0) + x.DQ) * x.Div + COALESCE(%1.Units, 0) + x.DU").arg(table);
+    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT COALESCE((SELECT %3 FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID "
+                          "WHERE s.Code = ?), 1) AS Div, CAST(? AS DOUBLE PRECISION) AS DQ, CAST(? AS DOUBLE PRECISION) AS DU) x "
+                          "WHERE %1.Code = ?%4")
+        .arg(table, packsAndUnits(d, total, QStringLiteral("x.Div")), QLatin1String(kDiv),
+             section ? QStringLiteral(" AND StockBal.SecID = ?") : QString());
 }
 
 QString mainStockSql(const Dialect &d, bool oneItem)
@@ -65,21 +86,87 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
 
 } // namespace
 
+QList<StockMovement> StockDelta(const QList<StockMovement> &before, const QList<StockMovement> &after)
+{
+    // Main store as section -1 only for the key; movements keep their own form.
+    QMap<QPair<QString, qint64>, StockMovement> sum;
+    auto add = [&](const StockMovement &m, double sign) {
+        StockMovement &t = sum[{m.code, m.section.value_or(-1)}];
+        t.code = m.code;
+        t.section = m.section;
+        t.packs += sign * m.packs;
+        t.units += sign * m.units;
+    };
+    for (const StockMovement &m : before)
+        add(m, -1);
+    for (const StockMovement &m : after)
+        add(m, 1);
+    QList<StockMovement> moves;
+    for (const StockMovement &m : std::as_const(sum))
+        if (std::abs(m.packs) > 1e-9 || std::abs(m.units) > 1e-9)
+            moves << m;
+    return moves;
+}
+
+void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements)
+{
+    if (movements.isEmpty())
+        return;
+    // Main-store rows first, then section rows, each by key: every till takes
+    // its row locks in the same order.
+    std::sort(movements.begin(), movements.end(), [](const StockMovement &a, const StockMovement &b) {
+        if (a.section.has_value() != b.section.has_value())
+            return !a.section.has_value();
+        if (a.code != b.code)
+            return a.code < b.code;
+        return a.section < b.section;
+    });
+    const Dialect &d = Dialect::of(db);
+    Transaction tx(db);
+    Query main(db), section(db);
+    bool mainReady = false, sectionReady = false;
+    for (const StockMovement &m : std::as_const(movements)) {
+        if (!m.section) {
+            if (!mainReady)
+                main.prepare(movementSql(d, false));
+            mainReady = true;
+            main.run({m.code, m.packs, m.units, m.code});
+        } else {
+            if (!sectionReady)
+                section.prepare(movementSql(d, true));
+            sectionReady = true;
+            section.run({m.code, m.packs, m.units, m.code, *m.section});
+        }
+    }
+    tx.commit();
+}
+
 void MainStockQty(const QSqlDatabase &db, const QString &code)
 {
+    Transaction tx(db);
+    // Movements of this item in progress finish first; later ones wait.
+    scalar(db, QStringLiteral("SELECT Code FROM Stock WHERE Code = ?") + Dialect::of(db).forUpdate(), {code});
     execute(db, mainStockSql(Dialect::of(db), true), {code, code, code});
+    tx.commit();
 }
 
 void IssuedStockQty(const QSqlDatabase &db, const QString &code, qint64 secId)
 {
+    Transaction tx(db);
+    scalar(db, QStringLiteral("SELECT Code FROM StockBal WHERE Code = ? AND SecID = ?") + Dialect::of(db).forUpdate(),
+           {code, secId});
     execute(db, sectionStockSql(Dialect::of(db), true),
             {code, secId, code, secId, code, secId, code, secId});
+    tx.commit();
 }
 
 void RecountAllStock(const QSqlDatabase &db)
 {
     const Dialect &d = Dialect::of(db);
     Transaction tx(db);
+    // Movements wait while the figures are rewritten; the history is read by
+    // the statements after the lock, so it holds every committed movement.
+    d.lockForMovements(db);
     execute(db, mainStockSql(d, false));
     execute(db, sectionStockSql(d, false));
     tx.commit();

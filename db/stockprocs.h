@@ -1,14 +1,51 @@
 #pragma once
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace qm {
 
-// Stock procedures. Each runs set-based SQL on the caller's connection, inside
-// the caller's transaction when there is one. Quantities are counted in loose
-// units and written back as whole packs plus loose units, 0 <= Units < UnitDiv;
-// a unit without a usable size (0 or none) counts as 1 loose unit per pack.
-// All throw SqlError.
+// Stock figures: Stock.Qty/Units (main store) and StockBal.Qty/Units (an item
+// in a section) hold whole packs plus loose units, 0 <= Units < UnitDiv; a unit
+// without a usable size (0 or none) counts as 1 loose unit per pack.
+//
+// How stock moves (several tills on one database):
+// - Every movement (a received sale, a purchase, an issue, consumption or
+//   wastage, a card saved again) changes the stock rows it touches by its own
+//   amount, inside the saving unit of work, with one atomic statement per row
+//   (the new figure is computed from the row's current figure in the UPDATE
+//   itself). Its cost depends on the document, never on the history, and two
+//   tills moving the same item cannot overwrite each other.
+// - A document saved again moves the difference between its new and its old
+//   lines, items taken off included (see StockDelta).
+// - Rows are changed in a fixed order, main-store rows before section rows,
+//   each sorted by key (ApplyStockMovements sorts), so two tills cannot
+//   deadlock on them.
+// - The recomputations from the whole history (MainStockQty, IssuedStockQty,
+//   RecountAllStock) are the reconciliation. They lock the rows they rewrite
+//   before reading the history, so a movement either committed before (and
+//   is counted) or waits and lands on top of the recounted figure.
+// All functions run on the caller's connection, inside the caller's unit of
+// work when there is one, and throw SqlError.
+
+// One movement of one item: whole packs and loose units, positive in, negative
+// out; in a section, or in the main store when no section is given.
+struct StockMovement {
+    QString code;
+    std::optional<qint64> section;
+    double packs = 0;
+    double units = 0;
+};
+
+// Adds up movements of the same item and place; drops those that come to nothing.
+// `before` are the lines a document held when it was last saved, `after` what it
+// holds now: the result is what the save must move.
+QList<StockMovement> StockDelta(const QList<StockMovement> &before, const QList<StockMovement> &after);
+
+// Applies the movements in the fixed order. A section without a row for the
+// item is left without one (as IssuedStockQty does).
+void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements);
 
 // MainStockQty: main-store stock of one item = opening (OpQty packs, OpUnits
 // loose) + every purchase line - every issue line of the item, written to
@@ -24,7 +61,8 @@ void MainStockQty(const QSqlDatabase &db, const QString &code);
 void IssuedStockQty(const QSqlDatabase &db, const QString &code, qint64 secId);
 
 // RecountAllStock: the two computations above for every item and every
-// section row, one statement per table.
+// section row, one statement per table, with both tables locked against
+// movements while it runs.
 void RecountAllStock(const QSqlDatabase &db);
 
 } // namespace qm

@@ -1,4 +1,5 @@
 #include "db/transaction.h"
+#include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sqlerror.h"
@@ -12,6 +13,16 @@ struct State {
     int pending = 0;     // guards neither committed nor given up yet
     int steps = 0;       // open tryStep calls
     bool doomed = false; // the unit can no longer be committed
+    bool aborted = false; // a statement failed since the last rollback
+    QList<QSqlQuery> parked;
+    // Once the transaction is over (or rolled back to a savepoint) the parked
+    // statements can be freed on the server.
+    void release()
+    {
+        aborted = false;
+        QList<QSqlQuery> gone;
+        gone.swap(parked);
+    }
 };
 // A connection is used by one thread only, so the state is kept per thread.
 QHash<QString, State> &states()
@@ -25,7 +36,17 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
     State &st = states()[db.connectionName()];
     if (st.depth == 0) {
-        Dialect::of(db).begin(db);
+        // Nothing is written yet: a connection lost since the last unit of
+        // work is opened again and the unit begins on the fresh one.
+        if (!db.isOpen() && !reopenDatabase(db))
+            throw SqlError(lostMessage(), QStringLiteral("BEGIN"), {}, {}, SqlErrorKind::Lost);
+        try {
+            Dialect::of(db).begin(db);
+        } catch (const SqlError &e) {
+            if (e.kind() != SqlErrorKind::Lost || !reopenDatabase(db))
+                throw;
+            Dialect::of(db).begin(db);
+        }
         st.doomed = false;
         m_outermost = true;
     }
@@ -50,6 +71,7 @@ Transaction::~Transaction()
         // The connection may be gone; nothing more can be undone here.
     }
     st.doomed = false;
+    st.release();
 }
 
 void Transaction::commit()
@@ -72,11 +94,14 @@ void Transaction::commit()
         --st.pending;
         st.doomed = false;
         Dialect::of(m_db).rollback(m_db);
+        st.release();
         throw SqlError(QStringLiteral("The changes were not saved because part of the work failed."));
     }
+    // A failed COMMIT leaves m_done unset: the destructor rolls back.
     Dialect::of(m_db).commit(m_db);
     m_done = true;
     --st.pending;
+    st.release();
 }
 
 bool Transaction::active(const QSqlDatabase &db)
@@ -90,8 +115,22 @@ void Transaction::noteFailure(const QSqlDatabase &db)
     // itself, spoils the unit: PostgreSQL would turn the COMMIT into a silent
     // ROLLBACK, so the failure is kept and commit() reports it.
     auto it = states().find(db.connectionName());
-    if (it != states().end() && it->depth > 0 && it->steps == 0)
+    if (it == states().end() || it->depth == 0)
+        return;
+    it->aborted = true;
+    if (it->steps == 0)
         it->doomed = true;
+}
+
+bool Transaction::aborted(const QSqlDatabase &db)
+{
+    auto it = states().find(db.connectionName());
+    return it != states().end() && it->depth > 0 && it->aborted;
+}
+
+void Transaction::park(const QSqlDatabase &db, const QSqlQuery &query)
+{
+    states()[db.connectionName()].parked.append(query);
 }
 
 bool tryStep(const QSqlDatabase &db, const std::function<void()> &step, QString *error)
@@ -121,6 +160,8 @@ bool tryStep(const QSqlDatabase &db, const std::function<void()> &step, QString 
                 execute(db, QStringLiteral("RELEASE SAVEPOINT qm_step"));
                 // The step's own guards gave up; the savepoint undid all of it.
                 st->doomed = doomedBefore;
+                if (!doomedBefore)
+                    st->release();
             } catch (const SqlError &) {
                 st->doomed = true;
             }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 
@@ -23,6 +24,13 @@ public:
     static bool active(const QSqlDatabase &db);
     // Called by the query helper when a statement fails.
     static void noteFailure(const QSqlDatabase &db);
+    // True while a failed statement has left the server's transaction unable
+    // to run anything until it is rolled back (to a savepoint or wholly).
+    static bool aborted(const QSqlDatabase &db);
+    // Keeps a statement until the unit of work is rolled back: a PostgreSQL
+    // server refuses to free a prepared statement inside an aborted
+    // transaction, so it would stay on the server for the connection's life.
+    static void park(const QSqlDatabase &db, const QSqlQuery &query);
 
 private:
     QSqlDatabase m_db;

@@ -153,7 +153,19 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
 
 } // namespace
 
-SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
+namespace {
+
+const Refusal kLinesMissing{QStringLiteral("The lines of this invoice were not found: they may have been cleared on another "
+                                           "workstation signed in with the same name. Nothing was saved."),
+                            QStringLiteral("Save"), QString(), false};
+
+Refusal cancelledRefusal(const char *what, const char *title)
+{
+    return Refusal{QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(QLatin1String(what)),
+                   QLatin1String(title), QString(), false};
+}
+
+SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
 {
     SaveResult result;
     try {
@@ -166,29 +178,49 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
             invNo = scalar(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, Rec, Remarks, Locked, Cancelled) "
                                               "VALUES (?, ?, 0, '..', 1, 0) RETURNING InvNo"),
                            {h.date, h.time}).toLongLong();
+        // A cancelled invoice stays cancelled: another till's Save cannot bring it back.
         const int written = execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, Stax = ?, "
-                                   "ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 WHERE InvNo = ?"),
+                                   "ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 "
+                                   "WHERE InvNo = ? AND COALESCE(Cancelled, 0) = 0"),
                 {qint64(Val(h.waiter)), h.qtNumbers.join(QStringLiteral(", ")), qint64(Val(h.orderType)),
                  qint64(Val(h.table)), qint64(Val(h.persons)), h.totals.total, h.totals.sts, h.totals.discount, h.shift,
                  h.user, invNo});
-        if (written != 1)  // deleted on another workstation meanwhile
+        if (written != 1) {
+            if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0) {
+                result.refusal = cancelledRefusal("saved", "Save");
+                return result;
+            }
             throw SqlError(QStringLiteral("The invoice %1 no longer exists; it was not saved.").arg(invNo));
+        }
         execute(db, QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {invNo});
-        // The screen's lines, whatever number they were entered under.
-        execute(db, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
+        // The screen's lines, whatever number they were entered under. They
+        // must all be there: another screen of the same user may have cleared them.
+        const int lines = execute(db, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
                                    "SELECT ?, SNO, Code, Name, Cost, Rate, Qty, Total, 0 FROM %1 WHERE RNDT = ? AND Usr = ?")
                         .arg(scratchTable(e.scratch)),
                 {invNo, e.rndt, e.user});
+        if (lines == 0 || lines != h.totals.items) {
+            result.refusal = kLinesMissing;
+            return result;
+        }
         execute(db, QStringLiteral("DELETE FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {invNo});
+        // In one order on every till, so two saves of the same numbers wait
+        // for each other instead of deadlocking.
+        QStringList qts;
         for (const QString &qt : h.qtNumbers)
-            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("InvNo = ? AND QtNo = ?"), {invNo, qt.trimmed()}) == 0)
-                execute(db, QStringLiteral("INSERT INTO InvQtNo VALUES (?, ?, 0, '...')"), {invNo, qt.trimmed()});
-        execute(db, QStringLiteral("DELETE FROM TempInv WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
-        execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
+            qts << qt.trimmed();
+        qts.sort();
+        qts.removeDuplicates();
+        for (const QString &qt : std::as_const(qts))
+            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("InvNo = ? AND QtNo = ?"), {invNo, qt}) == 0)
+                execute(db, QStringLiteral("INSERT INTO InvQtNo VALUES (?, ?, 0, '...')"), {invNo, qt});
+        ClearEntry(db, e);
         tx.commit();
         result.invNo = invNo;
         return result;
-    } catch (const SqlError &) {
+    } catch (const SqlError &err) {
+        if (err.kind() == SqlErrorKind::Input || err.kind() == SqlErrorKind::Lost)
+            throw;
         // Refused by a key: another till took the table or a ticket number
         // between the check and the write. Say which; anything else is an error.
         // A new invoice's number is only a forecast, so it excludes nothing.
@@ -208,25 +240,48 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
     }
 }
 
-void ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
+// The stock an invoice's recipe rows take from each section, as movements.
+QList<StockMovement> recipeUse(const QSqlDatabase &db, qint64 invNo)
+{
+    QList<StockMovement> use;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT RecipeQty.Code, MenuItem.SecID, "
+                          "SUM(COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)) FROM RecipeQty "
+                          "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode WHERE RecipeQty.InvNo = ? "
+                          "AND MenuItem.SecID IS NOT NULL GROUP BY RecipeQty.Code, MenuItem.SecID"),
+           {invNo});
+    while (q.next())
+        use << StockMovement{q.value(0).toString(), q.value(1).toLongLong(), 0, -q.value(2).toDouble()};
+    return use;
+}
+
+} // namespace
+
+SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
+{
+    try {
+        return saveOnce(db, h, e);
+    } catch (const SqlError &err) {
+        // Chosen as the victim of a deadlock or a serialization clash: nothing
+        // was written, so the save runs once more before the busy message.
+        if (err.kind() != SqlErrorKind::Busy || Transaction::active(db))
+            throw;
+    }
+    return saveOnce(db, h, e);
+}
+
+Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
 {
     Transaction tx(db);
-    execute(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ?"), {due, invNo});
-    // The items and sections the invoice used before, so that an item taken
-    // off since gets its stock back.
-    const QString used = QStringLiteral("SELECT DISTINCT RecipeQty.Code, MenuItem.SecID FROM RecipeQty "
-                                        "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode WHERE RecipeQty.InvNo = ?");
-    QList<QPair<QString, qint64>> touched;
-    auto collect = [&] {
-        Query q(db);
-        q.exec(used, {invNo});
-        while (q.next()) {
-            const QPair<QString, qint64> pair{q.value(0).toString(), q.value(1).toLongLong()};
-            if (!touched.contains(pair))
-                touched.append(pair);
-        }
-    };
-    collect();
+    // The invoice row is locked first: a second till receiving the same
+    // invoice waits here and then sees the recipe rows this one wrote.
+    if (execute(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ? AND COALESCE(Cancelled, 0) = 0"),
+                {due, invNo}) != 1) {
+        if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0)
+            return cancelledRefusal("received", "Rcvd");
+        return Refusal{QStringLiteral("The invoice %1 no longer exists.").arg(invNo), QStringLiteral("Rcvd"), QString(), false};
+    }
+    const QList<StockMovement> before = recipeUse(db, invNo);
     // The invoice's stock use, from its saved lines; a second receive replaces it.
     execute(db, QStringLiteral("DELETE FROM RecipeQty WHERE InvNo = ?"), {invNo});
     execute(db, QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
@@ -234,10 +289,17 @@ void ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
                                "FROM Invoice INNER JOIN Recipe ON Recipe.MCode = Invoice.MCode "
                                "INNER JOIN Stock ON Stock.Code = Recipe.Code WHERE Invoice.InvNo = ?"),
             {invNo});
-    collect();
-    for (const auto &[code, section] : touched)
-        IssuedStockQty(db, code, section);
+    ApplyStockMovements(db, StockDelta(before, recipeUse(db, invNo)));
     tx.commit();
+    return {};
+}
+
+void ClearEntry(const QSqlDatabase &db, const Entry &e)
+{
+    if (e.rndt.isEmpty())
+        return;
+    execute(db, QStringLiteral("DELETE FROM TempInv WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
+    execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
 }
 
 } // namespace qm::sales

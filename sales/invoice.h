@@ -71,7 +71,7 @@ struct Header {
     QString waiter;
     QString persons;
     QStringList qtNumbers;
-    Totals totals;
+    Totals totals;            // totals.items: the number of lines the screen shows
     int shift = 0;
     int user = 0;
 };
@@ -90,11 +90,21 @@ struct SaveResult {
 // screen's scratch lines, as one unit of work. The lines entered under the
 // forecast number follow the number the database assigns. Two tills taking
 // the same table or ticket number at once: one saves, the other is refused.
+// Refused, with nothing written: an invoice whose lines are not all there
+// (fewer than totals.items, or none), and one loaded back that has been
+// cancelled meanwhile. A clash with another till's unit of work (deadlock,
+// serialization) is tried once more before it is reported.
 SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry &entry);
 
-// Stores the amount received, frees the table and deducts the recipes of the
-// saved lines from the stock of the sections preparing them. Receiving again
-// replaces the invoice's recipe rows instead of adding to them. One unit of work.
-void ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due);
+// Stores the amount received, frees the table and moves the stock of the
+// sections preparing the items by the invoice's recipe use (StockDelta of its
+// earlier and its new RecipeQty rows, so receiving again moves only the
+// difference). One unit of work; refused, with nothing written, for an
+// invoice that is cancelled or no longer exists.
+Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due);
+
+// Removes the screen's own scratch lines (those of its token), in both scratch
+// tables; other screens of the same user keep theirs.
+void ClearEntry(const QSqlDatabase &db, const Entry &entry);
 
 } // namespace qm::sales

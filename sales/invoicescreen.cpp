@@ -394,10 +394,8 @@ void InvoiceScreen::ClearAll()
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (e != m_discount)
             e->clear();
-    guarded([this] {
-        execute(conn(), QStringLiteral("DELETE FROM %1 WHERE Usr = ?").arg(m_editMode ? QStringLiteral("TempInvEdit") : QStringLiteral("TempInv")),
-                {userId()});
-    });
+    // Only this screen's lines: another till signed in with the same name keeps its own.
+    guarded([this] { ClearEntry(conn(), entry()); });
     m_qtList->clear();
     guarded([this] {
         m_curInvNo = NextNumber(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
@@ -838,7 +836,11 @@ void InvoiceScreen::receive()
     if (!AskYesNo(tr("Do you want to save this invoice?"), tr("Save")))
         return;
     guarded([this] {
-        ReceiveInvoice(conn(), qint64(Val(m_invNo->text())), m_totals.due);
+        const Refusal refusal = ReceiveInvoice(conn(), qint64(Val(m_invNo->text())), m_totals.due);
+        if (refusal.refused()) {
+            ShowMessage(refusal.message, refusal.warning ? MsgIcon::Warning : MsgIcon::Error, refusal.title);
+            return;
+        }
         m_finalized = true;
         LoadSwapLists();
         LoadOpenInvoices();

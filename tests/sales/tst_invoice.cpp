@@ -5,7 +5,10 @@
 #include "sales/invoice.h"
 #include "support/testdb.h"
 #include <QtTest>
+#include "db/stockprocs.h"
+#include "db/transaction.h"
 #include <atomic>
+#include <barrier>
 #include <thread>
 
 using namespace qm;
@@ -33,7 +36,32 @@ class TestInvoice : public QObject {
         h.qtNumbers = qts;
         h.shift = 1;
         h.user = 1;
+        h.totals.items = 1;  // the screen shows one line
         return h;
+    }
+
+    // Every stock figure in loose units: "code" for the main store, "code@section" for a section.
+    QMap<QString, double> stockFigures()
+    {
+        QMap<QString, double> figures;
+        Query q(db());
+        q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock UNION ALL "
+                              "SELECT Code || '@' || CAST(SecID AS TEXT), COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStockBal"));
+        while (q.next())
+            figures.insert(q.value(0).toString(), q.value(1).toDouble());
+        return figures;
+    }
+    // A take-away sale on connection `c`: the listed menu items, one each.
+    SaveResult sell(const QSqlDatabase &c, int user, const QString &qt, const QStringList &items)
+    {
+        const Entry e{Scratch::New, 999, NewRNDT(c), user};
+        int sno = 0;
+        for (const QString &code : items)
+            AddLine(c, e, Line{++sno, code, code, 1, 3, 1});
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {qt});
+        h.user = user;
+        h.totals.items = int(items.size());
+        return SaveInvoice(c, h, e);
     }
 
 private slots:
@@ -208,7 +236,9 @@ private slots:
         const Entry e = entry(NewRNDT(db()));
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         AddLine(db(), e, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 2});
-        const SaveResult r = SaveInvoice(db(), header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("R1")}), e);
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("R1")});
+        h.totals.items = 2;
+        const SaveResult r = SaveInvoice(db(), h, e);
         QVERIFY(!r.refusal.refused());
         ReceiveInvoice(db(), r.invNo, 17);
         QCOMPARE(start - potatoes(), 500.0);
@@ -225,6 +255,183 @@ private slots:
         h.invNo = 4242;
         QVERIFY_THROWS_EXCEPTION(SqlError, SaveInvoice(db(), h, entry(QStringLiteral("EDITEDXXXX"), Scratch::Edit, 4242)));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = 4242")), 0);
+    }
+
+    void linesClearedElsewhereAreNotSavedWithout()
+    {
+        // Two screens signed in with the same name: clearing one leaves the other's lines.
+        const Entry mine = entry(QStringLiteral("MINEXXXXXX")), other = entry(QStringLiteral("OTHERXXXXX"));
+        AddLine(db(), mine, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
+        AddLine(db(), mine, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 1});
+        AddLine(db(), other, Line{1, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
+        ClearEntry(db(), other);
+        QCOMPARE(Lines(db(), mine).size(), 2);
+
+        // Lines gone (all, or one of the two the screen shows): refused, nothing written.
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("L1")});
+        h.totals.items = 2;
+        execute(db(), QStringLiteral("DELETE FROM TempInv WHERE SNO = 2"));
+        SaveResult r = SaveInvoice(db(), h, mine);
+        QVERIFY(r.refusal.message.startsWith(QStringLiteral("The lines of this invoice were not found")));
+        execute(db(), QStringLiteral("DELETE FROM TempInv"));
+        r = SaveInvoice(db(), h, mine);
+        QVERIFY(r.refusal.message.startsWith(QStringLiteral("The lines of this invoice were not found")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), 0);
+    }
+
+    void aCancelledInvoiceIsNeitherSavedNorReceived()
+    {
+        const SaveResult r = sell(db(), 1, QStringLiteral("C1"), {QStringLiteral("201")});
+        QVERIFY(!r.refusal.refused());
+        QVERIFY(!ReceiveInvoice(db(), r.invNo, 12).refused());
+        const QMap<QString, double> stock = stockFigures();
+        // Cancelled on another till (the invoice view).
+        execute(db(), QStringLiteral("UPDATE InvM SET Cancelled = 1, Locked = 0 WHERE InvNo = ?"), {r.invNo});
+
+        const Entry e{Scratch::Edit, r.invNo, QStringLiteral("EDITXXXXXX"), 1};
+        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("C1")});
+        h.editMode = true;
+        h.invNo = r.invNo;
+        const SaveResult again = SaveInvoice(db(), h, e);
+        QCOMPARE(again.refusal.message, QStringLiteral("This invoice has been cancelled. It cannot be saved."));
+        const Refusal paid = ReceiveInvoice(db(), r.invNo, 99);
+        QCOMPARE(paid.message, QStringLiteral("This invoice has been cancelled. It cannot be received."));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT CAST(Cancelled AS TEXT) || '|' || CAST(Locked AS TEXT) || '|' || "
+                                             "CAST(CAST(Rec AS INTEGER) AS TEXT) FROM InvM WHERE InvNo = ?"), {r.invNo}).toString(),
+                 QStringLiteral("1|0|12"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ? AND Qty = 1"), {r.invNo}), 1);
+        QCOMPARE(stockFigures(), stock);
+        QCOMPARE(ReceiveInvoice(db(), 987654, 1).message, QStringLiteral("The invoice 987654 no longer exists."));
+    }
+
+    void refusedSavesLeaveNoStatementOnTheServer()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("prepared statements live on a PostgreSQL server only");
+        QVERIFY(!sell(db(), 1, QStringLiteral("P1"), {QStringLiteral("201")}).refusal.refused());
+        const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements"));
+        for (int i = 0; i < 20; ++i)  // the ticket number is taken: refused by its key
+            QCOMPARE(sell(db(), 1, QStringLiteral("P1"), {QStringLiteral("201")}).refusal.title, QStringLiteral("QT#"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), before);
+    }
+
+    void twoTillsReceiveTheSameIngredients_data()
+    {
+        QTest::addColumn<bool>("recount");
+        QTest::newRow("two tills") << false;
+        QTest::newRow("two tills and a recount") << true;
+    }
+    void twoTillsReceiveTheSameIngredients()
+    {
+        // Burgers, chips, coffees: beef, potatoes, milk and coffee beans in both tills' sales.
+        QFETCH(bool, recount);
+        QM_CHECK(RecountAllStock(db()));
+        const QMap<QString, double> start = stockFigures();
+        const QStringList order{QStringLiteral("201"), QStringLiteral("206"), QStringLiteral("402"), QStringLiteral("403")};
+        const int rounds = 12;
+        std::atomic<bool> selling{true};
+        std::atomic<int> recounts{0};
+        QStringList errors;
+        QMutex guard;
+        auto fail = [&](const QString &what) {
+            QMutexLocker lock(&guard);
+            errors << what;
+        };
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("receive%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int r = 0; r < rounds; ++r) {
+                    const SaveResult s = sell(c, n, QStringLiteral("R%1-%2").arg(n).arg(r), order);
+                    if (s.refusal.refused())
+                        fail(s.refusal.message);
+                    else if (ReceiveInvoice(c, s.invNo, 12).refused() || (r % 4 == 0 && ReceiveInvoice(c, s.invNo, 12).refused()))
+                        fail(QStringLiteral("receive refused"));
+                }
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        };
+        auto recounter = [&] {
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("recounter"));
+                while (selling) {
+                    RecountAllStock(c);
+                    ++recounts;
+                    // A recount is a morning job, not a loop that never lets go of the file.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(QStringLiteral("recounter"));
+        };
+        std::thread counting;
+        if (recount)
+            counting = std::thread(recounter);
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        selling = false;
+        if (counting.joinable())
+            counting.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY(!recount || recounts > 0);
+
+        // Every sale once: 2 tills x rounds x 8 recipe lines.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty")), 2 * rounds * 8);
+        const QMap<QString, double> stored = stockFigures();
+        // Milk in the bar: 150 ml a cappuccino, 220 ml a latte.
+        QCOMPARE(start.value(QStringLiteral("S014@3")) - stored.value(QStringLiteral("S014@3")), 2.0 * rounds * 370);
+        QM_CHECK(RecountAllStock(db()));
+        const QMap<QString, double> recounted = stockFigures();
+        QCOMPARE(stored.keys(), recounted.keys());
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            QVERIFY2(qAbs(it.value() - recounted.value(it.key())) < 1e-6,
+                     qPrintable(QStringLiteral("%1: stored %2, recounted %3").arg(it.key()).arg(it.value()).arg(recounted.value(it.key()))));
+    }
+
+    void twoTillsTakeTicketNumbersInOppositeOrder()
+    {
+        const int rounds = 15;
+        std::barrier sync(2);
+        QStringList outcomes[2];
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("qt%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int r = 0; r < rounds; ++r) {
+                    const Entry e{Scratch::New, 999, NewRNDT(c), n};
+                    AddLine(c, e, Line{1, QStringLiteral("404"), QStringLiteral("Black Tea"), 0.15, 2, 1});
+                    const QString x = QStringLiteral("X%1").arg(r), y = QStringLiteral("Y%1").arg(r);
+                    Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), n == 1 ? QStringList{x, y} : QStringList{y, x});
+                    h.user = n;
+                    sync.arrive_and_wait();
+                    const SaveResult s = SaveInvoice(c, h, e);
+                    outcomes[n - 1] << (s.refusal.refused() ? s.refusal.message : QStringLiteral("saved"));
+                    ClearEntry(c, e);
+                }
+            } catch (const SqlError &err) {
+                outcomes[n - 1] << err.message();
+                sync.arrive_and_drop();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QCOMPARE(outcomes[0].size(), rounds);
+        QCOMPARE(outcomes[1].size(), rounds);
+        for (int r = 0; r < rounds; ++r) {
+            QStringList round{outcomes[0][r], outcomes[1][r]};
+            round.sort();
+            QCOMPARE(round, (QStringList{QStringLiteral("The inserted QTNo is already used. Try another Number please."),
+                                         QStringLiteral("saved")}));
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), 2 * rounds);
     }
 
     void twoTillsAtOnce_data()
