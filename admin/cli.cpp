@@ -115,7 +115,11 @@ QSqlDatabase open(const Options &o, OpenFor purpose)
                                              workstation::computerName(), workstation::folder());
     const LoginMode mode = o.client ? LoginMode::Client : LoginMode::Server;
     const Credentials login = o.client ? workstation::clientCredentials() : Credentials{};
-    return openDatabase(src, mode, login, QStringLiteral("admin"), purpose);
+    // Upgrades and recounts of a large database may run long; waits for other
+    // workstations keep the configured limit.
+    ConnectionLimits limits = workstation::connectionLimits();
+    limits.statementTimeoutMs = 0;
+    return openDatabase(src, mode, login, QStringLiteral("admin"), purpose, limits);
 }
 
 void requireSchema(const QSqlDatabase &db)
@@ -189,14 +193,19 @@ int startOfDay(const Options &o, QTextStream &out)
     DatabaseUpdate(db);
     EnsureViews(db);
     const StartOfDayResult r = RunStartOfDay(db, day, QTime::currentTime(), 0);
-    if (!r.ran) {
-        out << "The start-of-day jobs of " << day.toString(Qt::ISODate) << " have already run." << Qt::endl;
-        return 0;
-    }
+    if (!r.clockWarning.isEmpty())
+        out << "Warning: " << r.clockWarning << Qt::endl;
     if (!r.failures.isEmpty())
         throw Failure{QStringLiteral("start-of-day jobs failed: %1").arg(r.failures.join(QStringLiteral("; ")))};
     if (!r.backupError.isEmpty())
         throw Failure{r.backupError};
+    if (!r.ran) {
+        out << "The start-of-day jobs of " << day.toString(Qt::ISODate) << " have already run";
+        if (!r.backupFile.isEmpty())
+            out << "; the backup missing from that run was written to " << r.backupFile;
+        out << "." << Qt::endl;
+        return 0;
+    }
     out << "Start-of-day jobs of " << day.toString(Qt::ISODate) << " done";
     if (!r.backupFile.isEmpty())
         out << "; backup written to " << r.backupFile;

@@ -42,7 +42,8 @@ void ConnectStep(Session &session, const QString &serverName, const QString &use
     closeDatabase(session.connectionName);
     const DataSource src = DataSource::parse(serverName, workstation::computerName(), workstation::folder());
     const LoginMode mode = isServer ? LoginMode::Server : LoginMode::Client;
-    openDatabase(src, mode, isServer ? Credentials{} : workstation::clientCredentials(), session.connectionName);
+    openDatabase(src, mode, isServer ? Credentials{} : workstation::clientCredentials(), session.connectionName,
+                 OpenFor::Use, workstation::connectionLimits());
     // A password typed into the server name is used, never stored.
     workstation::writeLine(workstation::serverNameFile(), src.password.isEmpty() ? serverName : src.toText());
     workstation::writeLine(workstation::lastUserFile(), userName.trimmed());

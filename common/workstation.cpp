@@ -46,7 +46,10 @@ void ensureIniFile()
     QTextStream out(&f);
     out << "[" << settings::ClientUser.group << "]\n"
         << settings::ClientUser.key << "=" << settings::ClientUser.defaultValue << "\n"
-        << settings::ClientPassword.key << "=" << settings::ClientPassword.defaultValue << "\n";
+        << settings::ClientPassword.key << "=" << settings::ClientPassword.defaultValue << "\n"
+        << "\n[" << settings::LockTimeoutMs.group << "]\n";
+    for (const IniSetting &s : {settings::LockTimeoutMs, settings::StatementTimeoutMs, settings::IdleInTransactionMs})
+        out << s.key << "=" << s.defaultValue << "\n";
 }
 
 QString iniValue(const IniSetting &setting)
@@ -60,6 +63,20 @@ QString iniValue(const IniSetting &setting)
 Credentials clientCredentials()
 {
     return {iniValue(settings::ClientUser), iniValue(settings::ClientPassword)};
+}
+
+ConnectionLimits connectionLimits()
+{
+    auto number = [](const IniSetting &setting) {
+        bool ok = false;
+        const int v = iniValue(setting).trimmed().toInt(&ok);
+        return ok && v >= 0 ? v : QByteArray(setting.defaultValue).toInt();
+    };
+    ConnectionLimits l;
+    l.lockTimeoutMs = number(settings::LockTimeoutMs);
+    l.statementTimeoutMs = number(settings::StatementTimeoutMs);
+    l.idleInTransactionMs = number(settings::IdleInTransactionMs);
+    return l;
 }
 
 QString readLine(const QString &path)

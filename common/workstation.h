@@ -16,6 +16,13 @@ namespace settings {
 // workstation file holds; the password lives only in that file (mode 0600).
 inline constexpr IniSetting ClientUser{"client", "user", "sa"};
 inline constexpr IniSetting ClientPassword{"client", "password", "plumb"};
+// How long a till waits for rows another till holds, how long one statement
+// may run, and how long a till may sit inside an unfinished unit of work
+// before the server ends it, in milliseconds (PostgreSQL; the first is
+// SQLite's wait for the file too).
+inline constexpr IniSetting LockTimeoutMs{"database", "lock_timeout_ms", "10000"};
+inline constexpr IniSetting StatementTimeoutMs{"database", "statement_timeout_ms", "120000"};
+inline constexpr IniSetting IdleInTransactionMs{"database", "idle_in_transaction_ms", "60000"};
 } // namespace settings
 
 // The workstation folder and its files.
@@ -36,6 +43,9 @@ void ensureIniFile();
 QString iniValue(const IniSetting &setting);
 // The login of client mode, from quillmark.ini (created first when missing).
 Credentials clientCredentials();
+// The connection's time limits from quillmark.ini; a value that is not a
+// number of 0 or more keeps its default.
+ConnectionLimits connectionLimits();
 
 // One-line settings files: the first line, or empty when missing or empty.
 QString readLine(const QString &path);

@@ -67,6 +67,14 @@ QVariant Dialect::bindValue(const QVariant &value) const
         return m_embedded ? QVariant(value.toDate().toString(Qt::ISODate)) : value;
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QString: {
+        // A NUL byte ends a text early in the PostgreSQL driver and is kept by
+        // SQLite: dropped on both, so both store the same text.
+        const QString text = value.toString();
+        if (!text.contains(QChar(0)))
+            return value;
+        return QString(text).remove(QChar(0));
+    }
     case QMetaType::QDateTime:
         // Local time as text on both: the PostgreSQL driver would send UTC.
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include <QDate>
 #include <functional>
 
 namespace qm::schema {
@@ -12,6 +13,8 @@ struct Table {
     const char *name;
     const char *body;  // column list with portable type markers
 };
+
+const char *const kDayRun = "Dat %DATE% PRIMARY KEY, RanAt %TEXT%, BackedUp %BIT% DEFAULT 0";
 
 // Column orders matter where inserts name no columns; they follow the
 // documented order for every table.
@@ -84,6 +87,8 @@ const Table kTables[] = {
     {"ExpHead", "EHead %INT% PRIMARY KEY, HName %TEXT%"},
     {"Exp", "SNO %INT% PRIMARY KEY, Dat %DATE%, EHead %INT%, HName %TEXT%, Details %TEXT%, Amount %REAL%, "
             "USR %INT%"},
+    // The days whose start-of-day jobs have run, and whether their backup was written.
+    {"DayRun", kDayRun},
 };
 
 // Indexes for the look-ups the screens and the stock procedures make. The
@@ -294,7 +299,20 @@ struct Migration {
 };
 const std::vector<Migration> &migrations()
 {
-    static const std::vector<Migration> list;
+    static const std::vector<Migration> list{
+        // 2: the start-of-day runs by day, so that a date set wrongly on one
+        // workstation neither blocks nor repeats a real day's jobs.
+        {2, [](const QSqlDatabase &db) {
+             const Dialect &d = Dialect::of(db);
+             if (d.tableExists(db, QStringLiteral("DayRun")))
+                 return;
+             execute(db, d.ddl(QStringLiteral("CREATE TABLE DayRun (%1)").arg(QLatin1String(kDayRun))));
+             const QDate last = QDate::fromString(
+                 scalar(db, QStringLiteral("SELECT Valu3 FROM Info WHERE NBR = 3")).toString().trimmed(), Qt::ISODate);
+             if (last.isValid())
+                 execute(db, QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {last});
+         }},
+    };
     return list;
 }
 

@@ -8,6 +8,7 @@
 #include "salesreports/dailycash.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QLocale>
 
 namespace qm {
@@ -91,23 +92,32 @@ StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const
     };
     {
         Transaction tx(db);
-        // Claiming the day: only the load whose update changes the row runs
-        // the jobs; a second workstation waits for the first and then finds
-        // the day recorded. The date only moves forward.
-        const int claimed = execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 3 AND "
-                                                       "(Valu3 IS NULL OR Valu3 < ?)"),
-                                    {today.toString(Qt::ISODate), today.toString(Qt::ISODate)});
-        if (claimed == 0) {
-            tx.commit();
-            return result;
+        // Claiming the day: only the load whose row goes in runs the jobs; a
+        // second workstation waits for the first and then finds the day taken.
+        const int claimed = execute(db, QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, ?, 0) "
+                                                       "ON CONFLICT (Dat) DO NOTHING"),
+                                    {today, QDateTime(today, now).toString(Qt::ISODate)});
+        if (claimed > 0) {
+            result.ran = true;
+            const QDate later = scalar(db, QStringLiteral("SELECT MAX(Dat) FROM DayRun WHERE Dat > ?"), {today}).toDate();
+            if (later.isValid()) {
+                const QLocale c = QLocale::c();
+                result.clockWarning = QStringLiteral("Today's date on this computer, %1, is earlier than a day already "
+                                                     "started, %2. Check the date and time of the computers.")
+                                          .arg(c.toString(today, QStringLiteral("dd-MMM-yyyy")),
+                                               c.toString(later, QStringLiteral("dd-MMM-yyyy")));
+            }
+            execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 3"), {today.toString(Qt::ISODate)});
+            step(QStringLiteral("Closing yesterday's cash"), [&] { CloseYesterday(db, today, now, userId); });
+            step(QStringLiteral("Opening today's cash"), [&] { RefreshDailyCash(db, today, now, userId); });
+            step(QStringLiteral("Recounting the stock"), [&] { RecountAllStock(db); });
         }
-        result.ran = true;
-        step(QStringLiteral("Closing yesterday's cash"), [&] { CloseYesterday(db, today, now, userId); });
-        step(QStringLiteral("Opening today's cash"), [&] { RefreshDailyCash(db, today, now, userId); });
-        step(QStringLiteral("Recounting the stock"), [&] { RecountAllStock(db); });
         tx.commit();
     }
 
+    // The day's backup, until one has been written.
+    if (scalar(db, QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt() != 0)
+        return result;
     const QString folder = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu3"), QStringLiteral("NBR = 6")).toString().trimmed();
     // The folder must be an existing absolute path; ".." marks "not chosen yet".
     if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
@@ -117,9 +127,12 @@ StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const
     const QString file = QDir(folder).filePath(BackupFileName(today, now));
     try {
         Dialect::of(db).backup(db, file);
+        execute(db, QStringLiteral("UPDATE DayRun SET BackedUp = 1 WHERE Dat = ?"), {today});
         result.backupFile = file;
     } catch (const SqlError &e) {
-        result.backupError = QStringLiteral("The automatic backup to %1 failed: %2").arg(file, e.message());
+        // Another workstation may have written it in the meantime.
+        if (scalar(db, QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt() == 0)
+            result.backupError = QStringLiteral("The automatic backup to %1 failed: %2").arg(file, e.message());
     }
     return result;
 }

@@ -29,6 +29,7 @@ struct StartOfDayResult {
     QStringList failures;      // a line for each job that failed
     QString backupFile;        // written backup, empty when none
     QString backupError;       // why the backup failed, empty when it did not
+    QString clockWarning;      // today is earlier than a day already started
 };
 
 // The jobs of the first dashboard load of a calendar day, for the whole
@@ -36,7 +37,11 @@ struct StartOfDayResult {
 // recount every stock item, and back the database up into the folder of Info
 // row 6 when that is an existing folder. The decision to run is taken in the
 // same transaction that records the day, so two workstations starting
-// together run the jobs once. `progress` is told each job as it starts.
+// together run the jobs once. Each day runs once: a day recorded later than
+// today (a clock that was ahead) does not stop today's jobs, and is reported
+// once in clockWarning. A backup that failed is tried again by every later
+// call of the same day until one is written. `progress` is told each job as
+// it starts.
 StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const QTime &now, int userId,
                                const std::function<void(const QString &)> &progress = {});
 

@@ -146,6 +146,8 @@ void DashboardScreen::load(MainWindow &main)
     main.showPrintOptions(r.print);
     if (!r.failures.isEmpty())
         main.statusBar()->showMessage(r.failures.join(QStringLiteral("; ")), 15000);
+    if (!r.startOfDay.clockWarning.isEmpty())
+        ShowMessage(r.startOfDay.clockWarning, MsgIcon::Warning, tr("System Date"));
     if (!r.startOfDay.backupError.isEmpty())
         ShowMessage(r.startOfDay.backupError, MsgIcon::Warning, tr("Automatic backup"));
     if (!m_buttons.isEmpty())

@@ -20,15 +20,12 @@ DashboardLoadResult LoadDashboard(const QSqlDatabase &db, Session &session, cons
     step(QStringLiteral("SQL views update"), [&] { EnsureViews(db); });
     LoadCafeGlobals(db, session);
 
-    const QDate lastRun = QDate::fromString(
-        LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu3"), QStringLiteral("NBR = 3")).toString().trimmed(),
-        Qt::ISODate);
-    if (lastRun != today) {
-        step(QStringLiteral("Start of day"), [&] {
-            r.startOfDay = RunStartOfDay(db, today, now, session.CurrentUserID, progress);
-        });
-        r.failures += r.startOfDay.failures;
-    }
+    // Runs the day's jobs on the first load of a day, and the day's backup on
+    // every load until one is written.
+    step(QStringLiteral("Start of day"), [&] {
+        r.startOfDay = RunStartOfDay(db, today, now, session.CurrentUserID, progress);
+    });
+    r.failures += r.startOfDay.failures;
     session.ComputerName = workstation::computerName();
     r.print = LoadPrintOptions(db);
     step(QStringLiteral("Unlocking invoices"), [&] { UnlockEmptyInvoices(db); });

@@ -65,6 +65,7 @@ private slots:
         QTest::newRow("BStat") << "BStat" << "NBR BSNO Dat Detail Deposite Withdrawal Bal USR";
         QTest::newRow("ExpHead") << "ExpHead" << "EHead HName";
         QTest::newRow("Exp") << "Exp" << "SNO Dat EHead HName Details Amount USR";
+        QTest::newRow("DayRun") << "DayRun" << "Dat RanAt BackedUp";
     }
     void tableColumns()
     {
@@ -77,7 +78,7 @@ private slots:
     void everyTableIsKnown()
     {
         // No table of the schema is missing from the list above.
-        QCOMPARE(schema::tableNames().size(), 37);
+        QCOMPARE(schema::tableNames().size(), 38);
     }
 
     void viewColumns_data()
@@ -422,6 +423,18 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(SqlError, tx.commit());
         }
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 0);
+    }
+
+    void upgradeFromTheFirstLayout()
+    {
+        // A version 1 database: no record of the days run, only the last date in Info row 3.
+        execute(db(), QStringLiteral("DROP TABLE DayRun"));
+        execute(db(), QStringLiteral("UPDATE SchemaInfo SET Version = 1"));
+        execute(db(), QStringLiteral("INSERT INTO Info (NBR, Valu3) VALUES (3, '2024-03-05')"));
+        schema::upgrade(db());
+        QCOMPARE(schema::version(db()), 2);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
+        execute(db(), QStringLiteral("DELETE FROM Info"));
     }
 
     void upgradeIsRepeatable()

@@ -152,6 +152,33 @@ private slots:
         QVERIFY(r.backupFile.isEmpty());
         QVERIFY(r.backupError.contains(QLatin1String("OrboDB_Backup(05_Mar_2024)9_7.bak")));
         QCOMPARE(dailyRow(today), QStringLiteral("0|0|0|0|0|0|0|0|1"));
+
+        // The next load of the day tries again (the jobs themselves do not run twice) ...
+        const StartOfDayResult retry = RunStartOfDay(db(), today, now.addSecs(120), 1);
+        QVERIFY(!retry.ran);
+        QCOMPARE(retry.backupFile, QDir(backups.path()).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_9.bak")));
+        QVERIFY(retry.backupError.isEmpty());
+        // ... until one backup is written.
+        const StartOfDayResult later = RunStartOfDay(db(), today, now.addSecs(600), 1);
+        QVERIFY(!later.ran && later.backupFile.isEmpty() && later.backupError.isEmpty());
+        QCOMPARE(QDir(backups.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void aClockAheadDoesNotBlockTheRealDay()
+    {
+        // A till whose clock ran a month ahead started "its" day first.
+        const QDate ahead = today.addDays(31);
+        QVERIFY(RunStartOfDay(db(), ahead, now, 1).ran);
+        const StartOfDayResult real = RunStartOfDay(db(), today, now, 1);
+        QVERIFY(real.ran);
+        QCOMPARE(real.clockWarning, QStringLiteral("Today's date on this computer, 05-Mar-2024, is earlier than a day already "
+                                                   "started, 05-Apr-2024. Check the date and time of the computers."));
+        // Said once; and neither day runs again, whichever clock loads next.
+        const StartOfDayResult again = RunStartOfDay(db(), today, now.addSecs(60), 1);
+        QVERIFY(!again.ran && again.clockWarning.isEmpty());
+        QVERIFY(!RunStartOfDay(db(), ahead, now, 1).ran);
+        QVERIFY(!RunStartOfDay(db(), today, now.addSecs(120), 1).ran);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DayRun")).toInt(), 2);
     }
 
     void noBackupWithoutAFolder_data()

@@ -171,6 +171,56 @@ private slots:
             QCOMPARE(single, it.value());
         }
     }
+
+    void movementsByTheirOwnAmount_data()
+    {
+        QTest::addColumn<double>("packs");
+        QTest::addColumn<double>("units");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("unitsLeft");
+        // MOVE starts at 2 packs 3 units of a dozen.
+        QTest::newRow("loose units carried into a pack") << 0.0 << 10.0 << 3.0 << 1.0;
+        QTest::newRow("a pack broken open") << 0.0 << -5.0 << 1.0 << 10.0;
+        QTest::newRow("packs and units together") << 1.0 << 1.5 << 3.0 << 4.5;
+        QTest::newRow("below zero keeps 0 <= units < 12") << -3.0 << -4.0 << -2.0 << 11.0;
+    }
+    void movementsByTheirOwnAmount()
+    {
+        QFETCH(double, packs);
+        QFETCH(double, units);
+        QFETCH(double, qty);
+        QFETCH(double, unitsLeft);
+        run(QStringLiteral("DELETE FROM Stock WHERE Code = 'MOVE'"));
+        run(QStringLiteral("DELETE FROM StockBal WHERE Code = 'MOVE'"));
+        run(QStringLiteral("INSERT INTO Stock (SNO, Code, Name, UNID, Qty, Units) VALUES (20, 'MOVE', 'Moved', 1, 2, 3)"));
+        run(QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, Qty, Units) VALUES (20, 'MOVE', 2, 2, 3)"));
+        QM_CHECK(ApplyStockMovements(db(), {StockMovement{QStringLiteral("MOVE"), std::nullopt, packs, units},
+                                            StockMovement{QStringLiteral("MOVE"), 2, packs, units},
+                                            StockMovement{QStringLiteral("MOVE"), 3, packs, units}}));
+        QCOMPARE(mainStock(QStringLiteral("MOVE")), qMakePair(qty, unitsLeft));
+        QCOMPARE(sectionStock(QStringLiteral("MOVE"), 2), qMakePair(qty, unitsLeft));
+        // The bar holds no row for the item and gets none.
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE Code = 'MOVE' AND SecID = 3")).toInt(), 0);
+    }
+
+    void aDocumentSavedAgainMovesTheDifference()
+    {
+        // A card of 2 packs of eggs and 5 yolks in the kitchen, saved again with 3 packs of eggs only.
+        const QList<StockMovement> before{{QStringLiteral("EGG"), std::nullopt, 2, 0}, {QStringLiteral("YOLK"), 2, 0, 5}};
+        const QList<StockMovement> after{{QStringLiteral("EGG"), std::nullopt, 3, 0}, {QStringLiteral("EGG"), 2, 0, 0}};
+        const QList<StockMovement> d = StockDelta(before, after);
+        QCOMPARE(d.size(), 2);
+        for (const StockMovement &m : d) {
+            if (m.code == QLatin1String("EGG")) {
+                QVERIFY(!m.section);
+                QCOMPARE(m.packs, 1.0);
+            } else {
+                QCOMPARE(m.section, std::optional<qint64>(2));
+                QCOMPARE(m.units, -5.0);  // the item taken off the card is given back
+            }
+        }
+        QVERIFY(StockDelta(after, after).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStockProcs)
