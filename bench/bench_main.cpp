@@ -2,6 +2,9 @@
 // prints named timings. Usage:
 //   quillmark-bench [--data-source SRC] [--items N] [--lines N] [--grid-rows N]
 //                   [--invoices N] [--menu-items N]
+//   quillmark-bench --history [--data-source SRC] [--per-day N] [--runs N]
+// --history measures save + receive on one and three years of a café's
+// sales history against bare SQL (see bench/history.h).
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/grid.h"
@@ -17,6 +20,8 @@
 #include "db/schema.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
+#include "bench/bulkinsert.h"
+#include "bench/history.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -24,6 +29,7 @@
 #include <QTextStream>
 
 using namespace qm;
+using qm::bench::BulkInsert;
 
 namespace {
 
@@ -38,47 +44,6 @@ double timed(const char *name, const std::function<void()> &work)
     out << QStringLiteral("%1: %2 ms").arg(QLatin1String(name), -34).arg(ms, 0, 'f', 1) << Qt::endl;
     return ms;
 }
-
-// Inserts rows in batches of multi-row VALUES statements.
-class BulkInsert {
-public:
-    BulkInsert(const QSqlDatabase &db, QString head, int columns, int perStatement = 200)
-        : m_db(db), m_head(std::move(head)), m_columns(columns), m_per(perStatement), m_query(db)
-    {
-        m_query.prepare(statement(m_per));
-    }
-    void add(const QVariantList &row)
-    {
-        m_pending += row;
-        if (m_pending.size() == m_columns * m_per) {
-            m_query.run(m_pending);
-            m_pending.clear();
-        }
-    }
-    void finish()
-    {
-        if (m_pending.isEmpty())
-            return;
-        Query last(m_db);
-        last.exec(statement(int(m_pending.size() / m_columns)), m_pending);
-        m_pending.clear();
-    }
-
-private:
-    QString statement(int rows) const
-    {
-        QString one = QStringLiteral("(") + QStringLiteral("?, ").repeated(m_columns - 1) + QStringLiteral("?)");
-        QStringList all;
-        for (int i = 0; i < rows; ++i)
-            all << one;
-        return m_head + QStringLiteral(" VALUES ") + all.join(QStringLiteral(", "));
-    }
-    QSqlDatabase m_db;
-    QString m_head;
-    int m_columns, m_per;
-    Query m_query;
-    QVariantList m_pending;
-};
 
 void buildYear(const QSqlDatabase &db, int items, int lines)
 {
@@ -190,7 +155,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QString sourceText;
     int items = 5000, lines = 1000000, gridRows = 100000, invoices = 300000, menuItems = 5000;
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool history = args.removeAll(QStringLiteral("--history")) > 0;
+    bench::HistoryOptions historyOptions;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--data-source")) sourceText = args[i + 1];
         else if (args[i] == QLatin1String("--items")) items = args[i + 1].toInt();
@@ -198,6 +165,8 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--grid-rows")) gridRows = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--invoices")) invoices = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--menu-items")) menuItems = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--per-day")) historyOptions.perDay = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--runs")) historyOptions.runs = args[i + 1].toInt();
     }
     QTemporaryDir dir;
     if (sourceText.isEmpty())
@@ -207,109 +176,114 @@ int main(int argc, char **argv)
         const QSqlDatabase db = openDatabase(src, LoginMode::Server, {}, QStringLiteral("bench"), OpenFor::Create);
         if (schema::exists(db))
             throw SqlError(QStringLiteral("%1 is not empty; the benchmark needs a new database.").arg(src.describe()));
-        out << "database: " << src.describe() << Qt::endl
-            << QStringLiteral("size: %1 stock items, %2 purchase and issue lines").arg(items).arg(lines) << Qt::endl;
+        out << "database: " << src.describe() << Qt::endl;
         schema::create(db);
-        timed("build_synthetic_year", [&] { buildYear(db, items, lines); });
+        if (history) {
+            bench::runHistoryBenchmark(db, out, historyOptions);
+        } else {
+            out << QStringLiteral("size: %1 stock items, %2 purchase and issue lines").arg(items).arg(lines) << Qt::endl;
+            timed("build_synthetic_year", [&] { buildYear(db, items, lines); });
 
-        DataGrid grid;
-        grid.resize(1200, 700);
-        timed("fill_grid_rows", [&] {
-            FillGrid(db, QStringLiteral("SELECT Crd, SNO, Code, Name, Qty, Units, Net FROM Purchase ORDER BY Crd, SNO LIMIT ?"),
-                     {gridRows}, &grid);
-        });
-        out << "  rows in grid: " << grid.rows() << Qt::endl;
-        timed("fill_grid_show", [&] {
-            grid.show();
-            QApplication::processEvents();
-            grid.scrollToBottom();
-            QApplication::processEvents();
-        });
-
-        const double setBased = timed("recount_all_stock_set_based", [&] { RecountAllStock(db); });
-        const double perItem = timed("recount_one_call_per_item", [&] {
-            Transaction tx(db);
-            QStringList codes;
-            Query q(db);
-            q.exec(QStringLiteral("SELECT Code FROM Stock"));
-            while (q.next())
-                codes << q.value(0).toString();
-            for (const QString &code : codes)
-                MainStockQty(db, code);
-            Query rows(db);
-            rows.exec(QStringLiteral("SELECT Code, SecID FROM StockBal"));
-            QList<QPair<QString, qint64>> pairs;
-            while (rows.next())
-                pairs.append({rows.value(0).toString(), rows.value(1).toLongLong()});
-            for (const auto &[code, sec] : pairs)
-                IssuedStockQty(db, code, sec);
-            tx.commit();
-        });
-        out << QStringLiteral("recount ratio (one call per item / set-based): %1x").arg(perItem / setBased, 0, 'f', 1)
-            << Qt::endl;
-        {
-            // A long report: 10,000 purchase lines through the layout engine into a PDF.
-            QTemporaryDir pdfDir;
-            report::Layout layout = report::makeLayout(QStringLiteral("rptpurchRep"));
-            report::PageModel model;
-            timed("report_10000_rows_render", [&] {
-                model = report::render(layout, report::load(db, QStringLiteral(
-                    "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, "
-                    "Purchase.Net FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd "
-                    "ORDER BY PurchM.Crd, Purchase.SNO LIMIT 10000")));
+            DataGrid grid;
+            grid.resize(1200, 700);
+            timed("fill_grid_rows", [&] {
+                FillGrid(db, QStringLiteral("SELECT Crd, SNO, Code, Name, Qty, Units, Net FROM Purchase ORDER BY Crd, SNO LIMIT ?"),
+                         {gridRows}, &grid);
             });
-            timed("report_10000_rows_pdf", [&] { report::writePdf(model, pdfDir.filePath(QStringLiteral("r.pdf"))); });
-            out << QStringLiteral("  pages: %1").arg(model.pages.size()) << Qt::endl;
-        }
-        timed("build_sales_year", [&] { buildSales(db, menuItems, invoices, items); });
-        out << QStringLiteral("  %1 invoices, %2 menu items").arg(invoices).arg(menuItems) << Qt::endl;
-        {
-            // Save and receive a 10-line invoice, as the cashier does.
-            QList<double> runs;
-            for (int run = 0; run < 30; ++run) {
-                const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db), 1};
-                for (int l = 1; l <= 10; ++l)
-                    sales::AddLine(db, e, sales::Line{l, QStringLiteral("M%1").arg(l * 37 + run, 5, 10, QLatin1Char('0')),
-                                                      QStringLiteral("Dish"), 2, 6.5, 1});
-                sales::Header h;
-                h.date = h.today = QDate(2025, 1, 1);
-                h.time = QTime(12, 0);
-                h.orderType = QStringLiteral("2");
-                h.table = QStringLiteral("0");
-                h.waiter = QStringLiteral("1");
-                h.qtNumbers = {QStringLiteral("B%1").arg(run)};
-                h.totals = sales::CalcTotals({{65, 10}}, false, 0, 0, 0);
-                h.user = 1;
-                QElapsedTimer t;
-                t.start();
-                const sales::SaveResult r = sales::SaveInvoice(db, h, e);
-                sales::ReceiveInvoice(db, r.invNo, h.totals.due);
-                runs << t.nsecsElapsed() / 1e6;
+            out << "  rows in grid: " << grid.rows() << Qt::endl;
+            timed("fill_grid_show", [&] {
+                grid.show();
+                QApplication::processEvents();
+                grid.scrollToBottom();
+                QApplication::processEvents();
+            });
+
+            const double setBased = timed("recount_all_stock_set_based", [&] { RecountAllStock(db); });
+            const double perItem = timed("recount_one_call_per_item", [&] {
+                Transaction tx(db);
+                QStringList codes;
+                Query q(db);
+                q.exec(QStringLiteral("SELECT Code FROM Stock"));
+                while (q.next())
+                    codes << q.value(0).toString();
+                for (const QString &code : codes)
+                    MainStockQty(db, code);
+                Query rows(db);
+                rows.exec(QStringLiteral("SELECT Code, SecID FROM StockBal"));
+                QList<QPair<QString, qint64>> pairs;
+                while (rows.next())
+                    pairs.append({rows.value(0).toString(), rows.value(1).toLongLong()});
+                for (const auto &[code, sec] : pairs)
+                    IssuedStockQty(db, code, sec);
+                tx.commit();
+            });
+            out << QStringLiteral("recount ratio (one call per item / set-based): %1x").arg(perItem / setBased, 0, 'f', 1)
+                << Qt::endl;
+            {
+                // A long report: 10,000 purchase lines through the layout engine into a PDF.
+                QTemporaryDir pdfDir;
+                report::Layout layout = report::makeLayout(QStringLiteral("rptpurchRep"));
+                report::PageModel model;
+                timed("report_10000_rows_render", [&] {
+                    model = report::render(layout, report::load(db, QStringLiteral(
+                        "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, "
+                        "Purchase.Net FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd "
+                        "ORDER BY PurchM.Crd, Purchase.SNO LIMIT 10000")));
+                });
+                timed("report_10000_rows_pdf", [&] { report::writePdf(model, pdfDir.filePath(QStringLiteral("r.pdf"))); });
+                out << QStringLiteral("  pages: %1").arg(model.pages.size()) << Qt::endl;
             }
-            out << QStringLiteral("%1: %2 ms").arg(QStringLiteral("invoice_save_and_receive_median"), -34).arg(median(runs), 0, 'f', 2) << Qt::endl;
-        }
-        {
-            // The item search of the invoice screen, once per typed key.
-            QList<double> runs;
-            DataGrid search;
-            for (const QString &typed : {QStringLiteral("d"), QStringLiteral("di"), QStringLiteral("dis"), QStringLiteral("dish"),
-                                         QStringLiteral("dish "), QStringLiteral("dish k"), QStringLiteral("M0"), QStringLiteral("M01"),
-                                         QStringLiteral("M012"), QStringLiteral("M0123")}) {
-                QElapsedTimer t;
-                t.start();
-                CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"), {typed, typed + QLatin1Char('%')});
-                FillGrid(db, QStringLiteral("SELECT MenuItem.SNO, MenuItem.MCode AS \"Code\", MenuItem.MName AS \"Item Name\", "
-                                            "MenuItem.SPrice AS \"Rate\", MenuItem.Cost, MCategory.CategName AS \"Category\" FROM MenuItem "
-                                            "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
-                                            "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
-                                            "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO LIMIT 200"),
-                         {typed, typed + QLatin1Char('%')}, &search);
-                runs << t.nsecsElapsed() / 1e6;
+            timed("build_sales_year", [&] { buildSales(db, menuItems, invoices, items); });
+            out << QStringLiteral("  %1 invoices, %2 menu items").arg(invoices).arg(menuItems) << Qt::endl;
+            {
+                // Save and receive a 10-line invoice, as the cashier does.
+                QList<double> runs;
+                for (int run = 0; run < 30; ++run) {
+                    const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db, 1), 1};
+                    for (int l = 1; l <= 10; ++l)
+                        sales::AddLine(db, e, sales::Line{l, QStringLiteral("M%1").arg(l * 37 + run, 5, 10, QLatin1Char('0')),
+                                                          QStringLiteral("Dish"), 2, 6.5, 1});
+                    sales::Header h;
+                    h.date = h.today = QDate(2025, 1, 1);
+                    h.time = QTime(12, 0);
+                    h.orderType = QStringLiteral("2");
+                    h.table = QStringLiteral("0");
+                    h.waiter = QStringLiteral("1");
+                    h.qtNumbers = {QStringLiteral("B%1").arg(run)};
+                    h.totals = sales::CalcTotals({{65, 10}}, false, 0, 0, 0);
+                    h.totals.items = 10;
+                    h.user = 1;
+                    QElapsedTimer t;
+                    t.start();
+                    const sales::SaveResult r = sales::SaveInvoice(db, h, e);
+                    sales::ReceiveInvoice(db, r.invNo, h.totals.due);
+                    runs << t.nsecsElapsed() / 1e6;
+                }
+                out << QStringLiteral("%1: %2 ms").arg(QStringLiteral("invoice_save_and_receive_median"), -34).arg(median(runs), 0, 'f', 2) << Qt::endl;
             }
-            out << QStringLiteral("%1: %2 ms").arg(QStringLiteral("item_search_per_key_median"), -34).arg(median(runs), 0, 'f', 2) << Qt::endl;
+            {
+                // The item search of the invoice screen, once per typed key.
+                QList<double> runs;
+                DataGrid search;
+                for (const QString &typed : {QStringLiteral("d"), QStringLiteral("di"), QStringLiteral("dis"), QStringLiteral("dish"),
+                                             QStringLiteral("dish "), QStringLiteral("dish k"), QStringLiteral("M0"), QStringLiteral("M01"),
+                                             QStringLiteral("M012"), QStringLiteral("M0123")}) {
+                    QElapsedTimer t;
+                    t.start();
+                    CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"), {typed, typed + QLatin1Char('%')});
+                    FillGrid(db, QStringLiteral("SELECT MenuItem.SNO, MenuItem.MCode AS \"Code\", MenuItem.MName AS \"Item Name\", "
+                                                "MenuItem.SPrice AS \"Rate\", MenuItem.Cost, MCategory.CategName AS \"Category\" FROM MenuItem "
+                                                "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
+                                                "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
+                                                "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO LIMIT 200"),
+                             {typed, typed + QLatin1Char('%')}, &search);
+                    runs << t.nsecsElapsed() / 1e6;
+                }
+                out << QStringLiteral("%1: %2 ms").arg(QStringLiteral("item_search_per_key_median"), -34).arg(median(runs), 0, 'f', 2) << Qt::endl;
+            }
+            timed("main_stock_qty_one_item", [&] { MainStockQty(db, QStringLiteral("S00042")); });
+            timed("issued_stock_qty_one_item", [&] { IssuedStockQty(db, QStringLiteral("S00042"), 2); });
         }
-        timed("main_stock_qty_one_item", [&] { MainStockQty(db, QStringLiteral("S00042")); });
-        timed("issued_stock_qty_one_item", [&] { IssuedStockQty(db, QStringLiteral("S00042"), 2); });
     } catch (const SqlError &e) {
         QTextStream(stderr) << "quillmark-bench: " << e.details() << Qt::endl;
         return 1;

@@ -140,6 +140,11 @@ void Dialect::configure(const QSqlDatabase &db, int lockTimeoutMs, int statement
     }
 }
 
+void Dialect::refreshStatistics(const QSqlDatabase &db) const
+{
+    execute(db, m_embedded ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE"));
+}
+
 void Dialect::lockForMovements(const QSqlDatabase &db) const
 {
     if (!m_embedded)

@@ -45,6 +45,10 @@ public:
     // of work ends (SQLite's write lock already covers the whole file).
     QString forUpdate() const { return m_embedded ? QString() : QStringLiteral(" FOR UPDATE"); }
 
+    // Brings the planner's statistics up to date after a large load (and on
+    // PostgreSQL clears the load's dead rows, so no background vacuum follows).
+    void refreshStatistics(const QSqlDatabase &db) const;
+
     // Locks the stock tables (Stock, then StockBal) against stock movements of
     // other connections until the unit of work ends; reads stay free. SQLite's
     // write lock already covers the whole file.

@@ -15,6 +15,7 @@ struct Table {
 };
 
 const char *const kDayRun = "Dat %DATE% PRIMARY KEY, RanAt %TEXT%, BackedUp %BIT% DEFAULT 0";
+const char *const kEntryToken = "RNDT %TEXT% PRIMARY KEY, Usr %INT%, Issued %TEXT%";
 
 // Column orders matter where inserts name no columns; they follow the
 // documented order for every table.
@@ -89,6 +90,9 @@ const Table kTables[] = {
             "USR %INT%"},
     // The days whose start-of-day jobs have run, and whether their backup was written.
     {"DayRun", kDayRun},
+    // The entry tokens of the invoice screens, with the time each was given
+    // out, so that scratch lines left by a closed screen go by age.
+    {"EntryToken", kEntryToken},
 };
 
 // Indexes for the look-ups the screens and the stock procedures make. The
@@ -129,6 +133,7 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_SuppAcc_SID ON SuppAcc (SID, SNO)",
     "CREATE INDEX IX_BStat_BSNO ON BStat (BSNO, NBR)",
     "CREATE INDEX IX_Exp_Dat ON Exp (Dat)",
+    "CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)",
 };
 
 struct View {
@@ -301,16 +306,21 @@ const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list{
         // 2: the start-of-day runs by day, so that a date set wrongly on one
-        // workstation neither blocks nor repeats a real day's jobs.
+        // workstation neither blocks nor repeats a real day's jobs; the entry
+        // tokens of the invoice screens with their age.
         {2, [](const QSqlDatabase &db) {
              const Dialect &d = Dialect::of(db);
-             if (d.tableExists(db, QStringLiteral("DayRun")))
-                 return;
-             execute(db, d.ddl(QStringLiteral("CREATE TABLE DayRun (%1)").arg(QLatin1String(kDayRun))));
-             const QDate last = QDate::fromString(
-                 scalar(db, QStringLiteral("SELECT Valu3 FROM Info WHERE NBR = 3")).toString().trimmed(), Qt::ISODate);
-             if (last.isValid())
-                 execute(db, QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {last});
+             if (!d.tableExists(db, QStringLiteral("DayRun"))) {
+                 execute(db, d.ddl(QStringLiteral("CREATE TABLE DayRun (%1)").arg(QLatin1String(kDayRun))));
+                 const QDate last = QDate::fromString(
+                     scalar(db, QStringLiteral("SELECT Valu3 FROM Info WHERE NBR = 3")).toString().trimmed(), Qt::ISODate);
+                 if (last.isValid())
+                     execute(db, QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {last});
+             }
+             if (!d.tableExists(db, QStringLiteral("EntryToken"))) {
+                 execute(db, d.ddl(QStringLiteral("CREATE TABLE EntryToken (%1)").arg(QLatin1String(kEntryToken))));
+                 execute(db, QStringLiteral("CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)"));
+             }
          }},
     };
     return list;

@@ -8,12 +8,17 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <cmath>
+#include <limits>
 
 namespace qm::sales {
 
 using masters::Val;
 
-QString NewRNDT(const QSqlDatabase &db)
+namespace {
+QString stamp(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
+} // namespace
+
+QString NewRNDT(const QSqlDatabase &db, int user, const QDateTime &now)
 {
     static const char kAlnum[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     QRandomGenerator *rng = QRandomGenerator::system();
@@ -21,8 +26,11 @@ QString NewRNDT(const QSqlDatabase &db)
         QString token(QLatin1Char(char('A' + rng->bounded(26))));
         while (token.size() < 10)
             token += QLatin1Char(kAlnum[rng->bounded(36)]);
+        // The key keeps two screens from taking the same token at once.
         if (CountRecords(db, QStringLiteral("TempInvEdit"), QStringLiteral("RNDT = ?"), {token}) == 0
-            && CountRecords(db, QStringLiteral("TempInv"), QStringLiteral("RNDT = ?"), {token}) == 0)
+            && CountRecords(db, QStringLiteral("TempInv"), QStringLiteral("RNDT = ?"), {token}) == 0
+            && execute(db, QStringLiteral("INSERT INTO EntryToken (RNDT, Usr, Issued) VALUES (?, ?, ?) ON CONFLICT (RNDT) DO NOTHING"),
+                       {token, user, stamp(now)}) == 1)
             return token;
     }
 }
@@ -122,17 +130,31 @@ Refusal refuse(const char *message, const char *title, const char *focus, bool w
 const Refusal kTableTaken = refuse("Enter a valid table # Please.", "Table", "Text3", false);
 const Refusal kQtUsed = refuse("The inserted QTNo is already used. Try another Number please.", "QT#", "Text4");
 
+// A number box's text as a whole number both databases can store; 0 when it
+// is out of range (a 400-digit text reads as infinity).
+bool fits(const QString &text)
+{
+    const double v = Val(text);
+    return std::isfinite(v) && v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+}
+qint64 whole(const QString &text)
+{
+    return fits(text) ? qint64(Val(text)) : 0;
+}
+
 Refusal checkHeader(const QSqlDatabase &db, const Header &h)
 {
     if (!h.editMode && h.lastInvDate.isValid() && h.today < h.lastInvDate)
         return Refusal{QStringLiteral("System Date is invalid. Last Invoice was saved after ")
                            + QLocale::c().toString(h.today, QStringLiteral("dd-MMM-yyyy")),
                        QStringLiteral("System Date"), QString(), false};
-    if (h.orderType.trimmed().isEmpty()
-        || CountRecords(db, QStringLiteral("Orders"), QStringLiteral("OrdID = ?"), {qint64(Val(h.orderType))}) == 0)
+    if (h.orderType.trimmed().isEmpty() || !fits(h.orderType)
+        || CountRecords(db, QStringLiteral("Orders"), QStringLiteral("OrdID = ?"), {whole(h.orderType)}) == 0)
         return refuse("Select a valid Order Type please.", "Order Type", "Text9");
-    if (qint64(Val(h.orderType)) == 1) {
-        const qint64 table = qint64(Val(h.table));
+    if (!fits(h.table))
+        return kTableTaken;
+    if (whole(h.orderType) == 1) {
+        const qint64 table = whole(h.table);
         // Another till saving the same table waits here until this one is done.
         scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {table});
         if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {table, h.invNo}) > 0)
@@ -145,15 +167,23 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
     }
     if (h.qtNumbers.isEmpty())
         return refuse("Enter a valid QTNo please.", "QT #", "Text4");
-    if (h.waiter.trimmed().isEmpty()
-        || CountRecords(db, QStringLiteral("Waiters"), QStringLiteral("WID = ?"), {qint64(Val(h.waiter))}) == 0)
+    if (h.waiter.trimmed().isEmpty() || !fits(h.waiter)
+        || CountRecords(db, QStringLiteral("Waiters"), QStringLiteral("WID = ?"), {whole(h.waiter)}) == 0)
         return refuse("Select a valud waiter please.", "Waiter", "Text2");
+    if (!fits(h.persons))
+        return refuse("Enter a valid number of persons please.", "Persons", "Text5");
     return {};
 }
 
 } // namespace
 
 namespace {
+
+void deleteOwnLines(const QSqlDatabase &db, const Entry &e)
+{
+    execute(db, QStringLiteral("DELETE FROM TempInv WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
+    execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
+}
 
 const Refusal kLinesMissing{QStringLiteral("The lines of this invoice were not found: they may have been cleared on another "
                                            "workstation signed in with the same name. Nothing was saved."),
@@ -182,8 +212,8 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
         const int written = execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, Stax = ?, "
                                    "ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 "
                                    "WHERE InvNo = ? AND COALESCE(Cancelled, 0) = 0"),
-                {qint64(Val(h.waiter)), h.qtNumbers.join(QStringLiteral(", ")), qint64(Val(h.orderType)),
-                 qint64(Val(h.table)), qint64(Val(h.persons)), h.totals.total, h.totals.sts, h.totals.discount, h.shift,
+                {whole(h.waiter), h.qtNumbers.join(QStringLiteral(", ")), whole(h.orderType),
+                 whole(h.table), whole(h.persons), h.totals.total, h.totals.sts, h.totals.discount, h.shift,
                  h.user, invNo});
         if (written != 1) {
             if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0) {
@@ -214,7 +244,7 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
         for (const QString &qt : std::as_const(qts))
             if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("InvNo = ? AND QtNo = ?"), {invNo, qt}) == 0)
                 execute(db, QStringLiteral("INSERT INTO InvQtNo VALUES (?, ?, 0, '...')"), {invNo, qt});
-        ClearEntry(db, e);
+        deleteOwnLines(db, e);
         tx.commit();
         result.invNo = invNo;
         return result;
@@ -225,9 +255,9 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
         // between the check and the write. Say which; anything else is an error.
         // A new invoice's number is only a forecast, so it excludes nothing.
         const qint64 own = h.editMode ? h.invNo : 0;
-        if (qint64(Val(h.orderType)) == 1
+        if (whole(h.orderType) == 1
             && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"),
-                            {qint64(Val(h.table)), own}) > 0) {
+                            {whole(h.table), own}) > 0) {
             result.refusal = kTableTaken;
             return result;
         }
@@ -294,12 +324,20 @@ Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
     return {};
 }
 
-void ClearEntry(const QSqlDatabase &db, const Entry &e)
+void ClearEntry(const QSqlDatabase &db, const Entry &e, const QDateTime &now)
 {
-    if (e.rndt.isEmpty())
-        return;
-    execute(db, QStringLiteral("DELETE FROM TempInv WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
-    execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
+    Transaction tx(db);
+    deleteOwnLines(db, e);
+    execute(db, QStringLiteral("DELETE FROM EntryToken WHERE RNDT = ?"), {e.rndt});
+    // Lines of this user's screens given their token more than a day ago, or
+    // before tokens were recorded: left by a screen that was never cleared.
+    const QString dayAgo = stamp(now.addDays(-1));
+    for (const char *table : {"TempInv", "TempInvEdit"})
+        execute(db, QStringLiteral("DELETE FROM %1 WHERE Usr = ? AND NOT EXISTS (SELECT 1 FROM EntryToken "
+                                   "WHERE EntryToken.RNDT = %1.RNDT AND EntryToken.Issued >= ?)").arg(QLatin1String(table)),
+                {e.user, dayAgo});
+    execute(db, QStringLiteral("DELETE FROM EntryToken WHERE Usr = ? AND Issued < ?"), {e.user, dayAgo});
+    tx.commit();
 }
 
 } // namespace qm::sales

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -10,8 +11,10 @@ namespace qm::sales {
 // The logic of the sale invoice, apart from its screen.
 
 // A fresh entry token: a capital letter, then nine characters each a digit or
-// a capital letter, not yet used by any scratch line.
-QString NewRNDT(const QSqlDatabase &db);
+// a capital letter, given to no other screen and used by no scratch line. It
+// is recorded with the user and the time, so that lines of a screen closed
+// without clearing go by age (ClearEntry).
+QString NewRNDT(const QSqlDatabase &db, int user, const QDateTime &now = QDateTime::currentDateTime());
 
 // The totals panel.
 struct Totals {
@@ -104,7 +107,8 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry
 Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due);
 
 // Removes the screen's own scratch lines (those of its token), in both scratch
-// tables; other screens of the same user keep theirs.
-void ClearEntry(const QSqlDatabase &db, const Entry &entry);
+// tables, and the lines the same user's earlier screens left behind more than
+// a day ago; other open screens of the same user keep theirs.
+void ClearEntry(const QSqlDatabase &db, const Entry &entry, const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace qm::sales

@@ -411,7 +411,7 @@ void InvoiceScreen::ClearAll()
     m_rndt.clear();
     if (!m_editMode)
         orderTypeLookup();
-    guarded([this] { m_rndt = NewRNDT(conn()); });
+    guarded([this] { m_rndt = NewRNDT(conn(), userId()); });
     m_editMode = false;
     loadLines();
     m_lineEdit = false;
@@ -966,7 +966,7 @@ void InvoiceScreen::EditInvoice(qint64 n)
         qts.exec(QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {n});
         while (qts.next())
             m_qtList->addItem(qts.value(0).toString());
-        m_rndt = NewRNDT(conn());
+        m_rndt = NewRNDT(conn(), userId());
         execute(conn(), QStringLiteral("DELETE FROM TempInvEdit WHERE InvNo = ? AND Usr = ?"), {n, userId()});
     });
     int lines = 0;

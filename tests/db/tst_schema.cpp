@@ -66,6 +66,7 @@ private slots:
         QTest::newRow("ExpHead") << "ExpHead" << "EHead HName";
         QTest::newRow("Exp") << "Exp" << "SNO Dat EHead HName Details Amount USR";
         QTest::newRow("DayRun") << "DayRun" << "Dat RanAt BackedUp";
+        QTest::newRow("EntryToken") << "EntryToken" << "RNDT Usr Issued";
     }
     void tableColumns()
     {
@@ -78,7 +79,7 @@ private slots:
     void everyTableIsKnown()
     {
         // No table of the schema is missing from the list above.
-        QCOMPARE(schema::tableNames().size(), 38);
+        QCOMPARE(schema::tableNames().size(), 39);
     }
 
     void viewColumns_data()
@@ -429,11 +430,13 @@ private slots:
     {
         // A version 1 database: no record of the days run, only the last date in Info row 3.
         execute(db(), QStringLiteral("DROP TABLE DayRun"));
+        execute(db(), QStringLiteral("DROP TABLE EntryToken"));
         execute(db(), QStringLiteral("UPDATE SchemaInfo SET Version = 1"));
         execute(db(), QStringLiteral("INSERT INTO Info (NBR, Valu3) VALUES (3, '2024-03-05')"));
         schema::upgrade(db());
         QCOMPARE(schema::version(db()), 2);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM EntryToken")).toInt(), 0);
         execute(db(), QStringLiteral("DELETE FROM Info"));
     }
 

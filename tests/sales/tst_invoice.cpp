@@ -54,7 +54,7 @@ class TestInvoice : public QObject {
     // A take-away sale on connection `c`: the listed menu items, one each.
     SaveResult sell(const QSqlDatabase &c, int user, const QString &qt, const QStringList &items)
     {
-        const Entry e{Scratch::New, 999, NewRNDT(c), user};
+        const Entry e{Scratch::New, 999, NewRNDT(c, user), user};
         int sno = 0;
         for (const QString &code : items)
             AddLine(c, e, Line{++sno, code, code, 1, 3, 1});
@@ -110,12 +110,12 @@ private slots:
 
     void entryToken()
     {
-        const QString t = NewRNDT(db());
+        const QString t = NewRNDT(db(), 1);
         QCOMPARE(t.size(), 10);
         QVERIFY(t.at(0).isUpper());
         for (QChar c : t)
             QVERIFY(c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
-        QVERIFY(NewRNDT(db()) != t);
+        QVERIFY(NewRNDT(db(), 1) != t);
     }
 
     void linesAndDuplicates()
@@ -159,6 +159,9 @@ private slots:
         QTest::newRow("no QT number") << "1" << "3" << "1" << QStringList{} << "Enter a valid QTNo please.|QT #|Text4";
         QTest::newRow("unknown waiter") << "1" << "3" << "42" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
         QTest::newRow("no waiter") << "2" << "0" << "" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
+        QTest::newRow("order type of 400 digits") << QString(400, QLatin1Char('9')) << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|Text9";
+        QTest::newRow("table beyond 32 bits") << "2" << "99999999999" << "1" << QStringList{"1"} << "Enter a valid table # Please.|Table|Text3";
+        QTest::newRow("waiter beyond 32 bits") << "2" << "0" << "99999999999" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
         QTest::newRow("take-away is never refused for its table") << "2" << "7" << "1" << QStringList{"1"} << "";
         QTest::newRow("other order types neither") << "3" << "7" << "1" << QStringList{"1"} << "";
     }
@@ -194,7 +197,7 @@ private slots:
         // Lines entered under a forecast number reach the number the database gives.
         execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) VALUES (4, '2024-03-04', 0, 2, 0)"));
         Dialect::of(db()).reseedIdentity(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
-        const Entry e = entry(NewRNDT(db()), Scratch::New, 4);
+        const Entry e = entry(NewRNDT(db(), 1), Scratch::New, 4);
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
         AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
         Header h = header(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), {QStringLiteral("11"), QStringLiteral("12")});
@@ -233,7 +236,7 @@ private slots:
             return scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S001' AND SecID = 2")).toDouble();
         };
         const double start = potatoes();
-        const Entry e = entry(NewRNDT(db()));
+        const Entry e = entry(NewRNDT(db(), 1));
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         AddLine(db(), e, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 2});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("R1")});
@@ -260,12 +263,22 @@ private slots:
     void linesClearedElsewhereAreNotSavedWithout()
     {
         // Two screens signed in with the same name: clearing one leaves the other's lines.
-        const Entry mine = entry(QStringLiteral("MINEXXXXXX")), other = entry(QStringLiteral("OTHERXXXXX"));
+        const QDateTime now = QDateTime::currentDateTime();
+        const Entry mine = entry(NewRNDT(db(), 1, now.addSecs(-3 * 3600))), other = entry(NewRNDT(db(), 1, now));
         AddLine(db(), mine, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         AddLine(db(), mine, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 1});
         AddLine(db(), other, Line{1, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
-        ClearEntry(db(), other);
+        // Left behind: by a screen of two days ago, by an older program, and by another user.
+        const Entry stale = entry(NewRNDT(db(), 1, now.addDays(-2))), unrecorded = entry(QStringLiteral("OLDPROGRAM"));
+        const Entry someoneElse{Scratch::Edit, 5, NewRNDT(db(), 2, now.addDays(-2)), 2};
+        for (const Entry &e : {stale, unrecorded, someoneElse})
+            AddLine(db(), e, Line{1, QStringLiteral("404"), QStringLiteral("Black Tea"), 0.15, 2, 1});
+        ClearEntry(db(), other, now);
         QCOMPARE(Lines(db(), mine).size(), 2);
+        QCOMPARE(Lines(db(), other).size(), 0);
+        QCOMPARE(Lines(db(), stale).size(), 0);
+        QCOMPARE(Lines(db(), unrecorded).size(), 0);
+        QCOMPARE(Lines(db(), someoneElse).size(), 1);
 
         // Lines gone (all, or one of the two the screen shows): refused, nothing written.
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("L1")});
@@ -404,7 +417,7 @@ private slots:
             try {
                 const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
                 for (int r = 0; r < rounds; ++r) {
-                    const Entry e{Scratch::New, 999, NewRNDT(c), n};
+                    const Entry e{Scratch::New, 999, NewRNDT(c, n), n};
                     AddLine(c, e, Line{1, QStringLiteral("404"), QStringLiteral("Black Tea"), 0.15, 2, 1});
                     const QString x = QStringLiteral("X%1").arg(r), y = QStringLiteral("Y%1").arg(r);
                     Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), n == 1 ? QStringList{x, y} : QStringList{y, x});
