@@ -255,7 +255,7 @@ struct Figures {
 Figures measure(const QSqlDatabase &db, const Cafe &cafe, int runs, int &serial)
 {
     BareSql bare(db, cafe);
-    for (int i = 0; i < 5; ++i) {  // warm caches and statements
+    for (int i = 0; i < 10; ++i) {  // warm caches and statements
         saveAndReceive(db, cafe, ++serial);
         bare.run(++serial);
     }
@@ -298,32 +298,34 @@ void runHistoryBenchmark(const QSqlDatabase &db, QTextStream &out, const History
     const QDate today = QDate::currentDate();
     int serial = 0;
 
-    QElapsedTimer t;
-    t.start();
-    addSales(db, cafe, today, 365, 1, o.perDay, 2025);
-    Dialect::of(db).reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
-    RecountAllStock(db);
-    Dialect::of(db).refreshStatistics(db);
-    line(out, QStringLiteral("history_build_1_year"), t.nsecsElapsed() / 1e6);
-    describe(db, out);
-    const Figures one = measure(db, cafe, o.runs, serial);
-    line(out, QStringLiteral("history_1y_save_receive_median"), one.ours);
-    line(out, QStringLiteral("history_1y_bare_sql_median"), one.bare);
-    line(out, QStringLiteral("history_1y_ratio_to_bare_sql (<= 5)"), one.ours / one.bare, QStringLiteral("x"));
-
+    // Adds `days` days of sales before `last`, then times the action on the history so far.
+    auto grow = [&](const QString &years, const QString &built, const QDate &last, int days, quint32 seed) {
+        QElapsedTimer t;
+        t.start();
+        const qint64 next = scalar(db, QStringLiteral("SELECT COALESCE(MAX(InvNo), 0) FROM InvM")).toLongLong() + 1;
+        addSales(db, cafe, last, days, next, o.perDay, seed);
+        Dialect::of(db).reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
+        RecountAllStock(db);
+        Dialect::of(db).refreshStatistics(db);
+        if (!Dialect::of(db).isEmbedded()) {
+            // The load's pages written out now, not by the server while the saves are timed.
+            try {
+                execute(db, QStringLiteral("CHECKPOINT"));
+            } catch (const SqlError &) {
+                // Only a superuser may ask for one; the timings are then noisier.
+            }
+        }
+        line(out, QStringLiteral("history_build_") + built, t.nsecsElapsed() / 1e6);
+        describe(db, out);
+        const Figures f = measure(db, cafe, o.runs, serial);
+        line(out, QStringLiteral("history_%1_save_receive_median").arg(years), f.ours);
+        line(out, QStringLiteral("history_%1_bare_sql_median").arg(years), f.bare);
+        line(out, QStringLiteral("history_%1_ratio_to_bare_sql (<= 5)").arg(years), f.ours / f.bare, QStringLiteral("x"));
+        return f;
+    };
+    const Figures one = grow(QStringLiteral("1y"), QStringLiteral("1_year"), today, 365, 2025);
     // Two older years: numbers above the ones given so far, dates before them.
-    t.restart();
-    const qint64 next = scalar(db, QStringLiteral("SELECT MAX(InvNo) FROM InvM")).toLongLong() + 1;
-    addSales(db, cafe, today.addDays(-365), 730, next, o.perDay, 2023);
-    Dialect::of(db).reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
-    RecountAllStock(db);
-    Dialect::of(db).refreshStatistics(db);
-    line(out, QStringLiteral("history_build_2_more_years"), t.nsecsElapsed() / 1e6);
-    describe(db, out);
-    const Figures three = measure(db, cafe, o.runs, serial);
-    line(out, QStringLiteral("history_3y_save_receive_median"), three.ours);
-    line(out, QStringLiteral("history_3y_bare_sql_median"), three.bare);
-    line(out, QStringLiteral("history_3y_ratio_to_bare_sql (<= 5)"), three.ours / three.bare, QStringLiteral("x"));
+    const Figures three = grow(QStringLiteral("3y"), QStringLiteral("2_more_years"), today.addDays(-365), 730, 2023);
     line(out, QStringLiteral("history_3y_over_1y (<= 1.3)"), three.ours / one.ours, QStringLiteral("x"));
     line(out, QStringLiteral("bare_sql_3y_over_1y"), three.bare / one.bare, QStringLiteral("x"));
 }

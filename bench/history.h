@@ -6,7 +6,7 @@ namespace qm::bench {
 
 struct HistoryOptions {
     int perDay = 250;   // invoices a day
-    int runs = 30;      // measured saves
+    int runs = 40;      // measured saves
 };
 
 // A café's sales history, skewed as real use is (a few staples such as milk

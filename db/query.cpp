@@ -138,8 +138,9 @@ Query::Query(const QSqlDatabase &db, std::source_location where)
 
 Query::~Query()
 {
-    // Freed once the transaction is rolled back, where the server allows it.
-    if (Transaction::aborted(m_db))
+    // A PostgreSQL server frees the statement only once the transaction is
+    // rolled back; SQLite frees it at once.
+    if (Transaction::aborted(m_db) && !Dialect::of(m_db).isEmbedded())
         Transaction::park(m_db, m_query);
 }
 
