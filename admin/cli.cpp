@@ -174,9 +174,19 @@ int upgrade(const Options &o, QTextStream &out)
 {
     const QSqlDatabase db = open(o, OpenFor::Use);
     requireSchema(db);
+    const int from = schema::version(db);
+    const QList<int> applied = schema::upgrade(db);
     DatabaseUpdate(db);
     SqlViewsUpdate(db);
-    out << "Database updated to schema version " << schema::version(db) << "." << Qt::endl;
+    if (applied.isEmpty()) {
+        out << "The database is at schema version " << from << "; no migration was needed." << Qt::endl;
+    } else {
+        QStringList versions;
+        for (int v : applied)
+            versions << QString::number(v);
+        out << "Database upgraded from schema version " << from << " to " << applied.last() << " (migrations "
+            << versions.join(QStringLiteral(", ")) << ")." << Qt::endl;
+    }
     return 0;
 }
 

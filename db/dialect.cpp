@@ -211,6 +211,29 @@ QStringList Dialect::columnNames(const QSqlDatabase &db, const QString &tableOrV
     return names;
 }
 
+QMap<QString, QString> Dialect::indexDefinitions(const QSqlDatabase &db) const
+{
+    QMap<QString, QString> defs;
+    Query q(db);
+    if (m_embedded)
+        q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+    else
+        q.exec(QStringLiteral("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.schemaname = current_schema() "
+                              "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname)"));
+    while (q.next())
+        defs.insert(q.value(0).toString().toLower(), q.value(1).toString());
+    return defs;
+}
+
+bool Dialect::indexExists(const QSqlDatabase &db, const QString &name) const
+{
+    if (m_embedded)
+        return scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(?)"),
+                      {name}).toInt() > 0;
+    return scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() "
+                                     "AND indexname = lower(?)"), {name}).toInt() > 0;
+}
+
 bool Dialect::columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const
 {
     return columnNames(db, table).contains(column, Qt::CaseInsensitive);

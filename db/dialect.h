@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -73,6 +74,10 @@ public:
     bool viewExists(const QSqlDatabase &db, const QString &name) const;
     bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const;
     QStringList columnNames(const QSqlDatabase &db, const QString &tableOrView) const;
+    bool indexExists(const QSqlDatabase &db, const QString &name) const;
+    // Every index of the schema, by lower-case name, with its definition as
+    // the database keeps it (keys the database makes itself left out).
+    QMap<QString, QString> indexDefinitions(const QSqlDatabase &db) const;
 
     // Writes a full copy of the database to `file`. Throws SqlError.
     void backup(const QSqlDatabase &db, const QString &file) const;

@@ -136,6 +136,23 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)",
 };
 
+// The definition of one of the indexes above.
+QString indexSql(const char *name)
+{
+    const QString key = QStringLiteral(" %1 ON ").arg(QLatin1String(name));
+    for (const char *sql : kIndexes)
+        if (QString::fromLatin1(sql).contains(key))
+            return QString::fromLatin1(sql);
+    throw SqlError(QStringLiteral("No index %1 in the schema.").arg(QLatin1String(name)));
+}
+
+// (Re)creates an index with its current definition.
+void rebuildIndex(const QSqlDatabase &db, const char *name)
+{
+    execute(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)));
+    execute(db, indexSql(name));
+}
+
 struct View {
     const char *name;
     std::function<QString(const Dialect &)> body;
@@ -305,11 +322,26 @@ struct Migration {
 const std::vector<Migration> &migrations()
 {
     static const std::vector<Migration> list{
-        // 2: the start-of-day runs by day, so that a date set wrongly on one
+        // 2: the keys that keep two tills from taking one kitchen ticket
+        // number or one dine-in table, and the covering indexes of the stock
+        // recount, which version 1 databases were created without; the
+        // start-of-day runs by day, so that a date set wrongly on one
         // workstation neither blocks nor repeats a real day's jobs; the entry
         // tokens of the invoice screens with their age.
         {2, [](const QSqlDatabase &db) {
              const Dialect &d = Dialect::of(db);
+             for (const char *index : {"IX_RecipeQty_Code", "IX_Purchase_Code", "IX_Issued_Code", "IX_ConsumeDet_Code"})
+                 rebuildIndex(db, index);
+             execute(db, QStringLiteral("DROP INDEX IF EXISTS IX_InvQtNo_QtNo"));
+             if (!d.indexExists(db, QStringLiteral("UX_InvQtNo_QtNo"))) {
+                 // A ticket number given twice by the old program: the later
+                 // invoices' copies carry their invoice number, so each stays
+                 // readable and the number is unique from now on.
+                 execute(db, QStringLiteral("UPDATE InvQtNo SET QtNo = QtNo || '-' || CAST(InvNo AS TEXT) WHERE EXISTS "
+                                            "(SELECT 1 FROM InvQtNo o WHERE o.QtNo = InvQtNo.QtNo AND o.InvNo < InvQtNo.InvNo)"));
+                 execute(db, indexSql("UX_InvQtNo_QtNo"));
+             }
+             ensureLateKeys(db);
              if (!d.tableExists(db, QStringLiteral("DayRun"))) {
                  execute(db, d.ddl(QStringLiteral("CREATE TABLE DayRun (%1)").arg(QLatin1String(kDayRun))));
                  const QDate last = QDate::fromString(
@@ -319,7 +351,7 @@ const std::vector<Migration> &migrations()
              }
              if (!d.tableExists(db, QStringLiteral("EntryToken"))) {
                  execute(db, d.ddl(QStringLiteral("CREATE TABLE EntryToken (%1)").arg(QLatin1String(kEntryToken))));
-                 execute(db, QStringLiteral("CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)"));
+                 execute(db, indexSql("IX_EntryToken_Usr"));
              }
          }},
     };
@@ -384,22 +416,33 @@ void create(const QSqlDatabase &db)
     tx.commit();
 }
 
-void upgrade(const QSqlDatabase &db)
+QList<int> upgrade(const QSqlDatabase &db)
 {
     Transaction tx(db);
     if (!Dialect::of(db).tableExists(db, QStringLiteral("SchemaInfo")))
         execute(db, QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));
     const int from = version(db);
-    int reached = from;
+    QList<int> applied;
     for (const Migration &m : migrations()) {
         if (m.version <= from)
             continue;
         m.apply(db);
-        reached = m.version;
+        applied << m.version;
     }
-    if (reached != from)
-        setVersion(db, reached);
+    if (!applied.isEmpty()) {
+        setVersion(db, applied.last());
+        recreateViews(db);
+    }
     tx.commit();
+    return applied;
+}
+
+bool ensureLateKeys(const QSqlDatabase &db)
+{
+    if (Dialect::of(db).indexExists(db, QStringLiteral("UX_InvM_OpenTable")))
+        return true;
+    // Two open invoices on one table keep the key away until one is received.
+    return tryStep(db, [&] { execute(db, indexSql("UX_InvM_OpenTable")); });
 }
 
 } // namespace qm::schema

@@ -25,8 +25,14 @@ void create(const QSqlDatabase &db);
 // versions). Throws SqlError.
 void recreateViews(const QSqlDatabase &db);
 
-// Runs the ordered migrations above the recorded version; repeating it
-// changes nothing. Throws SqlError.
-void upgrade(const QSqlDatabase &db);
+// Runs the ordered migrations above the recorded version, as one unit of
+// work, and re-creates the views when any ran; repeating it changes nothing.
+// Gives the versions it applied, in order. Throws SqlError.
+QList<int> upgrade(const QSqlDatabase &db);
+
+// The keys that an older database may not have yet because its rows break
+// them (two open invoices on one dine-in table): created once the rows allow,
+// by the database update at each dashboard load. False while they cannot be.
+bool ensureLateKeys(const QSqlDatabase &db);
 
 } // namespace qm::schema

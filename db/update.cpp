@@ -44,6 +44,7 @@ void DatabaseUpdate(const QSqlDatabase &db)
     };
     for (const char *sql : repairs)
         tryStep(db, [&] { execute(db, QString::fromLatin1(sql)); });
+    schema::ensureLateKeys(db);
     tx.commit();
 }
 

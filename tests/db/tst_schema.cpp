@@ -5,6 +5,8 @@
 #include "db/stockprocs.h"
 #include "db/transaction.h"
 #include "support/testdb.h"
+#include "support/schema_v1.h"
+#include "db/update.h"
 #include <QtTest>
 
 using namespace qm;
@@ -426,18 +428,46 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Waiters")).toInt(), 0);
     }
 
-    void upgradeFromTheFirstLayout()
+    void upgradeFromVersion1()
     {
-        // A version 1 database: no record of the days run, only the last date in Info row 3.
-        execute(db(), QStringLiteral("DROP TABLE DayRun"));
-        execute(db(), QStringLiteral("DROP TABLE EntryToken"));
-        execute(db(), QStringLiteral("UPDATE SchemaInfo SET Version = 1"));
-        execute(db(), QStringLiteral("INSERT INTO Info (NBR, Valu3) VALUES (3, '2024-03-05')"));
-        schema::upgrade(db());
-        QCOMPARE(schema::version(db()), 2);
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM EntryToken")).toInt(), 0);
-        execute(db(), QStringLiteral("DELETE FROM Info"));
+        // A database of the first release, with what its program let through:
+        // one ticket number on two invoices, two open invoices on one table.
+        TestDb old(QStringLiteral("v1"));
+        const QSqlDatabase v1 = old.db();
+        QM_CHECK(createVersion1(v1));
+        execute(v1, QStringLiteral("INSERT INTO Info (NBR, Valu3) VALUES (3, '2024-03-05')"));
+        for (int n = 1; n <= 3; ++n) {
+            execute(v1, QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) VALUES (?, '2024-03-05', 3, 1, 1)"), {n});
+            execute(v1, QStringLiteral("INSERT INTO InvQtNo VALUES (?, ?, 0, '...')"), {n, n < 3 ? QStringLiteral("7") : QStringLiteral("8")});
+        }
+        execute(v1, QStringLiteral("UPDATE InvM SET Locked = 0 WHERE InvNo = 3"));
+
+        QList<int> applied;
+        QM_CHECK(applied = schema::upgrade(v1));
+        QCOMPARE(applied, QList<int>{2});
+        QCOMPARE(schema::version(v1), schema::CurrentVersion);
+        QCOMPARE(scalar(v1, QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = 2")).toString(), QStringLiteral("7-2"));
+        QCOMPARE(scalar(v1, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
+        // The open-table key waits until the table holds one open invoice ...
+        const Dialect &d = Dialect::of(v1);
+        QVERIFY(!d.indexExists(v1, QStringLiteral("UX_InvM_OpenTable")));
+        QM_CHECK(DatabaseUpdate(v1));
+        QVERIFY(!d.indexExists(v1, QStringLiteral("UX_InvM_OpenTable")));
+        QCOMPARE(scalar(v1, QStringLiteral("SELECT COUNT(*) FROM InvM WHERE Locked = 1")).toInt(), 2);
+        // ... and comes with the next database update after one is received.
+        execute(v1, QStringLiteral("UPDATE InvM SET Locked = 0 WHERE InvNo = 1"));
+        QM_CHECK(DatabaseUpdate(v1));
+
+        // Now equal to a database created new: tables, columns, indexes and views.
+        TestDb fresh(QStringLiteral("fresh"));
+        QM_CHECK(schema::create(fresh.db()));
+        const QStringList tables = schema::tableNames();
+        for (const QString &t : tables)
+            QCOMPARE(d.columnNames(v1, t), d.columnNames(fresh.db(), t));
+        QCOMPARE(d.indexDefinitions(v1), d.indexDefinitions(fresh.db()));
+        for (const QString &v : schema::viewNames())
+            QVERIFY2(d.viewExists(v1, v), qPrintable(v));
+        QVERIFY(schema::upgrade(v1).isEmpty());
     }
 
     void upgradeIsRepeatable()
