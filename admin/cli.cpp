@@ -102,11 +102,18 @@ QString promptPassword(const QString &prompt)
 // From the option, else the environment (kept out of the process list), else the terminal.
 QString password(const Options &o, const QString &option, const char *variable, const QString &prompt)
 {
+    QString given;
     if (o.values.contains(option))
-        return o.values.value(option);
-    if (qEnvironmentVariableIsSet(variable))
-        return qEnvironmentVariable(variable);
-    return promptPassword(prompt);
+        given = o.values.value(option);
+    else if (qEnvironmentVariableIsSet(variable))
+        given = qEnvironmentVariable(variable);
+    else
+        given = promptPassword(prompt);
+    // Trimmed, as the sign-in screen reads what is typed.
+    given = given.trimmed();
+    if (given.isEmpty())
+        throw Failure{QStringLiteral("%1 is empty; nothing was created").arg(prompt)};
+    return given;
 }
 
 QSqlDatabase open(const Options &o, OpenFor purpose)

@@ -80,6 +80,10 @@ void ChangePasswordDialog::save()
             ShowMessage(tr("New password did not confirme. Correct it please."), MsgIcon::Error, tr("Password"));
             m_confirm->setFocus();
             break;
+        case PasswordChange::Empty:
+            ShowMessage(tr("The new password cannot be empty. Type a password please."), MsgIcon::Error, tr("Password"));
+            m_new->setFocus();
+            break;
         case PasswordChange::Changed:
             ShowMessage(tr("Password changed successfully."), MsgIcon::Information, tr("Password"));
             break;

@@ -1,4 +1,5 @@
 #include "app/loginscreen.h"
+#include <QTimer>
 #include "app/signin.h"
 #include "common/messages.h"
 #include "common/session.h"
@@ -221,8 +222,16 @@ void LoginScreen::lockServerBox()
     m_server->setStyleSheet(QString());
 }
 
+SignInThrottle &LoginScreen::signInThrottle()
+{
+    static SignInThrottle throttle;  // for the program's whole run, whichever screen asks
+    return throttle;
+}
+
 void LoginScreen::signIn()
 {
+    if (!m_login->isEnabled())
+        return;  // waiting after wrong passwords
     Session &session = Session::instance();
     try {
         ConnectStep(session, m_server->text(), m_user->text(), m_mode->text() == QLatin1String("Server"));
@@ -234,8 +243,15 @@ void LoginScreen::signIn()
             ShowMessage(tr("User Name or Password is incorrect. Can not login."), MsgIcon::Error, tr("Login"));
             m_password->setFocus();
             m_password->selectAll();
+            // After a few wrong tries the next one waits a little.
+            const auto wait = signInThrottle().failed(m_user->text());
+            if (wait.count() > 0) {
+                m_login->setEnabled(false);
+                QTimer::singleShot(wait, this, [this] { m_login->setEnabled(true); });
+            }
             return;
         }
+        signInThrottle().succeeded(m_user->text());
         LoadCafeGlobals(db, session);
         m_main->setSignedIn(true);
         m_main->showDashboard();
@@ -254,9 +270,7 @@ void LoginScreen::adminShortcut()
 {
     Session &session = Session::instance();
     try {
-        // The shortcut stores the two names first, then connects.
-        workstation::writeLine(workstation::lastUserFile(), m_user->text().trimmed());
-        workstation::writeLine(workstation::serverNameFile(), m_server->text());
+        // Stored as sign-in stores them: once connected, without a password.
         ConnectStep(session, m_server->text(), m_user->text(), m_mode->text() == QLatin1String("Server"));
         m_main->open(Screen::AdminSection);
     } catch (const SqlError &e) {

@@ -9,6 +9,7 @@ class QToolButton;
 namespace qm {
 
 class MainWindow;
+class SignInThrottle;
 
 // frmLogin: the sign-in screen, a maximised child of the main window.
 class LoginScreen : public QWidget {
@@ -25,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static SignInThrottle &signInThrottle();
     void adminShortcut();
     void lockServerBox();
 

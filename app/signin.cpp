@@ -21,7 +21,7 @@ WorkstationStart PrepareWorkstationFiles()
         workstation::writeLine(workstation::modeFile(), QStringLiteral("Server"));
     WorkstationStart s;
     s.userName = workstation::readLine(workstation::lastUserFile());
-    s.mode = workstation::readLine(workstation::modeFile()).trimmed() == QLatin1String("Client")
+    s.mode = workstation::readLine(workstation::modeFile()).trimmed().compare(QLatin1String("Client"), Qt::CaseInsensitive) == 0
                  ? QStringLiteral("Client") : QStringLiteral("Server");
     s.serverName = workstation::readLine(workstation::serverNameFile());
     if (s.serverName.trimmed().isEmpty())
@@ -115,14 +115,20 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
 void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId)
 {
     Query q(db);
-    q.exec(QStringLiteral("SELECT Acc1, SV, Edt, Dlt, Rpt FROM UsrRight WHERE UID = ? ORDER BY Sect"), {userId});
+    q.exec(QStringLiteral("SELECT Sect, Acc1, SV, Edt, Dlt, Rpt FROM UsrRight WHERE UID = ? ORDER BY Sect"), {userId});
+    // By section number: a missing row gives that section no rights, instead
+    // of shifting the other sections' flags onto it.
     std::array<SectionRight, 9> rights{};
-    int row = 0;
-    while (q.next() && row < 9) {
+    bool any = false;
+    while (q.next()) {
+        any = true;
+        const int section = q.value(0).toInt();
+        if (section < 1 || section > 9)
+            continue;
         auto on = [&](int c) { return !q.value(c).isNull() && q.value(c).toInt() != 0; };
-        rights[row++] = SectionRight{on(0), on(1), on(2), on(3), on(4)};
+        rights[section - 1] = SectionRight{on(1), on(2), on(3), on(4), on(5)};
     }
-    if (row > 0)
+    if (any)
         session.SectionRights = rights;
 }
 
@@ -140,17 +146,34 @@ void LoadCafeGlobals(const QSqlDatabase &db, Session &session)
 PasswordChange ChangePassword(const QSqlDatabase &db, Session &session, const QString &previous,
                               const QString &newPassword, const QString &confirm)
 {
-    if (!verifyPassword(session.CurrentUserPassword, previous))
+    // Trimmed as sign-in trims what is typed, so the new password signs in.
+    if (!verifyPassword(session.CurrentUserPassword, previous.trimmed()))
         return PasswordChange::PreviousInvalid;
-    if (newPassword != confirm)
+    if (newPassword.trimmed() != confirm.trimmed())
         return PasswordChange::NotConfirmed;
-    const QString hash = hashPassword(newPassword);
+    if (newPassword.trimmed().isEmpty())
+        return PasswordChange::Empty;
+    const QString hash = hashPassword(newPassword.trimmed());
     const int changed = execute(db, QStringLiteral("UPDATE USR SET PW = ? WHERE UID = ? AND Name = ? AND PW = ?"),
                                 {hash, session.CurrentUserID, session.CurrentUserName, session.CurrentUserPassword});
     if (changed != 1)
         return PasswordChange::PreviousInvalid;
     session.CurrentUserPassword = hash;
     return PasswordChange::Changed;
+}
+
+std::chrono::milliseconds SignInThrottle::failed(const QString &name)
+{
+    const int n = ++m_failures[name.trimmed().toLower()];
+    // Three tries are free; then 1, 2, 4 seconds, never more than 5.
+    if (n <= 3)
+        return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(std::min(5000, 1000 << std::min(n - 4, 3)));
+}
+
+void SignInThrottle::succeeded(const QString &name)
+{
+    m_failures.remove(name.trimmed().toLower());
 }
 
 } // namespace qm

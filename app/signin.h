@@ -1,7 +1,9 @@
 #pragma once
 #include "common/session.h"
 #include <QSqlDatabase>
+#include <QHash>
 #include <QStringList>
+#include <chrono>
 
 namespace qm {
 
@@ -31,16 +33,30 @@ QStringList RepairSection9(const QSqlDatabase &db);
 // On success fills the user's globals and rights. Throws SqlError.
 bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &name, const QString &password);
 
-// Rights rows in Sect order, given to sections 1, 2, 3 ... by position; a Null
-// flag counts as off. With no rows the rights stay as they are.
+// Rights rows by their section number (1 to 9); a section without a row, and
+// a Null flag, count as off. With no rows at all the rights stay as they are.
 void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId);
 
 // CafeName, CafeAddress, CafePhone from Info rows 1 to 3; AdminPassword from row 4.
 void LoadCafeGlobals(const QSqlDatabase &db, Session &session);
 
-enum class PasswordChange { Changed, PreviousInvalid, NotConfirmed };
-// Stores the new password's hash for the signed-in user. Throws SqlError.
+enum class PasswordChange { Changed, PreviousInvalid, NotConfirmed, Empty };
+// Stores the new password's hash for the signed-in user; the boxes are read
+// trimmed, as sign-in reads them. Throws SqlError.
 PasswordChange ChangePassword(const QSqlDatabase &db, Session &session, const QString &previous,
                               const QString &newPassword, const QString &confirm);
+
+// Slows down guessing: after a few wrong passwords for one user name, each
+// further failure asks the sign-in screen to wait a little longer (a few
+// seconds at most, so a till is never locked out).
+class SignInThrottle {
+public:
+    // Records a failed sign-in; gives how long the screen waits before the next.
+    std::chrono::milliseconds failed(const QString &name);
+    void succeeded(const QString &name);
+
+private:
+    QHash<QString, int> m_failures;
+};
 
 } // namespace qm

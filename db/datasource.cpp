@@ -81,12 +81,20 @@ QString DataSource::toText() const
     if (!user.isEmpty())
         url.setUserName(user);
     url.setPath(QLatin1Char('/') + database);
-    if (host.startsWith(QLatin1Char('/'))) {
-        QUrlQuery q;
+    QUrlQuery q;
+    if (host.startsWith(QLatin1Char('/')))
         q.addQueryItem(QStringLiteral("host"), host);
+    // Further options (sslmode=require ...) travel with the source.
+    for (const QString &option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        q.addQueryItem(option.section(QLatin1Char('='), 0, 0), option.section(QLatin1Char('='), 1));
+    if (!q.isEmpty())
         url.setQuery(q);
-    }
-    return url.toString();
+    // Without a host QUrl leaves out the "//" that marks a URI for parse().
+    QString text = url.toString();
+    const QString scheme = QStringLiteral("postgresql:");
+    if (!text.startsWith(scheme + QStringLiteral("//")))
+        text.insert(scheme.size(), QStringLiteral("//"));
+    return text;
 }
 
 QString DataSource::describe() const

@@ -38,7 +38,6 @@ void DatabaseUpdate(const QSqlDatabase &db)
         "UPDATE Recipe SET Cost = 0 WHERE Cost IS NULL",
         "UPDATE IssueM SET SecID = 1 WHERE SecID IS NULL",
         "UPDATE Invoice SET RecCal = 1 WHERE RecCal IS NULL",
-        "UPDATE MenuItem SET SecID = 1 WHERE SecID IS NULL",
         "UPDATE Stock SET OpQty = 0 WHERE OpQty IS NULL",
         "UPDATE Stock SET OpUnits = 0 WHERE OpUnits IS NULL",
     };

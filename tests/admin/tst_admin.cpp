@@ -173,13 +173,15 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"explode"} << "unknown command";
         QTest::newRow("missing value") << QStringList{"create", "--data-source"} << "needs a value";
         QTest::newRow("info on an empty database") << QStringList{"info"} << "holds no Quillmark database";
+        QTest::newRow("blank password") << QStringList{"create", "--user-password", "   ", "--admin-password", "b"}
+                                        << "Password of the user Admin is empty";
     }
     void refusals()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         TestDb t;
-        if (args.size() == 1)
+        if (!args.contains(QStringLiteral("--data-source")) && args.first() != QLatin1String("explode"))
             args << QStringLiteral("--data-source") << t.sourceText();
         const Run r = admin(args);
         QCOMPARE(r.code, 1);

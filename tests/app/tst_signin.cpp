@@ -90,23 +90,37 @@ private slots:
         QVERIFY(!CheckCredentials(db(), s, QStringLiteral("Legacy"), stored));  // the hash is no password
     }
 
-    void rightsByPosition()
+    void rightsBySection()
     {
-        // Rows are given to sections in Sect order by position; Null flags are off.
+        // Rows are read by their section number; a missing section and a Null flag are off.
         execute(db(), QStringLiteral("INSERT INTO USR (UID, Name, PW) VALUES (7, 'Partial', '')"));
         execute(db(), QStringLiteral("INSERT INTO UsrRight (UID, Sect, SV, Acc1) VALUES (7, 2, 1, NULL)"));
         execute(db(), QStringLiteral("INSERT INTO UsrRight (UID, Sect, Rpt, Edt, Dlt, SV, Acc1) VALUES (7, 6, 1, 1, 1, 1, 0)"));
         Session &s = Session::instance();
         LoadRights(db(), s, 7);
-        QVERIFY(s.rights(1).SV && !s.rights(1).Acc1);  // the Sect 2 row, first by position
-        QVERIFY(s.rights(2).RPT && s.rights(2).SV);    // the Sect 6 row
-        QVERIFY(!s.rights(3).SV);
-        QVERIFY(!s.isManager());
+        QVERIFY(!s.rights(1).SV && !s.rights(1).RPT);  // no row for section 1: nothing shifted onto it
+        QVERIFY(s.rights(2).SV && !s.rights(2).Acc1 && !s.rights(2).RPT);
+        QVERIFY(s.rights(6).RPT && s.rights(6).SV);
+        QVERIFY(s.isManager());
         // No rows: the rights stay as they were.
         LoadRights(db(), s, 99);
-        QVERIFY(s.rights(1).SV);
+        QVERIFY(s.rights(2).SV);
         execute(db(), QStringLiteral("DELETE FROM UsrRight WHERE UID = 7"));
         execute(db(), QStringLiteral("DELETE FROM USR WHERE UID = 7"));
+    }
+
+    void wrongPasswordsWaitLonger()
+    {
+        SignInThrottle throttle;
+        QList<qint64> waits;
+        for (int i = 0; i < 8; ++i)
+            waits << throttle.failed(QStringLiteral("Cashier")).count();
+        QCOMPARE(waits, (QList<qint64>{0, 0, 0, 1000, 2000, 4000, 5000, 5000}));
+        // Names count apart, in any case and spacing; a success starts again.
+        QCOMPARE(throttle.failed(QStringLiteral("Admin")).count(), 0);
+        QCOMPARE(throttle.failed(QStringLiteral(" cashier ")).count(), 5000);
+        throttle.succeeded(QStringLiteral("CASHIER"));
+        QCOMPARE(throttle.failed(QStringLiteral("Cashier")).count(), 0);
     }
 
     void sectionNineRepaired()
@@ -130,6 +144,9 @@ private slots:
         QTest::newRow("wrong previous") << "nope" << "n1" << "n1" << int(PasswordChange::PreviousInvalid);
         QTest::newRow("not confirmed") << "pass word" << "n1" << "n2" << int(PasswordChange::NotConfirmed);
         QTest::newRow("changed") << "pass word" << "new-one" << "new-one" << int(PasswordChange::Changed);
+        // Read as sign-in reads them: blanks around the text do not count.
+        QTest::newRow("blanks around") << " pass word " << " new pass " << "new pass" << int(PasswordChange::Changed);
+        QTest::newRow("empty") << "pass word" << "   " << "" << int(PasswordChange::Empty);
     }
     void changePassword()
     {
@@ -162,6 +179,8 @@ private slots:
         QCOMPARE(ToggleMode(QStringLiteral("Server")), QStringLiteral("Client"));
         QCOMPARE(ToggleMode(QStringLiteral("Client")), QStringLiteral("Server"));
         QCOMPARE(workstation::readLine(workstation::modeFile()), QStringLiteral("Server"));
+        workstation::writeLine(workstation::modeFile(), QStringLiteral("client"));
+        QCOMPARE(PrepareWorkstationFiles().mode, QStringLiteral("Client"));
     }
 
     void connectStepInBothModes()

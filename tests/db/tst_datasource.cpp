@@ -33,6 +33,8 @@ private slots:
         QTest::newRow("uri") << "postgresql://cafe:s3cret@10.0.0.5:5434/shop" << pg << "10.0.0.5|5434|shop|cafe";
         QTest::newRow("uri, no database") << "postgresql://db.example" << pg << "db.example|-1|rovuri|";
         QTest::newRow("uri, socket") << "postgresql:///rovuri?host=/run/postgresql" << pg << "/run/postgresql|-1|rovuri|";
+        QTest::newRow("uri with options") << "postgresql://cafe:s3cret@10.0.0.5/shop?sslmode=require&connect_timeout=5" << pg
+                                          << "10.0.0.5|-1|shop|cafe";
     }
     void parse()
     {
@@ -47,6 +49,10 @@ private slots:
             QCOMPARE(QStringLiteral("%1|%2|%3|%4").arg(ds.host).arg(ds.port).arg(ds.database, ds.user), where);
         QVERIFY(!ds.describe().contains(QLatin1String("s3cret")));
         QVERIFY(!ds.toText().contains(QLatin1String("s3cret")));
+        // What the server name file keeps reads back as the same source, options included.
+        const DataSource back = DataSource::parse(ds.toText(), QStringLiteral("TILL-1"), QStringLiteral("/ws"));
+        QCOMPARE(QStringLiteral("%1|%2|%3|%4|%5|%6").arg(back.isSqlite()).arg(back.sqlitePath, back.host).arg(back.port).arg(back.database, back.options),
+                 QStringLiteral("%1|%2|%3|%4|%5|%6").arg(ds.isSqlite()).arg(ds.sqlitePath, ds.host).arg(ds.port).arg(ds.database, ds.options));
     }
 
     void missingFileIsNamedInTheError()

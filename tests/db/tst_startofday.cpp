@@ -255,6 +255,8 @@ private slots:
         run(QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, Locked) VALUES (1, ?, 3, 1)"), {today});
         run(QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, Locked) VALUES (2, ?, 4, 1)"), {today});
         run(QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, Qty, Net) VALUES (2, 1, 'M', 1, 5)"));
+        // Saved without a section: it stays so, out of the item search and of "General"'s stock.
+        run(QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, SecID) VALUES (1, 'NOSEC', 'No section', NULL)"));
         Session s;
         s.CurrentUserID = 1;
         for (int load = 0; load < 2; ++load) {
@@ -268,6 +270,7 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Valu2 FROM Info WHERE NBR = 4")).toString(), QStringLiteral("1"));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = 1")).toInt(), 0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = 2")).toInt(), 1);
+        QVERIFY(scalar(db(), QStringLiteral("SELECT SecID FROM MenuItem WHERE MCode = 'NOSEC'")).isNull());
         QCOMPARE(s.CafeName, QStringLiteral("My Cafe"));
         QCOMPARE(s.CurrentShift, QString());  // no shifts yet
     }
