@@ -324,6 +324,201 @@ Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
     return {};
 }
 
+OrderType OrderTypeInfo(const QSqlDatabase &db, qint64 id)
+{
+    OrderType o;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT OrdID, OrderType, STS, STSValue, Disc FROM Orders WHERE OrdID = ?"), {id});
+    if (q.next())
+        o = OrderType{true, q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt() != 0, q.value(3).toDouble(),
+                      q.value(4).toDouble()};
+    return o;
+}
+
+qint64 FirstOrderType(const QSqlDatabase &db)
+{
+    return scalar(db, QStringLiteral("SELECT MIN(OrdID) FROM Orders")).toLongLong();
+}
+
+namespace {
+QList<Pick> picks(Query &q)
+{
+    QList<Pick> rows;
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toString()});
+    return rows;
+}
+} // namespace
+
+QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly)
+{
+    const QString text = typed.trimmed();
+    QString sql = QStringLiteral("SELECT TNO, TableName FROM Tables WHERE (TNO = ? OR LOWER(TableName) LIKE LOWER(?))");
+    if (freeOnly)
+        sql += QStringLiteral(" AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1)");
+    Query q(db);
+    q.exec(sql + QStringLiteral(" ORDER BY TNO"), {whole(text), QLatin1Char('%') + text + QLatin1Char('%')});
+    return picks(q);
+}
+
+QList<Pick> FindWaiters(const QSqlDatabase &db, const QString &typed)
+{
+    const QString text = typed.trimmed();
+    Query q(db);
+    q.exec(QStringLiteral("SELECT WID, WaiterName FROM Waiters WHERE WID = ? OR LOWER(WaiterName) LIKE LOWER(?) ORDER BY WID"),
+           {whole(text), text + QLatin1Char('%')});
+    return picks(q);
+}
+
+MenuItemInfo MenuItemByCode(const QSqlDatabase &db, const QString &code)
+{
+    MenuItemInfo m;
+    if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) != 1)
+        return m;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT MCode, MName, SPrice, Cost FROM MenuItem WHERE MCode = ?"), {code});
+    if (q.next())
+        m = MenuItemInfo{true, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
+    return m;
+}
+
+qint64 CountMenuMatches(const QSqlDatabase &db, const QString &typed)
+{
+    return CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"),
+                        {typed, typed + QLatin1Char('%')});
+}
+
+GridQuery MenuSearch(const QString &typed)
+{
+    return {QStringLiteral("SELECT MenuItem.SNO, MenuItem.MCode AS \"Code\", MenuItem.MName AS \"Item Name\", "
+                           "MenuItem.SPrice AS \"Rate\", MenuItem.Cost, MCategory.CategName AS \"Category\" FROM MenuItem "
+                           "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
+                           "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
+                           "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO LIMIT 200"),
+            {typed, typed + QLatin1Char('%')}};
+}
+
+GridQuery LinesGrid(const Entry &e)
+{
+    return {QStringLiteral("SELECT SNO, Code, Name, Qty, Rate, Cost, Total, CASE WHEN Edt = 1 THEN 'True' ELSE 'False' END AS Edt "
+                           "FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(scratchTable(e.scratch)),
+            {e.rndt, e.user}};
+}
+
+bool QtNumberTaken(const QSqlDatabase &db, const QString &qt)
+{
+    return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ?"), {qt.trimmed()}) > 0;
+}
+
+NewInvoice NextInvoice(const QSqlDatabase &db)
+{
+    NewInvoice n;
+    n.forecast = NextNumber(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
+    n.lastInvDate = LookupValue(db, QStringLiteral("InvM"), QStringLiteral("Dat"), QStringLiteral("InvNo = ?"), {n.forecast - 1}).toDate();
+    return n;
+}
+
+PrintFigures InvoicePrintFigures(const QSqlDatabase &db, qint64 invNo, qint64 orderType)
+{
+    PrintFigures p;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT Stax, Disc, NTotal FROM InvM WHERE InvNo = ?"), {invNo});
+    if (!q.next())
+        return p;
+    p.found = true;
+    p.stax = q.value(0).toDouble();
+    p.disc = q.value(1).toDouble();
+    p.total = q.value(2).toDouble();
+    p.stsRate = LookupValue(db, QStringLiteral("Orders"), QStringLiteral("STSValue"), QStringLiteral("OrdID = ?"), {orderType}).toDouble();
+    return p;
+}
+
+bool InvoiceExists(const QSqlDatabase &db, qint64 invNo)
+{
+    return CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0;
+}
+
+LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool canChange)
+{
+    LoadedInvoice l;
+    Transaction tx(db);
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT WID, WaiterName, TNO, Tablename, OrdID, OrderType, SIT, ShiftName, Persons, Dat, InvTime, Disc "
+                              "FROM QSaleInvM WHERE InvNo = ?"), {invNo});
+        if (!q.next())
+            return l;
+        l.found = true;
+        l.waiter = q.value(0).toLongLong();
+        l.waiterName = q.value(1).toString();
+        l.table = q.value(2).toLongLong();
+        l.tableName = q.value(3).toString();
+        l.orderType = q.value(4).toLongLong();
+        l.orderTypeName = q.value(5).toString();
+        l.shift = q.value(6).toLongLong();
+        l.shiftName = q.value(7).toString();
+        l.persons = q.value(8).toString();
+        l.date = q.value(9).toDate();
+        l.time = q.value(10).toTime();
+        l.discount = q.value(11).toDouble();
+    }
+    l.order = OrderTypeInfo(db, l.orderType);
+    {
+        Query qts(db);
+        qts.exec(QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {invNo});
+        while (qts.next())
+            l.qtNumbers << qts.value(0).toString();
+    }
+    l.rndt = NewRNDT(db, user);
+    execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE InvNo = ? AND Usr = ?"), {invNo, user});
+    // Loaded lines are numbered 1, 2, 3 ... so new ones never share a number.
+    l.lines = execute(db, QStringLiteral("INSERT INTO TempInvEdit (InvNo, SNO, Code, Name, Cost, Rate, Qty, Total, Loaded, Edt, RNDT, Usr) "
+                                         "SELECT InvNo, ROW_NUMBER() OVER (ORDER BY SNO), MCode, MName, Cost, STP, Qty, Net, 1, ?, ?, ? "
+                                         "FROM Invoice WHERE InvNo = ?"),
+                      {canChange ? 1 : 0, l.rndt, user, invNo});
+    tx.commit();
+    return l;
+}
+
+QList<OpenInvoice> OpenInvoices(const QSqlDatabase &db, bool all, const QDate &day)
+{
+    QList<OpenInvoice> open;
+    Query q(db);
+    if (all)
+        q.exec(QStringLiteral("SELECT InvNo, TNO FROM InvM WHERE Locked = 1 ORDER BY InvNo DESC"));
+    else
+        q.exec(QStringLiteral("SELECT InvNo, TNO FROM InvM WHERE Locked = 1 AND Dat = ? ORDER BY InvNo DESC"), {day});
+    while (q.next())
+        open.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    return open;
+}
+
+TableLists SwapLists(const QSqlDatabase &db)
+{
+    TableLists l;
+    Query all(db);
+    all.exec(QStringLiteral("SELECT TNO FROM Tables WHERE TNO <> 0 ORDER BY TNO"));
+    while (all.next())
+        l.all << all.value(0).toLongLong();
+    Query busy(db);
+    busy.exec(QStringLiteral("SELECT TNO FROM InvM WHERE TNO <> 0 AND Locked = 1 ORDER BY TNO"));
+    while (busy.next())
+        l.occupied << busy.value(0).toLongLong();
+    return l;
+}
+
+void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to)
+{
+    Transaction tx(db);
+    // The invoices of `to` step aside first, so a table never holds two open
+    // dine-in invoices on the way.
+    const QVariant k = LookupValue(db, QStringLiteral("InvM"), QStringLiteral("InvNo"), QStringLiteral("TNO = ? AND Locked = 1"), {from});
+    execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {-to, to});
+    execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ?"), {to, k});
+    execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {from, -to});
+    tx.commit();
+}
+
 void ClearEntry(const QSqlDatabase &db, const Entry &e, const QDateTime &now)
 {
     Transaction tx(db);

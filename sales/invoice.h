@@ -5,10 +5,17 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTime>
+#include <QVariantList>
 
 namespace qm::sales {
 
 // The logic of the sale invoice, apart from its screen.
+//
+// The pattern every screen follows: one logic function per user action or
+// look-up, over the data layer and without widgets, returning what the screen
+// shows or a Refusal (message, title, box to focus). The screen reads its
+// boxes, calls the function and shows the answer; it runs no SQL itself. Each
+// function is tested on both databases.
 
 // A fresh entry token: a capital letter, then nine characters each a digit or
 // a capital letter, given to no other screen and used by no scratch line. It
@@ -105,6 +112,108 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry
 // difference). One unit of work; refused, with nothing written, for an
 // invoice that is cancelled or no longer exists.
 Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due);
+
+// --- Look-ups of the screen ---
+
+struct OrderType {
+    bool found = false;
+    qint64 id = 0;
+    QString name;
+    bool sts = false;            // charges STS
+    double stsRate = 0;
+    double discountPercent = 0;
+};
+OrderType OrderTypeInfo(const QSqlDatabase &db, qint64 id);
+// The lowest order type id, 0 when there is none (the default of a new invoice).
+qint64 FirstOrderType(const QSqlDatabase &db);
+
+struct Pick {
+    qint64 id = 0;
+    QString name;
+};
+// Tables whose number is typed or whose name holds the text; for dine-in only
+// those without an open invoice.
+QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly);
+// Waiters whose number is typed or whose name starts with the text.
+QList<Pick> FindWaiters(const QSqlDatabase &db, const QString &typed);
+
+struct MenuItemInfo {
+    bool found = false;
+    QString code, name;
+    double rate = 0, cost = 0;
+};
+// The menu item of exactly this code.
+MenuItemInfo MenuItemByCode(const QSqlDatabase &db, const QString &code);
+// Menu items whose code is typed or whose name starts with the text.
+qint64 CountMenuMatches(const QSqlDatabase &db, const QString &typed);
+
+// A statement for the shared grid helper (FillGrid) with its values.
+struct GridQuery {
+    QString sql;
+    QVariantList binds;
+};
+// The item search under the code box: the first 200 matches.
+GridQuery MenuSearch(const QString &typed);
+// The screen's scratch lines as the lines grid shows them.
+GridQuery LinesGrid(const Entry &entry);
+
+// True when any invoice holds the kitchen ticket number (the QT box's colour).
+bool QtNumberTaken(const QSqlDatabase &db, const QString &qt);
+
+// What a cleared screen proposes: the forecast number and the date of the
+// newest invoice (the system date check of Save).
+struct NewInvoice {
+    qint64 forecast = 1;
+    QDate lastInvDate;
+};
+NewInvoice NextInvoice(const QSqlDatabase &db);
+
+// --- Printing ---
+struct PrintFigures {
+    bool found = false;
+    double stax = 0, disc = 0, total = 0;
+    double stsRate = 0;   // of the order type, for the STS note
+};
+PrintFigures InvoicePrintFigures(const QSqlDatabase &db, qint64 invNo, qint64 orderType);
+bool InvoiceExists(const QSqlDatabase &db, qint64 invNo);
+
+// --- Loading back, open invoices, swapping tables ---
+
+// An invoice loaded back for change: its header, its kitchen tickets (not
+// cancelled ones) and its lines copied into TempInvEdit under a fresh token,
+// numbered 1, 2, 3 ... One unit of work.
+struct LoadedInvoice {
+    bool found = false;
+    qint64 waiter = 0, table = 0, orderType = 0, shift = 0;
+    QString waiterName, tableName, orderTypeName, shiftName;
+    QString persons;
+    QDate date;
+    QTime time;
+    double discount = 0;
+    OrderType order;
+    QStringList qtNumbers;
+    QString rndt;
+    int lines = 0;
+};
+// `canChange`: the user may change or delete the loaded lines (their Edt flag).
+LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool canChange);
+
+struct OpenInvoice {
+    qint64 invNo = 0;
+    qint64 table = 0;
+};
+// Open invoices, newest first: of `day` only, or all of them.
+QList<OpenInvoice> OpenInvoices(const QSqlDatabase &db, bool all, const QDate &day);
+
+struct TableLists {
+    QList<qint64> occupied;  // dine-in tables with an open invoice
+    QList<qint64> all;       // every table but take-away
+};
+TableLists SwapLists(const QSqlDatabase &db);
+
+// One open invoice of table `from` goes to `to`, and every open invoice of
+// `to` to `from`, as one unit of work.
+void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to);
 
 // Removes the screen's own scratch lines (those of its token), in both scratch
 // tables, and the lines the same user's earlier screens left behind more than

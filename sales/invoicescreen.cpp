@@ -5,8 +5,7 @@
 #include "common/messages.h"
 #include "common/report/showreport.h"
 #include "common/session.h"
-#include "db/query.h"
-#include "db/transaction.h"
+#include "db/sqlerror.h"
 #include "masters/masterdata.h"
 #include "reports/layouts.h"
 #include "shell/mainwindow.h"
@@ -354,7 +353,7 @@ void InvoiceScreen::build()
 
     connect(m_qt, &QLineEdit::textChanged, this, [this](const QString &t) {
         guarded([&] {
-            paint(m_qt, CountRecords(conn(), QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ?"), {t.trimmed()}) > 0 ? kUsed : kFree);
+            paint(m_qt, QtNumberTaken(conn(), t) ? kUsed : kFree);
         });
         markChanged();
     });
@@ -364,9 +363,7 @@ void InvoiceScreen::build()
     });
     connect(m_code, &QLineEdit::textEdited, this, [this] {
         guarded([&] {
-            const QString c = m_code->text().trimmed();
-            if (CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"),
-                             {c, c + QLatin1Char('%')}) == 0)
+            if (CountMenuMatches(conn(), m_code->text().trimmed()) == 0)
                 hideSearch();
         });
     });
@@ -398,9 +395,9 @@ void InvoiceScreen::ClearAll()
     guarded([this] { ClearEntry(conn(), entry()); });
     m_qtList->clear();
     guarded([this] {
-        m_curInvNo = NextNumber(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
-        m_lastInvDate = LookupValue(conn(), QStringLiteral("InvM"), QStringLiteral("Dat"), QStringLiteral("InvNo = ?"),
-                                    {m_curInvNo - 1}).toDate();
+        const NewInvoice next = NextInvoice(conn());
+        m_curInvNo = next.forecast;
+        m_lastInvDate = next.lastInvDate;
     });
     m_invNo->setText(QString::number(m_curInvNo));
     m_date->setText(dateText(QDate::currentDate()));
@@ -457,17 +454,11 @@ void InvoiceScreen::markChanged()
 void InvoiceScreen::orderTypeLookup()
 {
     guarded([this] {
-        if (m_order->text().trimmed().isEmpty())
-            m_order->setText(LookupValue(conn(), QStringLiteral("Orders"), QStringLiteral("MIN(OrdID)"), QStringLiteral("1 = 1")).toString());
-        Query q(conn());
-        q.exec(QStringLiteral("SELECT STS, STSValue, OrderType, Disc FROM Orders WHERE OrdID = ?"), {qint64(Val(m_order->text()))});
-        if (q.next()) {
-            m_sts = q.value(0).toInt() != 0;
-            m_stsRate = q.value(1).toDouble();
-            m_orderName->setText(q.value(2).toString());
-            m_discPercent = q.value(3).toDouble();
-            m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(m_stsRate));
+        if (m_order->text().trimmed().isEmpty()) {
+            const qint64 first = FirstOrderType(conn());
+            m_order->setText(first > 0 ? QString::number(first) : QString());
         }
+        showOrderType(OrderTypeInfo(conn(), qint64(Val(m_order->text()))));
     });
     if (qint64(Val(m_order->text())) == 2) {
         m_table->setText(QStringLiteral("0"));
@@ -485,21 +476,13 @@ void InvoiceScreen::orderTypeLookup()
 void InvoiceScreen::tableLookup()
 {
     guarded([this] {
-        const QString text = m_table->text().trimmed();
-        QString sql = QStringLiteral("SELECT TNO, TableName FROM Tables WHERE (TNO = ? OR LOWER(TableName) LIKE LOWER(?))");
-        if (qint64(Val(m_order->text())) == 1)
-            sql += QStringLiteral(" AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1)");
-        Query q(conn());
-        q.exec(sql + QStringLiteral(" ORDER BY TNO"), {qint64(Val(text)), QLatin1Char('%') + text + QLatin1Char('%')});
-        QList<QPair<qint64, QString>> rows;
-        while (q.next())
-            rows.append({q.value(0).toLongLong(), q.value(1).toString()});
+        const QList<Pick> rows = FindTables(conn(), m_table->text(), qint64(Val(m_order->text())) == 1);
         if (rows.size() == 1) {
-            m_table->setText(QString::number(rows[0].first));
-            m_tableName->setText(rows[0].second.toUpper());
+            m_table->setText(QString::number(rows[0].id));
+            m_tableName->setText(rows[0].name.toUpper());
             m_qt->setFocus();
         } else if (rows.size() > 1) {
-            showPick(3, m_table, rows);
+            showPick(PickFor::Table, m_table, rows);
         }
     });
     markChanged();
@@ -508,31 +491,25 @@ void InvoiceScreen::tableLookup()
 void InvoiceScreen::waiterLookup()
 {
     guarded([this] {
-        const QString text = m_waiter->text().trimmed();
-        Query q(conn());
-        q.exec(QStringLiteral("SELECT WID, WaiterName FROM Waiters WHERE WID = ? OR LOWER(WaiterName) LIKE LOWER(?) ORDER BY WID"),
-               {qint64(Val(text)), text + QLatin1Char('%')});
-        QList<QPair<qint64, QString>> rows;
-        while (q.next())
-            rows.append({q.value(0).toLongLong(), q.value(1).toString()});
+        const QList<Pick> rows = FindWaiters(conn(), m_waiter->text());
         if (rows.size() == 1) {
-            m_waiter->setText(QString::number(rows[0].first));
-            m_waiterName->setText(rows[0].second);
+            m_waiter->setText(QString::number(rows[0].id));
+            m_waiterName->setText(rows[0].name);
             m_persons->setFocus();
         } else if (rows.size() > 1) {
-            showPick(2, m_waiter, rows);
+            showPick(PickFor::Waiter, m_waiter, rows);
         }
     });
     markChanged();
 }
 
-void InvoiceScreen::showPick(int mode, QLineEdit *under, const QList<QPair<qint64, QString>> &rows)
+void InvoiceScreen::showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows)
 {
-    m_pickMode = mode;
+    m_pickFor = what;
     m_pick->clear();
-    for (const auto &[id, name] : rows) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(id).arg(name), m_pick);
-        item->setData(Qt::UserRole, id);
+    for (const Pick &p : rows) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(p.id).arg(p.name), m_pick);
+        item->setData(Qt::UserRole, p.id);
     }
     m_pick->move(under->mapTo(this, QPoint(0, under->height())));
     m_pick->resize(260, 180);
@@ -549,7 +526,7 @@ void InvoiceScreen::pickEntered()
         return;
     const QString id = item->data(Qt::UserRole).toString();
     const QString name = item->text().mid(id.size()).trimmed().toUpper();
-    if (m_pickMode == 2) {
+    if (m_pickFor == PickFor::Waiter) {
         m_waiter->setText(id);
         m_waiterName->setText(name);
         m_persons->setFocus();
@@ -596,16 +573,13 @@ void InvoiceScreen::codeEntered()
 {
     const QString code = m_code->text().trimmed();
     guarded([&] {
-        if (CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) == 1) {
+        const MenuItemInfo item = MenuItemByCode(conn(), code);
+        if (item.found) {
             if (!m_lineEdit && isDuplicate(code))
                 return;
-            Query q(conn());
-            q.exec(QStringLiteral("SELECT MName, SPrice, Cost FROM MenuItem WHERE MCode = ?"), {code});
-            if (!q.next())
-                return;
-            m_name->setText(q.value(0).toString().toUpper());
-            m_rate->setText(QString::number(q.value(1).toDouble()));
-            m_cost->setText(QString::number(q.value(2).toDouble()));
+            m_name->setText(item.name.toUpper());
+            m_rate->setText(QString::number(item.rate));
+            m_cost->setText(QString::number(item.cost));
             m_qty->setEnabled(true);
             if (!m_lineEdit)
                 m_qty->setText(QStringLiteral("1"));
@@ -613,18 +587,13 @@ void InvoiceScreen::codeEntered()
             m_qty->setFocus();
             return;
         }
-        if (CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ? OR LOWER(MName) LIKE LOWER(?)"),
-                         {code, code + QLatin1Char('%')}) == 0) {
+        if (CountMenuMatches(conn(), code) == 0) {
             hideSearch();
             return;
         }
         // The first 200 matches: typing one more letter narrows a longer list.
-        FillGrid(conn(), QStringLiteral("SELECT MenuItem.SNO, MenuItem.MCode AS \"Code\", MenuItem.MName AS \"Item Name\", "
-                                        "MenuItem.SPrice AS \"Rate\", MenuItem.Cost, MCategory.CategName AS \"Category\" FROM MenuItem "
-                                        "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" "
-                                        "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
-                                        "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO LIMIT 200"),
-                 {code, code + QLatin1Char('%')}, m_search);
+        const GridQuery search = MenuSearch(code);
+        FillGrid(conn(), search.sql, search.binds, m_search);
         const int widths[] = {600, 890, 4230, 840, 0, 1820};
         for (int i = 0; i < 6; ++i)
             m_search->setColumnWidthTwips(i + 1, widths[i]);
@@ -669,7 +638,7 @@ void InvoiceScreen::quantityEntered()
         return;
     }
     bool known = false;
-    guarded([&] { known = CountRecords(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) > 0; });
+    guarded([&] { known = MenuItemByCode(conn(), code).found; });
     if (!known) {
         m_code->setFocus();
         return;
@@ -708,10 +677,8 @@ void InvoiceScreen::saveLine()
 void InvoiceScreen::loadLines()
 {
     guarded([this] {
-        const QString table = m_editMode ? QStringLiteral("TempInvEdit") : QStringLiteral("TempInv");
-        FillGrid(conn(), QStringLiteral("SELECT SNO, Code, Name, Qty, Rate, Cost, Total, CASE WHEN Edt = 1 THEN 'True' ELSE 'False' END AS Edt "
-                                        "FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(table),
-                 {m_rndt, userId()}, m_lines);
+        const GridQuery lines = LinesGrid(entry());
+        FillGrid(conn(), lines.sql, lines.binds, m_lines);
         const int widths[] = {640, 740, 6175, 540, 705, 0, 825, 0};
         for (int i = 0; i < 8; ++i)
             m_lines->setColumnWidthTwips(i + 1, widths[i]);
@@ -870,13 +837,10 @@ void InvoiceScreen::print()
         return;
     guarded([this] {
         const qint64 n = qint64(Val(m_invNo->text()));
-        Query q(conn());
-        q.exec(QStringLiteral("SELECT Stax, Disc, NTotal FROM InvM WHERE InvNo = ?"), {n});
-        if (!q.next())
+        const PrintFigures f = InvoicePrintFigures(conn(), n, qint64(Val(m_order->text())));
+        if (!f.found)
             return;
-        const double stax = q.value(0).toDouble(), disc = q.value(1).toDouble(), total = q.value(2).toDouble();
-        const double r = LookupValue(conn(), QStringLiteral("Orders"), QStringLiteral("STSValue"), QStringLiteral("OrdID = ?"),
-                                     {qint64(Val(m_order->text()))}).toDouble();
+        const double stax = f.stax, disc = f.disc, total = f.total, r = f.stsRate;
         const bool laser = Session::instance().LaserPrinter;
         report::Layout &l = report::layoutFor(laser ? QStringLiteral("rptInvL") : QStringLiteral("rptInvT"));
         headerLabels(l, n);
@@ -905,7 +869,7 @@ void InvoiceScreen::orderPrint()
         return;
     guarded([this] {
         const qint64 n = qint64(Val(m_invNo->text()));
-        if (CountRecords(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {n}) == 0)
+        if (!InvoiceExists(conn(), n))
             return;
         report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
         headerLabels(l, n);
@@ -918,70 +882,41 @@ void InvoiceScreen::orderPrint()
 
 void InvoiceScreen::EditInvoice(qint64 n)
 {
-    bool found = false;
-    QSqlRecord row;
-    guarded([&] {
-        Query q(conn());
-        q.exec(QStringLiteral("SELECT WID, WaiterName, TNO, Tablename, OrdID, OrderType, SIT, ShiftName, Persons, Dat, InvTime, Disc "
-                              "FROM QSaleInvM WHERE InvNo = ?"), {n});
-        if (q.next()) {
-            found = true;
-            row = q.record();
-            for (int i = 0; i < row.count(); ++i)
-                row.setValue(i, q.value(i));
-        }
-    });
-    if (!found)
+    // The header first: an invoice that is not there leaves the screen as it is.
+    bool exists = false;
+    guarded([&] { exists = InvoiceExists(conn(), n); });
+    if (!exists)
         return;
     m_orderLookup->stop();
     m_editMode = true;
     ClearAll();
+    LoadedInvoice l;
+    guarded([&] { l = LoadForEdit(conn(), n, userId(), Session::instance().rights(2).EDT); });
+    if (!l.found)
+        return;
     m_loading = true;
     m_curInvNo = n;
     m_invNo->setText(QString::number(n));
-    m_waiter->setText(row.value(0).toString());
-    m_waiterName->setText(row.value(1).toString());
-    m_table->setText(row.value(2).toString());
-    m_tableName->setText(row.value(3).toString());
-    m_order->setText(row.value(4).toString());
-    m_orderName->setText(row.value(5).toString());
+    m_waiter->setText(QString::number(l.waiter));
+    m_waiterName->setText(l.waiterName);
+    m_table->setText(QString::number(l.table));
+    m_tableName->setText(l.tableName);
+    m_order->setText(QString::number(l.orderType));
+    m_orderName->setText(l.orderTypeName);
     m_shift->clear();
-    m_shift->addItem(QStringLiteral("%1    %2").arg(row.value(6).toString(), row.value(7).toString()));
+    m_shift->addItem(QStringLiteral("%1    %2").arg(l.shift).arg(l.shiftName));
     m_qt->clear();
-    m_persons->setText(row.value(8).toString());
-    m_date->setText(dateText(row.value(9).toDate()));
-    m_time->setText(row.value(10).toTime().toString(QStringLiteral("hh:mm:ss AP")));
-    m_discount->setText(money(row.value(11).toDouble()));
-    guarded([&] {
-        Query o(conn());
-        o.exec(QStringLiteral("SELECT STS, STSValue, OrderType, Disc FROM Orders WHERE OrdID = ?"), {row.value(4)});
-        if (o.next()) {
-            m_sts = o.value(0).toInt() != 0;
-            m_stsRate = o.value(1).toDouble();
-            m_orderName->setText(o.value(2).toString());
-            m_discPercent = o.value(3).toDouble();
-            m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(m_stsRate));
-        }
-        Query qts(conn());
-        qts.exec(QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {n});
-        while (qts.next())
-            m_qtList->addItem(qts.value(0).toString());
-        m_rndt = NewRNDT(conn(), userId());
-        execute(conn(), QStringLiteral("DELETE FROM TempInvEdit WHERE InvNo = ? AND Usr = ?"), {n, userId()});
-    });
-    int lines = 0;
-    guarded([&] {
-        lines = int(CountRecords(conn(), QStringLiteral("Invoice"), QStringLiteral("InvNo = ?"), {n}));
-        // Loaded lines are numbered 1, 2, 3 ... so new ones never share a number.
-        execute(conn(), QStringLiteral("INSERT INTO TempInvEdit (InvNo, SNO, Code, Name, Cost, Rate, Qty, Total, Loaded, Edt, RNDT, Usr) "
-                                       "SELECT InvNo, ROW_NUMBER() OVER (ORDER BY SNO), MCode, MName, Cost, STP, Qty, Net, 1, ?, ?, ? "
-                                       "FROM Invoice WHERE InvNo = ?"),
-                {Session::instance().rights(2).EDT ? 1 : 0, m_rndt, userId(), n});
-    });
+    m_persons->setText(l.persons);
+    m_date->setText(dateText(l.date));
+    m_time->setText(l.time.toString(QStringLiteral("hh:mm:ss AP")));
+    m_discount->setText(money(l.discount));
+    showOrderType(l.order);
+    m_qtList->addItems(l.qtNumbers);
+    m_rndt = l.rndt;
     m_loading = false;
-    if (lines == 0)
+    if (l.lines == 0)
         return;  // a header without lines: the screen stays a new invoice
-    m_nextSno = lines + 1;
+    m_nextSno = l.lines + 1;
     m_finalized = false;
     m_editMode = true;
     m_qty->setEnabled(true);
@@ -991,20 +926,26 @@ void InvoiceScreen::EditInvoice(qint64 n)
     m_save->setEnabled(false);
 }
 
+void InvoiceScreen::showOrderType(const OrderType &o)
+{
+    if (!o.found)
+        return;
+    m_sts = o.sts;
+    m_stsRate = o.stsRate;
+    m_orderName->setText(o.name);
+    m_discPercent = o.discountPercent;
+    m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(m_stsRate));
+}
+
 void InvoiceScreen::LoadOpenInvoices()
 {
     m_loading = true;
     m_open->clear();
     guarded([this] {
-        Query q(conn());
-        if (m_all->isChecked())
-            q.exec(QStringLiteral("SELECT InvNo, TNO FROM InvM WHERE Locked = 1 ORDER BY InvNo DESC"));
-        else
-            q.exec(QStringLiteral("SELECT InvNo, TNO FROM InvM WHERE Locked = 1 AND Dat = ? ORDER BY InvNo DESC"), {QDate::currentDate()});
-        while (q.next()) {
-            auto *item = new QListWidgetItem(q.value(1).toString() + QString(20, QLatin1Char(' ')) + q.value(0).toString(), m_open);
-            item->setData(Qt::UserRole, q.value(0));
-            item->setToolTip(tr("Invoice %1").arg(q.value(0).toString()));
+        for (const OpenInvoice &o : OpenInvoices(conn(), m_all->isChecked(), QDate::currentDate())) {
+            auto *item = new QListWidgetItem(QString::number(o.table) + QString(20, QLatin1Char(' ')) + QString::number(o.invNo), m_open);
+            item->setData(Qt::UserRole, o.invNo);
+            item->setToolTip(tr("Invoice %1").arg(o.invNo));
         }
     });
     m_loading = false;
@@ -1015,14 +956,11 @@ void InvoiceScreen::LoadSwapLists()
     m_occupied->clear();
     m_allTables->clear();
     guarded([this] {
-        Query all(conn());
-        all.exec(QStringLiteral("SELECT TNO FROM Tables WHERE TNO <> 0 ORDER BY TNO"));
-        while (all.next())
-            m_allTables->addItem(all.value(0).toString());
-        Query busy(conn());
-        busy.exec(QStringLiteral("SELECT TNO FROM InvM WHERE TNO <> 0 AND Locked = 1 ORDER BY TNO"));
-        while (busy.next())
-            m_occupied->addItem(busy.value(0).toString());
+        const TableLists lists = SwapLists(conn());
+        for (qint64 t : lists.all)
+            m_allTables->addItem(QString::number(t));
+        for (qint64 t : lists.occupied)
+            m_occupied->addItem(QString::number(t));
     });
 }
 
@@ -1034,17 +972,7 @@ void InvoiceScreen::swapTables()
     const qint64 t = m_allTables->currentItem()->text().toLongLong();
     if (s == t || !AskYesNo(tr("Do you want to swap these tables?"), tr("Swap")))
         return;
-    guarded([&] {
-        Transaction tx(conn());
-        // One open invoice of s goes to t and every open invoice of t to s. The
-        // invoices of t step aside first, so a table never holds two open
-        // dine-in invoices on the way.
-        const QVariant k = LookupValue(conn(), QStringLiteral("InvM"), QStringLiteral("InvNo"), QStringLiteral("TNO = ? AND Locked = 1"), {s});
-        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {-t, t});
-        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ?"), {t, k});
-        execute(conn(), QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {s, -t});
-        tx.commit();
-    });
+    guarded([&] { SwapTables(conn(), s, t); });
     if (qint64(Val(m_table->text())) == s) {
         m_table->setText(QString::number(t));
         tableLookup();

@@ -56,11 +56,13 @@ private:
     void build();
     Entry entry() const;
     void orderTypeLookup();
+    void showOrderType(const OrderType &order);
     void tableLookup();
     void waiterLookup();
     void qtEntered();
-    // The pick list under a box: 2 waiters, 3 tables.
-    void showPick(int mode, QLineEdit *under, const QList<QPair<qint64, QString>> &rows);
+    // The pick list under the waiter or the table box.
+    enum class PickFor { Waiter, Table };
+    void showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows);
     void pickEntered();
     void codeEntered();
     void searchChosen();
@@ -86,7 +88,7 @@ private:
     bool m_changed = false;
     bool m_lineEdit = false;
     bool m_loading = false;
-    int m_pickMode = 0;
+    PickFor m_pickFor = PickFor::Waiter;
     qint64 m_curInvNo = 0;
     int m_nextSno = 1;
     QDate m_lastInvDate;

@@ -260,6 +260,94 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = 4242")), 0);
     }
 
+    void lookUpsOfTheScreen()
+    {
+        const OrderType dineIn = OrderTypeInfo(db(), 1);
+        QVERIFY(dineIn.found && dineIn.sts);
+        QCOMPARE(QStringLiteral("%1|%2|%3").arg(dineIn.name).arg(dineIn.stsRate).arg(OrderTypeInfo(db(), 3).discountPercent),
+                 QStringLiteral("Dine In|16|25"));
+        QVERIFY(!OrderTypeInfo(db(), 99).found);
+        QCOMPARE(FirstOrderType(db()), 1);
+
+        execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) VALUES (4, '2024-03-04', 11, 1, 1)"));
+        Dialect::of(db()).reseedIdentity(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
+        auto ids = [](const QList<Pick> &rows) {
+            QList<qint64> l;
+            for (const Pick &p : rows)
+                l << p.id;
+            return l;
+        };
+        // A name reads as number 0 as well: the take-away table comes too.
+        QCOMPARE(ids(FindTables(db(), QStringLiteral("table 1"), false)), (QList<qint64>{0, 1, 10, 11, 12}));
+        QCOMPARE(ids(FindTables(db(), QStringLiteral("table 1"), true)), (QList<qint64>{0, 1, 10, 12}));  // 11 is occupied
+        QCOMPARE(ids(FindTables(db(), QStringLiteral("7"), true)), QList<qint64>{7});
+        QCOMPARE(ids(FindWaiters(db(), QStringLiteral("s"))), QList<qint64>{1});
+        QCOMPARE(FindWaiters(db(), QStringLiteral("3")).value(0).name, QStringLiteral("Aisha Khan"));
+
+        const MenuItemInfo burger = MenuItemByCode(db(), QStringLiteral("201"));
+        QVERIFY(burger.found);
+        QCOMPARE(QStringLiteral("%1|%2").arg(burger.name).arg(burger.rate), QStringLiteral("Classic Burger|11.5"));
+        QVERIFY(!MenuItemByCode(db(), QStringLiteral("20")).found);
+        QCOMPARE(CountMenuMatches(db(), QStringLiteral("cho")), 1);  // Chocolate Cake
+        const GridQuery search = MenuSearch(QStringLiteral("c"));
+        Query q(db());
+        q.exec(search.sql, search.binds);
+        int rows = 0;
+        while (q.next())
+            ++rows;
+        QCOMPARE(rows, int(CountMenuMatches(db(), QStringLiteral("c"))));
+
+        execute(db(), QStringLiteral("INSERT INTO InvQtNo VALUES (4, '31', 1, 'cancelled')"));
+        QVERIFY(QtNumberTaken(db(), QStringLiteral(" 31 ")));
+        QVERIFY(!QtNumberTaken(db(), QStringLiteral("32")));
+        const NewInvoice next = NextInvoice(db());
+        QCOMPARE(next.forecast, 5);
+        QCOMPARE(next.lastInvDate, QDate(2024, 3, 4));
+        QVERIFY(InvoiceExists(db(), 4) && !InvoiceExists(db(), 5));
+    }
+
+    void loadBackOpenInvoicesAndSwap()
+    {
+        // An open dine-in invoice on table 3 with two lines, one ticket kept and one cancelled.
+        const Entry e = entry(NewRNDT(db(), 1));
+        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
+        AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
+        Header h = header(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), {QStringLiteral("41")});
+        h.totals.items = 2;
+        h.persons = QStringLiteral("4");
+        const SaveResult r = SaveInvoice(db(), h, e);
+        QVERIFY(!r.refusal.refused());
+        execute(db(), QStringLiteral("INSERT INTO InvQtNo VALUES (?, '40', 1, 'cancelled')"), {r.invNo});
+
+        const LoadedInvoice l = LoadForEdit(db(), r.invNo, 1, false);
+        QVERIFY(l.found);
+        QCOMPARE(QStringLiteral("%1 %2|%3 %4|%5|%6").arg(l.waiter).arg(l.waiterName).arg(l.table).arg(l.tableName).arg(l.order.name, l.persons),
+                 QStringLiteral("2 Tom Becker|3 Table 3|Dine In|4"));
+        QCOMPARE(l.qtNumbers, QStringList{QStringLiteral("41")});
+        QCOMPARE(l.lines, 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInvEdit WHERE RNDT = ? AND Usr = 1 AND Edt = 0 AND Loaded = 1"), {l.rndt}), 2);
+        const QList<Line> lines = Lines(db(), Entry{Scratch::Edit, r.invNo, l.rndt, 1});
+        QCOMPARE(lines.value(1).sno, 2);
+        QCOMPARE(lines.value(1).code, QStringLiteral("402"));
+        // Loading again replaces the user's copy instead of adding to it.
+        const LoadedInvoice again = LoadForEdit(db(), r.invNo, 1, true);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInvEdit WHERE InvNo = ?"), {r.invNo}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInvEdit WHERE RNDT = ? AND Edt = 1"), {again.rndt}), 2);
+        QVERIFY(!LoadForEdit(db(), 987654, 1, true).found);
+
+        // Another open invoice on table 5, dated another day.
+        execute(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, Locked) VALUES ('2024-03-01', 5, 1, 1)"));
+        QCOMPARE(OpenInvoices(db(), false, QDate(2024, 3, 5)).size(), 1);
+        const QList<OpenInvoice> all = OpenInvoices(db(), true, QDate(2024, 3, 5));
+        QCOMPARE(all.size(), 2);
+        QVERIFY(all[0].invNo > all[1].invNo);
+        QCOMPARE(SwapLists(db()).occupied, (QList<qint64>{3, 5}));
+        QCOMPARE(SwapLists(db()).all.size(), 12);
+        SwapTables(db(), 3, 5);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ?"), {r.invNo}).toInt(), 5);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 3 AND Locked = 1")), 1);
+    }
+
     void linesClearedElsewhereAreNotSavedWithout()
     {
         // Two screens signed in with the same name: clearing one leaves the other's lines.
