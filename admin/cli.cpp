@@ -183,8 +183,10 @@ int upgrade(const Options &o, QTextStream &out)
     requireSchema(db);
     const int from = schema::version(db);
     const QList<int> applied = schema::upgrade(db);
-    DatabaseUpdate(db);
+    const QStringList failures = DatabaseUpdate(db);
     SqlViewsUpdate(db);
+    if (!failures.isEmpty())
+        throw Failure{QStringLiteral("the database update failed: %1").arg(failures.join(QStringLiteral("; ")))};
     if (applied.isEmpty()) {
         out << "The database is at schema version " << from << "; no migration was needed." << Qt::endl;
     } else {
@@ -207,7 +209,9 @@ int startOfDay(const Options &o, QTextStream &out)
     }
     const QSqlDatabase db = open(o, OpenFor::Use);
     requireSchema(db);
-    DatabaseUpdate(db);
+    const QStringList failures = DatabaseUpdate(db);
+    if (!failures.isEmpty())
+        throw Failure{QStringLiteral("the database update failed: %1").arg(failures.join(QStringLiteral("; ")))};
     EnsureViews(db);
     const StartOfDayResult r = RunStartOfDay(db, day, QTime::currentTime(), 0);
     if (!r.clockWarning.isEmpty())
@@ -285,7 +289,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     } catch (const Failure &f) {
         err << "quillmark-admin: " << f.message << Qt::endl;
         code = 1;
-    } catch (const SqlError &e) {
+    } catch (const Error &e) {
         err << "quillmark-admin: " << e.message().simplified() << Qt::endl;
         code = 1;
     } catch (const std::exception &e) {

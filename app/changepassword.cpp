@@ -88,8 +88,10 @@ void ChangePasswordDialog::save()
             ShowMessage(tr("Password changed successfully."), MsgIcon::Information, tr("Password"));
             break;
         }
-    } catch (const SqlError &e) {
+    } catch (const Error &e) {
         ShowMessage(e.message(), MsgIcon::Error, tr("Password"));
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, tr("Password"));
     }
 }
 

@@ -259,7 +259,7 @@ void LoginScreen::signIn()
             frame->close();
         else
             close();
-    } catch (const SqlError &e) {
+    } catch (const Error &e) {
         ShowMessage(e.message());
     } catch (const std::exception &e) {
         ShowMessage(QString::fromLocal8Bit(e.what()));
@@ -273,7 +273,7 @@ void LoginScreen::adminShortcut()
         // Stored as sign-in stores them: once connected, without a password.
         ConnectStep(session, m_server->text(), m_user->text(), m_mode->text() == QLatin1String("Server"));
         m_main->open(Screen::AdminSection);
-    } catch (const SqlError &e) {
+    } catch (const Error &e) {
         ShowMessage(e.message(), MsgIcon::Error, tr("Error loging to SQL server"));
     } catch (const std::exception &e) {
         ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, tr("Error loging to SQL server"));

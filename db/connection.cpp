@@ -1,5 +1,6 @@
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/log.h"
 #include "db/query.h"
 #include <QDir>
 #include <QFile>
@@ -156,7 +157,8 @@ bool reopenDatabase(const QSqlDatabase &db)
         return false;
     try {
         configure(handle);
-    } catch (const SqlError &) {
+    } catch (const SqlError &e) {
+        logPassedOver(lcData(), QStringLiteral("Setting up a reopened connection"), e);
         handle.close();
         return false;
     }

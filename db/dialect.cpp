@@ -242,13 +242,13 @@ bool Dialect::columnExists(const QSqlDatabase &db, const QString &table, const Q
 void Dialect::backup(const QSqlDatabase &db, const QString &file) const
 {
     if (QFile::exists(file))
-        throw SqlError(QStringLiteral("The backup file %1 already exists.").arg(file));
+        throw FileError(QStringLiteral("The backup file %1 already exists.").arg(file));
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     {
         // The copy holds the password hashes: private from its first byte.
         QFile empty(file);
         if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw SqlError(QStringLiteral("The backup file %1 cannot be created: %2").arg(file, empty.errorString()));
+            throw FileError(QStringLiteral("The backup file %1 cannot be created: %2").arg(file, empty.errorString()));
         empty.setPermissions(ownerOnly);
     }
     if (m_embedded) {
@@ -276,13 +276,13 @@ void Dialect::backup(const QSqlDatabase &db, const QString &file) const
     dump.start(QStringLiteral("pg_dump"), args);
     if (!dump.waitForStarted()) {
         QFile::remove(file);
-        throw SqlError(QStringLiteral("pg_dump could not be started: %1").arg(dump.errorString()));
+        throw FileError(QStringLiteral("pg_dump could not be started: %1").arg(dump.errorString()));
     }
     dump.waitForFinished(-1);
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
         QFile::remove(file);
         QString err = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        throw SqlError(QStringLiteral("The backup failed: %1").arg(err.isEmpty() ? QStringLiteral("pg_dump failed") : err));
+        throw FileError(QStringLiteral("The backup failed: %1").arg(err.isEmpty() ? QStringLiteral("pg_dump failed") : err));
     }
 }
 

@@ -79,7 +79,8 @@ public:
     // the database keeps it (keys the database makes itself left out).
     QMap<QString, QString> indexDefinitions(const QSqlDatabase &db) const;
 
-    // Writes a full copy of the database to `file`. Throws SqlError.
+    // Writes a full copy of the database to `file`. Throws FileError (or
+    // SqlError when the database refuses).
     void backup(const QSqlDatabase &db, const QString &file) const;
 
 private:

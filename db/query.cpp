@@ -17,7 +17,12 @@ QString SqlError::details() const
     for (const QVariant &v : m_binds)
         values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
     return QStringLiteral("%1\n  in %2\n  SQL: %3\n  values: [%4]")
-        .arg(m_message, m_caller, m_sql, values.join(QStringLiteral(", ")));
+        .arg(message(), m_caller, m_sql, values.join(QStringLiteral(", ")));
+}
+
+QString SqlError::trace() const
+{
+    return QStringLiteral("%1 | in %2 | SQL: %3").arg(m_databaseText.isEmpty() ? message() : m_databaseText, m_caller, m_sql);
 }
 
 static QString describe(const QSqlError &error)

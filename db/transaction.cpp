@@ -1,6 +1,7 @@
 #include "db/transaction.h"
 #include "db/connection.h"
 #include "db/dialect.h"
+#include "db/log.h"
 #include "db/query.h"
 #include "db/sqlerror.h"
 #include <QHash>
@@ -67,8 +68,9 @@ Transaction::~Transaction()
     }
     try {
         Dialect::of(m_db).rollback(m_db);
-    } catch (...) {
+    } catch (const SqlError &e) {
         // The connection may be gone; nothing more can be undone here.
+        logPassedOver(lcData(), QStringLiteral("Rolling back"), e);
     }
     st.doomed = false;
     st.release();
@@ -162,7 +164,8 @@ bool tryStep(const QSqlDatabase &db, const std::function<void()> &step, QString 
                 st->doomed = doomedBefore;
                 if (!doomedBefore)
                     st->release();
-            } catch (const SqlError &) {
+            } catch (const SqlError &e) {
+                logPassedOver(lcData(), QStringLiteral("Undoing a failed step"), e);
                 st->doomed = true;
             }
         }

@@ -1,6 +1,7 @@
 #include "db/update.h"
 #include "common/helpers.h"
 #include "db/dialect.h"
+#include "db/log.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/stockprocs.h"
@@ -13,38 +14,48 @@
 
 namespace qm {
 
-void DatabaseUpdate(const QSqlDatabase &db)
+QStringList DatabaseUpdate(const QSqlDatabase &db)
 {
+    QStringList failures;
+    // Each repair stands on its own: one that fails is reported and leaves the others done.
+    auto repair = [&](const QString &what, const std::function<void()> &step) {
+        QString error;
+        if (!tryStep(db, step, &error)) {
+            failures << QStringLiteral("%1: %2").arg(what, error);
+            qCWarning(lcData).noquote() << "Database update:" << what << "failed:" << error;
+        }
+    };
     Transaction tx(db);
     schema::upgrade(db);
-    // Each repair stands on its own: one that fails leaves the others done.
-    tryStep(db, [&] {
+    repair(QStringLiteral("the take-away table"), [&] {
         if (CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = 0")) == 0)
             execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, 'Take Away', 'Out')"));
     });
-    tryStep(db, [&] {
+    repair(QStringLiteral("the General section"), [&] {
         if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = 1")) == 0)
             execute(db, QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, 'General')"));
     });
     // The settings rows every screen expects.
     for (int nbr = 1; nbr <= 6; ++nbr)
-        tryStep(db, [&] {
+        repair(QStringLiteral("settings row %1").arg(nbr), [&] {
             if (CountRecords(db, QStringLiteral("Info"), QStringLiteral("NBR = ?"), {nbr}) == 0)
                 execute(db, QStringLiteral("INSERT INTO Info (NBR) VALUES (?)"), {nbr});
         });
-    const char *const repairs[] = {
-        "UPDATE ConsumeDet SET Cost = (SELECT Stock.Cost FROM Stock WHERE Stock.Code = ConsumeDet.Code) "
-        "WHERE Cost IS NULL AND Code IN (SELECT Code FROM Stock)",
-        "UPDATE Recipe SET Cost = 0 WHERE Cost IS NULL",
-        "UPDATE IssueM SET SecID = 1 WHERE SecID IS NULL",
-        "UPDATE Invoice SET RecCal = 1 WHERE RecCal IS NULL",
-        "UPDATE Stock SET OpQty = 0 WHERE OpQty IS NULL",
-        "UPDATE Stock SET OpUnits = 0 WHERE OpUnits IS NULL",
+    const char *const repairs[][2] = {
+        {"consumption costs", "UPDATE ConsumeDet SET Cost = (SELECT Stock.Cost FROM Stock WHERE Stock.Code = ConsumeDet.Code) "
+                              "WHERE Cost IS NULL AND Code IN (SELECT Code FROM Stock)"},
+        {"recipe costs", "UPDATE Recipe SET Cost = 0 WHERE Cost IS NULL"},
+        {"issue sections", "UPDATE IssueM SET SecID = 1 WHERE SecID IS NULL"},
+        {"invoice lines", "UPDATE Invoice SET RecCal = 1 WHERE RecCal IS NULL"},
+        {"opening packs", "UPDATE Stock SET OpQty = 0 WHERE OpQty IS NULL"},
+        {"opening units", "UPDATE Stock SET OpUnits = 0 WHERE OpUnits IS NULL"},
     };
-    for (const char *sql : repairs)
-        tryStep(db, [&] { execute(db, QString::fromLatin1(sql)); });
+    for (const auto &r : repairs)
+        repair(QString::fromLatin1(r[0]), [&] { execute(db, QString::fromLatin1(r[1])); });
+    // Waits, without a failure, while two open invoices share a table.
     schema::ensureLateKeys(db);
     tx.commit();
+    return failures;
 }
 
 void SqlViewsUpdate(const QSqlDatabase &db)
@@ -129,7 +140,7 @@ StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const
         Dialect::of(db).backup(db, file);
         execute(db, QStringLiteral("UPDATE DayRun SET BackedUp = 1 WHERE Dat = ?"), {today});
         result.backupFile = file;
-    } catch (const SqlError &e) {
+    } catch (const Error &e) {
         // Another workstation may have written it in the meantime.
         if (scalar(db, QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt() == 0)
             result.backupError = QStringLiteral("The automatic backup to %1 failed: %2").arg(file, e.message());

@@ -10,8 +10,9 @@ namespace qm {
 // The database update run at every dashboard load: the schema's migrations,
 // then the repairs of data an older program left behind (missing take-away
 // table and "General" section, Null costs, sections and opening stock).
-// Repeating it changes nothing. Throws SqlError.
-void DatabaseUpdate(const QSqlDatabase &db);
+// Repeating it changes nothing. Gives a line for each repair that failed (the
+// others are done all the same); throws SqlError when the migrations fail.
+QStringList DatabaseUpdate(const QSqlDatabase &db);
 
 // Re-creates the views. Throws SqlError.
 void SqlViewsUpdate(const QSqlDatabase &db);

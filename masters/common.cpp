@@ -26,8 +26,10 @@ void guarded(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const SqlError &e) {
+    } catch (const Error &e) {
         ShowMessage(e.message(), MsgIcon::Error, QStringLiteral("Error"));
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, QStringLiteral("Error"));
     }
 }
 

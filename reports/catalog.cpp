@@ -43,7 +43,7 @@ Layout makeLayout(const QString &name)
     for (const auto &[n, make] : catalog())
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return make();
-    throw SqlError(QStringLiteral("There is no report layout %1.").arg(name));
+    throw ReportError(QStringLiteral("There is no report layout %1.").arg(name));
 }
 
 Layout &layoutFor(const QString &name)

@@ -5,7 +5,7 @@
 #include "common/messages.h"
 #include "common/report/showreport.h"
 #include "common/session.h"
-#include "db/sqlerror.h"
+#include "db/log.h"
 #include "masters/masterdata.h"
 #include "reports/layouts.h"
 #include "shell/mainwindow.h"
@@ -66,9 +66,13 @@ void guarded(const std::function<void()> &action, const QString &title = QString
 {
     try {
         action();
-    } catch (const SqlError &e) {
+    } catch (const Error &e) {
         if (quietSteps == 0)
             ShowMessage(e.message(), MsgIcon::Error, title);
+        else
+            logPassedOver(lcProgram(), QStringLiteral("Clearing the invoice screen"), e);
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, title);
     }
 }
 

@@ -16,7 +16,7 @@ DashboardLoadResult LoadDashboard(const QSqlDatabase &db, Session &session, cons
         if (!tryStep(db, work, &error))
             r.failures << QStringLiteral("%1: %2").arg(what, error);
     };
-    step(QStringLiteral("Database update"), [&] { DatabaseUpdate(db); });
+    step(QStringLiteral("Database update"), [&] { r.failures += DatabaseUpdate(db); });
     step(QStringLiteral("SQL views update"), [&] { EnsureViews(db); });
     LoadCafeGlobals(db, session);
 
@@ -27,9 +27,9 @@ DashboardLoadResult LoadDashboard(const QSqlDatabase &db, Session &session, cons
     });
     r.failures += r.startOfDay.failures;
     session.ComputerName = workstation::computerName();
-    r.print = LoadPrintOptions(db);
+    step(QStringLiteral("Printing options"), [&] { r.print = LoadPrintOptions(db); });
     step(QStringLiteral("Unlocking invoices"), [&] { UnlockEmptyInvoices(db); });
-    session.CurrentShift = WorkOutCurrentShift(db, now, session.CurrentShift);
+    step(QStringLiteral("Current shift"), [&] { session.CurrentShift = WorkOutCurrentShift(db, now, session.CurrentShift); });
     return r;
 }
 

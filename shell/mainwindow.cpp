@@ -198,11 +198,14 @@ void MainWindow::run(Command command, Screen screen, int tab)
     case Command::DatabaseUpdate:
     case Command::SqlViewsUpdate:
         try {
+            QStringList failures;
             if (command == Command::DatabaseUpdate)
-                DatabaseUpdate(db);
+                failures = DatabaseUpdate(db);
             else
                 SqlViewsUpdate(db);
-        } catch (const SqlError &e) {
+            if (!failures.isEmpty())
+                ShowMessage(failures.join(QLatin1Char('\n')), MsgIcon::Error);
+        } catch (const Error &e) {
             ShowMessage(e.message(), MsgIcon::Error);
         }
         break;
@@ -214,8 +217,11 @@ void MainWindow::run(Command command, Screen screen, int tab)
     case Command::PrinterThermal:
         try {
             StorePrinter(db, command == Command::PrinterLaser);
-        } catch (const SqlError &) {
-            // The check mark moves anyway; other workstations keep theirs.
+        } catch (const Error &e) {
+            // Nothing stored: the check mark stays where it was.
+            ShowMessage(e.message(), MsgIcon::Error);
+            showPrintOptions({Session::instance().LaserPrinter, !Session::instance().PrintDirect});
+            break;
         }
         action(QString::fromLatin1(command == Command::PrinterLaser ? "mnuLaserPrinter" : "mnuThermalPrinter"))->setChecked(true);
         Session::instance().LaserPrinter = command == Command::PrinterLaser;
@@ -224,7 +230,10 @@ void MainWindow::run(Command command, Screen screen, int tab)
     case Command::PrintView:
         try {
             StorePrintMode(db, command == Command::PrintView);
-        } catch (const SqlError &) {
+        } catch (const Error &e) {
+            ShowMessage(e.message(), MsgIcon::Error);
+            showPrintOptions({Session::instance().LaserPrinter, !Session::instance().PrintDirect});
+            break;
         }
         action(QString::fromLatin1(command == Command::PrintView ? "mnuPrintView" : "mnuPrintDirect"))->setChecked(true);
         Session::instance().PrintDirect = command == Command::PrintDirect;

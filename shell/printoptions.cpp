@@ -6,11 +6,8 @@ namespace qm {
 
 PrintOptions LoadPrintOptions(const QSqlDatabase &db)
 {
-    try {
-        execute(db, QStringLiteral("UPDATE Info SET Des2 = 'Inv Print Option', Valu2 = '1' WHERE NBR = 4 AND Valu2 IS NULL"));
-        execute(db, QStringLiteral("UPDATE Info SET Des1 = 'Inv Print Direct', Valu1 = '1' WHERE NBR = 5 AND Valu1 IS NULL"));
-    } catch (const SqlError &) {
-    }
+    execute(db, QStringLiteral("UPDATE Info SET Des2 = 'Inv Print Option', Valu2 = '1' WHERE NBR = 4 AND Valu2 IS NULL"));
+    execute(db, QStringLiteral("UPDATE Info SET Des1 = 'Inv Print Direct', Valu1 = '1' WHERE NBR = 5 AND Valu1 IS NULL"));
     PrintOptions o;
     o.laser = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu2"), QStringLiteral("NBR = 4")).toString().trimmed() == QLatin1String("1");
     o.viewOnScreen = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu1"), QStringLiteral("NBR = 5")).toString().trimmed() == QLatin1String("1");

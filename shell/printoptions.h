@@ -10,7 +10,7 @@ struct PrintOptions {
 };
 
 // Fills missing values with laser and view-on-screen, then reads both.
-// A missing row reads as thermal / print directly.
+// A missing row reads as thermal / print directly. Throws SqlError.
 PrintOptions LoadPrintOptions(const QSqlDatabase &db);
 void StorePrinter(const QSqlDatabase &db, bool laser);
 void StorePrintMode(const QSqlDatabase &db, bool viewOnScreen);

@@ -219,12 +219,12 @@ struct Renderer {
         groupFields = layout.groupBoxes();
         const int needed = groupFields + layout.detailBoxes();
         if (data.fields.size() < needed)
-            throw SqlError(QStringLiteral("The report %1 needs %2 fields, but the query gives %3.")
+            throw ReportError(QStringLiteral("The report %1 needs %2 fields, but the query gives %3.")
                                .arg(layout.name).arg(needed).arg(data.fields.size()));
         for (const Band &b : layout.bands)
             for (const Control &c : b.controls)
                 if (c.kind == Kind::Function && field(c.text) < 0)
-                    throw SqlError(QStringLiteral("The report %1 totals the field %2, which the query does not give.")
+                    throw ReportError(QStringLiteral("The report %1 totals the field %2, which the query does not give.")
                                        .arg(layout.name, c.text));
 
         model.layout = layout.name;

@@ -140,6 +140,15 @@ private slots:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO = 0")), 1);
 
+        // A repair that fails is named and the upgrade ends in failure; the others are done.
+        execute(db, QStringLiteral("ALTER TABLE Recipe RENAME TO RecipeAside"));
+        execute(db, QStringLiteral("DELETE FROM Tables WHERE TNO = 0"));
+        r = admin({"upgrade", "--data-source", t.sourceText()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("recipe costs")), qPrintable(r.err));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO = 0")), 1);
+        execute(db, QStringLiteral("ALTER TABLE RecipeAside RENAME TO Recipe"));
+
         QTemporaryDir backups;
         execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path() + QLatin1Char('/')});
         execute(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, TNO, NTotal, Rec, Locked, Cancelled) VALUES (?, ?, 0, 80, 80, 0, 0)"),

@@ -388,7 +388,7 @@ private slots:
         }
         closeDatabase(QStringLiteral("copy"));
         // An existing file is never overwritten.
-        QVERIFY_THROWS_EXCEPTION(SqlError, Dialect::of(db()).backup(db(), file));
+        QVERIFY_THROWS_EXCEPTION(FileError, Dialect::of(db()).backup(db(), file));
         execute(db(), QStringLiteral("DELETE FROM Waiters"));
     }
 

@@ -108,7 +108,7 @@ private slots:
             QVERIFY(text.contains(QLatin1String("Item 3")));
             QVERIFY(!text.contains(QLatin1String("4.5")));      // the third field is not shown...
             QVERIFY(text.contains(QLatin1String("9.00")));      // ...but totalled: 1.5 + 3 + 4.5
-        } catch (const SqlError &e) {
+        } catch (const ReportError &e) {
             QVERIFY2(!error.isEmpty() && e.message().contains(error), qPrintable(e.message()));
         }
     }

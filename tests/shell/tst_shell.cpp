@@ -175,6 +175,17 @@ private slots:
         QVERIFY(!m_main->action(QStringLiteral("mnuPrintDirect"))->isChecked());
         QCOMPARE(scalar(db, QStringLiteral("SELECT Valu2 FROM Info WHERE NBR = 4")).toString(), QStringLiteral("0"));
         QCOMPARE(scalar(db, QStringLiteral("SELECT Valu1 FROM Info WHERE NBR = 5")).toString(), QStringLiteral("1"));
+
+        // A choice that cannot be stored is said, and the check mark stays put.
+        execute(db, QStringLiteral("ALTER TABLE Info RENAME TO InfoAside"));
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuLaserPrinter"))->trigger();
+        m_main->action(QStringLiteral("mnuPrintDirect"))->trigger();
+        execute(db, QStringLiteral("ALTER TABLE InfoAside RENAME TO Info"));
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY(m_main->action(QStringLiteral("mnuThermalPrinter"))->isChecked());
+        QVERIFY(m_main->action(QStringLiteral("mnuPrintView"))->isChecked());
+        QVERIFY(!Session::instance().LaserPrinter && !Session::instance().PrintDirect);
     }
 
     void menuTree()
