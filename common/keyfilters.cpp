@@ -1,6 +1,8 @@
 #include "common/keyfilters.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
 
 namespace qm {
@@ -26,11 +28,54 @@ int SafeKey(int k)
     }
 }
 
+namespace {
+
+int filtered(KeyFilterKind kind, int code)
+{
+    switch (kind) {
+    case KeyFilterKind::Digits: return DigitsOnly(code);
+    case KeyFilterKind::Decimal: return DecimalOnly(code);
+    case KeyFilterKind::Safe: return SafeKey(code);
+    }
+    return code;
+}
+
+// Pasted or dropped text meets the same filter as typed keys: the characters
+// the filter would swallow are left out.
+class FilterValidator : public QValidator {
+public:
+    FilterValidator(KeyFilterKind kind, QObject *parent) : QValidator(parent), m_kind(kind) {}
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        int newPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c.unicode() >= 32 && filtered(m_kind, c.unicode()) == 0) {
+                if (i < pos)
+                    --newPos;
+                continue;
+            }
+            kept += c;
+        }
+        input = kept;
+        pos = newPos;
+        return Acceptable;
+    }
+
+private:
+    KeyFilterKind m_kind;
+};
+
+} // namespace
+
 KeyFilter::KeyFilter(KeyFilterKind kind, QObject *parent) : QObject(parent), m_kind(kind) {}
 
 void KeyFilter::install(QWidget *widget, KeyFilterKind kind)
 {
     widget->installEventFilter(new KeyFilter(kind, widget));
+    if (auto *box = qobject_cast<QLineEdit *>(widget))
+        box->setValidator(new FilterValidator(kind, box));
 }
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
@@ -43,14 +88,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     // and Ctrl shortcuts behave as usual.
     if (text.size() != 1 || text.at(0).unicode() < 32 || (key->modifiers() & Qt::ControlModifier))
         return false;
-    const int code = text.at(0).unicode();
-    int kept = code;
-    switch (m_kind) {
-    case KeyFilterKind::Digits: kept = DigitsOnly(code); break;
-    case KeyFilterKind::Decimal: kept = DecimalOnly(code); break;
-    case KeyFilterKind::Safe: kept = SafeKey(code); break;
-    }
-    return kept == 0;
+    return filtered(m_kind, text.at(0).unicode()) == 0;
 }
 
 void SendTab(QWidget *from)

@@ -13,8 +13,8 @@ int SafeKey(int keyAscii);      // all but ' * ; [ ] / { } ^ ! $ < >
 
 enum class KeyFilterKind { Digits, Decimal, Safe };
 
-// Applies a filter to every character typed into the widget. Navigation and
-// shortcut keys pass untouched.
+// Applies a filter to every character typed into the widget, and on a line
+// box to pasted and dropped text too. Navigation and shortcut keys pass untouched.
 class KeyFilter : public QObject {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QClipboard>
 #include <QtTest>
 
 using namespace qm;
@@ -70,6 +71,16 @@ private slots:
         // Editing keys still work.
         QTest::keyClick(&box, Qt::Key_Backspace);
         QCOMPARE(box.text(), shown.left(shown.size() - 1));
+        // Pasted text meets the same filter.
+        box.clear();
+        box.insert(typed);
+        QCOMPARE(box.text(), shown);
+        box.clear();
+        QApplication::clipboard()->setText(typed);
+        if (QApplication::clipboard()->text() == typed) {  // a platform without a clipboard skips this
+            box.paste();
+            QCOMPARE(box.text(), shown);
+        }
     }
 
     void sendTabSkipsDisabledBoxes()
