@@ -6,9 +6,9 @@
 #include "db/datasource.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "db/update.h"
+#include "shell/startofday.h"
 #include "common/report/painter.h"
-#include "common/report/showreport.h"
+#include "common/report/prepare.h"
 #include "reports/layouts.h"
 #include <QHash>
 #include <cstdio>

@@ -1,4 +1,5 @@
 #include "common/helpers.h"
+#include <QRegularExpression>
 #include "db/query.h"
 #include "db/transaction.h"
 #include <QDate>
@@ -101,6 +102,13 @@ QString cellText(const QVariant &value)
     default:
         return value.toString();
     }
+}
+
+double Val(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
 }
 
 } // namespace qm

@@ -41,4 +41,7 @@ QList<ListEntry> ListEntries(const QSqlDatabase &db, const QString &sql, const Q
 // The text a grid shows for a value: Null as 0.
 QString cellText(const QVariant &value);
 
+// The number at the start of a text, as the old Val() read it ("12.5kg" -> 12.5, "abc" -> 0).
+double Val(const QString &text);
+
 } // namespace qm

@@ -6,13 +6,6 @@
 
 namespace qm::masters {
 
-double Val(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
-}
-
 namespace {
 
 Saved fail(const QString &message, const QString &title, const QString &focus)

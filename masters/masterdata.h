@@ -48,7 +48,5 @@ bool InUse(const QSqlDatabase &db, Master master, const QVariant &key);
 // Deletes the entry in one unit of work; stock items are then numbered 1, 2, 3 ... again.
 void Delete(const QSqlDatabase &db, Master master, const QVariant &key);
 
-// The number at the start of a text, as the old Val() read it ("12.5kg" -> 12.5, "abc" -> 0).
-double Val(const QString &text);
 
 } // namespace qm::masters

@@ -1,5 +1,5 @@
 #include "masters/masterform.h"
-#include "shell/icons.h"
+#include "common/icons.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include "common/lists.h"
 #include "common/report/showreport.h"
 #include "common/session.h"
-#include "masters/common.h"
+#include "masters/formtools.h"
 #include "masters/masterform.h"
 #include "reports/layouts.h"
 #include <QComboBox>

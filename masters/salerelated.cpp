@@ -6,7 +6,7 @@
 #include "common/report/showreport.h"
 #include "common/session.h"
 #include "db/query.h"
-#include "masters/common.h"
+#include "masters/formtools.h"
 #include "masters/masterform.h"
 #include "reports/layouts.h"
 #include <QCheckBox>

@@ -4,7 +4,6 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
-#include "masters/masterdata.h"
 #include <QLocale>
 #include <QRandomGenerator>
 #include <cmath>
@@ -12,7 +11,6 @@
 
 namespace qm::sales {
 
-using masters::Val;
 
 namespace {
 QString stamp(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }

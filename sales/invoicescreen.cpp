@@ -6,9 +6,8 @@
 #include "common/report/showreport.h"
 #include "common/session.h"
 #include "db/log.h"
-#include "masters/masterdata.h"
 #include "reports/layouts.h"
-#include "shell/mainwindow.h"
+#include "common/screenhost.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,7 +29,6 @@
 
 namespace qm::sales {
 
-using masters::Val;
 
 namespace {
 
@@ -88,7 +86,7 @@ QLabel *caption(const QString &text, QWidget *parent, const char *name = nullptr
 
 InvoiceScreen *InvoiceScreen::instance() { return theScreen(); }
 
-InvoiceScreen *InvoiceScreen::open(MainWindow *main)
+InvoiceScreen *InvoiceScreen::open(ScreenHost *main)
 {
     if (!theScreen()) {
         theScreen() = new InvoiceScreen(main);
@@ -103,8 +101,8 @@ InvoiceScreen *InvoiceScreen::open(MainWindow *main)
     return theScreen();
 }
 
-InvoiceScreen::InvoiceScreen(MainWindow *main)
-    : QWidget(main), m_main(main), m_clock(new QTimer(this)), m_orderLookup(new QTimer(this))
+InvoiceScreen::InvoiceScreen(ScreenHost *main)
+    : QWidget(main->hostWidget()), m_main(main), m_clock(new QTimer(this)), m_orderLookup(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmInv"));
     setWindowTitle(tr("Sale Invoice"));

@@ -16,7 +16,7 @@ struct Layout;
 
 namespace qm {
 class DataGrid;
-class MainWindow;
+class ScreenHost;
 }
 
 namespace qm::sales {
@@ -27,7 +27,7 @@ class InvoiceScreen : public QWidget {
     Q_OBJECT
 public:
     // The screen (made and cleared on first use), brought to the front.
-    static InvoiceScreen *open(MainWindow *main);
+    static InvoiceScreen *open(ScreenHost *main);
     static InvoiceScreen *instance();
 
     void ClearAll();
@@ -52,7 +52,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    explicit InvoiceScreen(MainWindow *main);
+    explicit InvoiceScreen(ScreenHost *main);
     void build();
     Entry entry() const;
     void orderTypeLookup();
@@ -81,7 +81,7 @@ private:
     void headerLabels(report::Layout &layout, qint64 invNo);
     bool isDuplicate(const QString &code);
 
-    MainWindow *m_main;
+    ScreenHost *m_main;
     // Screen state.
     bool m_editMode = false;
     bool m_finalized = true;

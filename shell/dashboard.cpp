@@ -2,7 +2,7 @@
 #include "common/messages.h"
 #include "common/session.h"
 #include "shell/dashboardload.h"
-#include "shell/icons.h"
+#include "common/icons.h"
 #include "shell/mainwindow.h"
 #include <QApplication>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 #include "shell/dashboardload.h"
-#include "app/signin.h"
+#include "common/signin.h"
 #include "common/helpers.h"
 #include "common/workstation.h"
 #include "db/transaction.h"

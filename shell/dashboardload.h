@@ -1,6 +1,6 @@
 #pragma once
 #include "common/session.h"
-#include "db/update.h"
+#include "shell/startofday.h"
 #include "shell/printoptions.h"
 #include <QDate>
 #include <QTime>

@@ -1,12 +1,12 @@
 #include "shell/mainwindow.h"
-#include "app/changepassword.h"
-#include "app/loginscreen.h"
+#include "shell/changepassword.h"
+#include "shell/loginscreen.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "db/sqlerror.h"
-#include "db/update.h"
+#include "shell/startofday.h"
 #include "shell/dashboard.h"
-#include "shell/icons.h"
+#include "common/icons.h"
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/navigation.h"
 #include "shell/dashboard.h"
-#include "app/loginscreen.h"
+#include "shell/loginscreen.h"
 #include "shell/printoptions.h"
 #include <QHash>
 #include <QMainWindow>
@@ -17,7 +17,7 @@ namespace qm {
 
 
 // frmMD: the frame every screen opens in, with the menus and the toolbar.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ScreenHost {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -27,13 +27,14 @@ public:
     // How a screen opens (tab: the tab to select, 0 when it has none). Entries
     // whose screen has no opener stay disabled.
     void registerScreen(Screen screen, std::function<void(int tab)> opener);
-    bool canOpen(Screen screen) const { return m_openers.contains(screen); }
+    bool canOpen(Screen screen) const override { return m_openers.contains(screen); }
     // What "Clear Invoice" (F12) does; disabled until the invoice screen sets it.
     void setClearInvoice(std::function<void()> clear);
-    void open(Screen screen, int tab = 0);
+    void open(Screen screen, int tab = 0) override;
 
     // Shows a screen as a maximised child window; returns its frame.
-    QMdiSubWindow *addChild(QWidget *screen);
+    QMdiSubWindow *addChild(QWidget *screen) override;
+    QWidget *hostWidget() override { return this; }
 
     // Before sign-in: the six top menus and the toolbar disabled.
     void setSignedIn(bool signedIn);

@@ -1,20 +1,10 @@
 #pragma once
+#include "common/screenhost.h"
 #include "common/session.h"
 #include <QList>
 #include <QString>
 
 namespace qm {
-
-// The screens the main window opens. Each later part of the program registers
-// how to open its own; an entry whose screen is not registered is disabled.
-enum class Screen {
-    None, Dashboard, CafeInformation, AdminSection, ChangePassword, Options,
-    PurchaseRelated, SaleRelated, Bank, Expenses,
-    StockPurchase, PurchaseView, StockIssue, StockIssueView, Consumption, ConsumptionView,
-    RecipeSetting, RecipeView, SupplierLedger, StockFlow, StockQtyAmount, CashSale, SaleReport,
-    ModOfSale, PurchaseIssueReport, SectionStock, SaleInvoice, InvoiceView, CashCrossCheck,
-    ClearDatabase, DataBackup, ManageInvoice,
-};
 
 // What a menu entry, toolbar button or dashboard button does besides opening a screen.
 enum class Command {

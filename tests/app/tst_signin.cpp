@@ -1,5 +1,5 @@
-#include "app/loginscreen.h"
-#include "app/signin.h"
+#include "shell/loginscreen.h"
+#include "common/signin.h"
 #include "common/messages.h"
 #include "common/passwords.h"
 #include "common/session.h"

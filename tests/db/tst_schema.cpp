@@ -6,7 +6,7 @@
 #include "db/transaction.h"
 #include "support/testdb.h"
 #include "support/schema_v1.h"
-#include "db/update.h"
+#include "shell/startofday.h"
 #include <QtTest>
 
 using namespace qm;

@@ -1,7 +1,7 @@
 #include "common/workstation.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "db/update.h"
+#include "shell/startofday.h"
 #include "salesreports/dailycash.h"
 #include "shell/dashboardload.h"
 #include "shell/shift.h"

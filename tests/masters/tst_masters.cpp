@@ -1,4 +1,4 @@
-#include "app/signin.h"
+#include "common/signin.h"
 #include "common/grid.h"
 #include "common/messages.h"
 #include "common/report/printing.h"

@@ -1,5 +1,5 @@
 #include "app/screens.h"
-#include "app/signin.h"
+#include "common/signin.h"
 #include "common/grid.h"
 #include "common/messages.h"
 #include "common/report/printing.h"

@@ -1,5 +1,5 @@
-#include "app/changepassword.h"
-#include "app/signin.h"
+#include "shell/changepassword.h"
+#include "common/signin.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "db/connection.h"

@@ -1,12 +1,12 @@
-#include "app/loginscreen.h"
+#include "shell/loginscreen.h"
 #include <QTimer>
-#include "app/signin.h"
+#include "common/signin.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "common/workstation.h"
 #include "db/sqlerror.h"
 #include <QDir>
-#include "shell/icons.h"
+#include "common/icons.h"
 #include "shell/mainwindow.h"
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "masters/common.h"
+#include "masters/formtools.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/session.h"

@@ -1,4 +1,4 @@
-#include "app/signin.h"
+#include "common/signin.h"
 #include "common/helpers.h"
 #include "common/passwords.h"
 #include "common/workstation.h"

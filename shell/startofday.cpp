@@ -1,4 +1,4 @@
-#include "db/update.h"
+#include "shell/startofday.h"
 #include "common/helpers.h"
 #include "db/dialect.h"
 #include "db/log.h"

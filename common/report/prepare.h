@@ -1,0 +1,18 @@
+#pragma once
+#include "common/report/layout.h"
+#include "common/report/pagemodel.h"
+#include <QSqlDatabase>
+#include <QVariantList>
+
+namespace qm::report {
+
+// Fills the layout's header from Info rows 1 to 3 (read at each call) and,
+// with putLogo, puts the workstation's logo (Mono/VodoVodu.jpg, else .jpeg)
+// into `mono`; then renders the statement's rows. Throws SqlError or ReportError.
+PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
+                  bool fillHeader, bool putLogo);
+
+// The logo file a report shows, or empty.
+QString LogoFile();
+
+} // namespace qm::report

@@ -1,0 +1,32 @@
+#pragma once
+
+class QMdiSubWindow;
+class QWidget;
+
+namespace qm {
+
+// The screens the main window opens. Each later part of the program registers
+// how to open its own; an entry whose screen is not registered is disabled.
+enum class Screen {
+    None, Dashboard, CafeInformation, AdminSection, ChangePassword, Options,
+    PurchaseRelated, SaleRelated, Bank, Expenses,
+    StockPurchase, PurchaseView, StockIssue, StockIssueView, Consumption, ConsumptionView,
+    RecipeSetting, RecipeView, SupplierLedger, StockFlow, StockQtyAmount, CashSale, SaleReport,
+    ModOfSale, PurchaseIssueReport, SectionStock, SaleInvoice, InvoiceView, CashCrossCheck,
+    ClearDatabase, DataBackup, ManageInvoice,
+};
+
+// What a screen may ask of the frame it lives in, without knowing the frame:
+// open another screen, or show itself as a child window.
+class ScreenHost {
+public:
+    virtual ~ScreenHost() = default;
+    virtual bool canOpen(Screen screen) const = 0;
+    virtual void open(Screen screen, int tab = 0) = 0;
+    // Shows a screen as a maximised child window; returns its frame.
+    virtual QMdiSubWindow *addChild(QWidget *screen) = 0;
+    // The frame's own widget, the parent of the screens it shows.
+    virtual QWidget *hostWidget() = 0;
+};
+
+} // namespace qm
