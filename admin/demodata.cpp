@@ -1,4 +1,5 @@
 #include "admin/demodata.h"
+#include "common/cafesettings.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
@@ -95,9 +96,10 @@ double round2(double v) { return std::round(v * 100.0) / 100.0; }
 void fill(const QSqlDatabase &db)
 {
     Transaction tx(db);
-    execute(db, QStringLiteral("UPDATE Info SET Valu1 = ? WHERE NBR = 1"), {QStringLiteral("Quillmark Café")});
-    execute(db, QStringLiteral("UPDATE Info SET Valu1 = ? WHERE NBR = 2"), {QStringLiteral("14 Harbour Street, Old Town")});
-    execute(db, QStringLiteral("UPDATE Info SET Valu1 = ? WHERE NBR = 3"), {QStringLiteral("Tel 0300 555 0142")});
+    const CafeSettings settings(db);
+    settings.setCafeName(QStringLiteral("Quillmark Café"));
+    settings.setAddress(QStringLiteral("14 Harbour Street, Old Town"));
+    settings.setPhone(QStringLiteral("Tel 0300 555 0142"));
 
     const char *categories[] = {"Starters", "Main Course", "Desserts", "Hot Drinks", "Cold Drinks"};
     for (int i = 0; i < 5; ++i)

@@ -15,7 +15,7 @@ QSqlDatabase Session::Conn() const
 
 bool Session::isManager() const
 {
-    const SectionRight &r = rights(6);
+    const SectionRight &r = rights(RightsSection::SaleMasters);
     return r.SV && r.EDT && r.DLT && r.RPT;
 }
 

@@ -5,6 +5,11 @@
 
 namespace qm {
 
+// The nine rights sections, numbered as UsrRight.Sect stores them.
+enum class RightsSection {
+    Purchase = 1, SaleInvoice, StockIssue, MenuItems, Bank, SaleMasters, Employee, Extra, PurchaseMasters,
+};
+
 // The rights flags of one of the nine rights sections.
 struct SectionRight {
     bool Acc1 = false;
@@ -44,6 +49,7 @@ public:
 
     // Rights of section 1..9.
     const SectionRight &rights(int section) const { return SectionRights.at(section - 1); }
+    const SectionRight &rights(RightsSection section) const { return rights(int(section)); }
     // A manager holds SV, EDT, DLT and RPT of section 6.
     bool isManager() const;
     // Back to the state before any sign-in.

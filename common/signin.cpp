@@ -1,4 +1,5 @@
 #include "common/signin.h"
+#include "common/cafesettings.h"
 #include "common/helpers.h"
 #include "common/passwords.h"
 #include "common/workstation.h"
@@ -134,13 +135,11 @@ void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId)
 
 void LoadCafeGlobals(const QSqlDatabase &db, Session &session)
 {
-    auto valu1 = [&](int nbr) {
-        return LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu1"), QStringLiteral("NBR = ?"), {nbr}).toString();
-    };
-    session.CafeName = valu1(1);
-    session.CafeAddress = valu1(2);
-    session.CafePhone = valu1(3);
-    session.AdminPassword = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu3"), QStringLiteral("NBR = 4")).toString();
+    const CafeSettings settings(db);
+    session.CafeName = settings.cafeName();
+    session.CafeAddress = settings.address();
+    session.CafePhone = settings.phone();
+    session.AdminPassword = settings.adminPassword();
 }
 
 PasswordChange ChangePassword(const QSqlDatabase &db, Session &session, const QString &previous,

@@ -112,7 +112,7 @@ PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow)
 
 void PurchaseRelatedScreen::applyRights()
 {
-    const SectionRight &r = Session::instance().rights(9);
+    const SectionRight &r = Session::instance().rights(RightsSection::PurchaseMasters);
     for (const char *b : {"WB1", "WanButton6", "WanButton7", "WanButton2"})
         child<QToolButton>(this, b)->setEnabled(r.SV);
     for (const char *b : {"WB3", "WanButton9", "WanButton11", "WanButton13"})

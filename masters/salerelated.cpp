@@ -118,7 +118,7 @@ SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs
 
 void SaleRelatedScreen::applyRights()
 {
-    const SectionRight &r = Session::instance().rights(6);
+    const SectionRight &r = Session::instance().rights(RightsSection::SaleMasters);
     for (const char *b : {"WanButton1", "WanButton6", "WanButton7", "WanButton12", "WanButton19", "WanButton23"})
         child<QToolButton>(this, b)->setEnabled(r.SV);
     for (const char *b : {"WanButton4", "WanButton9", "WanButton11", "WanButton14", "WanButton21", "WanButton25"})

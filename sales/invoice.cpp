@@ -151,7 +151,7 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
         return refuse("Select a valid Order Type please.", "Order Type", "Text9");
     if (!fits(h.table))
         return kTableTaken;
-    if (whole(h.orderType) == 1) {
+    if (whole(h.orderType) == DineIn) {
         const qint64 table = whole(h.table);
         // Another till saving the same table waits here until this one is done.
         scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {table});
@@ -253,7 +253,7 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
         // between the check and the write. Say which; anything else is an error.
         // A new invoice's number is only a forecast, so it excludes nothing.
         const qint64 own = h.editMode ? h.invNo : 0;
-        if (whole(h.orderType) == 1
+        if (whole(h.orderType) == DineIn
             && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"),
                             {whole(h.table), own}) > 0) {
             result.refusal = kTableTaken;

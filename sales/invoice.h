@@ -113,6 +113,9 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry
 // invoice that is cancelled or no longer exists.
 Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due);
 
+// The two order types the program knows by number.
+enum OrderKind : qint64 { DineIn = 1, TakeAway = 2 };
+
 // --- Look-ups of the screen ---
 
 struct OrderType {

@@ -378,9 +378,9 @@ void InvoiceScreen::build()
 void InvoiceScreen::applyRights()
 {
     const Session &s = Session::instance();
-    m_save->setEnabled(s.rights(2).SV);
+    m_save->setEnabled(s.rights(RightsSection::SaleInvoice).SV);
     m_rcvd->setEnabled(false);
-    m_discount->setEnabled(s.rights(2).EDT);
+    m_discount->setEnabled(s.rights(RightsSection::SaleInvoice).EDT);
     m_invView->setEnabled(s.isManager() && m_main->canOpen(Screen::InvoiceView));
 }
 
@@ -462,7 +462,7 @@ void InvoiceScreen::orderTypeLookup()
         }
         showOrderType(OrderTypeInfo(conn(), qint64(Val(m_order->text()))));
     });
-    if (qint64(Val(m_order->text())) == 2) {
+    if (qint64(Val(m_order->text())) == TakeAway) {
         m_table->setText(QStringLiteral("0"));
         m_table->setReadOnly(true);
         m_tableName->setText(tr("Take Away"));
@@ -478,7 +478,7 @@ void InvoiceScreen::orderTypeLookup()
 void InvoiceScreen::tableLookup()
 {
     guarded([this] {
-        const QList<Pick> rows = FindTables(conn(), m_table->text(), qint64(Val(m_order->text())) == 1);
+        const QList<Pick> rows = FindTables(conn(), m_table->text(), qint64(Val(m_order->text())) == DineIn);
         if (rows.size() == 1) {
             m_table->setText(QString::number(rows[0].id));
             m_tableName->setText(rows[0].name.toUpper());
@@ -710,7 +710,7 @@ bool InvoiceScreen::lineGuard() const
     if (m_finalized || m_lines->rows() == 0)
         return false;
     const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
-    return Session::instance().rights(2).EDT || m_lines->text(r, 8) != QLatin1String("False");
+    return Session::instance().rights(RightsSection::SaleInvoice).EDT || m_lines->text(r, 8) != QLatin1String("False");
 }
 
 void InvoiceScreen::takeLine()
@@ -893,7 +893,7 @@ void InvoiceScreen::EditInvoice(qint64 n)
     m_editMode = true;
     ClearAll();
     LoadedInvoice l;
-    guarded([&] { l = LoadForEdit(conn(), n, userId(), Session::instance().rights(2).EDT); });
+    guarded([&] { l = LoadForEdit(conn(), n, userId(), Session::instance().rights(RightsSection::SaleInvoice).EDT); });
     if (!l.found)
         return;
     m_loading = true;

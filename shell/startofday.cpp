@@ -1,4 +1,5 @@
 #include "shell/startofday.h"
+#include "common/cafesettings.h"
 #include "common/helpers.h"
 #include "db/dialect.h"
 #include "db/log.h"
@@ -36,11 +37,7 @@ QStringList DatabaseUpdate(const QSqlDatabase &db)
             execute(db, QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, 'General')"));
     });
     // The settings rows every screen expects.
-    for (int nbr = 1; nbr <= 6; ++nbr)
-        repair(QStringLiteral("settings row %1").arg(nbr), [&] {
-            if (CountRecords(db, QStringLiteral("Info"), QStringLiteral("NBR = ?"), {nbr}) == 0)
-                execute(db, QStringLiteral("INSERT INTO Info (NBR) VALUES (?)"), {nbr});
-        });
+    repair(QStringLiteral("the settings rows"), [&] { CafeSettings(db).ensureRows(); });
     const char *const repairs[][2] = {
         {"consumption costs", "UPDATE ConsumeDet SET Cost = (SELECT Stock.Cost FROM Stock WHERE Stock.Code = ConsumeDet.Code) "
                               "WHERE Cost IS NULL AND Code IN (SELECT Code FROM Stock)"},
@@ -118,7 +115,7 @@ StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const
                                           .arg(c.toString(today, QStringLiteral("dd-MMM-yyyy")),
                                                c.toString(later, QStringLiteral("dd-MMM-yyyy")));
             }
-            execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 3"), {today.toString(Qt::ISODate)});
+            CafeSettings(db).setLastRunDate(today);
             step(QStringLiteral("Closing yesterday's cash"), [&] { CloseYesterday(db, today, now, userId); });
             step(QStringLiteral("Opening today's cash"), [&] { RefreshDailyCash(db, today, now, userId); });
             step(QStringLiteral("Recounting the stock"), [&] { RecountAllStock(db); });
@@ -129,7 +126,7 @@ StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const
     // The day's backup, until one has been written.
     if (scalar(db, QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt() != 0)
         return result;
-    const QString folder = LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu3"), QStringLiteral("NBR = 6")).toString().trimmed();
+    const QString folder = CafeSettings(db).backupFolder();
     // The folder must be an existing absolute path; ".." marks "not chosen yet".
     if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
         return result;

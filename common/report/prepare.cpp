@@ -1,5 +1,5 @@
 #include "common/report/prepare.h"
-#include "common/helpers.h"
+#include "common/cafesettings.h"
 #include "common/report/engine.h"
 #include "common/workstation.h"
 #include <QDir>
@@ -20,11 +20,10 @@ PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, co
                   bool fillHeader, bool putLogo)
 {
     if (fillHeader) {
-        const char *const names[] = {"LbComp", "LbAdd1", "LbTel"};
-        for (int nbr = 1; nbr <= 3; ++nbr)
-            layout.setLabel(QString::fromLatin1(names[nbr - 1]),
-                            LookupValue(db, QStringLiteral("Info"), QStringLiteral("Valu1"), QStringLiteral("NBR = ?"), {nbr})
-                                .toString());
+        const CafeSettings settings(db);
+        layout.setLabel(QStringLiteral("LbComp"), settings.cafeName());
+        layout.setLabel(QStringLiteral("LbAdd1"), settings.address());
+        layout.setLabel(QStringLiteral("LbTel"), settings.phone());
     }
     if (putLogo) {
         const QString logo = LogoFile();

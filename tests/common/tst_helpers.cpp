@@ -1,3 +1,4 @@
+#include "common/cafesettings.h"
 #include "common/grid.h"
 #include "common/helpers.h"
 #include "common/lists.h"
@@ -27,6 +28,35 @@ private slots:
     {
         for (const char *t : {"Waiters", "General", "Shifts"})
             run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+
+    void cafeSettingsByName()
+    {
+        const CafeSettings settings(db());
+        settings.ensureRows();
+        settings.ensureRows();
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Info")).toInt(), 6);
+        settings.applyPrintDefaults();
+        QVERIFY(settings.laserPrinter() && settings.viewOnScreen());
+        settings.setCafeName(QStringLiteral("Café Nord"));
+        settings.setAddress(QStringLiteral("1 Quay"));
+        settings.setPhone(QStringLiteral("Tel 1"));
+        settings.setLastRunDate(QDate(2024, 3, 5));
+        settings.setLaserPrinter(false);
+        settings.setViewOnScreen(false);
+        settings.setBackupFolder(QStringLiteral("/srv/backups/"));
+        settings.applyPrintDefaults();  // a choice made stays
+        // Where each lives, as older programs and the spec's reports read them.
+        Query q(db());
+        q.exec(QStringLiteral("SELECT NBR, Valu1, Valu2, Valu3 FROM Info ORDER BY NBR"));
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        QCOMPARE(rows, (QStringList{"1|Café Nord||", "2|1 Quay||", "3|Tel 1||2024-03-05", "4||0|", "5|0||", "6|||/srv/backups/"}));
+        QCOMPARE(QStringLiteral("%1|%2|%3").arg(settings.cafeName(), settings.lastRunDate().toString(Qt::ISODate), settings.backupFolder()),
+                 QStringLiteral("Café Nord|2024-03-05|/srv/backups/"));
+        QVERIFY(!settings.laserPrinter() && !settings.viewOnScreen());
+        run(QStringLiteral("DELETE FROM Info"));
     }
 
     void nextNumber()

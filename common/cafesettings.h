@@ -1,0 +1,42 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qm {
+
+// The installation's settings, kept for every workstation in the rows of the
+// Info table, each read and written under the name of what it holds. All
+// throw SqlError.
+class CafeSettings {
+public:
+    explicit CafeSettings(const QSqlDatabase &db) : m_db(db) {}
+
+    QString cafeName() const;               // row 1 Valu1
+    void setCafeName(const QString &name) const;
+    QString address() const;                // row 2 Valu1
+    void setAddress(const QString &address) const;
+    QString phone() const;                  // row 3 Valu1: the contact line
+    void setPhone(const QString &phone) const;
+    QDate lastRunDate() const;              // row 3 Valu3: the last start of day
+    void setLastRunDate(const QDate &day) const;
+    QString adminPassword() const;          // row 4 Valu3: the administrator password's hash
+    bool laserPrinter() const;              // row 4 Valu2: 1 laser, else thermal
+    void setLaserPrinter(bool laser) const;
+    bool viewOnScreen() const;              // row 5 Valu1: 1 view on screen, else print directly
+    void setViewOnScreen(bool view) const;
+    QString backupFolder() const;           // row 6 Valu3
+    void setBackupFolder(const QString &folder) const;
+
+    // Adds the rows 1 to 6 that are missing, empty.
+    void ensureRows() const;
+    // Laser printer and view on screen where nothing is chosen yet.
+    void applyPrintDefaults() const;
+
+private:
+    QString text(int row, const char *column) const;
+    void setText(int row, const char *column, const QString &value) const;
+    QSqlDatabase m_db;
+};
+
+} // namespace qm
