@@ -3,6 +3,7 @@
 #include "common/grid.h"
 #include "common/messages.h"
 #include "common/report/printing.h"
+#include "common/report/viewer.h"
 #include "common/session.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 using namespace qm;
@@ -146,7 +148,8 @@ private slots:
         QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("0"));
         QVERIFY(w<QLineEdit>("Text3")->isReadOnly());
         QCOMPARE(focused(), QStringLiteral("Text4"));
-        type("Text4", QStringLiteral("31"));  // used by the first order
+        execute(db(), QStringLiteral("INSERT INTO InvQtNo VALUES (9999, '39', 1, 'cancelled')"));
+        type("Text4", QStringLiteral("39"));  // held by another invoice, cancelled or not
         QCOMPARE(messages.lastText(), QStringLiteral("The inserted QTNo is already used. Try another Number please."));
         type("Text4", QStringLiteral("40"));
         type("Text2", QStringLiteral("1"));
@@ -168,6 +171,83 @@ private slots:
         QVERIFY(s->editMode());
         QCOMPARE(w<DataGrid>("MSD")->rows(), 1);
         QCOMPARE(w<QListWidget>("List5")->count(), 1);
+    }
+
+    void printedInvoiceValues_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        // A burger of 11.50 counts 12 (halves to even); dine-in adds 16 % STS.
+        QTest::newRow("dine-in, STS and a discount")
+            << "1" << "0.50"
+            << QStringList{"STS:", "1.92", "Discount:", "0.50", "13.00", "Note: As per KPRA instructions  16% STS charges are applied.", "Morning"}
+            << QStringList{};
+        QTest::newRow("take-away: no STS, no discount")
+            << "2" << "0.00" << QStringList{"12.00", "Morning"} << QStringList{"STS:", "Discount:", "KPRA"};
+    }
+    void printedInvoiceValues()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, discount);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("Text9", order);
+        if (order == QLatin1String("1"))
+            type("Text3", QStringLiteral("12"));
+        type("Text4", QStringLiteral("P%1").arg(order));
+        type("Text2", QStringLiteral("1"));
+        type("txtCode", QStringLiteral("201"));
+        type("txtQty", QStringLiteral("1"));
+        type("Text10", discount, Qt::Key_unknown);
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QVERIFY(s->finalized());
+        QTest::mouseClick(w<QPushButton>("WB3"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptInvL"));
+        QVERIFY(viewer);
+        const QString text = viewer->model().allText();
+        for (const QString &t : shown)
+            QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" missing from: ") + text));
+        for (const QString &t : hidden)
+            QVERIFY2(!text.contains(t), qPrintable(t + QStringLiteral(" shown in: ") + text));
+        viewer->hide();
+    }
+
+    void deletingALineAndClosingAsk()
+    {
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("Text9", QStringLiteral("2"));
+        type("txtCode", QStringLiteral("404"));
+        type("txtQty", QStringLiteral("1"));
+        type("txtCode", QStringLiteral("502"));
+        type("txtQty", QStringLiteral("1"));
+        auto *lines = w<DataGrid>("MSD");
+        lines->setFocus();
+        lines->setCurrentIndex(lines->model()->index(0, 1));
+        QTest::keyClick(lines, Qt::Key_Delete);  // answered No
+        QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to delete this item?"));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Delete"));
+        QVERIFY(!messages.shown.last().defaultYes);
+        QCOMPARE(lines->rows(), 2);
+        messages.answer(true);
+        QTest::keyClick(lines, Qt::Key_Delete);
+        QCOMPARE(lines->rows(), 1);
+        QCOMPARE(lines->text(0, 2), QStringLiteral("502"));
+        // Closing with unsaved lines asks, No by default, and No keeps the screen.
+        auto *frame = qobject_cast<QMdiSubWindow *>(s->parentWidget());
+        QVERIFY(frame);
+        frame->close();  // answered No
+        QCOMPARE(messages.shown.last().text, QStringLiteral("Current Invoice is not save. Do you want to Close it?"));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Close"));
+        QVERIFY(!messages.shown.last().defaultYes);
+        QVERIFY(InvoiceScreen::instance() && InvoiceScreen::instance()->isVisible());
     }
 
     void printNeedsASavedInvoice()
