@@ -108,7 +108,7 @@ InvoiceScreen::InvoiceScreen(ScreenHost *main)
     setWindowTitle(tr("Sale Invoice"));
     build();
     connect(m_clock, &QTimer::timeout, this, [this] {
-        if (!m_editMode)
+        if (m_loadedNo == 0)
             m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
     });
     m_clock->start(1000);
@@ -123,7 +123,7 @@ InvoiceScreen::InvoiceScreen(ScreenHost *main)
 
 Entry InvoiceScreen::entry() const
 {
-    return Entry{m_editMode ? Scratch::Edit : Scratch::New, m_editMode ? m_curInvNo : qint64(Val(m_invNo->text())), m_rndt,
+    return Entry{m_loadedNo != 0 ? Scratch::Edit : Scratch::New, m_loadedNo != 0 ? m_loadedNo : qint64(Val(m_invNo->text())), m_rndt,
                  userId()};
 }
 
@@ -388,7 +388,7 @@ void InvoiceScreen::ClearAll()
 {
     const Quiet quiet;
     m_orderLookup->stop();
-    const bool wasEditing = m_editMode;
+    const bool wasEditing = m_loadedNo != 0;
     m_loading = true;
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (e != m_discount)
@@ -396,22 +396,20 @@ void InvoiceScreen::ClearAll()
     // Only this screen's lines: another till signed in with the same name keeps its own.
     guarded([this] { ClearEntry(conn(), entry()); });
     m_qtList->clear();
-    guarded([this] {
-        const NewInvoice next = NextInvoice(conn());
-        m_curInvNo = next.forecast;
-        m_lastInvDate = next.lastInvDate;
-    });
-    m_invNo->setText(QString::number(m_curInvNo));
+    NewInvoice next;
+    guarded([&] { next = NextInvoice(conn()); });
+    m_lastInvDate = next.lastInvDate;
+    m_invNo->setText(QString::number(next.forecast));
     m_date->setText(dateText(QDate::currentDate()));
     m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
     m_nextSno = 1;
     m_sno->setText(QStringLiteral("1"));
     m_discount->setText(QStringLiteral("0.00"));
     m_rndt.clear();
-    if (!m_editMode)
+    if (m_loadedNo == 0)
         orderTypeLookup();
     guarded([this] { m_rndt = NewRNDT(conn(), userId()); });
-    m_editMode = false;
+    m_loadedNo = 0;
     loadLines();
     m_lineEdit = false;
     m_code->setEnabled(true);
@@ -423,7 +421,7 @@ void InvoiceScreen::ClearAll()
     m_login->setText(QStringLiteral("[%1]").arg(Session::instance().CurrentUserName));
     m_shift->clear();
     m_shift->addItem(Session::instance().CurrentShift.isEmpty() ? QStringLiteral("1    Morning") : Session::instance().CurrentShift);
-    m_finalized = true;
+    m_state = InvoiceState::New;
     applyRights();
     m_loading = false;
     m_table->setFocus();
@@ -438,7 +436,7 @@ void InvoiceScreen::ClearF12()
 
 void InvoiceScreen::closeEvent(QCloseEvent *event)
 {
-    if (!m_finalized && !AskYesNo(tr("Current Invoice is not save. Do you want to Close it?"), tr("Close"))) {
+    if (unsaved() && !AskYesNo(tr("Current Invoice is not save. Do you want to Close it?"), tr("Close"))) {
         event->ignore();
         return;
     }
@@ -670,7 +668,6 @@ void InvoiceScreen::saveLine()
         m_qty->setText(QStringLiteral("0"));
         m_code->setFocus();
         loadLines();
-        m_finalized = false;
         m_changed = true;
         m_save->setEnabled(true);
     });
@@ -705,9 +702,14 @@ void InvoiceScreen::calcTotals()
     m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(m_totals.items).arg(m_totals.quantity));
 }
 
+bool InvoiceScreen::hasLines() const
+{
+    return m_lines->rows() > 0;
+}
+
 bool InvoiceScreen::lineGuard() const
 {
-    if (m_finalized || m_lines->rows() == 0)
+    if (m_state == InvoiceState::Saved || m_lines->rows() == 0)
         return false;
     const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
     return Session::instance().rights(RightsSection::SaleInvoice).EDT || m_lines->text(r, 8) != QLatin1String("False");
@@ -753,13 +755,14 @@ void InvoiceScreen::deleteLine()
 
 void InvoiceScreen::save()
 {
-    if (m_finalized)
+    // A saved invoice, or a new one without lines, has nothing to save.
+    if (m_state == InvoiceState::Saved || (m_state == InvoiceState::New && m_lines->rows() == 0))
         return;
     if (!AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
         return;
     Header h;
-    h.editMode = m_editMode;
-    h.invNo = m_editMode ? m_curInvNo : qint64(Val(m_invNo->text()));
+    h.editMode = m_state == InvoiceState::Loaded;
+    h.invNo = h.editMode ? m_loadedNo : qint64(Val(m_invNo->text()));
     h.date = QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy"));
     h.time = QTime::currentTime();
     h.today = QDate::currentDate();
@@ -783,12 +786,11 @@ void InvoiceScreen::save()
                 w->setFocus();
             return;
         }
-        m_curInvNo = r.invNo;
         m_invNo->setText(QString::number(r.invNo));
         m_save->setEnabled(false);
         m_code->setEnabled(false);
         m_qty->setEnabled(false);
-        m_finalized = true;
+        m_state = InvoiceState::Saved;
         m_changed = false;
         LoadSwapLists();
         LoadOpenInvoices();
@@ -798,7 +800,7 @@ void InvoiceScreen::save()
 
 void InvoiceScreen::receive()
 {
-    if (!m_finalized && !m_editMode) {
+    if (m_state == InvoiceState::New) {
         ShowMessage(tr("This invoice is not saved. Save it and then try to receive the amount."), MsgIcon::Error, tr("NOT Saved"));
         return;
     }
@@ -810,7 +812,7 @@ void InvoiceScreen::receive()
             ShowMessage(refusal.message, refusal.warning ? MsgIcon::Warning : MsgIcon::Error, refusal.title);
             return;
         }
-        m_finalized = true;
+        m_state = InvoiceState::Saved;
         LoadSwapLists();
         LoadOpenInvoices();
     }, tr("Respone Error"));
@@ -822,7 +824,7 @@ bool InvoiceScreen::printable()
         ShowMessage(tr("Save the invoice and then try to print."), MsgIcon::Error, tr("Print"));
         return false;
     }
-    return m_finalized || m_editMode;
+    return m_state != InvoiceState::New;
 }
 
 void InvoiceScreen::headerLabels(report::Layout &l, qint64 invNo)
@@ -890,14 +892,13 @@ void InvoiceScreen::EditInvoice(qint64 n)
     if (!exists)
         return;
     m_orderLookup->stop();
-    m_editMode = true;
+    m_loadedNo = n;  // clearing keeps the open list as it is while it is walked
     ClearAll();
     LoadedInvoice l;
     guarded([&] { l = LoadForEdit(conn(), n, userId(), Session::instance().rights(RightsSection::SaleInvoice).EDT); });
     if (!l.found)
         return;
     m_loading = true;
-    m_curInvNo = n;
     m_invNo->setText(QString::number(n));
     m_waiter->setText(QString::number(l.waiter));
     m_waiterName->setText(l.waiterName);
@@ -919,8 +920,8 @@ void InvoiceScreen::EditInvoice(qint64 n)
     if (l.lines == 0)
         return;  // a header without lines: the screen stays a new invoice
     m_nextSno = l.lines + 1;
-    m_finalized = false;
-    m_editMode = true;
+    m_loadedNo = n;
+    m_state = InvoiceState::Loaded;
     m_qty->setEnabled(true);
     loadLines();
     m_sno->setText(QString::number(m_nextSno));
@@ -980,7 +981,7 @@ void InvoiceScreen::swapTables()
         tableLookup();
     }
     LoadSwapLists();
-    if (!m_editMode)
+    if (m_loadedNo == 0)
         LoadOpenInvoices();
 }
 

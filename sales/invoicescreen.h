@@ -43,8 +43,10 @@ public:
     void print();
     void orderPrint();
     void swapTables();
-    bool editMode() const { return m_editMode; }
-    bool finalized() const { return m_finalized; }
+    // An invoice loaded back (changed or saved since).
+    bool editMode() const { return m_loadedNo != 0; }
+    // Nothing on the screen waits to be saved.
+    bool finalized() const { return !unsaved(); }
     const Totals &totals() const { return m_totals; }
 
 protected:
@@ -82,14 +84,20 @@ private:
     bool isDuplicate(const QString &code);
 
     ScreenHost *m_main;
-    // Screen state.
-    bool m_editMode = false;
-    bool m_finalized = true;
+    // What the screen holds.
+    enum class InvoiceState {
+        New,     // a new invoice: cleared, or with lines not saved yet
+        Loaded,  // an invoice loaded back, not saved since
+        Saved,   // saved (and perhaps received) from this screen
+    };
+    InvoiceState m_state = InvoiceState::New;
+    qint64 m_loadedNo = 0;  // the invoice loaded back; 0 for a new one
+    bool unsaved() const { return m_state == InvoiceState::Loaded || (m_state == InvoiceState::New && hasLines()); }
+    bool hasLines() const;
     bool m_changed = false;
     bool m_lineEdit = false;
     bool m_loading = false;
     PickFor m_pickFor = PickFor::Waiter;
-    qint64 m_curInvNo = 0;
     int m_nextSno = 1;
     QDate m_lastInvDate;
     QString m_rndt;
