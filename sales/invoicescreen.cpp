@@ -145,8 +145,24 @@ void InvoiceScreen::build()
     m_login->setStyleSheet(QStringLiteral("font-weight: 700; color: #37474f;"));
     top->addWidget(m_login);
     outer->addLayout(top);
+    outer->addWidget(buildHeader());
+    auto *middle = new QHBoxLayout();
+    outer->addLayout(middle, 1);
+    middle->addLayout(buildLines(), 1);
+    middle->addWidget(buildSidePanel());
 
-    // Header boxes.
+    m_pick = new QListWidget(this);
+    m_pick->setObjectName(QStringLiteral("List1"));
+    m_pick->hide();
+    m_pick->installEventFilter(this);
+
+    connectBoxes();
+    routeKeys();
+}
+
+// The header: order, table, kitchen tickets, waiter, persons, date, time, shift.
+QWidget *InvoiceScreen::buildHeader()
+{
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("invHeader"));
     auto *hg = new QGridLayout(header);
@@ -195,13 +211,13 @@ void InvoiceScreen::build()
     KeyFilter::install(m_qt, KeyFilterKind::Safe);
     KeyFilter::install(m_table, KeyFilterKind::Safe);
     KeyFilter::install(m_waiter, KeyFilterKind::Safe);
-    outer->addWidget(header);
+    return header;
+}
 
-    auto *middle = new QHBoxLayout();
-    outer->addLayout(middle, 1);
+// The entry row, the lines (or the item search over them) and the counts under them.
+QLayout *InvoiceScreen::buildLines()
+{
     auto *centre = new QVBoxLayout();
-    middle->addLayout(centre, 1);
-
     // Entry row over the lines.
     auto *row = new QHBoxLayout();
     auto entryBox = [&](const char *name, int stretch, bool locked) {
@@ -255,7 +271,12 @@ void InvoiceScreen::build()
     help->setStyleSheet(QStringLiteral("color: #546e7a; font-size: 11px;"));
     centre->addWidget(help);
 
-    // Totals, buttons, open invoices and the table swap on the right.
+    return centre;
+}
+
+// Totals, buttons, open invoices and the table swap, on the right.
+QWidget *InvoiceScreen::buildSidePanel()
+{
     auto *side = new QFrame(this);
     side->setObjectName(QStringLiteral("invSide"));
     side->setFixedWidth(330);
@@ -346,13 +367,11 @@ void InvoiceScreen::build()
     swapRow->addWidget(m_swap);
     swapRow->addWidget(m_allTables);
     sv->addLayout(swapRow);
-    middle->addWidget(side);
+    return side;
+}
 
-    m_pick = new QListWidget(this);
-    m_pick->setObjectName(QStringLiteral("List1"));
-    m_pick->hide();
-    m_pick->installEventFilter(this);
-
+void InvoiceScreen::connectBoxes()
+{
     connect(m_qt, &QLineEdit::textChanged, this, [this](const QString &t) {
         guarded([&] {
             paint(m_qt, QtNumberTaken(conn(), t) ? kUsed : kFree);
@@ -1017,113 +1036,95 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
         m_qtList->setMaximumHeight(m_qtList->maximumHeight() > 40 ? 34 : 277);
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(w, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    // Arrow and F8 moves.
+    if (event->type() == QEvent::KeyPress) {
+        const auto routes = m_keys.constFind(w);
+        if (routes != m_keys.cend()) {
+            const auto action = routes->constFind(static_cast<QKeyEvent *>(event)->key());
+            if (action != routes->cend() && (*action)())
+                return true;  // handled; otherwise the box handles the key itself
+        }
+    }
+    return QWidget::eventFilter(w, event);
+}
+
+void InvoiceScreen::onKeys(QObject *box, std::initializer_list<int> keys, const std::function<bool()> &action)
+{
+    for (int key : keys)
+        m_keys[box].insert(key, action);
+}
+
+void InvoiceScreen::routeKeys()
+{
+    const auto enter = {int(Qt::Key_Return), int(Qt::Key_Enter)};
+    auto focus = [](QWidget *to) {
+        return [to] {
+            to->setFocus();
+            return true;
+        };
+    };
+    auto run = [](const std::function<void()> &f) {
+        return [f] {
+            f();
+            return true;
+        };
+    };
+    // Right and Left walk the header boxes; F8 goes to the open invoices.
     struct Move {
         QObject *from;
         QWidget *right, *left;
-        bool f8;
     };
-    const Move moves[] = {
-        {m_invNo, m_order, m_code, false}, {m_order, m_table, m_invNo, true}, {m_qt, m_waiter, m_table, true},
-        {m_waiter, m_persons, m_qt, true}, {m_persons, m_code, m_waiter, true}, {m_code, nullptr, nullptr, true},
-        {m_qty, nullptr, m_code, true},
-    };
-    for (const Move &m : moves) {
-        if (w != m.from)
-            continue;
-        if (key == Qt::Key_Right && m.right) {
-            m.right->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Left && m.left) {
-            m.left->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_F8 && m.f8) {
-            m_open->setFocus();
-            return true;
-        }
+    for (const Move &m : {Move{m_invNo, m_order, m_code}, Move{m_order, m_table, m_invNo}, Move{m_qt, m_waiter, m_table},
+                          Move{m_waiter, m_persons, m_qt}, Move{m_persons, m_code, m_waiter}, Move{m_code, nullptr, nullptr},
+                          Move{m_qty, nullptr, m_code}}) {
+        if (m.right)
+            onKeys(m.from, {Qt::Key_Right}, focus(m.right));
+        if (m.left)
+            onKeys(m.from, {Qt::Key_Left}, focus(m.left));
+        if (m.from != m_invNo)
+            onKeys(m.from, {Qt::Key_F8}, focus(m_open));
     }
-    if (w == m_invNo && enter) {
-        m_order->setFocus();
-        return true;
-    }
-    if (w == m_order && enter) {
-        orderTypeLookup();
-        return true;
-    }
-    if (w == m_table && enter) {
+    // Enter in each box.
+    onKeys(m_invNo, enter, focus(m_order));
+    onKeys(m_order, enter, run([this] { orderTypeLookup(); }));
+    onKeys(m_table, enter, run([this] {
         if (m_table->isReadOnly())
             m_qt->setFocus();
         else
             tableLookup();
-        return true;
-    }
-    if (w == m_qt && enter) {
-        qtEntered();
-        return true;
-    }
-    if (w == m_waiter && enter) {
-        waiterLookup();
-        return true;
-    }
-    if (w == m_persons && enter) {
-        m_code->setFocus();
-        return true;
-    }
-    if (w == m_code && enter) {
-        codeEntered();
-        return true;
-    }
-    if (w == m_qty && enter) {
-        quantityEntered();
-        return true;
-    }
-    if (w == m_pick && enter) {
-        pickEntered();
-        return true;
-    }
-    if (w == m_qtList && key == Qt::Key_Delete) {
+    }));
+    onKeys(m_qt, enter, run([this] { qtEntered(); }));
+    onKeys(m_waiter, enter, run([this] { waiterLookup(); }));
+    onKeys(m_persons, enter, focus(m_code));
+    onKeys(m_code, enter, run([this] { codeEntered(); }));
+    onKeys(m_qty, enter, run([this] { quantityEntered(); }));
+    onKeys(m_pick, enter, run([this] { pickEntered(); }));
+    onKeys(m_qtList, {Qt::Key_Delete}, run([this] {
         delete m_qtList->currentItem();
         markChanged();
-        return true;
-    }
-    if (w == m_search) {
-        if (enter) {
-            searchChosen();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            hideSearch();
-            m_code->setFocus();
-            return true;
-        }
-    }
-    if (w == m_lines) {
-        if (key == Qt::Key_Delete) {
-            deleteLine();
-            return true;
-        }
-        if (key == Qt::Key_F8 && lineGuard()) {
-            m_open->setFocus();
-            return true;
-        }
-    }
-    if (w == m_open && enter) {
+    }));
+    onKeys(m_search, enter, run([this] { searchChosen(); }));
+    onKeys(m_search, {Qt::Key_Escape}, run([this] {
+        hideSearch();
         m_code->setFocus();
+    }));
+    onKeys(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
+    onKeys(m_lines, {Qt::Key_F8}, [this] {
+        if (!lineGuard())
+            return false;
+        m_open->setFocus();
         return true;
-    }
-    if (w == m_open && (key == Qt::Key_Up || key == Qt::Key_Down) && m_open->count() > 0) {
-        const int row = std::clamp(m_open->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, m_open->count() - 1);
-        m_open->setCurrentRow(row);
-        EditInvoice(m_open->item(row)->data(Qt::UserRole).toLongLong());
-        return true;
-    }
-    return QWidget::eventFilter(w, event);
+    });
+    onKeys(m_open, enter, focus(m_code));
+    // Up and Down in the open list load the invoice they move to.
+    for (const int key : {int(Qt::Key_Up), int(Qt::Key_Down)})
+        onKeys(m_open, {key}, [this, key] {
+            if (m_open->count() == 0)
+                return false;
+            const int row = std::clamp(m_open->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, m_open->count() - 1);
+            m_open->setCurrentRow(row);
+            EditInvoice(m_open->item(row)->data(Qt::UserRole).toLongLong());
+            return true;
+        });
 }
 
 } // namespace qm::sales

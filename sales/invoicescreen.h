@@ -1,10 +1,14 @@
 #pragma once
 #include "sales/invoice.h"
+#include <QHash>
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -56,6 +60,13 @@ protected:
 private:
     explicit InvoiceScreen(ScreenHost *main);
     void build();
+    QWidget *buildHeader();
+    QLayout *buildLines();
+    QWidget *buildSidePanel();
+    void connectBoxes();
+    // What a key does in a box: the action says whether it took the key.
+    void routeKeys();
+    void onKeys(QObject *box, std::initializer_list<int> keys, const std::function<bool()> &action);
     Entry entry() const;
     void orderTypeLookup();
     void showOrderType(const OrderType &order);
@@ -116,6 +127,7 @@ private:
     QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
     QLineEdit *m_discount;
     QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close, *m_swap;
+    QHash<QObject *, QHash<int, std::function<bool()>>> m_keys;
     QTimer *m_clock;
     QTimer *m_orderLookup;
 };
