@@ -90,10 +90,8 @@ static void grabTabs(QWidget *screen, QTabWidget *tabs)
     tabs->setCurrentIndex(current);
 }
 
-class TestMasters : public QObject {
+class TestMasters : public SignedInSuite {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    QSqlDatabase db() const { return m_db->db(); }
     qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
 
     template <class Screen> Screen *screenOn(int tab)
@@ -107,12 +105,8 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        useTemporaryWorkstation();
-        QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
-        Session::instance().reset();
-        QM_CHECK(ConnectStep(Session::instance(), m_db->sourceText(), QStringLiteral("Admin"), true));
-        QVERIFY(CheckCredentials(Session::instance().Conn(), Session::instance(), QStringLiteral("Admin"), QStringLiteral("user-pw")));
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     void cleanupTestCase()
     {
@@ -120,42 +114,57 @@ private slots:
             delete s;
         if (auto *s = PurchaseRelatedScreen::instance())
             delete s;
-        closeDatabase(Session::instance().connectionName);
-        m_db.reset();
+        signOut();
     }
 
-    void saleRelatedChecks_data()
+    // Every refused save of both master screens: its message, its box, nothing written.
+    void masterChecks_data()
     {
+        QTest::addColumn<bool>("purchase");  // the purchase-related screen, else the sale-related one
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("save");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("category without id") << 0 << "Text1=;Text3=Soups" << "WanButton1" << "Enter Category ID  please." << "ID" << "Text1";
-        QTest::newRow("category without name") << 0 << "Text1=9;Text3=" << "WanButton1" << "Enter Category Name please." << "Category" << "Text3";
-        QTest::newRow("order type without name") << 1 << "Text5=" << "WanButton6" << "Enter Order Type please." << "Order Type" << "Text5";
-        QTest::newRow("STS ticked without rate") << 1 << "Text5=Delivery;Check1=1;Text4=" << "WanButton6" << "Enter STS Rate  please." << "STS" << "UpDown1";
-        QTest::newRow("shift without name") << 2 << "Text8=" << "WanButton7" << "Enter Shift Name  please." << "Shift" << "Text8";
-        QTest::newRow("shift without start") << 2 << "Text8=Late;Text9=" << "WanButton7" << "Enter Shift start Time  please." << "Time" << "Text9";
-        QTest::newRow("shift without end") << 2 << "Text8=Late;Text9=23:00;Text19=" << "WanButton7" << "Enter Shift Ending  please." << "Time" << "Text19";
-        QTest::newRow("table without name") << 3 << "Text11=" << "WanButton12" << "Enter Table Name please." << "Table" << "Text11";
-        QTest::newRow("table without location") << 3 << "Text11=Bar 1;Text10=" << "WanButton12" << "Enter Table Location please." << "Details" << "Text10";
-        QTest::newRow("waiter without name") << 4 << "Text14=" << "WanButton19" << "Enter Waiter Name please." << "Waiter" << "Text14";
-        QTest::newRow("waiter without contact") << 4 << "Text14=Lena;Text15=" << "WanButton19" << "Enter Contact# please." << "Contact" << "Text15";
-        QTest::newRow("menu item without code") << 5 << "Text17=" << "WanButton23" << "Enter Code please." << "Code" << "Text17";
-        QTest::newRow("menu code of another item") << 5 << "Text16=900;Text17=101" << "WanButton23"
+        QTest::newRow("category without id") << false << 0 << "Text1=;Text3=Soups" << "WanButton1" << "Enter Category ID  please." << "ID" << "Text1";
+        QTest::newRow("category without name") << false << 0 << "Text1=9;Text3=" << "WanButton1" << "Enter Category Name please." << "Category" << "Text3";
+        QTest::newRow("order type without name") << false << 1 << "Text5=" << "WanButton6" << "Enter Order Type please." << "Order Type" << "Text5";
+        QTest::newRow("STS ticked without rate") << false << 1 << "Text5=Delivery;Check1=1;Text4=" << "WanButton6" << "Enter STS Rate  please." << "STS" << "UpDown1";
+        QTest::newRow("shift without name") << false << 2 << "Text8=" << "WanButton7" << "Enter Shift Name  please." << "Shift" << "Text8";
+        QTest::newRow("shift without start") << false << 2 << "Text8=Late;Text9=" << "WanButton7" << "Enter Shift start Time  please." << "Time" << "Text9";
+        QTest::newRow("shift without end") << false << 2 << "Text8=Late;Text9=23:00;Text19=" << "WanButton7" << "Enter Shift Ending  please." << "Time" << "Text19";
+        QTest::newRow("table without name") << false << 3 << "Text11=" << "WanButton12" << "Enter Table Name please." << "Table" << "Text11";
+        QTest::newRow("table without location") << false << 3 << "Text11=Bar 1;Text10=" << "WanButton12" << "Enter Table Location please." << "Details" << "Text10";
+        QTest::newRow("waiter without name") << false << 4 << "Text14=" << "WanButton19" << "Enter Waiter Name please." << "Waiter" << "Text14";
+        QTest::newRow("waiter without contact") << false << 4 << "Text14=Lena;Text15=" << "WanButton19" << "Enter Contact# please." << "Contact" << "Text15";
+        QTest::newRow("menu item without code") << false << 5 << "Text17=" << "WanButton23" << "Enter Code please." << "Code" << "Text17";
+        QTest::newRow("menu code of another item") << false << 5 << "Text16=900;Text17=101" << "WanButton23"
                                                    << "Item with the code : 101 already exist. Try another code please." << "Duplicate" << "Text17";
-        QTest::newRow("menu item without name") << 5 << "Text17=X1;Text18=" << "WanButton23" << "Enter Item Name please." << "Name" << "Text18";
-        QTest::newRow("menu item cost 0") << 5 << "Text17=X1;Text18=Toast;Text20=0" << "WanButton23" << "Enter Cost Price please." << "Cost" << "Text20";
-        QTest::newRow("menu item without rate") << 5 << "Text17=X1;Text18=Toast;Text20=3;Text21=" << "WanButton23" << "Enter Sale Rate please." << "Sale Rate" << "Text21";
-        QTest::newRow("rate below cost") << 5 << "Text17=X1;Text18=Toast;Text20=5;Text21=4" << "WanButton23"
+        QTest::newRow("menu item without name") << false << 5 << "Text17=X1;Text18=" << "WanButton23" << "Enter Item Name please." << "Name" << "Text18";
+        QTest::newRow("menu item cost 0") << false << 5 << "Text17=X1;Text18=Toast;Text20=0" << "WanButton23" << "Enter Cost Price please." << "Cost" << "Text20";
+        QTest::newRow("menu item without rate") << false << 5 << "Text17=X1;Text18=Toast;Text20=3;Text21=" << "WanButton23" << "Enter Sale Rate please." << "Sale Rate" << "Text21";
+        QTest::newRow("rate below cost") << false << 5 << "Text17=X1;Text18=Toast;Text20=5;Text21=4" << "WanButton23"
                                          << "Sale Price should not be less than cost price." << "Sale Rate" << "Text21";
-        QTest::newRow("menu item without category") << 5 << "Text17=X1;Text18=Toast;Text20=4;Text21=4;Combo2=" << "WanButton23"
+        QTest::newRow("menu item without category") << false << 5 << "Text17=X1;Text18=Toast;Text20=4;Text21=4;Combo2=" << "WanButton23"
                                                     << "Select Category please." << "Category" << "Combo2";
+        QTest::newRow("section without id") << true << 0 << "Text19=;Text18=Pastry" << "WB1" << "Enter Section ID  please." << "ID" << "Text19";
+        QTest::newRow("section without name") << true << 0 << "Text19=9;Text18=" << "WB1" << "Enter Section Name  please." << "Name" << "Text18";
+        QTest::newRow("supplier without name") << true << 1 << "Text5=" << "WanButton6" << "Enter Supplier Name." << "Name" << "Text5";
+        QTest::newRow("unit without name") << true << 2 << "Text8=" << "WanButton7" << "Enter Unit Name  please." << "Unit" << "Text8";
+        QTest::newRow("unit without div") << true << 2 << "Text8=Tray;Text9=" << "WanButton7" << "Enter multiple please." << "Multiple" << "Text9";
+        QTest::newRow("unit div 0") << true << 2 << "Text8=Tray;Text9=0" << "WanButton7" << "Enter multiple please." << "Multiple" << "Text9";
+        QTest::newRow("stock without code") << true << 3 << "Text15=" << "WanButton2" << "Enter Code please." << "Code" << "Text15";
+        QTest::newRow("stock code of another item") << true << 3 << "Text16=900;Text15=S001" << "WanButton2"
+                                                    << "Item with the code : S001 already exist. Try another code please." << "Duplicate" << "Text15";
+        QTest::newRow("stock without name") << true << 3 << "Text15=Q1;Text14=" << "WanButton2" << "Enter Item Name please." << "Name" << "Text14";
+        QTest::newRow("stock without cost") << true << 3 << "Text15=Q1;Text14=Quinoa;Text17=" << "WanButton2" << "Enter Cost Price please." << "Cost" << "Text17";
+        QTest::newRow("stock without unit") << true << 3 << "Text15=Q1;Text14=Quinoa;Text17=2.5;Combo1=" << "WanButton2"
+                                            << "Select a valid unit please." << "Unit" << "Combo1";
     }
-    void saleRelatedChecks()
+    void masterChecks()
     {
+        QFETCH(bool, purchase);
         QFETCH(int, tab);
         QFETCH(QString, fields);
         QFETCH(QString, save);
@@ -163,21 +172,22 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, focus);
         ScriptedMessages messages;
-        auto *s = screenOn<SaleRelatedScreen>(tab);
+        QWidget *s = purchase ? static_cast<QWidget *>(screenOn<PurchaseRelatedScreen>(tab)) : screenOn<SaleRelatedScreen>(tab);
         QVERIFY(QTest::qWaitForWindowActive(s));
         fill(s, fields);
-        const qint64 before = count(QStringLiteral("SELECT (SELECT COUNT(*) FROM MCategory) + (SELECT COUNT(*) FROM Orders) + "
-                                                   "(SELECT COUNT(*) FROM Shifts) + (SELECT COUNT(*) FROM Tables) + "
-                                                   "(SELECT COUNT(*) FROM Waiters) + (SELECT COUNT(*) FROM MenuItem)"));
+        const QString rows = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM MCategory) + (SELECT COUNT(*) FROM Orders) + (SELECT COUNT(*) FROM Shifts) + "
+            "(SELECT COUNT(*) FROM Tables) + (SELECT COUNT(*) FROM Waiters) + (SELECT COUNT(*) FROM MenuItem) + "
+            "(SELECT COUNT(*) FROM Sections) + (SELECT COUNT(*) FROM Supplier) + (SELECT COUNT(*) FROM Units) + "
+            "(SELECT COUNT(*) FROM Stock)");
+        const qint64 before = count(rows);
         click(s, save.toLatin1().constData());
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.lastText(), message);
         QCOMPARE(messages.shown.last().title, title);
         QCOMPARE(messages.shown.last().icon, MsgIcon::Error);
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
-        QCOMPARE(count(QStringLiteral("SELECT (SELECT COUNT(*) FROM MCategory) + (SELECT COUNT(*) FROM Orders) + "
-                                      "(SELECT COUNT(*) FROM Shifts) + (SELECT COUNT(*) FROM Tables) + "
-                                      "(SELECT COUNT(*) FROM Waiters) + (SELECT COUNT(*) FROM MenuItem)")), before);
+        QCOMPARE(count(rows), before);
     }
 
     void saleRelatedAddChangeDelete_data()
@@ -295,66 +305,46 @@ private slots:
         QCOMPARE(cost->text(), QStringLiteral("15"));
     }
 
+    void rightsDisableButtons_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("flag");  // the one flag given
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("disabled");
+        QTest::newRow("sale masters: save only") << false << 6 << 1 << QStringList{"WanButton1", "WanButton3"}
+                                                 << QStringList{"WanButton4", "WanButton15", "WanButton2"};
+        QTest::newRow("purchase masters: edit only") << true << 9 << 2 << QStringList{"WanButton14", "WanButton16", "WB2", "WanButton12"}
+                                                     << QStringList{"WB1", "WB3", "WB4", "WanButton2", "WanButton13", "WanButton18"};
+    }
     void rightsDisableButtons()
     {
+        QFETCH(bool, purchase);
+        QFETCH(int, section);
+        QFETCH(int, flag);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, disabled);
         delete SaleRelatedScreen::instance();
+        delete PurchaseRelatedScreen::instance();
         Session &session = Session::instance();
         const auto saved = session.SectionRights;
-        session.SectionRights[5] = SectionRight{false, true, false, false, false};  // section 6: save only
-        auto *s = SaleRelatedScreen::open(0);
-        QVERIFY(s->findChild<QToolButton *>(QStringLiteral("WanButton1"))->isEnabled());
-        QVERIFY(!s->findChild<QToolButton *>(QStringLiteral("WanButton4"))->isEnabled());
-        QVERIFY(!s->findChild<QToolButton *>(QStringLiteral("WanButton15"))->isEnabled());
-        QVERIFY(!s->findChild<QToolButton *>(QStringLiteral("WanButton2"))->isEnabled());
-        QVERIFY(s->findChild<QToolButton *>(QStringLiteral("WanButton3"))->isEnabled());
+        session.SectionRights[section - 1] = SectionRight{false, flag == 1, flag == 2, false, false};  // SV or EDT
+        QWidget *s = purchase ? static_cast<QWidget *>(PurchaseRelatedScreen::open(0)) : SaleRelatedScreen::open(0);
+        for (const QString &on : enabled)
+            QVERIFY2(s->findChild<QToolButton *>(on)->isEnabled(), qPrintable(on));
+        for (const QString &off : disabled)
+            QVERIFY2(!s->findChild<QToolButton *>(off)->isEnabled(), qPrintable(off));
         delete s;
         session.SectionRights = saved;
+    }
+
+    void aSecondOpenBringsBackTheWindow()
+    {
         // A second open brings back the same window on the tab asked for.
         auto *first = SaleRelatedScreen::open(2);
         QCOMPARE(SaleRelatedScreen::open(4), first);
         QCOMPARE(first->tabs()->currentIndex(), 4);
         QCOMPARE(SaleRelatedScreen::open(-1)->tabs()->currentIndex(), 4);
-    }
-
-    void purchaseRelatedChecks_data()
-    {
-        QTest::addColumn<int>("tab");
-        QTest::addColumn<QString>("fields");
-        QTest::addColumn<QString>("save");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("focus");
-        QTest::newRow("section without id") << 0 << "Text19=;Text18=Pastry" << "WB1" << "Enter Section ID  please." << "ID" << "Text19";
-        QTest::newRow("section without name") << 0 << "Text19=9;Text18=" << "WB1" << "Enter Section Name  please." << "Name" << "Text18";
-        QTest::newRow("supplier without name") << 1 << "Text5=" << "WanButton6" << "Enter Supplier Name." << "Name" << "Text5";
-        QTest::newRow("unit without name") << 2 << "Text8=" << "WanButton7" << "Enter Unit Name  please." << "Unit" << "Text8";
-        QTest::newRow("unit without div") << 2 << "Text8=Tray;Text9=" << "WanButton7" << "Enter multiple please." << "Multiple" << "Text9";
-        QTest::newRow("unit div 0") << 2 << "Text8=Tray;Text9=0" << "WanButton7" << "Enter multiple please." << "Multiple" << "Text9";
-        QTest::newRow("stock without code") << 3 << "Text15=" << "WanButton2" << "Enter Code please." << "Code" << "Text15";
-        QTest::newRow("stock code of another item") << 3 << "Text16=900;Text15=S001" << "WanButton2"
-                                                    << "Item with the code : S001 already exist. Try another code please." << "Duplicate" << "Text15";
-        QTest::newRow("stock without name") << 3 << "Text15=Q1;Text14=" << "WanButton2" << "Enter Item Name please." << "Name" << "Text14";
-        QTest::newRow("stock without cost") << 3 << "Text15=Q1;Text14=Quinoa;Text17=" << "WanButton2" << "Enter Cost Price please." << "Cost" << "Text17";
-        QTest::newRow("stock without unit") << 3 << "Text15=Q1;Text14=Quinoa;Text17=2.5;Combo1=" << "WanButton2"
-                                            << "Select a valid unit please." << "Unit" << "Combo1";
-    }
-    void purchaseRelatedChecks()
-    {
-        QFETCH(int, tab);
-        QFETCH(QString, fields);
-        QFETCH(QString, save);
-        QFETCH(QString, message);
-        QFETCH(QString, title);
-        QFETCH(QString, focus);
-        ScriptedMessages messages;
-        auto *s = screenOn<PurchaseRelatedScreen>(tab);
-        QVERIFY(QTest::qWaitForWindowActive(s));
-        fill(s, fields);
-        click(s, save.toLatin1().constData());
-        QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(messages.lastText(), message);
-        QCOMPARE(messages.shown.last().title, title);
-        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
     }
 
     void purchaseRelatedAddAndChange()
@@ -456,20 +446,6 @@ private slots:
         QCOMPARE(cost->text(), QStringLiteral("2.5"));
     }
 
-    void purchaseRightsDisableButtons()
-    {
-        delete PurchaseRelatedScreen::instance();
-        Session &session = Session::instance();
-        const auto saved = session.SectionRights;
-        session.SectionRights[8] = SectionRight{false, false, true, false, false};  // section 9: edit only
-        auto *s = PurchaseRelatedScreen::open(0);
-        for (const char *off : {"WB1", "WB3", "WB4", "WanButton2", "WanButton13", "WanButton18"})
-            QVERIFY2(!s->findChild<QToolButton *>(QString::fromLatin1(off))->isEnabled(), off);
-        for (const char *on : {"WanButton14", "WanButton16", "WB2", "WanButton12"})
-            QVERIFY2(s->findChild<QToolButton *>(QString::fromLatin1(on))->isEnabled(), on);
-        delete s;
-        session.SectionRights = saved;
-    }
 
     void printLists()
     {

@@ -22,11 +22,9 @@
 using namespace qm;
 using namespace qm::sales;
 
-class TestInvoiceScreen : public QObject {
+class TestInvoiceScreen : public SignedInSuite {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
     std::unique_ptr<MainWindow> m_main;
-    QSqlDatabase db() const { return m_db->db(); }
     qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
 
     template <class T> T *w(const char *name) { return InvoiceScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
@@ -46,12 +44,8 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        useTemporaryWorkstation();
-        QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
-        Session::instance().reset();
-        QM_CHECK(ConnectStep(Session::instance(), m_db->sourceText(), QStringLiteral("Admin"), true));
-        QVERIFY(CheckCredentials(Session::instance().Conn(), Session::instance(), QStringLiteral("Admin"), QStringLiteral("user-pw")));
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
         m_main = std::make_unique<MainWindow>();
         m_main->exitProgram = [] {};
@@ -63,8 +57,7 @@ private slots:
     void cleanupTestCase()
     {
         m_main.reset();
-        closeDatabase(Session::instance().connectionName);
-        m_db.reset();
+        signOut();
     }
 
     void wholeDineInOrderByKeyboard()

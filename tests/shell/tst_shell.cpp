@@ -33,9 +33,8 @@ static void setRights(Session &s, const QString &wanted)
     }
 }
 
-class TestShell : public QObject {
+class TestShell : public SignedInSuite {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
     std::unique_ptr<MainWindow> m_main;
     QList<QPair<Screen, int>> m_opened;
 
@@ -51,16 +50,12 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        useTemporaryWorkstation();
-        QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark());
-        Session::instance().reset();
-        QM_CHECK(ConnectStep(Session::instance(), m_db->sourceText(), QStringLiteral("Admin"), true));
+        const QString error = signIn(false);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     void cleanupTestCase()
     {
-        closeDatabase(Session::instance().connectionName);
-        m_db.reset();
+        signOut();
     }
     void init()
     {

@@ -1,6 +1,8 @@
 #include "support/testdb.h"
 #include "admin/demodata.h"
 #include "admin/setup.h"
+#include "common/session.h"
+#include "common/signin.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -139,6 +141,29 @@ QString SchemaSuite::openWithSchema()
         return e.details();
     }
     return {};
+}
+
+QString SignedInSuite::signIn(bool demo)
+{
+    useTemporaryWorkstation();
+    try {
+        m_db = std::make_unique<TestDb>();
+        m_db->createQuillmark(demo);
+        Session &s = Session::instance();
+        s.reset();
+        ConnectStep(s, m_db->sourceText(), QStringLiteral("Admin"), true);
+        if (!CheckCredentials(s.Conn(), s, QStringLiteral("Admin"), QStringLiteral("user-pw")))
+            return QStringLiteral("Admin could not sign in");
+    } catch (const SqlError &e) {
+        return e.details();
+    }
+    return {};
+}
+
+void SignedInSuite::signOut()
+{
+    closeDatabase(Session::instance().connectionName);
+    m_db.reset();
 }
 
 void maybeScreenshots(QWidget *window, const QString &name)

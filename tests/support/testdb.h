@@ -46,6 +46,20 @@ protected:
     QString openWithSchema();
 };
 
+// Base of the suites that work signed in: a new database with the schema and
+// first contents (the demo café with `demo`), the session's connection opened
+// on it by the sign-in's connect step and the user Admin signed in.
+class SignedInSuite : public QObject {
+    Q_OBJECT
+protected:
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    // The error text on failure, empty when signed in.
+    QString signIn(bool demo);
+    // Closes the session's connection and drops the database.
+    void signOut();
+};
+
 // With QM_SCREENSHOTS set to a folder, saves the widget at each of the given
 // window sizes as NAME-WxH.png there, to look at; otherwise does nothing.
 class QWidget;
