@@ -1,7 +1,9 @@
 #include "common/keyfilters.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QValidator>
 #include <QWidget>
 
@@ -89,6 +91,38 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (text.size() != 1 || text.at(0).unicode() < 32 || (key->modifiers() & Qt::ControlModifier))
         return false;
     return filtered(m_kind, text.at(0).unicode()) == 0;
+}
+
+namespace {
+class ButtonEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled())
+            return false;
+        // A dialog's default button keeps its own Enter handling.
+        if (auto *push = qobject_cast<QPushButton *>(button); push && (push->isDefault() || push->autoDefault()))
+            return false;
+        button->animateClick();
+        return true;
+    }
+};
+} // namespace
+
+void PressButtonsOnEnter()
+{
+    static ButtonEnter *filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new ButtonEnter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 void SendTab(QWidget *from)

@@ -28,6 +28,10 @@ private:
     KeyFilterKind m_kind;
 };
 
+// Enter (or the keypad's Enter) on a focused button presses it, in every
+// window of the program, as Space does. Installed once; later calls do nothing.
+void PressButtonsOnEnter();
+
 // Moves the focus to the next control in tab order, as Enter does on forms.
 void SendTab(QWidget *from);
 

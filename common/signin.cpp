@@ -47,6 +47,11 @@ void ConnectStep(Session &session, const QString &serverName, const QString &use
                  OpenFor::Use, workstation::connectionLimits());
     // A password typed into the server name is used, never stored.
     workstation::writeLine(workstation::serverNameFile(), src.password.isEmpty() ? serverName : src.toText());
+    Q_UNUSED(userName);
+}
+
+void RememberUser(const QString &userName)
+{
     workstation::writeLine(workstation::lastUserFile(), userName.trimmed());
 }
 

@@ -20,9 +20,11 @@ WorkstationStart PrepareWorkstationFiles();
 QString ToggleMode(const QString &current);
 
 // Opens the shared connection for the server name and mode, then stores the
-// server name and the trimmed user name in their files (only after the
-// connection opened). Throws SqlError naming the source, never a password.
+// server name in its file (only after the connection opened). Throws SqlError
+// naming the source, never a password.
 void ConnectStep(Session &session, const QString &serverName, const QString &userName, bool isServer);
+// Stores the trimmed user name in the last-user file: after a successful sign-in only.
+void RememberUser(const QString &userName);
 
 // Adds a section-9 rights row, all flags off, for every user without one.
 // Returns "{UID}   {Name}" of each user repaired.

@@ -7,7 +7,7 @@ namespace qm::report {
 // café's header lines, so its name line is part of the layout.
 Layout rptOrdP()
 {
-    return LayoutBuilder(QStringLiteral("rptOrdP"), QStringLiteral("Invoice"), ThermalRoll, true)
+    return LayoutBuilder(QStringLiteral("rptOrdP"), QStringLiteral("Order List"), ThermalRoll, true)
         .cafeHeader(false, QStringLiteral("KITCHEN"))
         .heading(QStringLiteral("Order List"), {}, 12)
         .pairs({{QStringLiteral("S.No:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")},

@@ -58,17 +58,31 @@ static QString scratchTable(Scratch s)
     return s == Scratch::Edit ? QStringLiteral("TempInvEdit") : QStringLiteral("TempInv");
 }
 
-void AddLine(const QSqlDatabase &db, const Entry &e, const Line &l)
+Refusal CheckLine(const Line &l)
 {
-    execute(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?)").arg(scratchTable(e.scratch)),
-            {e.invNo, l.sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, e.rndt, e.user});
+    if (!std::isfinite(l.quantity) || l.quantity < 1 || l.quantity > kMaxQuantity || l.quantity != std::floor(l.quantity))
+        return Refusal{QStringLiteral("Enter a quantity from 1 to %1 please.").arg(kMaxQuantity), QStringLiteral("Qty?"),
+                       QStringLiteral("txtQty")};
+    return {};
 }
 
-void ChangeLine(const QSqlDatabase &db, const Entry &e, const Line &l)
+Refusal AddLine(const QSqlDatabase &db, const Entry &e, const Line &l)
 {
+    if (const Refusal r = CheckLine(l); r.refused())
+        return r;
+    execute(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?)").arg(scratchTable(e.scratch)),
+            {e.invNo, l.sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, e.rndt, e.user});
+    return {};
+}
+
+Refusal ChangeLine(const QSqlDatabase &db, const Entry &e, const Line &l)
+{
+    if (const Refusal r = CheckLine(l); r.refused())
+        return r;
     execute(db, QStringLiteral("UPDATE %1 SET Code = ?, Name = ?, Qty = ?, Rate = ?, Cost = ?, Total = ? "
                                "WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(scratchTable(e.scratch)),
             {l.code, l.name.toUpper(), l.quantity, l.rate, l.cost, l.quantity * l.rate, l.sno, e.rndt, e.user});
+    return {};
 }
 
 void DeleteLine(const QSqlDatabase &db, const Entry &e, int sno)
@@ -151,6 +165,10 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
         return refuse("Select a valid Order Type please.", "Order Type", "Text9");
     if (!fits(h.table))
         return kTableTaken;
+    // The order type's percentage never exceeds the bill; a typed amount may.
+    if (!std::isfinite(h.totals.discount) || h.totals.discount < 0 || h.totals.discount > h.totals.net + 0.005)
+        return Refusal{QStringLiteral("The discount cannot be more than the net total. Correct it please."),
+                       QStringLiteral("Discount"), QStringLiteral("Text10"), false};
     if (whole(h.orderType) == DineIn) {
         const qint64 table = whole(h.table);
         // Another till saving the same table waits here until this one is done.
@@ -182,6 +200,9 @@ void deleteOwnLines(const QSqlDatabase &db, const Entry &e)
     execute(db, QStringLiteral("DELETE FROM TempInv WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
     execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
 }
+
+const Refusal kNoLines{QStringLiteral("This invoice has no items. Enter an item before saving please."),
+                       QStringLiteral("Save"), QStringLiteral("txtCode"), true};
 
 const Refusal kLinesMissing{QStringLiteral("The lines of this invoice were not found: they may have been cleared on another "
                                            "workstation signed in with the same name. Nothing was saved."),
@@ -227,6 +248,10 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
                                    "SELECT ?, SNO, Code, Name, Cost, Rate, Qty, Total, 0 FROM %1 WHERE RNDT = ? AND Usr = ?")
                         .arg(scratchTable(e.scratch)),
                 {invNo, e.rndt, e.user});
+        if (lines == 0 && h.totals.items == 0) {
+            result.refusal = kNoLines;
+            return result;
+        }
         if (lines == 0 || lines != h.totals.items) {
             result.refusal = kLinesMissing;
             return result;

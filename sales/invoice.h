@@ -57,8 +57,21 @@ struct Entry {
     QString rndt;
     int user = 0;
 };
-void AddLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
-void ChangeLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
+struct Refusal {
+    QString message;
+    QString title;
+    QString focus;            // objectName of the box, empty for none
+    bool warning = true;      // else an error
+    bool refused() const { return !message.isEmpty(); }
+};
+
+// The largest quantity a line takes.
+inline constexpr double kMaxQuantity = 9999;
+// Adds or changes a scratch line; a quantity that is not a whole number from 1
+// to kMaxQuantity is refused and nothing is written.
+Refusal AddLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
+Refusal ChangeLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
+Refusal CheckLine(const Line &line);
 // Deletes line `sno` and numbers the rest 1, 2, 3 ... again, as one unit of work.
 void DeleteLine(const QSqlDatabase &db, const Entry &entry, int sno);
 QList<Line> Lines(const QSqlDatabase &db, const Entry &entry);
@@ -85,23 +98,17 @@ struct Header {
     int shift = 0;
     int user = 0;
 };
-struct Refusal {
-    QString message;
-    QString title;
-    QString focus;            // objectName of the box, empty for none
-    bool warning = true;      // else an error
-    bool refused() const { return !message.isEmpty(); }
-};
 struct SaveResult {
     Refusal refusal;
     qint64 invNo = 0;         // the number the invoice was saved under
 };
-// Checks the header, then writes header, lines, QT numbers and clears the
+// Checks the header (a discount above the net total is refused), then writes
+// header, lines, QT numbers and clears the
 // screen's scratch lines, as one unit of work. The lines entered under the
 // forecast number follow the number the database assigns. Two tills taking
 // the same table or ticket number at once: one saves, the other is refused.
-// Refused, with nothing written: an invoice whose lines are not all there
-// (fewer than totals.items, or none), and one loaded back that has been
+// Refused, with nothing written: an invoice without lines, one whose lines
+// are not all there (fewer than totals.items), and one loaded back that has been
 // cancelled meanwhile. A clash with another till's unit of work (deadlock,
 // serialization) is tried once more before it is reported.
 SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry &entry);

@@ -184,6 +184,10 @@ QWidget *InvoiceScreen::buildHeader()
     m_waiter = box("Text2", tr("Waiter"), 4);
     m_persons = box("Text5", tr("Persons"), 5, 60);
     m_persons->setMaxLength(4);
+    for (QLineEdit *number : {m_order, m_waiter})
+        number->setMaxLength(6);
+    m_table->setMaxLength(30);  // a number or part of a name
+    m_qt->setMaxLength(20);
     m_date = box("Text6", tr("Date:"), 6, 130);
     m_time = box("Text7", tr("Time:"), 7, 100);
     for (QLineEdit *locked : {m_date, m_time})
@@ -234,6 +238,7 @@ QLayout *InvoiceScreen::buildLines()
     m_code = entryBox("txtCode", 2, false);
     m_name = entryBox("txtName", 8, true);
     m_qty = entryBox("txtQty", 1, false);
+    m_qty->setMaxLength(4);  // up to kMaxQuantity
     m_rate = entryBox("txtRate", 2, true);
     m_total = entryBox("txtTotal", 2, true);
     m_cost = new QLineEdit(this);
@@ -300,6 +305,7 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_discount = new QLineEdit(QStringLiteral("0.00"), side);
     m_discount->setObjectName(QStringLiteral("Text10"));
     m_discount->setAlignment(Qt::AlignRight);
+    m_discount->setMaxLength(10);
     m_discount->installEventFilter(this);
     KeyFilter::install(m_discount, KeyFilterKind::Decimal);
     totals->addWidget(m_discount, 3, 1);
@@ -405,13 +411,20 @@ void InvoiceScreen::applyRights()
 
 void InvoiceScreen::ClearAll()
 {
+    clear(false);
+}
+
+void InvoiceScreen::clear(bool forLoading)
+{
     const Quiet quiet;
     m_orderLookup->stop();
-    const bool wasEditing = m_loadedNo != 0;
     m_loading = true;
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (e != m_discount)
             e->clear();
+    for (QLabel *name : {m_tableName, m_waiterName})
+        name->clear();
+    m_discPercent = 0;
     // Only this screen's lines: another till signed in with the same name keeps its own.
     guarded([this] { ClearEntry(conn(), entry()); });
     m_qtList->clear();
@@ -425,8 +438,8 @@ void InvoiceScreen::ClearAll()
     m_sno->setText(QStringLiteral("1"));
     m_discount->setText(QStringLiteral("0.00"));
     m_rndt.clear();
-    if (m_loadedNo == 0)
-        orderTypeLookup();
+    if (!forLoading)
+        orderTypeLookup();  // the default order type, as on a fresh screen
     guarded([this] { m_rndt = NewRNDT(conn(), userId()); });
     m_loadedNo = 0;
     loadLines();
@@ -434,8 +447,8 @@ void InvoiceScreen::ClearAll()
     m_code->setEnabled(true);
     m_qty->setEnabled(true);
     LoadSwapLists();
-    if (!wasEditing)
-        LoadOpenInvoices();
+    if (!forLoading)
+        LoadOpenInvoices();  // left alone while it is being walked
     m_changed = false;
     m_login->setText(QStringLiteral("[%1]").arg(Session::instance().CurrentUserName));
     m_shift->clear();
@@ -477,7 +490,11 @@ void InvoiceScreen::orderTypeLookup()
             const qint64 first = FirstOrderType(conn());
             m_order->setText(first > 0 ? QString::number(first) : QString());
         }
+        const double before = m_discPercent;
         showOrderType(OrderTypeInfo(conn(), qint64(Val(m_order->text()))));
+        // The discount another order type gave goes with it.
+        if (before > 0 && m_discPercent <= 0)
+            m_discount->setText(QStringLiteral("0.00"));
     });
     if (qint64(Val(m_order->text())) == TakeAway) {
         m_table->setText(QStringLiteral("0"));
@@ -496,6 +513,8 @@ void InvoiceScreen::tableLookup()
 {
     guarded([this] {
         const QList<Pick> rows = FindTables(conn(), m_table->text(), qint64(Val(m_order->text())) == DineIn);
+        if (rows.isEmpty())
+            m_tableName->clear();  // no free table of that number or name
         if (rows.size() == 1) {
             m_table->setText(QString::number(rows[0].id));
             m_tableName->setText(rows[0].name.toUpper());
@@ -511,6 +530,8 @@ void InvoiceScreen::waiterLookup()
 {
     guarded([this] {
         const QList<Pick> rows = FindWaiters(conn(), m_waiter->text());
+        if (rows.isEmpty())
+            m_waiterName->clear();
         if (rows.size() == 1) {
             m_waiter->setText(QString::number(rows[0].id));
             m_waiterName->setText(rows[0].name);
@@ -674,12 +695,15 @@ void InvoiceScreen::saveLine()
     guarded([this] {
         const Line line{int(Val(m_sno->text())), m_code->text().trimmed(), m_name->text().trimmed(), Val(m_cost->text()),
                         Val(m_rate->text()), Val(m_qty->text())};
-        if (m_lineEdit) {
-            ChangeLine(conn(), entry(), line);
-        } else {
-            AddLine(conn(), entry(), line);
-            ++m_nextSno;
+        const Refusal refused = m_lineEdit ? ChangeLine(conn(), entry(), line) : AddLine(conn(), entry(), line);
+        if (refused.refused()) {
+            ShowMessage(refused.message, MsgIcon::Warning, refused.title);
+            m_qty->setFocus();
+            m_qty->selectAll();
+            return;
         }
+        if (!m_lineEdit)
+            ++m_nextSno;
         m_lineEdit = false;
         m_sno->setText(QString::number(m_nextSno));
         for (QLineEdit *e : {m_code, m_name, m_rate, m_cost, m_total})
@@ -774,8 +798,9 @@ void InvoiceScreen::deleteLine()
 
 void InvoiceScreen::save()
 {
-    // A saved invoice, or a new one without lines, has nothing to save.
-    if (m_state == InvoiceState::Saved || (m_state == InvoiceState::New && m_lines->rows() == 0))
+    // A saved invoice, or a fresh one, has nothing to save; one whose lines were
+    // all deleted is refused by the save with its message.
+    if (m_state == InvoiceState::Saved || (m_state == InvoiceState::New && m_lines->rows() == 0 && !m_changed))
         return;
     if (!AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
         return;
@@ -911,8 +936,7 @@ void InvoiceScreen::EditInvoice(qint64 n)
     if (!exists)
         return;
     m_orderLookup->stop();
-    m_loadedNo = n;  // clearing keeps the open list as it is while it is walked
-    ClearAll();
+    clear(true);
     LoadedInvoice l;
     guarded([&] { l = LoadForEdit(conn(), n, userId(), Session::instance().rights(RightsSection::SaleInvoice).EDT); });
     if (!l.found)
@@ -1098,6 +1122,10 @@ void InvoiceScreen::routeKeys()
     onKeys(m_code, enter, run([this] { codeEntered(); }));
     onKeys(m_qty, enter, run([this] { quantityEntered(); }));
     onKeys(m_pick, enter, run([this] { pickEntered(); }));
+    onKeys(m_pick, {Qt::Key_Escape}, run([this] {
+        m_pick->hide();
+        (m_pickFor == PickFor::Waiter ? m_waiter : m_table)->setFocus();
+    }));
     onKeys(m_qtList, {Qt::Key_Delete}, run([this] {
         delete m_qtList->currentItem();
         markChanged();
@@ -1123,6 +1151,7 @@ void InvoiceScreen::routeKeys()
             const int row = std::clamp(m_open->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, m_open->count() - 1);
             m_open->setCurrentRow(row);
             EditInvoice(m_open->item(row)->data(Qt::UserRole).toLongLong());
+            m_open->setFocus();  // browsing goes on in the list
             return true;
         });
 }

@@ -59,6 +59,8 @@ protected:
 
 private:
     explicit InvoiceScreen(ScreenHost *main);
+    // forLoading: an invoice is loaded next (its order type, and the open list left as it is).
+    void clear(bool forLoading);
     void build();
     QWidget *buildHeader();
     QLayout *buildLines();

@@ -252,6 +252,7 @@ void LoginScreen::signIn()
             return;
         }
         signInThrottle().succeeded(m_user->text());
+        RememberUser(m_user->text());
         LoadCafeGlobals(db, session);
         m_main->setSignedIn(true);
         m_main->showDashboard();

@@ -1,4 +1,6 @@
 #include "shell/mainwindow.h"
+#include "common/keyfilters.h"
+#include <QCloseEvent>
 #include "shell/changepassword.h"
 #include "shell/loginscreen.h"
 #include "common/messages.h"
@@ -37,6 +39,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiAre
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     exitProgram = [] { QApplication::exit(0); };
+    PressButtonsOnEnter();
 
     registerScreen(Screen::Dashboard, [this](int) { showDashboard(); });
     registerScreen(Screen::ChangePassword, [this](int) {
@@ -193,7 +196,8 @@ void MainWindow::run(Command command, Screen screen, int tab)
         open(screen, tab);
         break;
     case Command::Exit:
-        exitProgram();
+        if (mayClose())
+            exitProgram();
         break;
     case Command::DatabaseUpdate:
     case Command::SqlViewsUpdate:
@@ -279,6 +283,32 @@ void MainWindow::refreshAvailability()
 void MainWindow::applyRights()
 {
     refreshAvailability();
+}
+
+bool MainWindow::mayClose()
+{
+    // Each open screen is asked as its own Close asks (an unsaved invoice);
+    // one answer of No keeps the program open.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (!sub->widget())
+            continue;
+        QCloseEvent ask;
+        QApplication::sendEvent(sub->widget(), &ask);
+        if (!ask.isAccepted()) {
+            m_mdi->setActiveSubWindow(sub);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showPrintOptions(const PrintOptions &o)

@@ -53,6 +53,12 @@ public:
     // Runs a menu, toolbar or dashboard command.
     void run(Command command, Screen screen, int tab);
 
+    // Asks every open screen whether it may close; false when one says No.
+    bool mayClose();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildMenus();
     void buildToolBar();

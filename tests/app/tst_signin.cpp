@@ -188,8 +188,12 @@ private slots:
         Session &s = Session::instance();
         if (!TestDb::isPostgres()) {
             // SQLite ignores the mode.
+            workstation::writeLine(workstation::lastUserFile(), QStringLiteral("Before"));
             ConnectStep(s, m_db->sourceText(), QStringLiteral(" Admin "), false);
             QVERIFY(s.Conn().isOpen());
+            // The user name is kept only once the sign-in succeeds.
+            QCOMPARE(workstation::readLine(workstation::lastUserFile()), QStringLiteral("Before"));
+            RememberUser(QStringLiteral(" Admin "));
             QCOMPARE(workstation::readLine(workstation::lastUserFile()), QStringLiteral("Admin"));
             return;
         }
@@ -272,6 +276,8 @@ private slots:
         QTest::keyClick(server, Qt::Key_Return);
         QVERIFY(server->isReadOnly());
         QVERIFY(user->hasFocus());
+        user->selectAll();
+        QTest::keyClicks(user, QStringLiteral("Nobody"));
         QTest::keyClick(user, Qt::Key_Return);
         QVERIFY(password->hasFocus());
         password->selectAll();
@@ -281,6 +287,9 @@ private slots:
         QCOMPARE(messages.shown.last().title, QStringLiteral("Login"));
         QCOMPARE(messages.shown.last().icon, MsgIcon::Error);
         QCOMPARE(workstation::readLine(workstation::serverNameFile()), m_db->sourceText());
+        QCOMPARE(workstation::readLine(workstation::lastUserFile()), QStringLiteral("Admin"));  // not the failed name
+        user->selectAll();
+        QTest::keyClicks(user, QStringLiteral("Admin"));
 
         password->selectAll();
         QTest::keyClicks(password, QStringLiteral("user-pw"));
@@ -289,6 +298,7 @@ private slots:
         QVERIFY(!main.findChild<LoginScreen *>(QStringLiteral("frmLogin")) ||
                 !main.findChild<LoginScreen *>(QStringLiteral("frmLogin"))->isVisible());
         QCOMPARE(Session::instance().CurrentUserID, 1);
+        QCOMPARE(workstation::readLine(workstation::lastUserFile()), QStringLiteral("Admin"));
         QVERIFY(main.findChild<QMenu *>(QStringLiteral("mnuGeneral"))->isEnabled());
         auto *dashboard = main.findChild<DashboardScreen *>(QStringLiteral("frmMain"));
         QCOMPARE(dashboard->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("My Cafe"));

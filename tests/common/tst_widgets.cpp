@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QClipboard>
+#include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace qm;
@@ -81,6 +83,33 @@ private slots:
             box.paste();
             QCOMPARE(box.text(), shown);
         }
+    }
+
+    void enterPressesTheFocusedButton()
+    {
+        PressButtonsOnEnter();
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *push = new QPushButton(QStringLiteral("Save"), &form);
+        push->setAutoDefault(false);
+        auto *tool = new QToolButton(&form);
+        auto *off = new QPushButton(QStringLiteral("Delete"), &form);
+        off->setAutoDefault(false);
+        off->setEnabled(false);
+        for (QWidget *b : {static_cast<QWidget *>(push), static_cast<QWidget *>(tool), static_cast<QWidget *>(off)})
+            layout->addWidget(b);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        int pushed = 0, tooled = 0;
+        QObject::connect(push, &QPushButton::clicked, [&] { ++pushed; });
+        QObject::connect(tool, &QToolButton::clicked, [&] { ++tooled; });
+        push->setFocus();
+        QTest::keyClick(push, Qt::Key_Return);
+        tool->setFocus();
+        QTest::keyClick(tool, Qt::Key_Enter);
+        QTRY_COMPARE(pushed, 1);
+        QTRY_COMPARE(tooled, 1);
     }
 
     void sendTabSkipsDisabledBoxes()

@@ -8,6 +8,7 @@
 #include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <atomic>
+#include <limits>
 #include <barrier>
 #include <thread>
 
@@ -346,6 +347,63 @@ private slots:
         SwapTables(db(), 3, 5);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ?"), {r.invNo}).toInt(), 5);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 3 AND Locked = 1")), 1);
+    }
+
+    void linesTakeSensibleQuantities_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("one") << 1.0 << true;
+        QTest::newRow("the most") << kMaxQuantity << true;
+        QTest::newRow("none") << 0.0 << false;
+        QTest::newRow("below zero") << -1.0 << false;
+        QTest::newRow("twenty digits") << 99999999999999999999.0 << false;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("a part") << 2.5 << false;
+    }
+    void linesTakeSensibleQuantities()
+    {
+        QFETCH(double, quantity);
+        QFETCH(bool, taken);
+        const Entry e = entry(NewRNDT(db(), 1));
+        const Refusal added = AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, quantity});
+        QCOMPARE(!added.refused(), taken);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), taken ? 1 : 0);
+        if (!taken) {
+            QCOMPARE(added.message, QStringLiteral("Enter a quantity from 1 to 9999 please."));
+            return;
+        }
+        Line changed{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1e20};
+        QVERIFY(ChangeLine(db(), e, changed).refused());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty FROM TempInv")).toDouble(), quantity);
+    }
+
+    void slipsRefusedAtSave_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("discount above the bill") << 1 << 20.0 << "The discount cannot be more than the net total. Correct it please.";
+        QTest::newRow("discount equal to the bill") << 1 << 12.0 << "";
+        QTest::newRow("no lines") << 0 << 0.0 << "This invoice has no items. Enter an item before saving please.";
+    }
+    void slipsRefusedAtSave()
+    {
+        QFETCH(int, lines);
+        QFETCH(double, discount);
+        QFETCH(QString, refusal);
+        const Entry e = entry(NewRNDT(db(), 1));
+        QList<LineAmount> amounts;
+        for (int i = 1; i <= lines; ++i) {
+            AddLine(db(), e, Line{i, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
+            amounts << LineAmount{11.5, 1};
+        }
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("S1")});
+        h.totals = CalcTotals(amounts, false, 0, 0, discount);  // a bill of 12.00
+        const SaveResult r = SaveInvoice(db(), h, e);
+        QCOMPARE(r.refusal.message, refusal);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), refusal.isEmpty() ? 1 : 0);
     }
 
     void linesClearedElsewhereAreNotSavedWithout()

@@ -164,6 +164,16 @@ private slots:
         QVERIFY(s->editMode());
         QCOMPARE(w<DataGrid>("MSD")->rows(), 1);
         QCOMPARE(w<QListWidget>("List5")->count(), 1);
+        // Browsing goes on in the list; Enter goes to the item code.
+        QCOMPARE(focused(), QStringLiteral("List4"));
+        QTest::keyClick(w<QListWidget>("List4"), Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+        // Clearing a loaded invoice gives a fresh screen: the default order type, no names left.
+        s->ClearAll();
+        QVERIFY(!s->editMode());
+        QCOMPARE(w<QLineEdit>("Text9")->text(), QStringLiteral("1"));
+        QCOMPARE(w<QLabel>("LblTB")->text(), QString());
+        QCOMPARE(w<QLabel>("LblWN")->text(), QString());
     }
 
     void printedInvoiceValues_data()
@@ -241,6 +251,68 @@ private slots:
         QCOMPARE(messages.shown.last().title, QStringLiteral("Close"));
         QVERIFY(!messages.shown.last().defaultYes);
         QVERIFY(InvoiceScreen::instance() && InvoiceScreen::instance()->isVisible());
+    }
+
+    void pickListsAndOrderTypeDiscounts()
+    {
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        // Several tables match: the pick list opens, Esc closes it.
+        type("Text3", QStringLiteral("Table 1"));
+        QVERIFY(w<QListWidget>("List1")->isVisible());
+        QTest::keyClick(w<QListWidget>("List1"), Qt::Key_Escape);
+        QVERIFY(!w<QListWidget>("List1")->isVisible());
+        QCOMPARE(focused(), QStringLiteral("Text3"));
+        // A table that is not there leaves no name behind.
+        type("Text3", QStringLiteral("5"));
+        QCOMPARE(w<QLabel>("LblTB")->text(), QStringLiteral("TABLE 5"));
+        type("Text3", QStringLiteral("99"));
+        QCOMPARE(w<QLabel>("LblTB")->text(), QString());
+        // Staff Meal gives 25 %; back on Dine In the discount goes with it.
+        type("Text9", QStringLiteral("3"));
+        type("Text3", QStringLiteral("0"));
+        type("Text4", QStringLiteral("SM1"));
+        type("Text2", QStringLiteral("1"));
+        type("txtCode", QStringLiteral("404"));
+        type("txtQty", QStringLiteral("2"));
+        QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("1.00"));
+        type("Text9", QStringLiteral("1"));
+        QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("0.00"));
+        type("Text3", QStringLiteral("6"));
+        // Every line deleted, then Save: refused with a message, nothing stored.
+        const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM InvM"));
+        auto *lines = w<DataGrid>("MSD");
+        lines->setFocus();
+        messages.answer(true);
+        QTest::keyClick(lines, Qt::Key_Delete);
+        QCOMPARE(lines->rows(), 0);
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("This invoice has no items. Enter an item before saving please."));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), before);
+    }
+
+    void closingTheProgramAsksForTheInvoice()
+    {
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("Text9", QStringLiteral("2"));
+        type("txtCode", QStringLiteral("504"));
+        type("txtQty", QStringLiteral("1"));
+        int exits = 0;
+        m_main->exitProgram = [&] { ++exits; };
+        m_main->action(QStringLiteral("mnuExit"))->trigger();  // answered No
+        QCOMPARE(messages.lastText(), QStringLiteral("Current Invoice is not save. Do you want to Close it?"));
+        QCOMPARE(exits, 0);
+        QVERIFY(!m_main->close());  // the title bar's X, answered No
+        QVERIFY(m_main->isVisible());
+        messages.answer(true);
+        m_main->action(QStringLiteral("mnuExit"))->trigger();
+        QCOMPARE(exits, 1);
+        m_main->exitProgram = [] {};
+        s->ClearAll();
     }
 
     void printNeedsASavedInvoice()
