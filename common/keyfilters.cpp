@@ -1,6 +1,7 @@
 #include "common/keyfilters.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,7 +91,15 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     // and Ctrl shortcuts behave as usual.
     if (text.size() != 1 || text.at(0).unicode() < 32 || (key->modifiers() & Qt::ControlModifier))
         return false;
-    return filtered(m_kind, text.at(0).unicode()) == 0;
+    if (filtered(m_kind, text.at(0).unicode()) != 0)
+        return false;
+    // Refused where the user looks: a short note under the box, and a beep.
+    if (auto *box = qobject_cast<QWidget *>(watched)) {
+        static const char *const notes[] = {"Whole numbers only", "Numbers only", "This sign is not allowed here"};
+        QApplication::beep();
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), QObject::tr(notes[int(m_kind)]), box, {}, 1500);
+    }
+    return true;
 }
 
 namespace {

@@ -16,10 +16,17 @@ static QMessageBox::Icon toIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A message shows its title and a close button only, whatever the window manager adds by default.
+static void fixedFrame(QMessageBox &box)
+{
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 void MessageBoxes::show(const QString &text, MsgIcon icon, const QString &title)
 {
     QMessageBox box(toIcon(icon), title.isEmpty() ? programTitle() : title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    fixedFrame(box);
     box.exec();
 }
 
@@ -27,6 +34,7 @@ bool MessageBoxes::ask(const QString &text, MsgIcon icon, const QString &title, 
 {
     QMessageBox box(toIcon(icon), title.isEmpty() ? programTitle() : title, text,
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    fixedFrame(box);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -1,4 +1,6 @@
 #include "masters/formtools.h"
+#include <QApplication>
+#include <QMainWindow>
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/session.h"
@@ -87,8 +89,33 @@ void buildWindow(QWidget *screen, QTabWidget *tabs, const char *objectName, cons
 void placeWindow(QWidget *screen)
 {
     screen->setFixedSize(1180, 600);
-    if (const QScreen *display = QGuiApplication::primaryScreen())
-        screen->move(display->availableGeometry().center() - screen->rect().center());
+    const QScreen *display = QGuiApplication::primaryScreen();
+    if (!display)
+        return;
+    QRect area = display->availableGeometry();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(top); main && main->isVisible() && main->centralWidget()) {
+            const QWidget *work = main->centralWidget();
+            area = QRect(work->mapToGlobal(QPoint(0, 0)), work->size()).intersected(area);
+            break;
+        }
+    QPoint corner = area.center() - screen->rect().center();
+    // Never above the work area's top (the main window's toolbar) nor off the screen.
+    corner.setY(std::max(corner.y(), area.top()));
+    corner.setX(std::max(corner.x(), display->availableGeometry().left()));
+    screen->move(corner);
+}
+
+void focusFirstBox(QTabWidget *tabs)
+{
+    QWidget *page = tabs->currentWidget();
+    if (!page)
+        return;
+    for (QLineEdit *box : page->findChildren<QLineEdit *>())
+        if (box->isEnabled() && box->isVisibleTo(page) && !box->isReadOnly() && (box->focusPolicy() & Qt::TabFocus)) {
+            box->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void showOnTab(QWidget *screen, QTabWidget *tabs, int tab)
@@ -98,6 +125,11 @@ void showOnTab(QWidget *screen, QTabWidget *tabs, int tab)
     screen->show();
     screen->raise();
     screen->activateWindow();
+    focusFirstBox(tabs);
+    if (!tabs->property("focusesFirstBox").toBool()) {
+        tabs->setProperty("focusesFirstBox", true);
+        QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs] { focusFirstBox(tabs); });
+    }
 }
 
 void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,

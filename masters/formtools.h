@@ -30,13 +30,14 @@ void setWidths(DataGrid *grid, const QList<int> &twips);
 
 // The frame of a master screen: tabs over a Close button (WanButton5).
 void buildWindow(QWidget *screen, QTabWidget *tabs, const char *objectName, const QString &title);
-// Fixed size, centred on the screen.
+// Fixed size, centred over the main window's work area (below its toolbar).
 void placeWindow(QWidget *screen);
-// Brings the screen up on `tab` (-1 keeps the one it shows).
+// Brings the screen up on `tab` (-1 keeps the one it shows), the tab's first
+// box focused so typing goes there at once.
 void showOnTab(QWidget *screen, QTabWidget *tabs, int tab);
 // Window flags of a fixed-size master screen.
-inline constexpr Qt::WindowFlags kMasterWindow =
-    Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+inline constexpr Qt::WindowFlags kMasterWindow = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // A tab with an id box and plain text fields.
 struct SimpleTab {

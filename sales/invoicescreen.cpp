@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -352,6 +353,7 @@ QWidget *InvoiceScreen::buildSidePanel()
     sv->addLayout(openRow);
     m_open = new QListWidget(side);
     m_open->setObjectName(QStringLiteral("List4"));
+    m_open->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_open->installEventFilter(this);
     // A click, or an arrow key moving the selection, loads the invoice; the
     // list merely getting the focus (F8) does not.
@@ -989,7 +991,8 @@ void InvoiceScreen::LoadOpenInvoices()
     m_open->clear();
     guarded([this] {
         for (const OpenInvoice &o : OpenInvoices(conn(), m_all->isChecked(), QDate::currentDate())) {
-            auto *item = new QListWidgetItem(QString::number(o.table) + QString(20, QLatin1Char(' ')) + QString::number(o.invNo), m_open);
+            // Fixed-width columns: table, then invoice number.
+            auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(o.table, -6).arg(o.invNo, 8), m_open);
             item->setData(Qt::UserRole, o.invNo);
             item->setToolTip(tr("Invoice %1").arg(o.invNo));
         }

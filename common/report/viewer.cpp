@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,7 +98,9 @@ ReportViewer::ReportViewer(const QString &layout)
         row->addWidget(b);
         return b;
     };
-    button("firstPage", QStringLiteral("\u23EE"), tr("First page (Home)"), [this] { showPage(0); });
+    // The style's own icons: the fonts at hand lack the skip-to-end signs.
+    button("firstPage", QString(), tr("First page (Home)"), [this] { showPage(0); })
+        ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
     button("previousPage", QStringLiteral("\u25C0"), tr("Previous page (Page Up)"), [this] { showPage(m_page - 1); });
     m_pageLabel = new QLabel(bar);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
@@ -105,7 +108,8 @@ ReportViewer::ReportViewer(const QString &layout)
     m_pageLabel->setAlignment(Qt::AlignCenter);
     row->addWidget(m_pageLabel);
     button("nextPage", QStringLiteral("\u25B6"), tr("Next page (Page Down)"), [this] { showPage(m_page + 1); });
-    button("lastPage", QStringLiteral("\u23ED"), tr("Last page (End)"), [this] { showPage(int(m_model.pages.size()) - 1); });
+    button("lastPage", QString(), tr("Last page (End)"), [this] { showPage(int(m_model.pages.size()) - 1); })
+        ->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
     row->addSpacing(16);
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("zoom"));

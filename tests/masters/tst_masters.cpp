@@ -340,6 +340,14 @@ private slots:
 
     void aSecondOpenBringsBackTheWindow()
     {
+        // Typing goes at once into the first box of the tab shown, also after changing tabs.
+        for (int tab : {0, 3}) {
+            auto *shown = screenOn<SaleRelatedScreen>(tab);
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+            auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(box && !box->isReadOnly());
+            QVERIFY(shown->tabs()->widget(tab)->isAncestorOf(box));
+        }
         // A second open brings back the same window on the tab asked for.
         auto *first = SaleRelatedScreen::open(2);
         QCOMPARE(SaleRelatedScreen::open(4), first);

@@ -382,7 +382,9 @@ private slots:
         QCOMPARE(w<QListWidget>("List4")->count(), 0);
         w<QCheckBox>("Check1")->setChecked(true);
         QCOMPARE(w<QListWidget>("List4")->count(), 1);
-        QVERIFY(w<QListWidget>("List4")->item(0)->text().startsWith(QLatin1String("11                    ")));
+        // Table and invoice number in fixed columns, whatever their lengths.
+        const QString entry = w<QListWidget>("List4")->item(0)->text();
+        QVERIFY2(entry.startsWith(QLatin1String("11      ")) && entry.size() == 16, qPrintable(entry));
         w<QCheckBox>("Check1")->setChecked(false);
         execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
     }
