@@ -9,6 +9,7 @@ namespace qm {
 void GridModel::empty()
 {
     m_headers = QStringList{QStringLiteral("S.NO")};
+    m_money.clear();
     m_cells.clear();
     m_fields = 0;
     m_rows = 0;
@@ -31,8 +32,19 @@ void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         q.exec(sql, binds);
         const QSqlRecord rec = q.record();
         m_fields = rec.count();
-        for (int i = 0; i < m_fields; ++i)
+        // Fractional columns that hold counts rather than money.
+        static const QStringList quantities{QStringLiteral("qty"), QStringLiteral("units"), QStringLiteral("pqty"),
+                                            QStringLiteral("unitdiv"), QStringLiteral("pack"), QStringLiteral("qtypu"),
+                                            QStringLiteral("perrec"), QStringLiteral("unt"), QStringLiteral("netqty"),
+                                            QStringLiteral("opqty"), QStringLiteral("opunits"), QStringLiteral("minqty"),
+                                            QStringLiteral("qtyus"), QStringLiteral("unitus"), QStringLiteral("qpr"),
+                                            QStringLiteral("upr"), QStringLiteral("qti"), QStringLiteral("uti"),
+                                            QStringLiteral("persons"), QStringLiteral("multiple")};
+        m_money << false;  // the serial column
+        for (int i = 0; i < m_fields; ++i) {
             m_headers << rec.fieldName(i);
+            m_money << !quantities.contains(rec.fieldName(i).toLower());
+        }
         while (q.next()) {
             for (int i = 0; i < m_fields; ++i)
                 m_cells.push_back(q.value(i));
@@ -45,6 +57,11 @@ void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         throw;
     }
     endResetModel();
+}
+
+bool GridModel::isAmount(int column, const QVariant &v) const
+{
+    return m_money.value(column) && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -64,13 +81,20 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (role == Qt::DisplayRole)
-        return index.column() == 0 ? QString::number(index.row() + 1)
-                                   : cellText(value(index.row(), index.column()));
+    if (role == Qt::DisplayRole) {
+        if (index.column() == 0)
+            return QString::number(index.row() + 1);
+        const QVariant v = value(index.row(), index.column());
+        if (isAmount(index.column(), v))
+            return QString::number(v.toDouble(), 'f', 2);
+        return cellText(v);
+    }
     if (role == Qt::TextAlignmentRole) {
         const auto it = m_alignment.constFind(index.column());
         if (it != m_alignment.constEnd())
             return QVariant::fromValue(it.value() | Qt::AlignVCenter);
+        if (isAmount(index.column(), value(index.row(), index.column())))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};
 }

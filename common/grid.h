@@ -10,7 +10,7 @@ namespace qm {
 // The rows of a query as a grid: column 0 holds the serial number (1, 2, ...),
 // columns 1.. the fields in query order, headed by their field names. Values
 // are kept as read and turned into text only when painted, so large results
-// stay cheap.
+// stay cheap. Amounts show two decimals, right-aligned; quantities as they are.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,7 +32,11 @@ public:
 
 private:
     void empty();
+    bool isAmount(int column, const QVariant &value) const;
     QStringList m_headers{QStringLiteral("S.NO")};
+    // Columns of amounts: fractional numbers other than quantities, shown with
+    // two decimals and right-aligned.
+    QList<bool> m_money;
     std::vector<QVariant> m_cells;  // row-major, fields only
     int m_fields = 0;
     int m_rows = 0;

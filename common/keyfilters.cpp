@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QWidget>
 
 namespace qm {
@@ -43,32 +42,23 @@ int filtered(KeyFilterKind kind, int code)
     return code;
 }
 
-// Pasted or dropped text meets the same filter as typed keys: the characters
-// the filter would swallow are left out.
-class FilterValidator : public QValidator {
-public:
-    FilterValidator(KeyFilterKind kind, QObject *parent) : QValidator(parent), m_kind(kind) {}
-    State validate(QString &input, int &pos) const override
-    {
-        QString kept;
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar c = input.at(i);
-            if (c.unicode() >= 32 && filtered(m_kind, c.unicode()) == 0) {
-                if (i < pos)
-                    --newPos;
-                continue;
-            }
-            kept += c;
+// What the filter keeps of a text.
+QString kept(KeyFilterKind kind, const QString &text, int *cursor)
+{
+    QString out;
+    int newCursor = *cursor;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 32 && filtered(kind, c.unicode()) == 0) {
+            if (i < *cursor)
+                --newCursor;
+            continue;
         }
-        input = kept;
-        pos = newPos;
-        return Acceptable;
+        out += c;
     }
-
-private:
-    KeyFilterKind m_kind;
-};
+    *cursor = newCursor;
+    return out;
+}
 
 } // namespace
 
@@ -77,8 +67,17 @@ KeyFilter::KeyFilter(KeyFilterKind kind, QObject *parent) : QObject(parent), m_k
 void KeyFilter::install(QWidget *widget, KeyFilterKind kind)
 {
     widget->installEventFilter(new KeyFilter(kind, widget));
+    // Pasted or dropped text meets the same filter as typed keys. Only what the
+    // user edits is filtered: text the program puts in stays as it is.
     if (auto *box = qobject_cast<QLineEdit *>(widget))
-        box->setValidator(new FilterValidator(kind, box));
+        QObject::connect(box, &QLineEdit::textEdited, box, [box, kind](const QString &text) {
+            int cursor = box->cursorPosition();
+            const QString filteredText = kept(kind, text, &cursor);
+            if (filteredText != text) {
+                box->setText(filteredText);
+                box->setCursorPosition(cursor);
+            }
+        });
 }
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)

@@ -73,10 +73,12 @@ private slots:
         // Editing keys still work.
         QTest::keyClick(&box, Qt::Key_Backspace);
         QCOMPARE(box.text(), shown.left(shown.size() - 1));
-        // Pasted text meets the same filter.
+        // Pasted text meets the same filter; text the program sets stays as it is.
         box.clear();
         box.insert(typed);
         QCOMPARE(box.text(), shown);
+        box.setText(typed);
+        QCOMPARE(box.text(), typed);
         box.clear();
         QApplication::clipboard()->setText(typed);
         if (QApplication::clipboard()->text() == typed) {  // a platform without a clipboard skips this
