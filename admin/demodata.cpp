@@ -89,7 +89,9 @@ const StockItem *stockItem(const char *code)
     return nullptr;
 }
 
-double round2(double v) { return std::round(v * 100.0) / 100.0; }
+// The tables above read as prices with cents; the café counts in whole units
+// of a currency without cents (rupees), as the screens and the totals do.
+double whole(double price) { return std::round(price * 100.0); }
 
 } // namespace
 
@@ -138,7 +140,7 @@ void fill(const QSqlDatabase &db)
         ++sno;
         execute(db, QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units, MinQty) "
                                    "VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"),
-                {sno, QString::fromLatin1(s.code), QString::fromUtf8(s.name), s.cost, s.unit, s.opQty,
+                {sno, QString::fromLatin1(s.code), QString::fromUtf8(s.name), whole(s.cost), s.unit, s.opQty,
                  std::ceil(s.opQty / 4)});
         // A working stock already sits in the section that uses the item.
         execute(db, QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits, Qty, Units) "
@@ -150,7 +152,7 @@ void fill(const QSqlDatabase &db)
     for (const Menu &m : kMenu)
         execute(db, QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, Cost, SPrice, \"CTID\", SecID) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {++sno, QString::fromLatin1(m.code), QString::fromUtf8(m.name), m.cost, m.price, m.category,
+                {++sno, QString::fromLatin1(m.code), QString::fromUtf8(m.name), whole(m.cost), whole(m.price), m.category,
                  m.section});
 
     QString lastMenu;
@@ -164,7 +166,7 @@ void fill(const QSqlDatabase &db)
         execute(db, QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {line, menu, QString::fromLatin1(r.stock), r.qtyPU, r.perRec, div,
-                 round2(s->cost / div / r.qtyPU * r.perRec)});
+                 std::round(whole(s->cost) / div / r.qtyPU * r.perRec)});
     }
 
     const char *suppliers[][5] = {

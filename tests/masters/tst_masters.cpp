@@ -294,10 +294,10 @@ private slots:
         click(s, "WanButton26");
         QCOMPARE(s->findChild<QLineEdit *>(QStringLiteral("Text17"))->text(), QStringLiteral("206"));
         QVERIFY(s->findChild<QComboBox *>(QStringLiteral("Combo2"))->currentText().startsWith(QLatin1String("2")));
-        fill(s, QStringLiteral("Text21=4"));
+        fill(s, QStringLiteral("Text21=400"));
         click(s, "WanButton23");
         QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT SPrice FROM MenuItem WHERE MCode = '206'")).toDouble(), 4.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SPrice FROM MenuItem WHERE MCode = '206'")).toDouble(), 400.0);
         // Digits only in the prices.
         auto *cost = s->findChild<QLineEdit *>(QStringLiteral("Text20"));
         cost->clear();

@@ -341,7 +341,7 @@ private slots:
         add("rptSecConsumed", "SELECT CSDate, CnsType, SectionName, Code, Name, Qty, Units, Cost * (Qty + Units / UnitDiv) AS Total FROM QConsDet ORDER BY CSDate, CSNO, SNO",
             "STOCK CONSUMED TO SECTIONS|bY Section:|Wastage|0.72");
         add("rptSecRecCons", "SELECT Dat, SectionName, Code, Name, UnitDiv AS Pack, QtyUs, UnitUs, TCost FROM QIngradUsed ORDER BY Dat",
-            "STOCK CONSUMPTION BY SECTIONS|By Section:|Beef Mince|3.42");
+            "STOCK CONSUMPTION BY SECTIONS|By Section:|Beef Mince|342.00");
         add("rptSuppAcc", "SELECT Dat, RefNo, Details, BillTot, Credit, Debit, Balance FROM SuppAcc WHERE SID = 1 ORDER BY SNO",
             "SUPPLIER ACCOUNT|Opening Bal =  0.00|Card Total|Cash|Paid in cash|32.40|20.00");
         add("rptBank", "SELECT Bank.BSNO, Bank.Name, Bank.AccNo, Bank.Contact, COALESCE(SUM(BStat.Deposite) - SUM(BStat.Withdrawal), 0) AS Bal, "

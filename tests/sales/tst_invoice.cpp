@@ -287,7 +287,7 @@ private slots:
 
         const MenuItemInfo burger = MenuItemByCode(db(), QStringLiteral("201"));
         QVERIFY(burger.found);
-        QCOMPARE(QStringLiteral("%1|%2").arg(burger.name).arg(burger.rate), QStringLiteral("Classic Burger|11.5"));
+        QCOMPARE(QStringLiteral("%1|%2").arg(burger.name).arg(burger.rate), QStringLiteral("Classic Burger|1150"));
         QVERIFY(!MenuItemByCode(db(), QStringLiteral("20")).found);
         QCOMPARE(CountMenuMatches(db(), QStringLiteral("cho")), 1);  // Chocolate Cake
         const GridQuery search = MenuSearch(QStringLiteral("c"));

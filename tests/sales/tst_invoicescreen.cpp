@@ -97,9 +97,9 @@ private slots:
         // Entering the burger again is refused on a new invoice.
         type("txtCode", QStringLiteral("201"));
         QCOMPARE(messages.lastText(), QStringLiteral("Selected Item is already entered."));
-        QCOMPARE(w<QLabel>("Label9")->text(), QStringLiteral("26.00"));
-        QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("4.16"));
-        QCOMPARE(w<QLabel>("Label16")->text(), QStringLiteral("30.00"));
+        QCOMPARE(w<QLabel>("Label9")->text(), QStringLiteral("2600.00"));
+        QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("416.00"));
+        QCOMPARE(w<QLabel>("Label16")->text(), QStringLiteral("3016.00"));
         maybeScreenshots(m_main.get(), QStringLiteral("invoice"));
 
         messages.answer(true);
@@ -125,7 +125,7 @@ private slots:
         QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);
         QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to save this invoice?"));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 30.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 3016.0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}), 5);
         QCOMPARE(before - scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble(), 360.0);
         QCOMPARE(w<QListWidget>("List4")->count(), 0);  // no longer open
@@ -182,13 +182,13 @@ private slots:
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
-        // A burger of 11.50 counts 12 (halves to even); dine-in adds 16 % STS.
+        // A burger of 1150; dine-in adds 16 % STS (184), less a typed discount of 50.
         QTest::newRow("dine-in, STS and a discount")
-            << "1" << "0.50"
-            << QStringList{"STS:", "1.92", "Discount:", "0.50", "13.00", "Note: As per KPRA instructions  16% STS charges are applied.", "Morning"}
+            << "1" << "50"
+            << QStringList{"STS:", "184.00", "Discount:", "50.00", "1284.00", "Note: As per KPRA instructions  16% STS charges are applied.", "Morning"}
             << QStringList{};
         QTest::newRow("take-away: no STS, no discount")
-            << "2" << "0.00" << QStringList{"12.00", "Morning"} << QStringList{"STS:", "Discount:", "KPRA"};
+            << "2" << "0.00" << QStringList{"1150.00", "Morning"} << QStringList{"STS:", "Discount:", "KPRA"};
     }
     void printedInvoiceValues()
     {
@@ -276,7 +276,7 @@ private slots:
         type("Text2", QStringLiteral("1"));
         type("txtCode", QStringLiteral("404"));
         type("txtQty", QStringLiteral("2"));
-        QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("1.00"));
+        QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("100.00"));
         type("Text9", QStringLiteral("1"));
         QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("0.00"));
         type("Text3", QStringLiteral("6"));
