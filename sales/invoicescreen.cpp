@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QScrollBar>
+#include <QResizeEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -225,6 +227,7 @@ QLayout *InvoiceScreen::buildLines()
     auto *centre = new QVBoxLayout();
     // Entry row over the lines.
     auto *row = new QHBoxLayout();
+    row->setSpacing(0);
     auto entryBox = [&](const char *name, int stretch, bool locked) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -247,10 +250,22 @@ QLayout *InvoiceScreen::buildLines()
     m_cost->hide();
     KeyFilter::install(m_qty, KeyFilterKind::Digits);
     KeyFilter::install(m_code, KeyFilterKind::Safe);
+    row->addStretch(1);
     centre->addLayout(row);
-    auto *strip = caption(QStringLiteral("SNO   CODE      ITEM DESCRIPTION                                                    QTY      SALE RATE              TOTAL"),
-                          this, "LabelStrip");
-    strip->setStyleSheet(QStringLiteral("background: #37474f; color: white; font-weight: 700; padding: 3px;"));
+    // The caption strip: its words over the columns they name.
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("LabelStrip"));
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setStyleSheet(QStringLiteral("#LabelStrip { background: #37474f; } QLabel { color: white; font-weight: 700; padding: 3px; }"));
+    auto *stripRow = new QHBoxLayout(strip);
+    stripRow->setContentsMargins(0, 0, 0, 0);
+    stripRow->setSpacing(0);
+    for (const char *word : {"SNO", "CODE", "ITEM DESCRIPTION", "QTY", "SALE RATE", "TOTAL"}) {
+        QLabel *l = caption(QString::fromLatin1(word), strip);
+        stripRow->addWidget(l);
+        m_stripWords << l;
+    }
+    stripRow->addStretch(1);
     centre->addWidget(strip);
     m_lines = new DataGrid(this);
     m_lines->setObjectName(QStringLiteral("MSD"));
@@ -723,12 +738,52 @@ void InvoiceScreen::loadLines()
     guarded([this] {
         const GridQuery lines = LinesGrid(entry());
         FillGrid(conn(), lines.sql, lines.binds, m_lines);
-        const int widths[] = {640, 740, 6175, 540, 705, 0, 825, 0};
-        for (int i = 0; i < 8; ++i)
-            m_lines->setColumnWidthTwips(i + 1, widths[i]);
         m_lines->setColumnAlignment(3, Qt::AlignLeft);
     });
+    alignColumns();
     calcTotals();
+}
+
+void InvoiceScreen::alignColumns(int available)
+{
+    if (available < 0)
+        available = m_lines->viewport()->width();
+    // One set of columns for the entry row, the caption strip and the grid:
+    // the spec's widths at least, the item name taking what is left.
+    const int widths[] = {640, 740, 6175, 540, 705, 0, 825, 0};
+    // Amounts need room for six figures and the cents, and the strip's words room to show.
+    const int amount = m_lines->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12;
+    QFont bold = m_stripWords.value(4) ? m_stripWords[4]->font() : font();
+    bold.setBold(true);
+    const QFontMetrics strip(bold);
+    QList<int> px;
+    int fixed = 0;
+    for (int i = 0; i < 8; ++i) {
+        px << twipsToPixels(widths[i], m_lines);
+        if (i == 4 || i == 6)
+            px[i] = std::max(px[i], amount);
+        static const char *const words[] = {"SNO", "CODE", "", "QTY", "SALE RATE", "", "TOTAL", ""};
+        if (*words[i])
+            px[i] = std::max(px[i], strip.horizontalAdvance(QString::fromLatin1(words[i])) + 10);
+        if (i != 2)
+            fixed += px[i];
+    }
+    const int frame = m_lines->frameWidth();
+    px[2] = std::max(px[2], available - fixed);
+    for (int i = 0; i < 8; ++i) {
+        if (widths[i] == 0)
+            m_lines->setColumnHidden(i + 1, true);
+        else
+            m_lines->setColumnWidth(i + 1, px[i]);
+    }
+    const int shown[] = {0, 1, 2, 3, 4, 6};
+    QList<QWidget *> boxes{m_sno, m_code, m_name, m_qty, m_rate, m_total};
+    for (int k = 0; k < 6; ++k) {
+        // The first column also covers the grid's frame, so the edges meet.
+        const int w = px[shown[k]] + (k == 0 ? frame : 0);
+        boxes[k]->setFixedWidth(w);
+        m_stripWords[k]->setFixedWidth(w);
+    }
 }
 
 void InvoiceScreen::calcTotals()
@@ -1062,6 +1117,11 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick && w == m_qtList) {
         m_qtList->setMaximumHeight(m_qtList->maximumHeight() > 40 ? 34 : 277);
         return false;
+    }
+    if (w == m_lines && event->type() == QEvent::Resize) {
+        // Seen before the grid resizes its viewport: work from the new size.
+        const int scroll = m_lines->verticalScrollBar()->isVisible() ? m_lines->verticalScrollBar()->width() : 0;
+        alignColumns(static_cast<QResizeEvent *>(event)->size().width() - 2 * m_lines->frameWidth() - scroll);
     }
     if (event->type() == QEvent::KeyPress) {
         const auto routes = m_keys.constFind(w);

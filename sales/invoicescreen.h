@@ -85,6 +85,8 @@ private:
     void quantityEntered();
     void saveLine();
     void loadLines();
+    // `available`: the grid's width for its columns (-1: as it is now).
+    void alignColumns(int available = -1);
     void calcTotals();
     void takeLine();
     void deleteLine();
@@ -130,6 +132,7 @@ private:
     QLineEdit *m_discount;
     QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close, *m_swap;
     QHash<QObject *, QHash<int, std::function<bool()>>> m_keys;
+    QList<QLabel *> m_stripWords;
     QTimer *m_clock;
     QTimer *m_orderLookup;
 };

@@ -175,7 +175,8 @@ void maybeScreenshots(QWidget *window, const QString &name)
     const QSize before = window->size();
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         window->resize(size);
-        QCoreApplication::processEvents();
+        for (int settle = 0; settle < 3; ++settle)  // layouts that follow a resize settle in turns
+            QCoreApplication::processEvents();
         window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
     }
     window->resize(before);
