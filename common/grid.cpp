@@ -156,6 +156,17 @@ void DataGrid::setColumnWidthTwips(int column, int twips)
     setColumnWidth(column, twipsToPixels(twips, this));
 }
 
+void DataGrid::fitColumnsToContent()
+{
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int wanted = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        if (wanted > columnWidth(c))
+            setColumnWidth(c, wanted);
+    }
+}
+
 void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment)
 {
     m_model->setAlignment(column, alignment);

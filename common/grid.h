@@ -56,6 +56,8 @@ public:
 
     // Widths in twips (1/1440 inch), scaled to the screen; 0 hides the column.
     void setColumnWidthTwips(int column, int twips);
+    // Widens the shown columns that are too narrow for their heading or values.
+    void fitColumnsToContent();
     void setColumnAlignment(int column, Qt::Alignment alignment);
 
 private:

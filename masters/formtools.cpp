@@ -67,6 +67,8 @@ void setWidths(DataGrid *grid, const QList<int> &twips)
         grid->setColumnWidthTwips(i + 1, twips[i]);
     grid->setColumnAlignment(2, Qt::AlignLeft);
     grid->setColumnAlignment(3, Qt::AlignLeft);
+    // The widths above are the least; headings and values are never cut.
+    grid->fitColumnsToContent();
 }
 
 void buildWindow(QWidget *screen, QTabWidget *tabs, const char *objectName, const QString &title)

@@ -460,7 +460,8 @@ private slots:
         report::RecordingPrintTarget printer;
         auto *s = screenOn<PurchaseRelatedScreen>(3);
         grabTabs(s, s->tabs());
-        grabTabs(SaleRelatedScreen::open(-1), SaleRelatedScreen::instance()->tabs());
+        auto *shown = SaleRelatedScreen::open(-1);  // also when this test runs alone
+        grabTabs(shown, shown->tabs());
         click(s, "WanButton18");
         QVERIFY(report::ReportViewer::existing(QStringLiteral("rptStockItems"))->model().allText().contains(QLatin1String("STOCK ITEMS")));
         auto *sale = screenOn<SaleRelatedScreen>(5);
