@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace qm;
@@ -85,6 +86,20 @@ private slots:
             box.paste();
             QCOMPARE(box.text(), shown);
         }
+    }
+
+    void aRefusedKeyIsSaid()
+    {
+        QWidget form;
+        auto *box = new QLineEdit(&form);
+        KeyFilter::install(box, KeyFilterKind::Digits);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("2."));
+        QCOMPARE(box->text(), QStringLiteral("2"));  // the box does not change ...
+        QCOMPARE(QToolTip::text(), QStringLiteral("Whole numbers only"));  // ... and says why
     }
 
     void enterPressesTheFocusedButton()
