@@ -68,6 +68,10 @@ LayoutBuilder &LayoutBuilder::cafeHeader(bool logo, const QString &cafeLine)
 
 LayoutBuilder &LayoutBuilder::heading(const QString &text, const QString &name, double size)
 {
+    if (m_layout.titleText.isEmpty()) {  // the first heading is the report's title
+        m_layout.titleText = text;
+        m_layout.titleControl = name;
+    }
     m_header.controls << label(name, text, QRectF(0, m_headerY, m_layout.contentWidth(), size * 1.6), Centre, size, true);
     m_headerY += size * 1.6 + 2;
     return *this;

@@ -19,6 +19,8 @@ public:
 
     // LbComp, LbAdd1, LbTel and the logo `mono`; a receipt centres them without a logo.
     LayoutBuilder &cafeHeader(bool logo = true, const QString &cafeLine = {});
+    // Later pages of a numbered document carry this label's text and "continued".
+    LayoutBuilder &numberedBy(const QString &label) { m_layout.numberControl = label; return *this; }
     // A centred heading line (bold, larger), named when a caller sets it.
     LayoutBuilder &heading(const QString &text, const QString &name = {}, double size = 13);
     // A full-width line of text, named when a caller sets it.

@@ -26,6 +26,7 @@ Layout rptInvL()
         .footerPair(QStringLiteral("Label13"), QStringLiteral("Net  Payable:"), QStringLiteral("Label14"), {}, true)
         .footerLine(QStringLiteral("Label32"), QStringLiteral("Note: As per KPRA instructions 15% STS charges are applied."), Centre, 7)
         .footerLine(QStringLiteral("Label33"), QStringLiteral("Thanks you & visit us again."), Centre, 8.5)
+        .numberedBy(QStringLiteral("Label24"))
         .build();
 }
 

@@ -23,6 +23,7 @@ Layout rptInvT()
         .footerPair(QStringLiteral("Label13"), QStringLiteral("Net  Payable:"), QStringLiteral("Label14"), {}, true)
         .footerLine(QStringLiteral("Label4"), {}, Centre, 6.5)
         .footerLine(QStringLiteral("Label33"), QStringLiteral("Thanks you & visit us again."), Centre, 8)
+        .numberedBy(QStringLiteral("Label24"))
         .build();
 }
 

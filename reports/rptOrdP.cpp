@@ -17,6 +17,7 @@ Layout rptOrdP()
         .column(1, QStringLiteral("Qty"), 40, Right, QStringLiteral("#,##0"))
         .footerLabel(QStringLiteral("TOTAL ITEMS :"))
         .total(QStringLiteral("Qty"), 1, QStringLiteral("#,##0"))
+        .numberedBy(QStringLiteral("Label24"))
         .build();
 }
 

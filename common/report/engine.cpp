@@ -174,14 +174,54 @@ struct Renderer {
             footer();
         model.pages.append(Page{});
         y = layout.margin;
-        if (model.pages.size() == 1)
+        if (model.pages.size() == 1) {
             if (const Band *h = layout.band(BandKind::ReportHeader)) {
                 place(*h, nullptr, 0, 0, data.rows.size(), y);
                 y += h->height;
             }
+        } else if (!layout.roll) {
+            continuedTitle();
+        }
         if (const Band *h = layout.band(BandKind::PageHeader)) {
             place(*h, nullptr, 0, 0, data.rows.size(), y);
             y += h->height;
+        }
+    }
+
+    // A later page says what it belongs to: the title line, and for a numbered
+    // document its number and "continued".
+    void continuedTitle()
+    {
+        const Control *titled = layout.titleControl.isEmpty() ? nullptr : layout.control(layout.titleControl);
+        QString text = expandDateCodes(titled ? titled->text : layout.titleText, today).trimmed();
+        if (!layout.numberControl.isEmpty()) {
+            const Control *number = layout.control(layout.numberControl);
+            text += QStringLiteral("  No. %1  (continued)").arg(number ? number->text : QString());
+        }
+        if (text.isEmpty())
+            return;
+        Item item;
+        item.rect = QRectF(layout.margin, y, layout.contentWidth(), 14);
+        item.text = text;
+        item.align = 1;
+        item.fontSize = 9;
+        item.bold = true;
+        model.pages.last().items << item;
+        y += 16;
+    }
+
+    // "Page n of m" under every page's footer, so a loose page can be placed.
+    void pageNumbers()
+    {
+        const int count = int(model.pages.size());
+        for (int p = 0; p < count; ++p) {
+            Item item;
+            // In the bottom margin, below the page footer.
+            item.rect = QRectF(layout.margin, layout.paper.height() - std::max(layout.margin, 11.0) + 1, layout.contentWidth(), 9);
+            item.text = QStringLiteral("Page %1 of %2").arg(p + 1).arg(count);
+            item.align = 2;
+            item.fontSize = 7.5;
+            model.pages[p].items << item;
         }
     }
 
@@ -256,6 +296,8 @@ struct Renderer {
         if (layout.roll) {
             // The roll is cut where the content ends.
             model.pageSize.setHeight(std::max(layout.paper.height(), y + layout.margin));
+        } else {
+            pageNumbers();
         }
         return model;
     }

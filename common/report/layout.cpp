@@ -18,6 +18,15 @@ const Band *Layout::band(BandKind kind) const
     return nullptr;
 }
 
+const Control *Layout::control(const QString &name) const
+{
+    for (const Band &b : bands)
+        for (const Control &c : b.controls)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &c;
+    return nullptr;
+}
+
 Control *Layout::control(const QString &name)
 {
     for (Band &b : bands)

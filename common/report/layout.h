@@ -39,11 +39,18 @@ struct Layout {
     double margin = 28;
     bool roll = false;   // the page grows with its content (thermal printers)
     QList<Band> bands;
+    // The title line repeated at the top of later pages: the label named
+    // titleControl (its caption as set), else titleText. A document with a
+    // number (an invoice) adds the text of numberControl and "continued".
+    QString titleText;
+    QString titleControl;
+    QString numberControl;
 
     Band *band(const QString &name);
     const Band *band(BandKind kind) const;
     // A control found by name in any band, without regard to letter case.
     Control *control(const QString &name);
+    const Control *control(const QString &name) const;
     // Sets a label's caption; false when the layout has no such control.
     bool setLabel(const QString &name, const QString &text);
     bool setVisible(const QString &name, bool visible);

@@ -165,10 +165,36 @@ private slots:
                 if (i.rect.top() < footerTop - 0.01)
                     QVERIFY2(i.rect.bottom() <= footerTop + 0.01, qPrintable(i.text));
         }
-        // The report header only once, the total only at the end.
-        QCOMPARE(m.allText().count(QLatin1String("TEST")), 1);
-        QVERIFY(m.allText().endsWith(QLatin1String("TOTAL :\n16,987.50")));
+        // The report header only once; later pages carry the title line; the
+        // total only at the end; every page its number.
+        QCOMPARE(m.allText().count(QLatin1String("Printed ")), 1);
+        QCOMPARE(m.allText().count(QLatin1String("TEST")), m.pages.size());
+        QVERIFY(m.allText().contains(QLatin1String("TOTAL :\n16,987.50")));
+        for (int p = 0; p < m.pages.size(); ++p)
+            QCOMPARE(m.pages[p].items.last().text, QStringLiteral("Page %1 of %2").arg(p + 1).arg(m.pages.size()));
         QCOMPARE(m.allText().count(QLatin1String("Item 150")), 1);
+    }
+
+    void laterPagesOfAnInvoiceSayWhatTheyContinue()
+    {
+        Layout l = makeLayout(QStringLiteral("rptInvL"));
+        l.setLabel(QStringLiteral("Label24"), QStringLiteral("123"));
+        Data d;
+        d.fields = QStringList{"SNO", "MName", "Qty", "STP", "Net"};
+        for (int i = 1; i <= 60; ++i)
+            d.rows << QVariantList{i, QStringLiteral("Dish %1").arg(i), 1, 100.0, 100.0};
+        const PageModel m = render(l, d, QDate(2024, 3, 5));
+        QVERIFY(m.pages.size() >= 2);
+        auto texts = [&](int p) {
+            QStringList t;
+            for (const Item &i : m.pages[p].items)
+                t << i.text;
+            return t;
+        };
+        QVERIFY(!texts(0).contains(QStringLiteral("INVOICE  No. 123  (continued)")));
+        for (int p = 1; p < m.pages.size(); ++p)
+            QVERIFY2(texts(p).contains(QStringLiteral("INVOICE  No. 123  (continued)")), qPrintable(texts(p).join(QLatin1Char('|'))));
+        QCOMPARE(texts(int(m.pages.size()) - 1).last(), QStringLiteral("Page %1 of %1").arg(m.pages.size()));
     }
 
     void controlNamesAreUnique()
