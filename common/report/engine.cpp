@@ -2,6 +2,7 @@
 #include "common/helpers.h"
 #include "db/query.h"
 #include <QLocale>
+#include <QMap>
 #include <cmath>
 
 namespace qm::report {
@@ -125,20 +126,64 @@ struct Renderer {
         return total;
     }
 
+    // A band's rows that show nothing take no room: every control on the row
+    // hidden, an empty picture (no logo) or an empty label (a blank tax line).
+    struct Fit {
+        QList<double> shift;  // how far each control moves up
+        double height = 0;
+    };
+    Fit fit(const Band &band) const
+    {
+        Fit f;
+        f.height = band.height;
+        QMap<qint64, bool> rows;  // row top (tenths of a point) -> shows something
+        for (const Control &c : band.controls) {
+            const qint64 top = qRound64(c.rect.top() * 10);
+            bool shows = c.visible;
+            if (shows && c.kind == Kind::Image)
+                shows = !c.text.isEmpty();
+            if (shows && c.kind == Kind::Label)
+                shows = !expandDateCodes(c.text, today).trimmed().isEmpty();
+            rows[top] = rows.value(top, false) || shows;
+        }
+        QList<QPair<double, double>> gone;  // top, room it took
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            if (it.value())
+                continue;
+            const auto next = std::next(it);
+            const double top = it.key() / 10.0;
+            const double room = (next == rows.cend() ? band.height : next.key() / 10.0) - top;
+            gone.append({top, std::max(0.0, room)});
+            f.height -= std::max(0.0, room);
+        }
+        for (const Control &c : band.controls) {
+            double up = 0;
+            for (const auto &[top, room] : gone)
+                if (top < c.rect.top() - 0.05)
+                    up += room;
+            f.shift << up;
+        }
+        f.height = std::max(0.0, f.height);
+        return f;
+    }
+
     // Puts a band at the current position. `row` gives the text boxes their
     // values (firstField: the field of the band's first box); [from, to) the
-    // rows its functions total.
-    void place(const Band &band, const QVariantList *row, int firstField, int from, int to, double at)
+    // rows its functions total. Gives the height it took.
+    double place(const Band &band, const QVariantList *row, int firstField, int from, int to, double at)
     {
         Page &page = model.pages.last();
+        const Fit fitted = fit(band);
         int box = 0;
+        int index = -1;
         for (const Control &c : band.controls) {
+            ++index;
             if (!c.visible) {
                 box += c.kind == Kind::TextBox;  // a hidden box still takes its field
                 continue;
             }
             Item item;
-            item.rect = c.rect.translated(layout.margin, at);
+            item.rect = c.rect.translated(layout.margin, at - fitted.shift.value(index));
             item.align = c.align;
             item.fontSize = c.fontSize;
             item.bold = c.bold;
@@ -166,6 +211,7 @@ struct Renderer {
             }
             page.items << item;
         }
+        return fitted.height;
     }
 
     void newPage()
@@ -175,17 +221,13 @@ struct Renderer {
         model.pages.append(Page{});
         y = layout.margin;
         if (model.pages.size() == 1) {
-            if (const Band *h = layout.band(BandKind::ReportHeader)) {
-                place(*h, nullptr, 0, 0, data.rows.size(), y);
-                y += h->height;
-            }
+            if (const Band *h = layout.band(BandKind::ReportHeader))
+                y += place(*h, nullptr, 0, 0, data.rows.size(), y);
         } else if (!layout.roll) {
             continuedTitle();
         }
-        if (const Band *h = layout.band(BandKind::PageHeader)) {
-            place(*h, nullptr, 0, 0, data.rows.size(), y);
-            y += h->height;
-        }
+        if (const Band *h = layout.band(BandKind::PageHeader))
+            y += place(*h, nullptr, 0, 0, data.rows.size(), y);
     }
 
     // A later page says what it belongs to: the title line, and for a numbered
@@ -227,21 +269,20 @@ struct Renderer {
 
     void footer()
     {
-        if (const Band *f = layout.band(BandKind::PageFooter))
-            place(*f, nullptr, 0, 0, data.rows.size(), layout.roll ? y : bottom);
-        if (layout.roll)
-            if (const Band *f = layout.band(BandKind::PageFooter))
-                y += f->height;
+        if (const Band *f = layout.band(BandKind::PageFooter)) {
+            const double taken = place(*f, nullptr, 0, 0, data.rows.size(), layout.roll ? y : bottom);
+            if (layout.roll)
+                y += taken;
+        }
     }
 
     void put(const Band *band, const QVariantList *row, int firstField, int from, int to)
     {
         if (!band)
             return;
-        if (!layout.roll && y + band->height > bottom && y > layout.margin + 1)
+        if (!layout.roll && y + fit(*band).height > bottom && y > layout.margin + 1)
             newPage();
-        place(*band, row, firstField, from, to, y);
-        y += band->height;
+        y += place(*band, row, firstField, from, to, y);
     }
 
     static bool sameGroup(const QVariantList &a, const QVariantList &b, int n)

@@ -197,6 +197,31 @@ private slots:
         QCOMPARE(texts(int(m.pages.size()) - 1).last(), QStringLiteral("Page %1 of %1").arg(m.pages.size()));
     }
 
+    void emptyAndHiddenLinesLeaveNoGap()
+    {
+        Data d;
+        d.fields = QStringList{"SNO", "MName", "Qty", "STP", "Net"};
+        d.rows << QVariantList{1, QStringLiteral("Tea"), 1, 200.0, 200.0};
+        auto top = [](const PageModel &m, const QString &text) {
+            for (const Item &i : m.pages.first().items)
+                if (i.text == text)
+                    return i.rect.top();
+            return -1.0;
+        };
+        Layout full = makeLayout(QStringLiteral("rptInvL"));
+        full.setLabel(QStringLiteral("Label30"), QStringLiteral("NTN 1234567-8"));
+        const PageModel shown = render(full, d, QDate(2024, 3, 5));
+        Layout bare = makeLayout(QStringLiteral("rptInvL"));  // no tax line; STS and discount hidden
+        for (const char *hidden : {"Label2", "Label7", "Label11", "Label12"})
+            bare.setVisible(QString::fromLatin1(hidden), false);
+        const PageModel closed = render(bare, d, QDate(2024, 3, 5));
+        // The heading moves up by the tax line, the payable line by the two hidden lines.
+        QVERIFY(top(closed, QStringLiteral("INVOICE")) < top(shown, QStringLiteral("INVOICE")) - 5);
+        const double rise = top(shown, QStringLiteral("Net  Payable:")) - top(closed, QStringLiteral("Net  Payable:"));
+        const double taxLine = top(shown, QStringLiteral("INVOICE")) - top(closed, QStringLiteral("INVOICE"));
+        QVERIFY2(rise > taxLine + 15, qPrintable(QStringLiteral("%1 %2").arg(rise).arg(taxLine)));
+    }
+
     void controlNamesAreUnique()
     {
         // A caller sets captions by name: one name, one control.
