@@ -15,6 +15,7 @@ Layout rptBank()
         .column(3, QStringLiteral("Contact"), 90, Left)
         .column(5, QStringLiteral("Title"), 110, Left)
         .column(4, QStringLiteral("Balance"), 75, Right, QStringLiteral("#,##0"))
+        .footerLabel(QStringLiteral("TOTAL :"))
         .total(QStringLiteral("Bal"), 4, QStringLiteral("#,##0"))
         .build();
 }

@@ -14,8 +14,7 @@ Layout rptConsumed()
         .column(2, QStringLiteral("Item Description"), 240, Left)
         .column(3, QStringLiteral("Qty"), 60, Right, QStringLiteral("#,##0"))
         .column(4, QStringLiteral("Units"), 60, Right, QStringLiteral("#,##0"))
-        .footerLabel(QStringLiteral("TOTAL :"))
-        .total(QStringLiteral("Qty"), 3, QStringLiteral("#,##0"))
+        // Packs of different items (sugar, tea) do not add up: no total.
         .build();
 }
 

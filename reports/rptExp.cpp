@@ -19,6 +19,7 @@ Layout rptExp()
         .column(4, QStringLiteral("Details"), 180, Left)
         .column(5, QStringLiteral("Amount"), 70, Right, QStringLiteral("#,##0.00"))
         .column(6, QStringLiteral("User"), 35, Right)
+        .footerLabel(QStringLiteral("TOTAL :"))
         .total(QStringLiteral("Amount"), 5)
         .build();
 }

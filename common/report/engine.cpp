@@ -112,16 +112,24 @@ struct Renderer {
 
     int field(const QString &name) const { return fieldIndex.value(name.toLower(), -1); }
 
-    double sum(const QString &name, int from, int to) const
+    // The total of what the lines print: each value at the total's precision
+    // (halves away from zero), so the sum agrees with the figures above it.
+    double sum(const QString &name, int from, int to, const QString &format = {}) const
     {
         const int f = field(name);
+        const int dot = int(format.indexOf(QLatin1Char('.')));
+        const bool numeric = !format.isEmpty() && !format.contains(QLatin1String("yy"));
+        const double scale = std::pow(10.0, dot < 0 ? 0 : int(format.size()) - dot - 1);
         double total = 0;
         for (int r = from; r < to; ++r) {
             const QVariant &v = data.rows[r][f];
             bool ok = false;
-            const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
-            if (ok)
-                total += d;
+            double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+            if (!ok)
+                continue;
+            if (numeric)
+                d = std::copysign(std::round(std::abs(d) * scale * (1 + 1e-12)) / scale, d);
+            total += d;
         }
         return total;
     }
@@ -197,7 +205,7 @@ struct Renderer {
                 ++box;
                 break;
             case Kind::Function:
-                item.text = formatValue(sum(c.text, from, to), c.format);
+                item.text = formatValue(sum(c.text, from, to, c.format), c.format);
                 break;
             case Kind::Image:
                 if (c.text.isEmpty())
@@ -327,6 +335,17 @@ struct Renderer {
                     put(groupFooter, nullptr, 0, groupStart, r);
                 groupStart = r;
                 put(groupHeader, &row, 0, r, r + 1);
+            }
+            if (r == data.rows.size() - 1 && !layout.roll) {
+                // The totals stay on the page of the last row: when they would
+                // fall alone onto a new page, the last row goes with them.
+                double rest = detail ? fit(*detail).height : 0;
+                if (grouped && groupFooter)
+                    rest += fit(*groupFooter).height;
+                if (const Band *f = layout.band(BandKind::ReportFooter))
+                    rest += fit(*f).height;
+                if (y + rest > bottom && y > layout.margin + 1 && rest < bottom - layout.margin)
+                    newPage();
             }
             put(detail, &row, grouped ? groupFields : 0, r, r + 1);
         }

@@ -222,6 +222,28 @@ private slots:
         QVERIFY2(rise > taxLine + 15, qPrintable(QStringLiteral("%1 %2").arg(rise).arg(taxLine)));
     }
 
+    void totalsStayWithTheLastRows()
+    {
+        // Whatever the number of rows, the last page holds the last row with the total.
+        for (int n = 30; n <= 130; ++n) {
+            const PageModel m = render(twoBoxes(), rows(n), QDate(2024, 3, 5));
+            QStringList last;
+            for (const Item &i : m.pages.last().items)
+                last << i.text;
+            QVERIFY2(last.contains(QStringLiteral("Item %1").arg(n)) && last.contains(QStringLiteral("TOTAL :")), qPrintable(QString::number(n)));
+        }
+    }
+
+    void totalsAddWhatIsPrinted()
+    {
+        Data d;
+        d.fields = QStringList{"Name", "Qty", "Net"};
+        for (int i = 0; i < 3; ++i)
+            d.rows << QVariantList{QStringLiteral("Third"), 1, 1.0 / 3.0};
+        // 0.33 three times prints a total of 0.99, not 1.00.
+        QVERIFY(render(twoBoxes(), d, QDate(2024, 3, 5)).allText().contains(QLatin1String("TOTAL :\n0.99")));
+    }
+
     void controlNamesAreUnique()
     {
         // A caller sets captions by name: one name, one control.
@@ -394,15 +416,15 @@ private slots:
         add("rptSecRecCons", "SELECT Dat, SectionName, Code, Name, UnitDiv AS Pack, QtyUs, UnitUs, TCost FROM QIngradUsed ORDER BY Dat",
             "STOCK CONSUMPTION BY SECTIONS|By Section:|Beef Mince|342.00");
         add("rptSuppAcc", "SELECT Dat, RefNo, Details, BillTot, Credit, Debit, Balance FROM SuppAcc WHERE SID = 1 ORDER BY SNO",
-            "SUPPLIER ACCOUNT|Opening Bal =  0.00|Card Total|Cash|Paid in cash|32.40|20.00");
+            "SUPPLIER ACCOUNT|Opening Bal =  0.00|Card Total|Cash|Paid in cash|32.40|20.00|TOTAL :");
         add("rptBank", "SELECT Bank.BSNO, Bank.Name, Bank.AccNo, Bank.Contact, COALESCE(SUM(BStat.Deposite) - SUM(BStat.Withdrawal), 0) AS Bal, "
                        "Bank.AcTitle FROM BStat RIGHT OUTER JOIN Bank ON BStat.BSNO = Bank.BSNO "
                        "GROUP BY Bank.BSNO, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.Contact ORDER BY Bank.BSNO",
-            "BANK  LIST|Account No.|Title|Harbour Bank|300");
+            "BANK  LIST|Account No.|Title|Harbour Bank|300|TOTAL :");
         add("rptBankStat", "SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, USR FROM BStat ORDER BY NBR",
             "BANK ACCOUNT DETAILS|Deposite|Withdrawal|Rent|300.00");
         add("rptExp", "SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, USR FROM Exp ORDER BY SNO",
-            "Expense Report|Head|Details|Electricity March|86.40");
+            "Expense Report|Head|Details|Electricity March|86.40|TOTAL :");
     }
     void everyLayout()
     {
