@@ -329,10 +329,13 @@ Layout LayoutBuilder::build()
         box.rect = QRectF(c.x + 3, 1, c.width - 6, rowH);
         box.align = c.align;
         box.format = c.format;
-        box.fontSize = size;
+        box.fontSize = m_lineSize > 0 ? m_lineSize : size;
+        box.bold = m_lineSize > 0;
+        if (m_lineSize > 0)
+            box.rect.setHeight(m_lineSize * 1.6);
         m_detail.controls << box;
     }
-    m_detail.height = rowH + 2;
+    m_detail.height = (m_lineSize > 0 ? m_lineSize * 1.6 : rowH) + 2;
 
     endTotals();
     m_footer.height = m_footerY + 4;

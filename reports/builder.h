@@ -55,6 +55,8 @@ public:
     LayoutBuilder &chart(const QString &name, double height = 260);
     LayoutBuilder &pageFooterText(const QString &name, const QString &text);
     LayoutBuilder &fontSize(double size) { m_size = size; return *this; }
+    // The table's lines in a larger, bold font (a kitchen ticket read at arm's length).
+    LayoutBuilder &largeLines(double size) { m_lineSize = size; return *this; }
     LayoutBuilder &margin(double points);
 
     Layout build();
@@ -88,6 +90,7 @@ private:
     double m_headerY = 0;
     double m_footerY = 0;
     double m_size = 9;
+    double m_lineSize = 0;  // 0: the table's own size
     int m_unnamed = 100;
     bool m_placed = false;
 };

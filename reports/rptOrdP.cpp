@@ -13,6 +13,7 @@ Layout rptOrdP()
         .pairs({{QStringLiteral("S.No:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")},
                 {QStringLiteral("Table#"), QStringLiteral("Label25")}, {QStringLiteral("Time:"), QStringLiteral("Label28")},
                 {QStringLiteral("QT#"), QStringLiteral("Label7")}, {QStringLiteral("Waiter:"), QStringLiteral("Label6")}})
+        .largeLines(11)
         .column(0, QStringLiteral("Item Description"), 150)
         .column(1, QStringLiteral("Qty"), 40, Right, QStringLiteral("#,##0"))
         .footerLabel(QStringLiteral("TOTAL ITEMS :"))
