@@ -52,6 +52,14 @@ void paintPage(QPainter &p, const PageModel &model, int page, double k)
         case Item::Text: {
             font.setPixelSize(std::max(1, qRound(item.fontSize * k)));
             font.setBold(item.bold);
+            // Text a little too wide for its place shrinks (to three quarters
+            // at most) rather than losing its end; only what is still too
+            // wide then is shortened.
+            for (int px = font.pixelSize(); px > 1; --px) {
+                font.setPixelSize(px);
+                if (QFontMetricsF(font, p.device()).horizontalAdvance(item.text) <= r.width() || px <= item.fontSize * k * 0.75)
+                    break;
+            }
             p.setFont(font);
             p.setPen(Qt::black);
             const QFontMetricsF fm(font, p.device());
