@@ -1,6 +1,7 @@
 #include "admin/cli.h"
 #include "admin/demodata.h"
 #include "admin/setup.h"
+#include "common/cafesettings.h"
 #include "common/workstation.h"
 #include "db/connection.h"
 #include "db/datasource.h"
@@ -27,6 +28,7 @@ const char *const kUsage =
     "  upgrade --data-source SRC\n"
     "  start-of-day --data-source SRC [--date YYYY-MM-DD]\n"
     "  render-report LAYOUT --data-source SRC --sql \"SELECT ...\" --pdf FILE [--set Label=Text ...]\n"
+    "  set-tax-line --data-source SRC --text TEXT   (the tax registration line of invoices; \"\" for none)\n"
     "options for every command: --client (sign in with the login of quillmark.ini)\n"
     "passwords may also come from QUILLMARK_USER_PASSWORD and QUILLMARK_ADMIN_PASSWORD\n"
     "SRC: a SQLite file path, a postgresql:// URI, a PostgreSQL host[:port], or nothing for\n"
@@ -49,7 +51,8 @@ Options parse(const QStringList &args)
 {
     static const QStringList withValue{QStringLiteral("--data-source"), QStringLiteral("--user-password"),
                                        QStringLiteral("--admin-password"), QStringLiteral("--cafe-name"),
-                                       QStringLiteral("--date"), QStringLiteral("--sql"), QStringLiteral("--pdf")};
+                                       QStringLiteral("--date"), QStringLiteral("--sql"), QStringLiteral("--pdf"),
+                                       QStringLiteral("--text")};
     Options o;
     if (args.isEmpty())
         throw Failure{QStringLiteral("no command given (create, demo or info)")};
@@ -234,6 +237,17 @@ int startOfDay(const Options &o, QTextStream &out)
     return 0;
 }
 
+int setTaxLine(const Options &o, QTextStream &out)
+{
+    if (!o.values.contains(QStringLiteral("--text")))
+        throw Failure{QStringLiteral("set-tax-line needs --text (\"\" for none)")};
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    CafeSettings(db).setTaxRegistration(o.values.value(QStringLiteral("--text")));
+    out << "The tax registration line is now \"" << CafeSettings(db).taxRegistration() << "\"." << Qt::endl;
+    return 0;
+}
+
 int renderReport(const Options &o, QTextStream &out)
 {
     if (o.positional.size() != 1)
@@ -281,10 +295,12 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
                 code = upgrade(o, out);
             else if (o.command == QLatin1String("start-of-day"))
                 code = startOfDay(o, out);
+            else if (o.command == QLatin1String("set-tax-line"))
+                code = setTaxLine(o, out);
             else if (o.command == QLatin1String("render-report"))
                 code = renderReport(o, out);
             else
-                throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade, start-of-day or render-report)").arg(o.command)};
+                throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade, start-of-day, set-tax-line or render-report)").arg(o.command)};
         }
     } catch (const Failure &f) {
         err << "quillmark-admin: " << f.message << Qt::endl;

@@ -36,6 +36,16 @@ void CafeSettings::setViewOnScreen(bool view) const { setText(5, "Valu1", view ?
 QString CafeSettings::backupFolder() const { return text(6, "Valu3").trimmed(); }
 void CafeSettings::setBackupFolder(const QString &folder) const { setText(6, "Valu3", folder); }
 
+QString CafeSettings::taxRegistration() const { return text(7, "Valu1").trimmed(); }
+
+void CafeSettings::setTaxRegistration(const QString &line) const
+{
+    // A row of this program's own after the six the database was made with.
+    if (CountRecords(m_db, QStringLiteral("Info"), QStringLiteral("NBR = 7")) == 0)
+        execute(m_db, QStringLiteral("INSERT INTO Info (NBR, Des1) VALUES (7, 'Tax Registration')"));
+    setText(7, "Valu1", line.trimmed());
+}
+
 void CafeSettings::ensureRows() const
 {
     for (int nbr = 1; nbr <= 6; ++nbr)

@@ -27,6 +27,10 @@ public:
     void setViewOnScreen(bool view) const;
     QString backupFolder() const;           // row 6 Valu3
     void setBackupFolder(const QString &folder) const;
+    // Row 7 Valu1: the tax registration line of the printed invoice and
+    // purchase card; empty when the café has none (the line then takes no room).
+    QString taxRegistration() const;
+    void setTaxRegistration(const QString &line) const;
 
     // Adds the rows 1 to 6 that are missing, empty.
     void ensureRows() const;

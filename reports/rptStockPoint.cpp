@@ -5,7 +5,7 @@ namespace qm::report {
 
 Layout rptStockPoint()
 {
-    return LayoutBuilder(QStringLiteral("rptStockPoint"), QStringLiteral("Section Stock"), A4Portrait)
+    Layout l = LayoutBuilder(QStringLiteral("rptStockPoint"), QStringLiteral("Section Stock"), A4Portrait)
         .cafeHeader()
         .heading(QStringLiteral("STOCK POSITION"), QStringLiteral("LbTitle"))
         .pairs({{QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("Section:"), QStringLiteral("Label7")}})
@@ -19,6 +19,9 @@ Layout rptStockPoint()
         .footerLabel(QStringLiteral("TOTAL :"))
         .total(QStringLiteral("Net"), 6)
         .build();
+    // The reporting date, unless the screen sets another.
+    l.setLabel(QStringLiteral("Label27"), QStringLiteral("%d"));
+    return l;
 }
 
 } // namespace qm::report

@@ -24,6 +24,7 @@ PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, co
         layout.setLabel(QStringLiteral("LbComp"), settings.cafeName());
         layout.setLabel(QStringLiteral("LbAdd1"), settings.address());
         layout.setLabel(QStringLiteral("LbTel"), settings.phone());
+        layout.setLabel(QStringLiteral("Label30"), settings.taxRegistration());  // invoice and purchase card
     }
     if (putLogo) {
         const QString logo = LogoFile();

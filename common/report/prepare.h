@@ -6,7 +6,8 @@
 
 namespace qm::report {
 
-// Fills the layout's header from Info rows 1 to 3 (read at each call) and,
+// Fills the layout's header from Info rows 1 to 3 and the tax registration
+// line (read at each call) and,
 // with putLogo, puts the workstation's logo (Mono/VodoVodu.jpg, else .jpeg)
 // into `mono`; then renders the statement's rows. Throws SqlError or ReportError.
 PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, const QVariantList &binds,

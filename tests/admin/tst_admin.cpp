@@ -149,6 +149,10 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO = 0")), 1);
         execute(db, QStringLiteral("ALTER TABLE RecipeAside RENAME TO Recipe"));
 
+        r = admin({"set-tax-line", "--data-source", t.sourceText(), "--text", "NTN 1234567-8"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT Valu1 FROM Info WHERE NBR = 7")).toString(), QStringLiteral("NTN 1234567-8"));
+
         QTemporaryDir backups;
         execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path() + QLatin1Char('/')});
         execute(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, TNO, NTotal, Rec, Locked, Cancelled) VALUES (?, ?, 0, 80, 80, 0, 0)"),

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QProcess>
+#include "common/cafesettings.h"
 #include <QtTest>
 
 using namespace qm;
@@ -242,6 +243,23 @@ private slots:
             d.rows << QVariantList{QStringLiteral("Third"), 1, 1.0 / 3.0};
         // 0.33 three times prints a total of 0.99, not 1.00.
         QVERIFY(render(twoBoxes(), d, QDate(2024, 3, 5)).allText().contains(QLatin1String("TOTAL :\n0.99")));
+    }
+
+    void headerLinesAreFilled()
+    {
+        // The tax registration line comes from the café's settings, on the invoice and the purchase card.
+        QM_CHECK(CafeSettings(db()).setTaxRegistration(QStringLiteral("NTN 1234567-8")));
+        for (const char *name : {"rptInvL", "rptPurch"}) {
+            Layout l = makeLayout(QString::fromLatin1(name));
+            PageModel m;
+            QM_CHECK(m = Prepare(l, db(), QStringLiteral("SELECT 1 AS A, 'a' AS B, 1 AS Qty, 1 AS D, 1 AS Net, 1 AS Units, 1 AS G, 1 AS H, 1 AS I, 1 AS J FROM Info WHERE NBR = 1"), {}, true, false));
+            QVERIFY2(m.allText().contains(QLatin1String("NTN 1234567-8")), name);
+        }
+        QM_CHECK(CafeSettings(db()).setTaxRegistration(QString()));
+        // The section stock report shows its reporting date.
+        Data none;
+        none.fields = QStringList{"Code", "Name", "Cost", "Pack", "Qty", "Units", "Net"};
+        QVERIFY(render(makeLayout(QStringLiteral("rptStockPoint")), none, QDate(2024, 3, 5)).allText().contains(QLatin1String("05-Mar-2024")));
     }
 
     void controlNamesAreUnique()
