@@ -44,4 +44,11 @@ QString cellText(const QVariant &value);
 // The number at the start of a text, as the old Val() read it ("12.5kg" -> 12.5, "abc" -> 0).
 double Val(const QString &text);
 
+// A statement with its values, built by a subsystem's logic for the shared
+// grid and list fillers (FillGrid, FillList) and the report output.
+struct GridQuery {
+    QString sql;
+    QVariantList binds;
+};
+
 } // namespace qm

@@ -153,16 +153,16 @@ void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
     QToolButton *del = f->button(t.del, MasterForm::Button::Delete);
     QToolButton *edit = f->button(t.edit, MasterForm::Button::Edit);
     DataGrid *grid = f->grid(t.grid);
-    const QString query = QString::fromLatin1(t.query), table = QString::fromLatin1(t.table),
-                  idColumn = QString::fromLatin1(t.idColumn);
     const QList<int> widths = t.widths;
+    const Master master = t.master;
     auto reload = [=] {
         guarded([=] {
-            FillGrid(conn(), query, {}, grid);
+            const GridQuery rows = GridOf(master);
+            FillGrid(conn(), rows.sql, rows.binds, grid);
             setWidths(grid, widths);
         });
     };
-    auto next = [=] { guarded([=] { id->setText(QString::number(NextNumber(conn(), table, idColumn))); }); };
+    auto next = [=] { guarded([=] { id->setText(QString::number(NextId(conn(), master))); }); };
     QObject::connect(saveButton, &QToolButton::clicked, screen, [=] {
         guarded([&] {
             QStringList values;
@@ -193,7 +193,6 @@ void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
         }
         boxes.first()->setFocus();
     });
-    const Master master = t.master;
     const QString question = QObject::tr(t.question);
     QObject::connect(del, &QToolButton::clicked, screen, [=] {
         if (deleteCurrent(grid, 1, master, question))

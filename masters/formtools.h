@@ -47,7 +47,6 @@ struct SimpleTab {
     // name, caption, max length (-1: a locked box that is shown, not saved)
     QList<std::tuple<const char *, const char *, int>> fields;
     const char *grid, *save, *fresh, *del, *edit;
-    const char *table, *idColumn, *query;
     QList<int> widths;
     Master master;
     const char *question;

@@ -266,4 +266,106 @@ void Delete(const QSqlDatabase &db, Master master, const QVariant &key)
     tx.commit();
 }
 
+namespace {
+// Table and id column of each master; program constants, never user text.
+QPair<const char *, const char *> keyOf(Master m)
+{
+    switch (m) {
+    case Master::Category: return {"MCategory", "\"CTID\""};
+    case Master::OrderType: return {"Orders", "OrdID"};
+    case Master::Shift: return {"Shifts", "SIT"};
+    case Master::Table: return {"Tables", "TNO"};
+    case Master::Waiter: return {"Waiters", "WID"};
+    case Master::MenuItem: return {"MenuItem", "SNO"};
+    case Master::Section: return {"Sections", "SecID"};
+    case Master::Supplier: return {"Supplier", "SID"};
+    case Master::Unit: return {"Units", "UnID"};
+    case Master::StockItem: return {"Stock", "SNO"};
+    }
+    return {"", ""};
+}
+} // namespace
+
+GridQuery GridOf(Master master, const QString &search)
+{
+    const QString begins = search.trimmed() + QLatin1Char('%');
+    switch (master) {
+    case Master::Category:
+        return {QStringLiteral("SELECT \"CTID\", CategName, Remarks FROM MCategory ORDER BY \"CTID\""), {}};
+    case Master::OrderType:
+        return {QStringLiteral("SELECT OrdID, OrderType, CASE WHEN STS = 1 THEN 'True' ELSE 'False' END AS STS, "
+                               "STSValue, Disc FROM Orders ORDER BY OrdID"), {}};
+    case Master::Shift:
+        return {QStringLiteral("SELECT SIT, ShiftName, Ftime, ToTime FROM Shifts ORDER BY SIT"), {}};
+    case Master::Table:
+        return {QStringLiteral("SELECT TNO, TableName, Location FROM Tables ORDER BY TNO"), {}};
+    case Master::Waiter:
+        return {QStringLiteral("SELECT WID, WaiterName, ContactNo FROM Waiters ORDER BY WID"), {}};
+    case Master::Section:
+        return {QStringLiteral("SELECT SecID, SectionName FROM Sections ORDER BY SecID"), {}};
+    case Master::Supplier:
+        return {QStringLiteral("SELECT SID, Name, Contact, Address, Email, BankAcc, Balance FROM Supplier ORDER BY SID"), {}};
+    case Master::Unit:
+        return {QStringLiteral("SELECT UnID, UnitName, UnitDiv FROM Units ORDER BY UnID"), {}};
+    case Master::MenuItem: {
+        QString sql = QStringLiteral(
+            "SELECT MenuItem.SNO, MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.\"CTID\", "
+            "MCategory.CategName, Sections.SecID, Sections.SectionName FROM MenuItem "
+            "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" INNER JOIN Sections ON MenuItem.SecID = Sections.SecID");
+        if (search.trimmed().isEmpty())
+            return {sql + QStringLiteral(" ORDER BY MenuItem.SNO"), {}};
+        return {sql + QStringLiteral(" WHERE LOWER(MenuItem.MName) LIKE LOWER(?) ORDER BY MenuItem.SNO"), {begins}};
+    }
+    case Master::StockItem: {
+        const QString sql = QStringLiteral("SELECT Stock.SNO, Stock.Code, Stock.Name, Stock.Cost, Units.UnID, Units.UnitName "
+                                           "FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID");
+        if (search.trimmed().isEmpty())
+            return {sql + QStringLiteral(" ORDER BY SNO"), {}};
+        return {sql + QStringLiteral(" WHERE LOWER(Stock.Name) LIKE LOWER(?) ORDER BY SNO"), {begins}};
+    }
+    }
+    return {};
+}
+
+GridQuery ListOf(Master master)
+{
+    switch (master) {
+    case Master::Category:
+        return {QStringLiteral("SELECT \"CTID\", CategName FROM MCategory ORDER BY \"CTID\""), {}};
+    case Master::Section:
+        return {QStringLiteral("SELECT SecID, SectionName FROM Sections ORDER BY SecID"), {}};
+    case Master::Unit:
+        return {QStringLiteral("SELECT UnID, UnitName FROM Units ORDER BY UnID"), {}};
+    default:
+        return {};
+    }
+}
+
+GridQuery PrintedList(Master master)
+{
+    if (master == Master::StockItem)
+        return {QStringLiteral("SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock "
+                               "INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO"), {}};
+    return {QStringLiteral("SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, "
+                           "MCategory.CategName FROM MenuItem INNER JOIN MCategory "
+                           "ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO"), {}};
+}
+
+qint64 NextId(const QSqlDatabase &db, Master master)
+{
+    const auto [table, column] = keyOf(master);
+    return NextNumber(db, QLatin1String(table), QLatin1String(column));
+}
+
+qint64 NextMenuCode(const QSqlDatabase &db)
+{
+    return NextNumber(db, QStringLiteral("MenuItem"), QStringLiteral("MCode"));
+}
+
+void EnsureGeneralSection(const QSqlDatabase &db)
+{
+    // Two tills opening the screen at once add it once.
+    execute(db, QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, 'General') ON CONFLICT (SecID) DO NOTHING"));
+}
+
 } // namespace qm::masters

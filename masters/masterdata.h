@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include "common/helpers.h"
 
 namespace qm::masters {
 
@@ -47,6 +48,20 @@ enum class Master { Category, OrderType, Shift, Table, Waiter, MenuItem, Section
 bool InUse(const QSqlDatabase &db, Master master, const QVariant &key);
 // Deletes the entry in one unit of work; stock items are then numbered 1, 2, 3 ... again.
 void Delete(const QSqlDatabase &db, Master master, const QVariant &key);
+
+// What a master's grid shows, for FillGrid; menu and stock items can be
+// narrowed to names beginning with `search` (any letter case).
+GridQuery GridOf(Master master, const QString &search = {});
+// The id-and-name lists of the boxes (categories, sections, units), for FillList.
+GridQuery ListOf(Master master);
+// The printed list of menu items or stock items.
+GridQuery PrintedList(Master master);
+// The id (for menu and stock items the serial) a new entry proposes.
+qint64 NextId(const QSqlDatabase &db, Master master);
+// The code a new menu item proposes.
+qint64 NextMenuCode(const QSqlDatabase &db);
+// Adds section 1 "General", which every menu item can fall back to, when missing.
+void EnsureGeneralSection(const QSqlDatabase &db);
 
 
 } // namespace qm::masters

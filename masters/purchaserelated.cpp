@@ -72,15 +72,14 @@ PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow)
 
     buildSimple(this, m_tabs,
                 SimpleTab{"Sections", "Text19", "Sec.ID:", {{"Text18", "Sec. Name:", 0}}, "MSSc", "WB1", "WB2", "WB3", "WB4",
-                          "Sections", "SecID", "SELECT SecID, SectionName FROM Sections ORDER BY SecID", {1000, 6000},
+                          {1000, 6000},
                           Master::Section, "Do you want to delete this Section?"},
                 [](const QString &id, const QStringList &v) { return SaveSection(conn(), id, v[0]); });
     buildSimple(this, m_tabs,
                 SimpleTab{"Suppliers", "Text6", "ID:",
                           {{"Text5", "Name:", 0}, {"Text4", "Contact #", 0}, {"Text10", "Address:", 0}, {"Text11", "Email:", 0},
                            {"Text12", "Bank Acc#", 0}, {"Text13", "Balance:", -1}},
-                          "MST", "WanButton6", "WanButton8", "WanButton9", "WanButton16", "Supplier", "SID",
-                          "SELECT SID, Name, Contact, Address, Email, BankAcc, Balance FROM Supplier ORDER BY SID",
+                          "MST", "WanButton6", "WanButton8", "WanButton9", "WanButton16",
                           {500, 1500, 1350, 2370, 1620, 1305, 1035}, Master::Supplier,
                           "Do you want to delete this Supplier?"},
                 [](const QString &id, const QStringList &v) { return SaveSupplier(conn(), id, v[0], v[1], v[2], v[3], v[4]); },
@@ -92,8 +91,7 @@ PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow)
     child<QLineEdit>(this, "Text13")->setText(QStringLiteral("0"));
     buildSimple(this, m_tabs,
                 SimpleTab{"Units", "Text7", "ID:", {{"Text8", "Unit Name:", 0}, {"Text9", "Unit Div:", 10}}, "MSP", "WanButton7",
-                          "WanButton10", "WanButton11", "WanButton17", "Units", "UnID",
-                          "SELECT UnID, UnitName, UnitDiv FROM Units ORDER BY UnID", {1000, 5000, 1500}, Master::Unit,
+                          "WanButton10", "WanButton11", "WanButton17", {1000, 5000, 1500}, Master::Unit,
                           "Do yu want to delete this Detail?"},
                 [this](const QString &id, const QStringList &v) {
                     const Saved s = SaveUnit(conn(), id, v[0], v[1]);
@@ -126,23 +124,17 @@ void PurchaseRelatedScreen::applyRights()
 void PurchaseRelatedScreen::fillUnits()
 {
     guarded([this] {
-        FillList(conn(), QStringLiteral("SELECT UnID, UnitName FROM Units ORDER BY UnID"), {}, child<QComboBox>(this, "Combo1"),
-                 true, false);
+        const GridQuery units = ListOf(Master::Unit);
+        FillList(conn(), units.sql, units.binds, child<QComboBox>(this, "Combo1"), true, false);
     });
 }
 
 void PurchaseRelatedScreen::fillStockGrid(bool filtered)
 {
     guarded([this, filtered] {
-        QString sql = QStringLiteral("SELECT Stock.SNO, Stock.Code, Stock.Name, Stock.Cost, Units.UnID, Units.UnitName "
-                                     "FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID");
-        QVariantList binds;
-        if (filtered) {
-            sql += QStringLiteral(" WHERE LOWER(Stock.Name) LIKE LOWER(?)");
-            binds << child<QLineEdit>(this, "Text1")->text().trimmed() + QLatin1Char('%');
-        }
+        const GridQuery rows = GridOf(Master::StockItem, filtered ? child<QLineEdit>(this, "Text1")->text() : QString());
         DataGrid *grid = child<DataGrid>(this, "MSStk");
-        FillGrid(conn(), sql + QStringLiteral(" ORDER BY SNO"), binds, grid);
+        FillGrid(conn(), rows.sql, rows.binds, grid);
         setWidths(grid, {600, 800, 6145, 1000, 0, 1215});
     });
 }
@@ -175,7 +167,7 @@ void PurchaseRelatedScreen::buildStockItems()
     f->grid("MSStk");
     connect(search, &QLineEdit::textChanged, this, [this] { fillStockGrid(true); });
     auto next = [sno] {
-        guarded([sno] { sno->setText(QString::number(NextNumber(conn(), QStringLiteral("Stock"), QStringLiteral("SNO")))); });
+        guarded([sno] { sno->setText(QString::number(NextId(conn(), Master::StockItem))); });
     };
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
@@ -209,9 +201,8 @@ void PurchaseRelatedScreen::buildStockItems()
     });
     connect(print, &QToolButton::clicked, this, [] {
         guarded([] {
-            report::ShowReport(report::layoutFor(QStringLiteral("rptStockItems")),
-                               QStringLiteral("SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock "
-                                              "INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO"), {}, true, true);
+            const GridQuery list = PrintedList(Master::StockItem);
+            report::ShowReport(report::layoutFor(QStringLiteral("rptStockItems")), list.sql, list.binds, true, true);
         });
     });
     fillUnits();

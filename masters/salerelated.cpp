@@ -100,10 +100,7 @@ SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs
 {
     buildWindow(this, m_tabs, "frmSaleRel", tr("Sale Related Master Tables"));
 
-    guarded([] {
-        if (CountRecords(conn(), QStringLiteral("Sections"), QStringLiteral("SecID = 1")) == 0)
-            execute(conn(), QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, 'General')"));
-    });
+    guarded([] { EnsureGeneralSection(conn()); });
     buildCategory();
     buildOrderTypes();
     buildShifts();
@@ -144,11 +141,12 @@ void SaleRelatedScreen::buildCategory()
     new EnterTo(name, save);
     auto reload = [grid] {
         guarded([grid] {
-            FillGrid(conn(), QStringLiteral("SELECT \"CTID\", CategName, Remarks FROM MCategory ORDER BY \"CTID\""), {}, grid);
+            const GridQuery rows = GridOf(Master::Category);
+            FillGrid(conn(), rows.sql, rows.binds, grid);
             setWidths(grid, {1000, 2000, 5000});
         });
     };
-    auto next = [id] { guarded([id] { id->setText(QString::number(NextNumber(conn(), QStringLiteral("MCategory"), QStringLiteral("\"CTID\"")))); }); };
+    auto next = [id] { guarded([id] { id->setText(QString::number(NextId(conn(), Master::Category))); }); };
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
             const Saved s = SaveCategory(conn(), trimmed(id), trimmed(name), trimmed(remarks));
@@ -227,12 +225,12 @@ void SaleRelatedScreen::buildOrderTypes()
     DataGrid *grid = f->grid("MST");
     auto reload = [grid] {
         guarded([grid] {
-            FillGrid(conn(), QStringLiteral("SELECT OrdID, OrderType, CASE WHEN STS = 1 THEN 'True' ELSE 'False' END AS STS, "
-                                            "STSValue, Disc FROM Orders ORDER BY OrdID"), {}, grid);
+            const GridQuery rows = GridOf(Master::OrderType);
+            FillGrid(conn(), rows.sql, rows.binds, grid);
             setWidths(grid, {600, 5000, 1000, 1500, 1500});
         });
     };
-    auto next = [id] { guarded([id] { id->setText(QString::number(NextNumber(conn(), QStringLiteral("Orders"), QStringLiteral("OrdID")))); }); };
+    auto next = [id] { guarded([id] { id->setText(QString::number(NextId(conn(), Master::OrderType))); }); };
     connect(save, &QToolButton::clicked, this, [=, this, rate = rate, disc = disc] {
         guarded([&] {
             const Saved s = SaveOrderType(conn(), trimmed(id), trimmed(name), sts->isChecked(), trimmed(rate), trimmed(disc));
@@ -277,8 +275,7 @@ void SaleRelatedScreen::buildShifts()
 {
     buildSimple(this, m_tabs,
                 SimpleTab{"Working Shifts", "Text7", "S.ID:", {{"Text8", "Shift Name:", 0}, {"Text9", "From Time:", 10}, {"Text19", "ToTime:", 10}},
-                 "MSP", "WanButton7", "WanButton10", "WanButton11", "WanButton17", "Shifts", "SIT",
-                 "SELECT SIT, ShiftName, Ftime, ToTime FROM Shifts ORDER BY SIT", {1000, 5000, 1200, 1200}, Master::Shift,
+                 "MSP", "WanButton7", "WanButton10", "WanButton11", "WanButton17", {1000, 5000, 1200, 1200}, Master::Shift,
                  "Do yu want to delete this Detail?", false},
                 [](const QString &id, const QStringList &v) { return SaveShift(conn(), id, v[0], v[1], v[2]); });
 }
@@ -287,8 +284,7 @@ void SaleRelatedScreen::buildTables()
 {
     buildSimple(this, m_tabs,
                 SimpleTab{"Dinning Tables", "Text12", "S.No:", {{"Text11", "Table Name:", 0}, {"Text10", "Location:", 0}},
-                 "MSA", "WanButton12", "WanButton13", "WanButton14", "WanButton18", "Tables", "TNO",
-                 "SELECT TNO, TableName, Location FROM Tables ORDER BY TNO", {1000, 2500, 2500}, Master::Table,
+                 "MSA", "WanButton12", "WanButton13", "WanButton14", "WanButton18", {1000, 2500, 2500}, Master::Table,
                  "Do yu want to delete this Table?", true},
                 [](const QString &id, const QStringList &v) { return SaveTable(conn(), id, v[0], v[1]); });
 }
@@ -297,8 +293,7 @@ void SaleRelatedScreen::buildWaiters()
 {
     buildSimple(this, m_tabs,
                 SimpleTab{"Waiters", "Text13", "ID:", {{"Text14", "W. Name:", 0}, {"Text15", "Contact #", 0}},
-                 "MSW", "WanButton19", "WanButton20", "WanButton21", "WanButton22", "Waiters", "WID",
-                 "SELECT WID, WaiterName, ContactNo FROM Waiters ORDER BY WID", {1000, 5000, 3000}, Master::Waiter,
+                 "MSW", "WanButton19", "WanButton20", "WanButton21", "WanButton22", {1000, 5000, 3000}, Master::Waiter,
                  "Do yu want to delete this Waiter?", false},
                 [](const QString &id, const QStringList &v) { return SaveWaiter(conn(), id, v[0], v[1]); });
 }
@@ -306,27 +301,17 @@ void SaleRelatedScreen::buildWaiters()
 void SaleRelatedScreen::fillCategoryLists()
 {
     guarded([this] {
-        FillList(conn(), QStringLiteral("SELECT \"CTID\", CategName FROM MCategory ORDER BY \"CTID\""), {},
-                 child<QComboBox>(this, "Combo2"), true, false);
+        const GridQuery categories = ListOf(Master::Category);
+        FillList(conn(), categories.sql, categories.binds, child<QComboBox>(this, "Combo2"), true, false);
     });
 }
 
 void SaleRelatedScreen::fillMenuGrid()
 {
     guarded([this] {
-        const QString search = child<QLineEdit>(this, "Text23")->text().trimmed();
-        QString sql = QStringLiteral(
-            "SELECT MenuItem.SNO, MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.\"CTID\", "
-            "MCategory.CategName, Sections.SecID, Sections.SectionName FROM MenuItem "
-            "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" INNER JOIN Sections ON MenuItem.SecID = Sections.SecID");
-        QVariantList binds;
-        if (!search.isEmpty()) {
-            // Names beginning with the typed text, in any letter case on both databases.
-            sql += QStringLiteral(" WHERE LOWER(MenuItem.MName) LIKE LOWER(?)");
-            binds << search + QLatin1Char('%');
-        }
+        const GridQuery rows = GridOf(Master::MenuItem, child<QLineEdit>(this, "Text23")->text());
         DataGrid *grid = child<DataGrid>(this, "MSMI");
-        FillGrid(conn(), sql + QStringLiteral(" ORDER BY MenuItem.SNO"), binds, grid);
+        FillGrid(conn(), rows.sql, rows.binds, grid);
         setWidths(grid, {1000, 800, 2500, 800, 800, 600, 1200, 200, 1200});
     });
 }
@@ -359,12 +344,13 @@ void SaleRelatedScreen::buildMenuItems()
 
     auto fillSections = [section] {
         guarded([section] {
-            FillList(conn(), QStringLiteral("SELECT SecID, SectionName FROM Sections ORDER BY SecID"), {}, section, true, false);
+            const GridQuery sections = ListOf(Master::Section);
+            FillList(conn(), sections.sql, sections.binds, section, true, false);
         });
     };
     auto proposeSerial = [sno, code] {
         guarded([sno, code] {
-            const QString next = QString::number(NextNumber(conn(), QStringLiteral("MenuItem"), QStringLiteral("SNO")));
+            const QString next = QString::number(NextId(conn(), Master::MenuItem));
             sno->setText(next);
             code->setText(next);
         });
@@ -397,8 +383,8 @@ void SaleRelatedScreen::buildMenuItems()
     });
     connect(fresh, &QToolButton::clicked, this, [=] {
         guarded([&] {
-            sno->setText(QString::number(NextNumber(conn(), QStringLiteral("MenuItem"), QStringLiteral("SNO"))));
-            code->setText(QString::number(NextNumber(conn(), QStringLiteral("MenuItem"), QStringLiteral("MCode"))));
+            sno->setText(QString::number(NextId(conn(), Master::MenuItem)));
+            code->setText(QString::number(NextMenuCode(conn())));
         });
         name->clear();
         search->clear();
@@ -430,10 +416,8 @@ void SaleRelatedScreen::buildMenuItems()
     });
     connect(print, &QToolButton::clicked, this, [] {
         guarded([] {
-            report::ShowReport(report::layoutFor(QStringLiteral("rptMenuItems")),
-                               QStringLiteral("SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, "
-                                              "MCategory.CategName FROM MenuItem INNER JOIN MCategory "
-                                              "ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO"), {}, true, true);
+            const GridQuery list = PrintedList(Master::MenuItem);
+            report::ShowReport(report::layoutFor(QStringLiteral("rptMenuItems")), list.sql, list.binds, true, true);
         });
     });
     fillSections();

@@ -456,6 +456,18 @@ PrintFigures InvoicePrintFigures(const QSqlDatabase &db, qint64 invNo, qint64 or
     return p;
 }
 
+GridQuery InvoicePrintLines(qint64 invNo, bool laser)
+{
+    return {laser ? QStringLiteral("SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO")
+                  : QStringLiteral("SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"),
+            {invNo}};
+}
+
+GridQuery KitchenListLines(qint64 invNo)
+{
+    return {QStringLiteral("SELECT MName, Qty FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}};
+}
+
 bool InvoiceExists(const QSqlDatabase &db, qint64 invNo)
 {
     return CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0;

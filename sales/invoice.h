@@ -1,4 +1,5 @@
 #pragma once
+#include "common/helpers.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -157,11 +158,6 @@ MenuItemInfo MenuItemByCode(const QSqlDatabase &db, const QString &code);
 // Menu items whose code is typed or whose name starts with the text.
 qint64 CountMenuMatches(const QSqlDatabase &db, const QString &typed);
 
-// A statement for the shared grid helper (FillGrid) with its values.
-struct GridQuery {
-    QString sql;
-    QVariantList binds;
-};
 // The item search under the code box: the first 200 matches.
 GridQuery MenuSearch(const QString &typed);
 // The screen's scratch lines as the lines grid shows them.
@@ -186,6 +182,9 @@ struct PrintFigures {
 };
 PrintFigures InvoicePrintFigures(const QSqlDatabase &db, qint64 invNo, qint64 orderType);
 bool InvoiceExists(const QSqlDatabase &db, qint64 invNo);
+// The printed invoice's lines (laser: with the line number) and the kitchen list's.
+GridQuery InvoicePrintLines(qint64 invNo, bool laser);
+GridQuery KitchenListLines(qint64 invNo);
 
 // --- Loading back, open invoices, swapping tables ---
 

@@ -749,7 +749,7 @@ void InvoiceScreen::alignColumns(int available)
     if (available < 0)
         available = m_lines->viewport()->width();
     // One set of columns for the entry row, the caption strip and the grid:
-    // the spec's widths at least, the item name taking what is left.
+    // the screen's own widths at least, the item name taking what is left.
     const int widths[] = {640, 740, 6175, 540, 705, 0, 825, 0};
     // Amounts need room for six figures and the cents, and the strip's words room to show.
     const int amount = m_lines->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12;
@@ -961,10 +961,8 @@ void InvoiceScreen::print()
             l.setVisible(QString::fromLatin1(name), disc != 0);
         l.setLabel(laser ? QStringLiteral("Label32") : QStringLiteral("Label4"),
                    r > 0 ? QStringLiteral("Note: As per KPRA instructions  %1% STS charges are applied.").arg(r) : QString());
-        report::ShowReport(l,
-                           laser ? QStringLiteral("SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO")
-                                 : QStringLiteral("SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"),
-                           {n}, true, true);
+        const GridQuery lines = InvoicePrintLines(n, laser);
+        report::ShowReport(l, lines.sql, lines.binds, true, true);
     }, tr("Printer Problem"));
 }
 
@@ -981,7 +979,8 @@ void InvoiceScreen::orderPrint()
         l.setLabel(QStringLiteral("Label28"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
         l.setLabel(QStringLiteral("Label6"), m_waiterName->text().toUpper());
         l.setLabel(QStringLiteral("Label7"), m_qtList->count() > 0 ? m_qtList->item(0)->text().toUpper() : QString());
-        report::PrintReport(l, QStringLiteral("SELECT MName, Qty FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {n}, false, false);
+        const GridQuery lines = KitchenListLines(n);
+        report::PrintReport(l, lines.sql, lines.binds, false, false);
     }, tr("Printer Problem"));
 }
 

@@ -46,7 +46,7 @@ private slots:
         settings.setViewOnScreen(false);
         settings.setBackupFolder(QStringLiteral("/srv/backups/"));
         settings.applyPrintDefaults();  // a choice made stays
-        // Where each lives, as older programs and the spec's reports read them.
+        // Where each lives, as older installations and the reports read them.
         Query q(db());
         q.exec(QStringLiteral("SELECT NBR, Valu1, Valu2, Valu3 FROM Info ORDER BY NBR"));
         QStringList rows;

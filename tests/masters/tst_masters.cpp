@@ -118,6 +118,56 @@ private slots:
     }
 
     // Every refused save of both master screens: its message, its box, nothing written.
+    void listsAndNumbersOfTheScreens_data()
+    {
+        QTest::addColumn<int>("master");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("first");  // the first row's first two fields
+        QTest::newRow("categories") << int(Master::Category) << "" << 3 << "1|Starters";
+        QTest::newRow("order types") << int(Master::OrderType) << "" << 5 << "1|Dine In";
+        QTest::newRow("shifts") << int(Master::Shift) << "" << 4 << "1|Morning";
+        QTest::newRow("tables") << int(Master::Table) << "" << 3 << "0|Take Away";
+        QTest::newRow("waiters") << int(Master::Waiter) << "" << 3 << "1|Sarah Miller";
+        QTest::newRow("sections") << int(Master::Section) << "" << 2 << "1|General";
+        QTest::newRow("suppliers") << int(Master::Supplier) << "" << 7 << "1|Fresh Fields Produce";
+        QTest::newRow("units") << int(Master::Unit) << "" << 3 << "1|Kg";
+        QTest::newRow("menu items") << int(Master::MenuItem) << "" << 9 << "1|101";
+        QTest::newRow("menu items named ch...") << int(Master::MenuItem) << "CH" << 9 << "3|103";
+        QTest::newRow("stock items") << int(Master::StockItem) << "" << 6 << "1|S001";
+        QTest::newRow("stock items named bu...") << int(Master::StockItem) << "bu" << 6 << "5|S005";
+    }
+    void listsAndNumbersOfTheScreens()
+    {
+        QFETCH(int, master);
+        QFETCH(QString, search);
+        QFETCH(int, columns);
+        QFETCH(QString, first);
+        const GridQuery rows = GridOf(Master(master), search);
+        Query q(db());
+        q.exec(rows.sql, rows.binds);
+        QCOMPARE(q.columnCount(), columns);
+        QVERIFY(q.next());
+        QCOMPARE(QStringLiteral("%1|%2").arg(q.value(0).toString(), q.value(1).toString()), first);
+        // The boxes' lists, the printed lists and the next numbers.
+        for (Master m : {Master::Category, Master::Section, Master::Unit}) {
+            Query list(db());
+            list.exec(ListOf(m).sql);
+            QCOMPARE(list.columnCount(), 2);
+        }
+        for (Master m : {Master::MenuItem, Master::StockItem}) {
+            Query printed(db());
+            printed.exec(PrintedList(m).sql);
+            QVERIFY(printed.next());
+        }
+        QCOMPARE(NextId(db(), Master::Category), count(QStringLiteral("SELECT MAX(\"CTID\") FROM MCategory")) + 1);
+        QCOMPARE(NextId(db(), Master::StockItem), count(QStringLiteral("SELECT MAX(SNO) FROM Stock")) + 1);
+        QVERIFY(NextMenuCode(db()) > 505);
+        EnsureGeneralSection(db());
+        EnsureGeneralSection(db());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Sections WHERE SecID = 1")), 1);
+    }
+
     void masterChecks_data()
     {
         QTest::addColumn<bool>("purchase");  // the purchase-related screen, else the sale-related one

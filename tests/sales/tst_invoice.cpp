@@ -305,6 +305,18 @@ private slots:
         QCOMPARE(next.forecast, 5);
         QCOMPARE(next.lastInvDate, QDate(2024, 3, 4));
         QVERIFY(InvoiceExists(db(), 4) && !InvoiceExists(db(), 5));
+        // What the printed invoice and the kitchen list read, line by line.
+        execute(db(), QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net) VALUES "
+                                     "(4, 2, '402', 'CAPPUCCINO', 45, 300, 1, 300), (4, 1, '201', 'CLASSIC BURGER', 310, 1150, 2, 2300)"));
+        for (const GridQuery &lines : {InvoicePrintLines(4, true), InvoicePrintLines(4, false), KitchenListLines(4)}) {
+            Query l(db());
+            l.exec(lines.sql, lines.binds);
+            QVERIFY(l.next());
+            QCOMPARE(l.value(l.columnCount() == 5 ? 1 : 0).toString(), QStringLiteral("CLASSIC BURGER"));
+        }
+        Query laser(db());
+        laser.exec(InvoicePrintLines(4, true).sql, {4});
+        QCOMPARE(laser.columnCount(), 5);
     }
 
     void loadBackOpenInvoicesAndSwap()
