@@ -1,4 +1,7 @@
 #include "reports/builder.h"
+#include "common/report/textmetrics.h"
+#include <QDate>
+#include <QLocale>
 #include <algorithm>
 
 namespace qm::report {
@@ -103,6 +106,14 @@ LayoutBuilder &LayoutBuilder::pairs(const QList<QPair<QString, QString>> &items)
     return *this;
 }
 
+double LayoutBuilder::inset(const Column &c) const
+{
+    // Text that follows a right-aligned figure starts a little further in,
+    // so "108 Kg" does not read as one quantity.
+    const int i = int(&c - m_columns.constData());
+    return c.align == Left && i > 0 && m_columns[i - 1].align == Right ? 9.0 : 3.0;
+}
+
 LayoutBuilder &LayoutBuilder::column(int field, const QString &caption, double width, int align, const QString &format)
 {
     m_columns << Column{field, caption, width, align, format};
@@ -124,10 +135,45 @@ void LayoutBuilder::placeColumns()
     for (const Column &c : m_columns)
         total += c.width;
     const double scale = total > 0 ? m_layout.contentWidth() / total : 1;
-    double x = 0;
-    for (Column &c : m_columns) {
-        c.x = x;
+    for (Column &c : m_columns)
         c.width *= scale;
+
+    // No column is narrower than its caption, or than any date where it shows
+    // dates: the room comes from the columns that have some to spare, text
+    // columns first.
+    const double size = m_layout.contentWidth() < 300 ? 8 : m_size;
+    const double lineSize = m_lineSize > 0 ? m_lineSize : size;
+    QList<double> need;
+    double short_ = 0;  // what the narrow columns lack
+    for (const Column &c : m_columns) {
+        double n = textWidth(c.caption, size, true);
+        if (c.format.contains(QLatin1String("yy")))
+            for (int month = 1; month <= 12; ++month)
+                n = std::max(n, textWidth(QLocale::c().toString(QDate(2026, month, 28), c.format), lineSize, m_lineSize > 0));
+        need << n + inset(c) + 4;
+        short_ += std::max(0.0, need.last() - c.width);
+    }
+    const double lacking = short_;
+    for (const bool text : {true, false}) {
+        double spare = 0;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].format.isEmpty() == text)
+                spare += std::max(0.0, m_columns[i].width - need[i]);
+        if (short_ <= 0 || spare <= 0)
+            continue;
+        const double take = std::min(short_, spare);
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].format.isEmpty() == text)
+                m_columns[i].width -= take * std::max(0.0, m_columns[i].width - need[i]) / spare;
+        short_ -= take;
+    }
+    double x = 0;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column &c = m_columns[i];
+        // A page too narrow for all of them shares out what could be found.
+        if (c.width < need[i])
+            c.width += (need[i] - c.width) * (lacking > 0 ? (lacking - short_) / lacking : 1);
+        c.x = x;
         x += c.width;
     }
 }
@@ -308,7 +354,7 @@ Layout LayoutBuilder::build()
         y += rowH;
     for (const Column &c : m_columns)
         if (!c.caption.isEmpty())
-            m_pageHeader.controls << label({}, c.caption, QRectF(c.x + 3, y, c.width - 6, rowH), c.align, size, true);
+            m_pageHeader.controls << label({}, c.caption, QRectF(c.x + inset(c), y, c.width - 3 - inset(c), rowH), c.align, size, true);
     y += rowH;
     if (!m_columns.isEmpty()) {
         Control rule;
@@ -320,13 +366,16 @@ Layout LayoutBuilder::build()
     }
 
     // Detail: the text boxes in field order, so they bind field by field.
-    QList<Column> byField = m_columns;
-    std::sort(byField.begin(), byField.end(), [](const Column &a, const Column &b) { return a.field < b.field; });
-    for (const Column &c : byField) {
+    QList<const Column *> byField;
+    for (const Column &c : m_columns)
+        byField << &c;
+    std::sort(byField.begin(), byField.end(), [](const Column *a, const Column *b) { return a->field < b->field; });
+    for (const Column *column : byField) {
+        const Column &c = *column;
         Control box;
         box.kind = Kind::TextBox;
         box.name = QStringLiteral("Field%1").arg(c.field);
-        box.rect = QRectF(c.x + 3, 1, c.width - 6, rowH);
+        box.rect = QRectF(c.x + inset(c), 1, c.width - 3 - inset(c), rowH);
         box.align = c.align;
         box.format = c.format;
         box.fontSize = m_lineSize > 0 ? m_lineSize : size;

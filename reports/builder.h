@@ -73,6 +73,8 @@ private:
     Control label(const QString &name, const QString &text, QRectF rect, int align = Left, double size = 9,
                   bool bold = false);
     void placeColumns();
+    // Where a column's text starts from its left edge.
+    double inset(const Column &c) const;
     const Column *columnOf(int field) const;
     QString nextName();
 

@@ -1,9 +1,11 @@
 #include "common/report/engine.h"
 #include "common/helpers.h"
+#include "common/report/textmetrics.h"
 #include "db/query.h"
 #include <QLocale>
 #include <QMap>
 #include <cmath>
+#include <numeric>
 
 namespace qm::report {
 
@@ -100,6 +102,9 @@ QString formatValue(const QVariant &value, const QString &format)
 
 namespace {
 
+// How much smaller a text that can wrap may be set before it wraps instead.
+constexpr double Shrink = 0.92;
+
 struct Renderer {
     const Layout &layout;
     const Data &data;
@@ -175,13 +180,23 @@ struct Renderer {
         return f;
     }
 
-    // Puts a band at the current position. `row` gives the text boxes their
-    // values (firstField: the field of the band's first box); [from, to) the
-    // rows its functions total. Gives the height it took.
-    double place(const Band &band, const QVariantList *row, int firstField, int from, int to, double at)
+    // A band set out for one row: its items relative to the band's top, and
+    // the height it takes. `row` gives the text boxes their values
+    // (firstField: the field of the band's first box); [from, to) the rows
+    // its functions total.
+    struct Laid {
+        QList<Item> items;
+        double height = 0;
+    };
+    Laid lay(const Band &band, const QVariantList *row, int firstField, int from, int to) const
     {
-        Page &page = model.pages.last();
+        Laid laid;
         const Fit fitted = fit(band);
+        struct Placed {
+            Item item;
+            QStringList lines;  // more than one: the text wraps
+        };
+        QList<Placed> placed;
         int box = 0;
         int index = -1;
         for (const Control &c : band.controls) {
@@ -191,7 +206,7 @@ struct Renderer {
                 continue;
             }
             Item item;
-            item.rect = c.rect.translated(layout.margin, at - fitted.shift.value(index));
+            item.rect = c.rect.translated(layout.margin, -fitted.shift.value(index));
             item.align = c.align;
             item.fontSize = c.fontSize;
             item.bold = c.bold;
@@ -217,9 +232,84 @@ struct Renderer {
                 item.type = Item::Line;
                 break;
             }
+            Placed p{item, {}};
+            if (item.type == Item::Text) {
+                // Nothing is cut: a text a little too wide is set a little
+                // smaller; longer words and names wrap onto further lines
+                // (the band grows); figures, dates and the page footer never
+                // wrap.
+                const double width = textWidth(item.text, item.fontSize, item.bold);
+                const double room = item.rect.width();
+                if (width > room + 0.01) {
+                    const bool words = (c.kind == Kind::Label || (c.kind == Kind::TextBox && c.format.isEmpty()))
+                                       && band.kind != BandKind::PageFooter && item.text.trimmed().contains(QLatin1Char(' '));
+                    if (words && width * Shrink > room)
+                        p.lines = wrapText(item.text, room, item.fontSize, item.bold);
+                    if (p.lines.size() < 2) {
+                        p.lines.clear();
+                        // In quarter points, as the page is painted.
+                        const double size = std::floor(item.fontSize * room / width * 4) / 4;
+                        p.item.fontSize = std::max(item.fontSize * 0.75, size);
+                    }
+                }
+            }
+            placed << p;
+        }
+
+        // A wrapped text pushes down what lies under it.
+        QList<int> order(placed.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return placed[a].item.rect.top() < placed[b].item.rect.top(); });
+        QList<double> down(placed.size(), 0.0);
+        double growth = 0;
+        auto extra = [](const Placed &p) { return p.lines.size() < 2 ? 0.0 : (p.lines.size() - 1) * lineHeight(p.item.fontSize); };
+        for (int i = 0; i < order.size(); ++i) {
+            const Placed &d = placed[order[i]];
+            double by = 0;
+            for (int j = 0; j < i; ++j) {
+                const Placed &above = placed[order[j]];
+                if (above.lines.size() > 1 && above.item.rect.bottom() <= d.item.rect.top() + 0.5)
+                    by = std::max(by, down[order[j]] + extra(above));
+            }
+            down[order[i]] = by;
+            growth = std::max(growth, by + extra(d));
+        }
+        for (int i = 0; i < placed.size(); ++i) {
+            const Placed &p = placed[i];
+            Item item = p.item;
+            item.rect.translate(0, down[i]);
+            if (p.lines.size() < 2) {
+                laid.items << item;
+                continue;
+            }
+            for (int n = 0; n < p.lines.size(); ++n) {
+                Item part = item;
+                part.text = p.lines[n];
+                part.framed = false;
+                part.rect.translate(0, n * lineHeight(item.fontSize));
+                laid.items << part;
+            }
+        }
+        laid.height = fitted.height + growth;
+        return laid;
+    }
+
+    static double lineHeight(double fontSize) { return fontSize * 1.3; }
+
+    // Puts a laid band at `at` on the current page.
+    double place(const Laid &laid, double at)
+    {
+        Page &page = model.pages.last();
+        for (Item item : laid.items) {
+            item.rect.translate(0, at);
             page.items << item;
         }
-        return fitted.height;
+        return laid.height;
+    }
+    double place(const Band &band, const QVariantList *row, int firstField, int from, int to, double at)
+    {
+        return place(lay(band, row, firstField, from, to), at);
     }
 
     void newPage()
@@ -288,9 +378,10 @@ struct Renderer {
     {
         if (!band)
             return;
-        if (!layout.roll && y + fit(*band).height > bottom && y > layout.margin + 1)
+        const Laid laid = lay(*band, row, firstField, from, to);
+        if (!layout.roll && y + laid.height > bottom && y > layout.margin + 1)
             newPage();
-        y += place(*band, row, firstField, from, to, y);
+        y += place(laid, y);
     }
 
     static bool sameGroup(const QVariantList &a, const QVariantList &b, int n)
@@ -339,11 +430,11 @@ struct Renderer {
             if (r == data.rows.size() - 1 && !layout.roll) {
                 // The totals stay on the page of the last row: when they would
                 // fall alone onto a new page, the last row goes with them.
-                double rest = detail ? fit(*detail).height : 0;
+                double rest = detail ? lay(*detail, &row, grouped ? groupFields : 0, r, r + 1).height : 0;
                 if (grouped && groupFooter)
-                    rest += fit(*groupFooter).height;
+                    rest += lay(*groupFooter, nullptr, 0, groupStart, r + 1).height;
                 if (const Band *f = layout.band(BandKind::ReportFooter))
-                    rest += fit(*f).height;
+                    rest += lay(*f, nullptr, 0, 0, data.rows.size()).height;
                 if (y + rest > bottom && y > layout.margin + 1 && rest < bottom - layout.margin)
                     newPage();
             }

@@ -1,4 +1,5 @@
 #include "common/report/painter.h"
+#include "common/report/textmetrics.h"
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ void paintPage(QPainter &p, const PageModel &model, int page, double k)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font;
     for (const Item &item : model.pages[page].items) {
         const QRectF r(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k, item.rect.height() * k);
         switch (item.type) {
@@ -50,11 +51,9 @@ void paintPage(QPainter &p, const PageModel &model, int page, double k)
             break;
         }
         case Item::Text: {
-            font.setPixelSize(std::max(1, qRound(item.fontSize * k)));
-            font.setBold(item.bold);
-            // Text a little too wide for its place shrinks (to three quarters
-            // at most) rather than losing its end; only what is still too
-            // wide then is shortened.
+            font = reportFont(qRound(item.fontSize * k), item.bold);
+            // The pages are set to fit; a screen's coarser pixels can still
+            // make a text a hair wider, and then it shrinks a little.
             for (int px = font.pixelSize(); px > 1; --px) {
                 font.setPixelSize(px);
                 if (QFontMetricsF(font, p.device()).horizontalAdvance(item.text) <= r.width() || px <= item.fontSize * k * 0.75)

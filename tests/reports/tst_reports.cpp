@@ -10,6 +10,8 @@
 #include "reports/builder.h"
 #include "reports/layouts.h"
 #include "support/testdb.h"
+#include "common/report/textmetrics.h"
+#include "reports/weekofbusiness.h"
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -44,9 +46,116 @@ static Data rows(int n, int fields = 3)
     return d;
 }
 
+// Every layout with the statement its screen runs (on the day of business
+// below) and texts it must show, separated by |.
+struct LayoutCase {
+    const char *layout, *sql, *expected;
+};
+static const LayoutCase kLayoutCases[] = {
+    {"rptInvL", "SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
+        "INVOICE|S.No:|Item Description|Net Amount|Rate|Qty|Classic Burger|TOTAL :|35.50|STS:|Discount:|Net  Payable:|Thanks you & visit us again."},
+    {"rptInvT", "SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
+        "Type:|Item Description|Net|Cappuccino|35.50|Net  Payable:"},
+    {"rptOrdP", "SELECT MName, Qty FROM Invoice WHERE InvNo = 1 ORDER BY SNO", "Order List|QT#|Waiter:|Chips|TOTAL ITEMS :|6"},
+    {"rptQtCancel", "SELECT QSaleInvM.Dat, QSaleInvM.InvNo, QSaleInvM.ShiftName, InvQtNo.QtNo, InvQtNo.Remarks FROM InvQtNo "
+                       "INNER JOIN QSaleInvM ON InvQtNo.InvNo = QSaleInvM.InvNo WHERE InvQtNo.Cancelled = 1",
+        "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024"},
+    {"rptcashSale", "SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, WaiterName AS Waiter, "
+                       "NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec FROM QSaleInvM WHERE Cancelled = 0 ORDER BY InvNo",
+        "SALE REPORT|Inv#|Srv Ch.|Received|Dine In|Table 3|Sarah Miller|41.18|TOTAL :"},
+    {"rptSaleRep", "SELECT SIT, ShiftName, Dat, Dat AS D2, OrderType, Invno, MName, STP, Qty, NET, CategName FROM QSaleInvDet ORDER BY Dat, SIT, Invno",
+        "SALE REPORT|Order Type|Item Name|Category|Morning|Main Course|Total:|35.50"},
+    {"rptSaleSummary", "SELECT CategName, ShiftName, OrderType, SUM(Qty) AS Qt, SUM(NET) AS NT FROM QSaleInvDet "
+                          "GROUP BY OrderType, ShiftName, CategName, SIT, \"CTID\", OrdID",
+        "SALE SUMMARY|Shift name|Net Amount|Hot Drinks|TOTAL :|35.50"},
+    {"rptSaleSummary2", "SELECT MName, SUM(Qty) AS Qt, SUM(NET) AS NT FROM QSaleInvDet GROUP BY OrderType, ShiftName, MName, SIT",
+        "SALE SUMMARY|Item Name|Chips|35.50"},
+    {"rptSaleMod", "SELECT CategName, MName, SUM(NSale) AS NetSale FROM QGroupModSaleDet GROUP BY \"CTID\", CategName, MName ORDER BY \"CTID\"",
+        "SALE MOD|Category Name|Net Sale|Classic Burger"},
+    {"rptMenuItems", "SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.CategName FROM MenuItem "
+                        "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO",
+        "MENU ITEMS|Code|Name|Cost|Category|S.Rate|Tomato Soup|Café Crème Pasta|TOTAL :"},
+    {"rptStockItems", "SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO",
+        "STOCK ITEMS|Unit|Potatoes|Dozen"},
+    {"rptPurch", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Purchase WHERE Crd = 1 ORDER BY SNO",
+        "PURCHASE|Crd:|Supp. Name:|Address:|Item Description|Units|Eggs|32.40"},
+    {"rptpurchRep", "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, Purchase.Net "
+                       "FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd ORDER BY PurchM.Dat, PurchM.Crd, SNO",
+        "REPORT|Item Name|Rate|Total:|32.40"},
+    {"rptIssued", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Issued WHERE IID = 1 ORDER BY SNO",
+        "STOCK ISSUE|Issue ID:|To Section:|Potatoes|6.00"},
+    {"rptConsumed", "SELECT SNO, Code, Name, Qty, Units FROM ConsumeDet WHERE CSNO = 1 ORDER BY SNO",
+        "STOCK Consumed|C.ID:|Section:|Tomatoes|300"},
+    {"rptStock", "SELECT Code, Name, Cost, Qty, Units, UnitName, Cost * (Qty + Units / UnitDiv) AS Net FROM QStock ORDER BY Name",
+        "STOCK REPORT|Quantity|Unit Name|Coffee Beans|TOTAL :"},
+    {"rptStockFlow", "SELECT Dat, Code, Name, ShiftName, QPr AS QtyPurch, UPr AS UnitPurch, ROUND((QPr + UPr / UnitDiv) * Cost) AS PValue, "
+                        "QtI AS QtyIssue, UtI AS UnitIssue, ROUND((QtI + UtI / UnitDiv) * Cost) AS IssueValue, UnitName FROM QStockFlowS "
+                        "ORDER BY Dat, SIT, Name",
+        "STOCK FLOW|Purchase|Issued|P.Value|Iss.Value|Qty|Units|Potatoes|Total:"},
+    {"rptStockPoint", "SELECT StockBal.Code, Stock.Name, Stock.Cost, Units.UnitDiv, StockBal.Qty, StockBal.Units, "
+                         "(StockBal.Qty + StockBal.Units / Units.UnitDiv) * Stock.Cost AS Net FROM StockBal "
+                         "INNER JOIN Stock ON StockBal.Code = Stock.Code INNER JOIN Units ON Stock.UNID = Units.UnID WHERE SecID = 2 ORDER BY Stock.Name",
+        "STOCK POSITION|Pack|Beef Mince"},
+    {"rptSecIssued", "SELECT IDat, SectionName, Code, Name, Cost, Qty, Units, Cost * (Qty + Units / UnitDiv) AS Total FROM QSIssueDet ORDER BY IDat, IID, SNO",
+        "STOCK ISSUE TO SECTIONS|T.Amount|Kitchen|6.00"},
+    {"rptSecConsumed", "SELECT CSDate, CnsType, SectionName, Code, Name, Qty, Units, Cost * (Qty + Units / UnitDiv) AS Total FROM QConsDet ORDER BY CSDate, CSNO, SNO",
+        "STOCK CONSUMED TO SECTIONS|bY Section:|Wastage|0.72"},
+    {"rptSecRecCons", "SELECT Dat, SectionName, Code, Name, UnitDiv AS Pack, QtyUs, UnitUs, TCost FROM QIngradUsed ORDER BY Dat",
+        "STOCK CONSUMPTION BY SECTIONS|By Section:|Beef Mince|342.00"},
+    {"rptSuppAcc", "SELECT Dat, RefNo, Details, BillTot, Credit, Debit, Balance FROM SuppAcc WHERE SID = 1 ORDER BY SNO",
+        "SUPPLIER ACCOUNT|Opening Bal =  0.00|Card Total|Cash|Paid in cash|32.40|20.00|TOTAL :"},
+    {"rptBank", "SELECT Bank.BSNO, Bank.Name, Bank.AccNo, Bank.Contact, COALESCE(SUM(BStat.Deposite) - SUM(BStat.Withdrawal), 0) AS Bal, "
+                   "Bank.AcTitle FROM BStat RIGHT OUTER JOIN Bank ON BStat.BSNO = Bank.BSNO "
+                   "GROUP BY Bank.BSNO, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.Contact ORDER BY Bank.BSNO",
+        "BANK  LIST|Account No.|Title|Harbour Bank|300|TOTAL :"},
+    {"rptBankStat", "SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, USR FROM BStat ORDER BY NBR",
+        "BANK ACCOUNT DETAILS|Deposite|Withdrawal|Rent|300.00"},
+    {"rptExp", "SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, USR FROM Exp ORDER BY SNO",
+        "Expense Report|Head|Details|Electricity March|86.40|TOTAL :"},
+};
+
+// What must hold on every page: no text wider than its place (so nothing is
+// cut), no two texts on top of each other, everything on the paper, and on
+// sheets a page number.
+static QString pageFault(const PageModel &m, bool roll)
+{
+    for (int p = 0; p < m.pages.size(); ++p) {
+        const QList<Item> &items = m.pages[p].items;
+        for (int a = 0; a < items.size(); ++a) {
+            const Item &i = items[a];
+            if (i.rect.right() > m.pageSize.width() + 0.01 || i.rect.bottom() > m.pageSize.height() + 0.01)
+                return QStringLiteral("page %1: \"%2\" is off the paper").arg(p + 1).arg(i.text);
+            if (i.type != Item::Text || i.text.isEmpty())
+                continue;
+            if (textWidth(i.text, i.fontSize, i.bold) > i.rect.width() + 0.05)
+                return QStringLiteral("page %1: \"%2\" is cut (%3 pt in %4 pt)").arg(p + 1).arg(i.text)
+                    .arg(textWidth(i.text, i.fontSize, i.bold)).arg(i.rect.width());
+            for (int b = a + 1; b < items.size(); ++b) {
+                const Item &j = items[b];
+                if (j.type != Item::Text || j.text.isEmpty())
+                    continue;
+                // The inked part of a line: its height is the font's, centred in the box.
+                auto ink = [](const Item &t) {
+                    const double h = std::min(t.rect.height(), t.fontSize * 1.15);
+                    const double w = textWidth(t.text, t.fontSize, t.bold);
+                    const double x = t.align == 2 ? t.rect.right() - w : t.align == 1 ? t.rect.center().x() - w / 2 : t.rect.left();
+                    return QRectF(x, t.rect.center().y() - h / 2, w, h);
+                };
+                const QRectF both = ink(i).intersected(ink(j));
+                if (both.width() > 0.5 && both.height() > 0.5)
+                    return QStringLiteral("page %1: \"%2\" runs into \"%3\"").arg(p + 1).arg(i.text, j.text);
+            }
+        }
+        if (!roll && (items.isEmpty() || items.last().text != QStringLiteral("Page %1 of %2").arg(p + 1).arg(m.pages.size())))
+            return QStringLiteral("page %1 has no number").arg(p + 1);
+    }
+    return {};
+}
+
 class TestReports : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDb> m_db;
+    bool m_week = false;
     QSqlDatabase db() const { return m_db->db(); }
     void run(const QString &sql, const QVariantList &binds = {}) { execute(db(), sql, binds); }
 
@@ -245,6 +354,57 @@ private slots:
         QVERIFY(render(twoBoxes(), d, QDate(2024, 3, 5)).allText().contains(QLatin1String("TOTAL :\n0.99")));
     }
 
+    void longTextsWrapAndPushTheRestDown()
+    {
+        Data d;
+        d.fields = QStringList{"Name", "Qty", "Net"};
+        d.rows << QVariantList{weekofbusiness::LongDish, 2, 1.0} << QVariantList{QStringLiteral("Tea"), 1, 1.0};
+        const PageModel m = render(twoBoxes(true), d, QDate(2024, 3, 5));
+        QCOMPARE(pageFault(m, true), QString());
+        // The whole name is there, over more than one line, and the next row starts under its last line.
+        QList<Item> parts;
+        double tea = 0, qty = 0;
+        for (const Item &i : m.pages[0].items) {
+            if (weekofbusiness::LongDish.contains(i.text) && i.text.size() > 3)
+                parts << i;
+            if (i.text == QLatin1String("Tea"))
+                tea = i.rect.top();
+            if (i.text == QLatin1String("2"))
+                qty = i.rect.top();
+        }
+        QVERIFY(parts.size() >= 2);
+        QStringList words;
+        for (const Item &i : parts)
+            words << i.text;
+        QCOMPARE(words.join(QLatin1Char(' ')), weekofbusiness::LongDish);
+        QCOMPARE(qty, parts.first().rect.top());  // the figures stay on the first line
+        QVERIFY(tea >= parts.last().rect.bottom() - 0.01);
+        // A figure never wraps: a little too wide, it is set a little smaller.
+        d.rows = {QVariantList{QStringLiteral("Tea"), 12345678.0, 1.0}};
+        const PageModel wide = render(twoBoxes(true), d, QDate(2024, 3, 5));
+        QCOMPARE(pageFault(wide, true), QString());
+        QVERIFY(wide.allText().contains(QLatin1String("12,345,678")));
+    }
+
+    void columnsFitTheirCaptionAndADate()
+    {
+        // A date column given too little room still shows a whole date and its caption.
+        const Layout l = LayoutBuilder(QStringLiteral("rptTest"), QStringLiteral("Test"), A4Portrait)
+                             .column(0, QStringLiteral("Date of Issue"), 10, Left, QStringLiteral("dd-MMM-yyyy"))
+                             .column(1, QStringLiteral("Name"), 300)
+                             .column(2, QStringLiteral("Quantity"), 10, Right, QStringLiteral("#,##0"))
+                             .build();
+        Data d;
+        d.fields = QStringList{"Dat", "Name", "Qty"};
+        for (int month = 1; month <= 12; ++month)
+            d.rows << QVariantList{QDate(2024, month, 28), QStringLiteral("Sugar"), 7};
+        const PageModel m = render(l, d, QDate(2024, 3, 5));
+        QCOMPARE(pageFault(m, false), QString());
+        for (const Item &i : m.pages[0].items)
+            if (i.text.contains(QLatin1String("-2024")) || i.text == QLatin1String("Quantity"))
+                QCOMPARE(i.fontSize, 9.0);  // not shrunk either
+    }
+
     void headerLinesAreFilled()
     {
         // The tax registration line comes from the café's settings, on the invoice and the purchase card.
@@ -381,68 +541,9 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("expected");  // texts that must appear, separated by |
-        auto add = [](const char *l, const char *sql, const char *texts) { QTest::newRow(l) << l << sql << texts; };
-        add("rptInvL", "SELECT SNO, MName, Qty, STP, Net FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
-            "INVOICE|S.No:|Item Description|Net Amount|Rate|Qty|Classic Burger|TOTAL :|35.50|STS:|Discount:|Net  Payable:|Thanks you & visit us again.");
-        add("rptInvT", "SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
-            "Type:|Item Description|Net|Cappuccino|35.50|Net  Payable:");
-        add("rptOrdP", "SELECT MName, Qty FROM Invoice WHERE InvNo = 1 ORDER BY SNO", "Order List|QT#|Waiter:|Chips|TOTAL ITEMS :|6");
-        add("rptQtCancel", "SELECT QSaleInvM.Dat, QSaleInvM.InvNo, QSaleInvM.ShiftName, InvQtNo.QtNo, InvQtNo.Remarks FROM InvQtNo "
-                           "INNER JOIN QSaleInvM ON InvQtNo.InvNo = QSaleInvM.InvNo WHERE InvQtNo.Cancelled = 1",
-            "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024");
-        add("rptcashSale", "SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, WaiterName AS Waiter, "
-                           "NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec FROM QSaleInvM WHERE Cancelled = 0 ORDER BY InvNo",
-            "SALE REPORT|Inv#|Srv Ch.|Received|Dine In|Table 3|Sarah Miller|41.18|TOTAL :");
-        add("rptSaleRep", "SELECT SIT, ShiftName, Dat, Dat AS D2, OrderType, Invno, MName, STP, Qty, NET, CategName FROM QSaleInvDet ORDER BY Dat, SIT, Invno",
-            "SALE REPORT|Order Type|Item Name|Category|Morning|Main Course|Total:|35.50");
-        add("rptSaleSummary", "SELECT CategName, ShiftName, OrderType, SUM(Qty) AS Qt, SUM(NET) AS NT FROM QSaleInvDet "
-                              "GROUP BY OrderType, ShiftName, CategName, SIT, \"CTID\", OrdID",
-            "SALE SUMMARY|Shift name|Net Amount|Hot Drinks|TOTAL :|35.50");
-        add("rptSaleSummary2", "SELECT MName, SUM(Qty) AS Qt, SUM(NET) AS NT FROM QSaleInvDet GROUP BY OrderType, ShiftName, MName, SIT",
-            "SALE SUMMARY|Item Name|Chips|35.50");
-        add("rptSaleMod", "SELECT CategName, MName, SUM(NSale) AS NetSale FROM QGroupModSaleDet GROUP BY \"CTID\", CategName, MName ORDER BY \"CTID\"",
-            "SALE MOD|Category Name|Net Sale|Classic Burger");
-        add("rptMenuItems", "SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.CategName FROM MenuItem "
-                            "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO",
-            "MENU ITEMS|Code|Name|Cost|Category|S.Rate|Tomato Soup|Café Crème Pasta|TOTAL :");
-        add("rptStockItems", "SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO",
-            "STOCK ITEMS|Unit|Potatoes|Dozen");
-        add("rptPurch", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Purchase WHERE Crd = 1 ORDER BY SNO",
-            "PURCHASE|Crd:|Supp. Name:|Address:|Item Description|Units|Eggs|32.40");
-        add("rptpurchRep", "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, Purchase.Net "
-                           "FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd ORDER BY PurchM.Dat, PurchM.Crd, SNO",
-            "REPORT|Item Name|Rate|Total:|32.40");
-        add("rptIssued", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Issued WHERE IID = 1 ORDER BY SNO",
-            "STOCK ISSUE|Issue ID:|To Section:|Potatoes|6.00");
-        add("rptConsumed", "SELECT SNO, Code, Name, Qty, Units FROM ConsumeDet WHERE CSNO = 1 ORDER BY SNO",
-            "STOCK Consumed|C.ID:|Section:|Tomatoes|300");
-        add("rptStock", "SELECT Code, Name, Cost, Qty, Units, UnitName, Cost * (Qty + Units / UnitDiv) AS Net FROM QStock ORDER BY Name",
-            "STOCK REPORT|Quantity|Unit Name|Coffee Beans|TOTAL :");
-        add("rptStockFlow", "SELECT Dat, Code, Name, ShiftName, QPr AS QtyPurch, UPr AS UnitPurch, ROUND((QPr + UPr / UnitDiv) * Cost) AS PValue, "
-                            "QtI AS QtyIssue, UtI AS UnitIssue, ROUND((QtI + UtI / UnitDiv) * Cost) AS IssueValue, UnitName FROM QStockFlowS "
-                            "ORDER BY Dat, SIT, Name",
-            "STOCK FLOW|Purchase|Issued|P.Value|Iss.Value|Qty     Units|Potatoes|Total:");
-        add("rptStockPoint", "SELECT StockBal.Code, Stock.Name, Stock.Cost, Units.UnitDiv, StockBal.Qty, StockBal.Units, "
-                             "(StockBal.Qty + StockBal.Units / Units.UnitDiv) * Stock.Cost AS Net FROM StockBal "
-                             "INNER JOIN Stock ON StockBal.Code = Stock.Code INNER JOIN Units ON Stock.UNID = Units.UnID WHERE SecID = 2 ORDER BY Stock.Name",
-            "STOCK POSITION|Pack|Beef Mince");
-        add("rptSecIssued", "SELECT IDat, SectionName, Code, Name, Cost, Qty, Units, Cost * (Qty + Units / UnitDiv) AS Total FROM QSIssueDet ORDER BY IDat, IID, SNO",
-            "STOCK ISSUE TO SECTIONS|T.Amount|Kitchen|6.00");
-        add("rptSecConsumed", "SELECT CSDate, CnsType, SectionName, Code, Name, Qty, Units, Cost * (Qty + Units / UnitDiv) AS Total FROM QConsDet ORDER BY CSDate, CSNO, SNO",
-            "STOCK CONSUMED TO SECTIONS|bY Section:|Wastage|0.72");
-        add("rptSecRecCons", "SELECT Dat, SectionName, Code, Name, UnitDiv AS Pack, QtyUs, UnitUs, TCost FROM QIngradUsed ORDER BY Dat",
-            "STOCK CONSUMPTION BY SECTIONS|By Section:|Beef Mince|342.00");
-        add("rptSuppAcc", "SELECT Dat, RefNo, Details, BillTot, Credit, Debit, Balance FROM SuppAcc WHERE SID = 1 ORDER BY SNO",
-            "SUPPLIER ACCOUNT|Opening Bal =  0.00|Card Total|Cash|Paid in cash|32.40|20.00|TOTAL :");
-        add("rptBank", "SELECT Bank.BSNO, Bank.Name, Bank.AccNo, Bank.Contact, COALESCE(SUM(BStat.Deposite) - SUM(BStat.Withdrawal), 0) AS Bal, "
-                       "Bank.AcTitle FROM BStat RIGHT OUTER JOIN Bank ON BStat.BSNO = Bank.BSNO "
-                       "GROUP BY Bank.BSNO, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.Contact ORDER BY Bank.BSNO",
-            "BANK  LIST|Account No.|Title|Harbour Bank|300|TOTAL :");
-        add("rptBankStat", "SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, USR FROM BStat ORDER BY NBR",
-            "BANK ACCOUNT DETAILS|Deposite|Withdrawal|Rent|300.00");
-        add("rptExp", "SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, USR FROM Exp ORDER BY SNO",
-            "Expense Report|Head|Details|Electricity March|86.40|TOTAL :");
+        QTest::addColumn<QString>("expected");
+        for (const LayoutCase &c : kLayoutCases)
+            QTest::newRow(c.layout) << c.layout << c.sql << c.expected;
     }
     void everyLayout()
     {
@@ -515,6 +616,44 @@ private slots:
                                                   "--sql", "SELECT 1", "--pdf", pdf});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
+    }
+
+    // The week's documents, and the labels their screens set.
+    void aWeekOfBusinessFitsEveryPage_data() { everyLayout_data(); }
+    void aWeekOfBusinessFitsEveryPage()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, sql);
+        if (!m_week) {
+            QM_CHECK(weekofbusiness::add(db()));
+            m_week = true;
+        }
+        // The long documents of the week.
+        sql.replace(QLatin1String("InvNo = 1 "), QLatin1String("InvNo = 50 "))
+            .replace(QLatin1String("Crd = 1 "), QLatin1String("Crd = 5 "))
+            .replace(QLatin1String("IID = 1 "), QLatin1String("IID = 5 "))
+            .replace(QLatin1String("CSNO = 1 "), QLatin1String("CSNO = 5 "));
+        Layout l = makeLayout(layout);
+        if (layout.startsWith(QLatin1String("rptInv")) || layout == QLatin1String("rptOrdP")) {
+            const bool ticket = layout == QLatin1String("rptOrdP");
+            l.setLabel(QStringLiteral("Label24"), QStringLiteral("50"));
+            l.setLabel(QStringLiteral("Label27"), QStringLiteral("13-Mar-2024"));
+            l.setLabel(QStringLiteral("Label6"), ticket ? weekofbusiness::LongWaiter.toUpper() : QString());
+            l.setLabel(QStringLiteral("Label4"), QStringLiteral("Note: As per KPRA instructions  16% STS charges are applied."));
+            l.setLabel(QStringLiteral("Label7"), ticket ? QStringLiteral("1049") : QStringLiteral("5,907.20"));
+        }
+        CafeSettings(db()).setCafeName(QStringLiteral("Quillmark Café & Patisserie at the Old Harbour"));
+        CafeSettings(db()).setAddress(QStringLiteral("Unit 14, The Old Customs House, Harbour Street, Old Town, Portsmouth PO1 2AB"));
+        PageModel m;
+        // The kitchen ticket carries its own name line, not the café's.
+        QM_CHECK(m = Prepare(l, db(), sql, {}, layout != QLatin1String("rptOrdP"), false));
+        CafeSettings(db()).setCafeName(QStringLiteral("Quillmark Café"));
+        CafeSettings(db()).setAddress(QStringLiteral("14 Harbour Street, Old Town"));
+        QVERIFY(!m.allText().isEmpty());
+        QCOMPARE(pageFault(m, l.roll), QString());
+        const QString out = qEnvironmentVariable("QM_REPORTS_OUT");
+        if (!out.isEmpty())
+            writePdf(m, QDir(out).filePath(layout + QStringLiteral("-week.pdf")));
     }
 };
 

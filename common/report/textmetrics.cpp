@@ -1,0 +1,74 @@
+#include "common/report/textmetrics.h"
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <cmath>
+
+namespace qm::report {
+
+namespace {
+// Measured at the PDF's resolution (four device pixels a point), where the
+// font's hinting no longer changes widths.
+constexpr double Pixels = 4;
+}
+
+QFont reportFont(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, pixels));
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+double textWidth(const QString &text, double points, bool bold)
+{
+    if (text.isEmpty())
+        return 0;
+    // Fonts need the GUI side of Qt; a console run without it (nothing to
+    // paint then) uses a generous estimate.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return text.size() * points * (bold ? 0.68 : 0.62);
+    const int pixels = std::max(1, int(std::lround(points * Pixels)));
+    static QHash<int, QFontMetricsF> metrics;
+    const int key = pixels * 2 + (bold ? 1 : 0);
+    auto it = metrics.find(key);
+    if (it == metrics.end())
+        it = metrics.insert(key, QFontMetricsF(reportFont(pixels, bold)));
+    return it->horizontalAdvance(text) * (points * Pixels / pixels) / Pixels;
+}
+
+QStringList wrapText(const QString &text, double width, double points, bool bold)
+{
+    QStringList lines;
+    QString line;
+    auto fits = [&](const QString &t) { return textWidth(t, points, bold) <= width; };
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line.clear();
+        // A word longer than a whole line breaks after a hyphen that fits,
+        // else where the line is full.
+        while (!fits(word) && word.size() > 1) {
+            int n = int(word.size()) - 1;
+            while (n > 1 && !fits(word.left(n)))
+                --n;
+            const int hyphen = int(word.left(n).lastIndexOf(QLatin1Char('-')));
+            if (hyphen > 0)
+                n = hyphen + 1;
+            lines << word.left(n);
+            word = word.mid(n);
+        }
+        line = word;
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace qm::report
