@@ -1,4 +1,5 @@
 #include "common/messages.h"
+#include "db/sqlerror.h"
 #include <QTextStream>
 
 namespace qm {
@@ -44,6 +45,19 @@ bool ScriptedMessages::ask(const QString &text, MsgIcon icon, const QString &tit
 {
     shown.append({text, icon, title.isEmpty() ? programTitle() : title, true, defaultYes});
     return m_answers.isEmpty() ? false : m_answers.takeFirst();
+}
+
+bool Guarded(const std::function<void()> &action, const QString &title)
+{
+    try {
+        action();
+        return true;
+    } catch (const Error &e) {
+        ShowMessage(e.message(), MsgIcon::Error, title);
+    } catch (const std::exception &e) {
+        ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, title);
+    }
+    return false;
 }
 
 } // namespace qm

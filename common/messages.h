@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace qm {
 
@@ -31,6 +32,10 @@ inline bool AskYesNo(const QString &text, const QString &title = {}, bool defaul
 {
     return Messages::current().ask(text, icon, title, defaultYes);
 }
+
+// Runs an action of a screen: a database or file error is shown with
+// `title` and ends the action. Returns false when it failed.
+bool Guarded(const std::function<void()> &action, const QString &title = QStringLiteral("Error"));
 
 // Records every message and answers questions from a script (No when it runs out).
 class ScriptedMessages : public Messages {

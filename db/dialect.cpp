@@ -179,6 +179,26 @@ void Dialect::reseedIdentity(const QSqlDatabase &db, const QString &table, const
     }
 }
 
+void Dialect::refuseChanges(const QSqlDatabase &db, const QString &table, const QString &message) const
+{
+    // Names and text of the program's own; DDL takes no bound values.
+    QString quoted = message;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (m_embedded) {
+        for (const char *event : {"UPDATE", "DELETE"})
+            execute(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_No%2 BEFORE %3 ON %1 "
+                                       "BEGIN SELECT RAISE(ABORT, '%4'); END")
+                            .arg(table, QString::fromLatin1(event).toLower(), QLatin1String(event), quoted));
+        return;
+    }
+    execute(db, QStringLiteral("CREATE OR REPLACE FUNCTION qm_refuse_%1() RETURNS trigger LANGUAGE plpgsql AS "
+                               "'BEGIN RAISE EXCEPTION ''%2''; END'")
+                    .arg(table.toLower(), QString(quoted).replace(QLatin1Char('\''), QLatin1String("''"))));
+    execute(db, QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_NoChange ON %1").arg(table));
+    execute(db, QStringLiteral("CREATE TRIGGER TR_%1_NoChange BEFORE UPDATE OR DELETE ON %1 "
+                               "FOR EACH ROW EXECUTE FUNCTION qm_refuse_%2()").arg(table, table.toLower()));
+}
+
 bool Dialect::tableExists(const QSqlDatabase &db, const QString &name) const
 {
     if (m_embedded)

@@ -70,6 +70,10 @@ public:
     // largest value present (1 on an empty table).
     void reseedIdentity(const QSqlDatabase &db, const QString &table, const QString &column) const;
 
+    // Makes the table's rows permanent: changing or deleting one fails with
+    // `message`. Can run again without harm.
+    void refuseChanges(const QSqlDatabase &db, const QString &table, const QString &message) const;
+
     bool tableExists(const QSqlDatabase &db, const QString &name) const;
     bool viewExists(const QSqlDatabase &db, const QString &name) const;
     bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column) const;

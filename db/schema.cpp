@@ -16,6 +16,8 @@ struct Table {
 
 const char *const kDayRun = "Dat %DATE% PRIMARY KEY, RanAt %TEXT%, BackedUp %BIT% DEFAULT 0";
 const char *const kEntryToken = "RNDT %TEXT% PRIMARY KEY, Usr %INT%, Issued %TEXT%";
+const char *const kAuditLog = "ID %IDENTITY%, Dat %DATE%, At %TEXT%, Action %TEXT%, InvNo %INT%, QtNo %TEXT%, "
+                              "Details %TEXT%, Amount %REAL%, UID %INT%, CompN %TEXT%, Reason %TEXT%";
 
 // Column orders matter where inserts name no columns; they follow the
 // documented order for every table.
@@ -93,6 +95,9 @@ const Table kTables[] = {
     // The entry tokens of the invoice screens, with the time each was given
     // out, so that scratch lines left by a closed screen go by age.
     {"EntryToken", kEntryToken},
+    // Who cancelled, re-instated, deleted or cleared what, and when: written
+    // with the action, never changed afterwards.
+    {"AuditLog", kAuditLog},
 };
 
 // Indexes for the look-ups the screens and the stock procedures make. The
@@ -134,6 +139,7 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_BStat_BSNO ON BStat (BSNO, NBR)",
     "CREATE INDEX IX_Exp_Dat ON Exp (Dat)",
     "CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)",
+    "CREATE INDEX IX_AuditLog_Dat ON AuditLog (Dat)",
 };
 
 // The definition of one of the indexes above.
@@ -354,6 +360,16 @@ const std::vector<Migration> &migrations()
                  execute(db, indexSql("IX_EntryToken_Usr"));
              }
          }},
+        // 3: the audit trail of cancellations, re-instatements, deleted
+        // lines and cleared invoices.
+        {3, [](const QSqlDatabase &db) {
+             const Dialect &d = Dialect::of(db);
+             if (!d.tableExists(db, QStringLiteral("AuditLog"))) {
+                 execute(db, d.ddl(QStringLiteral("CREATE TABLE AuditLog (%1)").arg(QLatin1String(kAuditLog))));
+                 execute(db, indexSql("IX_AuditLog_Dat"));
+             }
+             d.refuseChanges(db, QStringLiteral("AuditLog"), QStringLiteral("The audit trail cannot be changed."));
+         }},
     };
     return list;
 }
@@ -411,6 +427,7 @@ void create(const QSqlDatabase &db)
         execute(db, d.ddl(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(t.name), QLatin1String(t.body))));
     for (const char *index : kIndexes)
         execute(db, QString::fromLatin1(index));
+    d.refuseChanges(db, QStringLiteral("AuditLog"), QStringLiteral("The audit trail cannot be changed."));
     recreateViews(db);
     setVersion(db, CurrentVersion);
     tx.commit();

@@ -6,7 +6,7 @@ namespace qm::schema {
 
 // The layout version this program writes. A database records its own in
 // SchemaInfo; upgrade() brings an older one up to this.
-inline constexpr int CurrentVersion = 2;
+inline constexpr int CurrentVersion = 3;
 
 // Tables and views of the business schema, in creation order.
 QStringList tableNames();

@@ -26,13 +26,7 @@ void showCheck(QWidget *screen, const Check &check)
 
 void guarded(const std::function<void()> &action)
 {
-    try {
-        action();
-    } catch (const Error &e) {
-        ShowMessage(e.message(), MsgIcon::Error, QStringLiteral("Error"));
-    } catch (const std::exception &e) {
-        ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, QStringLiteral("Error"));
-    }
+    Guarded(action);
 }
 
 bool deleteCurrent(DataGrid *grid, int column, Master master, const QString &question)

@@ -1,10 +1,13 @@
 #include "sales/invoice.h"
+#include "common/workstation.h"
+#include "sales/audit.h"
 #include "common/helpers.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <QLocale>
+#include <QMap>
 #include <QRandomGenerator>
 #include <cmath>
 #include <limits>
@@ -214,6 +217,41 @@ Refusal cancelledRefusal(const char *what, const char *title)
                    QLatin1String(title), QString(), false};
 }
 
+// What an invoice's lines sell, by menu item.
+struct ItemSold {
+    QString name;
+    double quantity = 0;
+    double net = 0;
+};
+QMap<QString, ItemSold> itemsSold(const QSqlDatabase &db, qint64 invNo)
+{
+    QMap<QString, ItemSold> items;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT MCode, MAX(MName), SUM(COALESCE(Qty, 0)), SUM(COALESCE(Net, 0)) FROM Invoice "
+                          "WHERE InvNo = ? GROUP BY MCode"), {invNo});
+    while (q.next())
+        items.insert(q.value(0).toString(), ItemSold{q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()});
+    return items;
+}
+
+// A saved invoice changed to sell less: each item taken off goes to the audit trail.
+void auditTakenOff(const QSqlDatabase &db, qint64 invNo, const QMap<QString, ItemSold> &before,
+                   const QMap<QString, ItemSold> &after, const Actor &actor)
+{
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const double left = after.value(it.key()).quantity;
+        const double off = it->quantity - left;
+        if (off <= 1e-9)
+            continue;
+        AuditEntry e;
+        e.action = left <= 1e-9 ? AuditAction::LineDeleted : AuditAction::QuantityReduced;
+        e.invNo = invNo;
+        e.details = QStringLiteral("%1 %2 x %3").arg(it.key(), it->name, QString::number(off));
+        e.amount = it->quantity > 0 ? it->net * off / it->quantity : 0;
+        WriteAudit(db, e, actor);
+    }
+}
+
 SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
 {
     SaveResult result;
@@ -241,6 +279,7 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
             }
             throw SqlError(QStringLiteral("The invoice %1 no longer exists; it was not saved.").arg(invNo));
         }
+        const QMap<QString, ItemSold> before = h.editMode ? itemsSold(db, invNo) : QMap<QString, ItemSold>();
         execute(db, QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {invNo});
         // The screen's lines, whatever number they were entered under. They
         // must all be there: another screen of the same user may have cleared them.
@@ -256,6 +295,8 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
             result.refusal = kLinesMissing;
             return result;
         }
+        if (h.editMode)
+            auditTakenOff(db, invNo, before, itemsSold(db, invNo), Actor{h.user, workstation::computerName()});
         execute(db, QStringLiteral("DELETE FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {invNo});
         // In one order on every till, so two saves of the same numbers wait
         // for each other instead of deadlocking.

@@ -1,12 +1,11 @@
 #include "sales/invoicescreen.h"
+#include "sales/invoiceprint.h"
 #include "common/grid.h"
 #include "common/helpers.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
-#include "common/report/showreport.h"
 #include "common/session.h"
 #include "db/log.h"
-#include "reports/layouts.h"
 #include "common/screenhost.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -928,41 +927,21 @@ bool InvoiceScreen::printable()
     return m_state != InvoiceState::New;
 }
 
-void InvoiceScreen::headerLabels(report::Layout &l, qint64 invNo)
-{
-    l.setLabel(QStringLiteral("Label24"), QString::number(invNo));
-    l.setLabel(QStringLiteral("Label25"), m_tableName->text().toUpper());
-    l.setLabel(QStringLiteral("Label27"), QLocale::c().toString(QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy")),
-                                                                 QStringLiteral("dd-MMM-yyyy")));
-}
-
 void InvoiceScreen::print()
 {
     if (!printable())
         return;
     guarded([this] {
-        const qint64 n = qint64(Val(m_invNo->text()));
-        const PrintFigures f = InvoicePrintFigures(conn(), n, qint64(Val(m_order->text())));
-        if (!f.found)
-            return;
-        const double stax = f.stax, disc = f.disc, total = f.total, r = f.stsRate;
-        const bool laser = Session::instance().LaserPrinter;
-        report::Layout &l = report::layoutFor(laser ? QStringLiteral("rptInvL") : QStringLiteral("rptInvT"));
-        headerLabels(l, n);
-        l.setLabel(QStringLiteral("Label26"), m_orderName->text().toUpper());
-        l.setLabel(QStringLiteral("Label28"), m_time->text().toUpper());
-        l.setLabel(QStringLiteral("Label29"), m_shift->currentText().mid(3).trimmed());
-        l.setLabel(QStringLiteral("Label7"), money(stax));
-        l.setLabel(QStringLiteral("Label12"), money(disc));
-        l.setLabel(QStringLiteral("Label14"), QString::number(qint64(std::round(total + stax - disc))) + QStringLiteral(".00"));
-        for (const char *name : {"Label7", "Label2"})
-            l.setVisible(QString::fromLatin1(name), stax != 0);
-        for (const char *name : {"Label12", "Label11"})
-            l.setVisible(QString::fromLatin1(name), disc != 0);
-        l.setLabel(laser ? QStringLiteral("Label32") : QStringLiteral("Label4"),
-                   r > 0 ? QStringLiteral("Note: As per KPRA instructions  %1% STS charges are applied.").arg(r) : QString());
-        const GridQuery lines = InvoicePrintLines(n, laser);
-        report::ShowReport(l, lines.sql, lines.binds, true, true);
+        InvoicePrint p;
+        p.invNo = qint64(Val(m_invNo->text()));
+        p.orderId = qint64(Val(m_order->text()));
+        p.date = shownDate();
+        p.table = m_tableName->text().toUpper();
+        p.orderType = m_orderName->text().toUpper();
+        p.time = m_time->text().toUpper();
+        p.shift = m_shift->currentText().mid(3).trimmed();
+        p.noteBlanks = 2;
+        PrintInvoice(conn(), p);
     }, tr("Printer Problem"));
 }
 
@@ -971,17 +950,20 @@ void InvoiceScreen::orderPrint()
     if (!printable())
         return;
     guarded([this] {
-        const qint64 n = qint64(Val(m_invNo->text()));
-        if (!InvoiceExists(conn(), n))
-            return;
-        report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
-        headerLabels(l, n);
-        l.setLabel(QStringLiteral("Label28"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
-        l.setLabel(QStringLiteral("Label6"), m_waiterName->text().toUpper());
-        l.setLabel(QStringLiteral("Label7"), m_qtList->count() > 0 ? m_qtList->item(0)->text().toUpper() : QString());
-        const GridQuery lines = KitchenListLines(n);
-        report::PrintReport(l, lines.sql, lines.binds, false, false);
+        KitchenPrint t;
+        t.invNo = qint64(Val(m_invNo->text()));
+        t.date = shownDate();
+        t.table = m_tableName->text().toUpper();
+        t.time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP"));
+        t.waiter = m_waiterName->text().toUpper();
+        t.qt = m_qtList->count() > 0 ? m_qtList->item(0)->text().toUpper() : QString();
+        PrintKitchenList(conn(), t);
     }, tr("Printer Problem"));
+}
+
+QDate InvoiceScreen::shownDate() const
+{
+    return QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy"));
 }
 
 void InvoiceScreen::EditInvoice(qint64 n)

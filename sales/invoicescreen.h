@@ -14,9 +14,6 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 
-namespace qm::report {
-struct Layout;
-}
 
 namespace qm {
 class DataGrid;
@@ -95,7 +92,7 @@ private:
     bool lineGuard() const;
     // Printing needs a saved invoice; says so when there are unsaved changes.
     bool printable();
-    void headerLabels(report::Layout &layout, qint64 invNo);
+    QDate shownDate() const;
     bool isDuplicate(const QString &code);
 
     ScreenHost *m_main;

@@ -69,6 +69,7 @@ private slots:
         QTest::newRow("Exp") << "Exp" << "SNO Dat EHead HName Details Amount USR";
         QTest::newRow("DayRun") << "DayRun" << "Dat RanAt BackedUp";
         QTest::newRow("EntryToken") << "EntryToken" << "RNDT Usr Issued";
+        QTest::newRow("AuditLog") << "AuditLog" << "ID Dat At Action InvNo QtNo Details Amount UID CompN Reason";
     }
     void tableColumns()
     {
@@ -81,7 +82,7 @@ private slots:
     void everyTableIsKnown()
     {
         // No table of the schema is missing from the list above.
-        QCOMPARE(schema::tableNames().size(), 39);
+        QCOMPARE(schema::tableNames().size(), 40);
     }
 
     void viewColumns_data()
@@ -444,7 +445,7 @@ private slots:
 
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v1));
-        QCOMPARE(applied, QList<int>{2});
+        QCOMPARE(applied, (QList<int>{2, 3}));
         QCOMPARE(schema::version(v1), schema::CurrentVersion);
         QCOMPARE(scalar(v1, QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = 2")).toString(), QStringLiteral("7-2"));
         QCOMPARE(scalar(v1, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
@@ -468,6 +469,14 @@ private slots:
         for (const QString &v : schema::viewNames())
             QVERIFY2(d.viewExists(v1, v), qPrintable(v));
         QVERIFY(schema::upgrade(v1).isEmpty());
+        // The audit trail of an upgraded database is as permanent as a new one's.
+        for (const QSqlDatabase &db : {v1, fresh.db()}) {
+            execute(db, QStringLiteral("INSERT INTO AuditLog (Dat, Action, InvNo, UID) VALUES (?, 'Invoice cancelled', 7, 1)"),
+                    {QDate(2024, 3, 5)});
+            QVERIFY_THROWS_EXCEPTION(SqlError, execute(db, QStringLiteral("UPDATE AuditLog SET InvNo = 8")));
+            QVERIFY_THROWS_EXCEPTION(SqlError, execute(db, QStringLiteral("DELETE FROM AuditLog")));
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = 7")).toInt(), 1);
+        }
     }
 
     void upgradeIsRepeatable()

@@ -1,0 +1,173 @@
+#include "sales/clearinvoicesscreen.h"
+#include "common/helpers.h"
+#include "common/keyfilters.h"
+#include "common/messages.h"
+#include "common/screenhost.h"
+#include "common/session.h"
+#include "sales/invoiceview.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace qm::sales {
+
+namespace {
+QPointer<ClearInvoicesScreen> &theScreen()
+{
+    static QPointer<ClearInvoicesScreen> s;
+    return s;
+}
+QSqlDatabase conn() { return Session::instance().Conn(); }
+} // namespace
+
+ClearInvoicesScreen *ClearInvoicesScreen::instance() { return theScreen(); }
+
+bool ClearInvoicesScreen::allowed()
+{
+    const SectionRight &r = Session::instance().rights(RightsSection::SaleMasters);
+    return r.SV && r.EDT;
+}
+
+ClearInvoicesScreen *ClearInvoicesScreen::open(ScreenHost *main)
+{
+    if (!allowed()) {
+        ShowMessage(QObject::tr("Only a manager can clear invoices."), MsgIcon::Warning, QObject::tr("Clear Invoices"));
+        return nullptr;
+    }
+    if (!theScreen()) {
+        theScreen() = new ClearInvoicesScreen(main);
+        main->addChild(theScreen());
+    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(theScreen()->parentWidget())) {
+        frame->showMaximized();
+        frame->raise();
+    }
+    theScreen()->load();
+    theScreen()->activateWindow();
+    return theScreen();
+}
+
+ClearInvoicesScreen::ClearInvoicesScreen(ScreenHost *main) : QWidget(main->hostWidget())
+{
+    setObjectName(QStringLiteral("frmClearInv"));
+    setWindowTitle(tr("Clear Invoices"));
+    setStyleSheet(QStringLiteral(
+        "#clearPanel { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
+        "QLabel#heading { font-size: 20px; font-weight: 800; color: #1d4e57; }"
+        "QLabel#note { color: #546e7a; }"
+        "QPushButton { padding: 6px 18px; font-weight: 600; }"));
+    auto *outer = new QVBoxLayout(this);
+    outer->addStretch(1);
+    auto *centre = new QHBoxLayout();
+    centre->addStretch(1);
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("clearPanel"));
+    panel->setMinimumWidth(520);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(24, 18, 24, 18);
+    grid->setVerticalSpacing(12);
+    auto *heading = new QLabel(tr("Clear Invoices"), panel);
+    heading->setObjectName(QStringLiteral("heading"));
+    grid->addWidget(heading, 0, 0, 1, 2);
+    m_byNumber = new QRadioButton(tr("Delete Invoices Less than  Number:"), panel);
+    m_byNumber->setObjectName(QStringLiteral("Option1"));
+    m_number = new QLineEdit(panel);
+    m_number->setObjectName(QStringLiteral("Text1"));
+    m_number->setMaxLength(12);
+    KeyFilter::install(m_number, KeyFilterKind::Digits);
+    m_byDate = new QRadioButton(tr("Delete Invoices before the Date:"), panel);
+    m_byDate->setObjectName(QStringLiteral("Option2"));
+    m_day = new QDateEdit(panel);
+    m_day->setObjectName(QStringLiteral("DTP"));
+    m_day->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    m_day->setCalendarPopup(true);
+    grid->addWidget(m_byNumber, 1, 0);
+    grid->addWidget(m_number, 1, 1);
+    grid->addWidget(m_byDate, 2, 0);
+    grid->addWidget(m_day, 2, 1);
+    auto *note = new QLabel(tr("Open invoices are kept. The stock the deleted invoices used stays used."), panel);
+    note->setObjectName(QStringLiteral("note"));
+    note->setWordWrap(true);
+    grid->addWidget(note, 3, 0, 1, 2);
+    auto *buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    m_proceed = new QPushButton(tr("Proceed"), panel);
+    m_proceed->setObjectName(QStringLiteral("Command1"));
+    m_close = new QPushButton(tr("Close"), panel);
+    m_close->setObjectName(QStringLiteral("Command5"));
+    for (QPushButton *b : {m_proceed, m_close}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    centre->addWidget(panel);
+    centre->addStretch(1);
+    outer->addLayout(centre);
+    outer->addStretch(2);
+
+    connect(m_byNumber, &QRadioButton::toggled, this, &ClearInvoicesScreen::chooseOption);
+    connect(m_proceed, &QPushButton::clicked, this, &ClearInvoicesScreen::proceed);
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
+}
+
+void ClearInvoicesScreen::load()
+{
+    const QDate today = QDate::currentDate();
+    m_day->setDate(today.addDays(1 - today.day()));
+    m_byDate->setChecked(true);
+    chooseOption();
+    Guarded([this] {
+        const qint64 last = LastInvoiceBefore(conn(), m_day->date());
+        m_number->setText(last > 0 ? QString::number(last) : QString());
+    });
+}
+
+void ClearInvoicesScreen::chooseOption()
+{
+    m_number->setEnabled(m_byNumber->isChecked());
+    m_day->setEnabled(!m_byNumber->isChecked());
+}
+
+void ClearInvoicesScreen::proceed()
+{
+    if (!allowed()) {
+        ShowMessage(tr("Only a manager can clear invoices."), MsgIcon::Warning, tr("Clear Invoices"));
+        return;
+    }
+    ClearRequest request;
+    request.byNumber = m_byNumber->isChecked();
+    if (request.byNumber && m_number->text().trimmed().isEmpty()) {
+        ShowMessage(tr("Enter Invoice Number please."), MsgIcon::Error, tr("Invoice"));
+        m_number->setFocus();
+        return;
+    }
+    request.below = qint64(Val(m_number->text()));
+    request.before = m_day->date();
+    if (!AskYesNo(tr("Do you want to proceed?"), tr("Delete Invoices?")))
+        return;
+    int deleted = 0;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = Guarded([&] { deleted = ClearInvoices(conn(), request, Actor::current()); });
+    QApplication::restoreOverrideCursor();
+    if (!done)
+        return;
+    ShowMessage(tr("Invoices deleted.") + QStringLiteral("\n\n")
+                    + (deleted == 1 ? tr("1 invoice was deleted; open invoices were kept.")
+                                    : tr("%1 invoices were deleted; open invoices were kept.").arg(deleted)),
+                MsgIcon::Information, tr("Deleted"));
+}
+
+} // namespace qm::sales

@@ -1,0 +1,34 @@
+#pragma once
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qm::sales {
+
+// Printing a saved invoice and its kitchen order list, the same from the
+// invoice screen and the invoice view.
+
+// The header values as the caller shows them (the invoice screen prints
+// them in capitals, the invoice view as stored).
+struct InvoicePrint {
+    qint64 invNo = 0;
+    qint64 orderId = 0;   // gives the STS rate of the note
+    QDate date;
+    QString table, orderType, time, shift;
+    int noteBlanks = 2;   // blanks after "instructions" in the STS note
+};
+// The laser or thermal invoice, as the main window's printer choice says,
+// with its totals read from the saved invoice. Nothing when it is not there.
+// Throws SqlError.
+void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &invoice);
+
+struct KitchenPrint {
+    qint64 invNo = 0;
+    QDate date;
+    QString table, time, waiter, qt;
+};
+// The kitchen order list, printed at once. Nothing when the invoice is not there.
+// Throws SqlError.
+void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &ticket);
+
+} // namespace qm::sales

@@ -1,0 +1,396 @@
+#include "common/helpers.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "sales/invoice.h"
+#include "sales/invoiceview.h"
+#include "support/testdb.h"
+#include <QtTest>
+#include <barrier>
+#include <thread>
+
+using namespace qm;
+using namespace qm::sales;
+
+// Cancelling invoices and ticket numbers, taking lines off a saved invoice,
+// and clearing old invoices: what each writes, what it refuses, and what a
+// second till doing something at the same moment cannot spoil.
+class TestInvoiceView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) const { return scalar(db(), sql, binds).toLongLong(); }
+    const Actor m_manager{1, QStringLiteral("TILL-1")};
+    int m_qt = 100;
+
+    // A saved invoice on connection `c`: the menu items, one of each, or the
+    // quantities given. Dine-in at `table` when it is not 0, else take-away.
+    qint64 sell(const QSqlDatabase &c, const QStringList &items, const QDate &day = QDate(2024, 3, 5), int table = 0,
+                QStringList qts = {}, const QList<int> &quantities = {})
+    {
+        const int user = 1;
+        const Entry e{Scratch::New, 999, NewRNDT(c, user), user};
+        for (int i = 0; i < items.size(); ++i)
+            if (AddLine(c, e, Line{i + 1, items[i], items[i], 1, 3, double(quantities.value(i, 1))}).refused())
+                return 0;
+        Header h;
+        h.date = h.today = day;
+        h.time = QTime(12, 30);
+        h.invNo = 999;
+        h.orderType = table ? QStringLiteral("1") : QStringLiteral("2");
+        h.table = QString::number(table);
+        h.waiter = QStringLiteral("1");
+        if (qts.isEmpty())
+            qts << QString::number(++m_qt);
+        h.qtNumbers = qts;
+        h.shift = 1;
+        h.user = user;
+        h.totals.items = int(items.size());
+        h.totals.total = 3.0 * items.size();
+        const SaveResult r = SaveInvoice(c, h, e);
+        return r.refusal.refused() ? 0 : r.invNo;
+    }
+
+    QMap<QString, double> stockFigures() const
+    {
+        QMap<QString, double> figures;
+        Query q(db());
+        q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock UNION ALL "
+                              "SELECT Code || '@' || CAST(SecID AS TEXT), COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStockBal"));
+        while (q.next())
+            figures.insert(q.value(0).toString(), q.value(1).toDouble());
+        return figures;
+    }
+    static QString difference(const QMap<QString, double> &a, const QMap<QString, double> &b)
+    {
+        if (a.keys() != b.keys())
+            return QStringLiteral("different items");
+        for (auto it = a.cbegin(); it != a.cend(); ++it)
+            if (qAbs(it.value() - b.value(it.key())) > 1e-6)
+                return QStringLiteral("%1: %2 then %3").arg(it.key()).arg(it.value()).arg(b.value(it.key()));
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void cleanup()
+    {
+        for (const char *t : {"InvM", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "RecipeQty"})
+            execute(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        RecountAllStock(db());
+    }
+
+    void cancel_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("standing");
+        QTest::newRow("open") << "open" << int(Standing::Open);
+        QTest::newRow("received") << "received" << int(Standing::Received);
+        QTest::newRow("received for nothing, stock taken") << "free" << int(Standing::Received);
+        QTest::newRow("already cancelled") << "cancelled" << int(Standing::Cancelled);
+        QTest::newRow("not there") << "missing" << int(Standing::Missing);
+    }
+    void cancel()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, standing);
+        qint64 n = 0;
+        QM_CHECK(n = sell(db(), {QStringLiteral("201"), QStringLiteral("402")}, QDate(2024, 3, 5), 4));
+        QVERIFY(n > 0);
+        if (before == QLatin1String("received"))
+            QVERIFY(!ReceiveInvoice(db(), n, 18).refused());
+        if (before == QLatin1String("free"))
+            QVERIFY(!ReceiveInvoice(db(), n, 0).refused());
+        if (before == QLatin1String("cancelled"))
+            QCOMPARE(CancelInvoice(db(), n, m_manager), Standing::Open);
+        const qint64 asked = before == QLatin1String("missing") ? n + 50 : n;
+        const qint64 trail = count(QStringLiteral("SELECT COUNT(*) FROM AuditLog"));
+        const qint64 recipe = count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty"));
+        QCOMPARE(int(InvoiceStanding(db(), asked)), standing);
+        QCOMPARE(int(CancelInvoice(db(), asked, m_manager)), standing);
+        if (standing == int(Standing::Open)) {
+            // Cancelled, the table free, the lines and tickets kept, the trail written.
+            QCOMPARE(count(QStringLiteral("SELECT Cancelled + 10 * Locked FROM InvM WHERE InvNo = ?"), {n}), 1);
+            QVERIFY(OpenInvoices(db(), true, QDate()).isEmpty());
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE Action = 'Invoice cancelled' AND InvNo = ? "
+                                          "AND UID = 1 AND CompN = 'TILL-1' AND Amount = 6"), {n}), 1);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog")), trail + 1);
+        } else {
+            // Nothing written: a paid sale stays in the takings.
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog")), trail);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty")), recipe);
+            if (standing == int(Standing::Received))
+                QCOMPARE(count(QStringLiteral("SELECT Cancelled FROM InvM WHERE InvNo = ?"), {n}), 0);
+        }
+    }
+
+    void cancelAgainstAStaleLook()
+    {
+        // The screen looked while the invoice was open; another till received it since.
+        const qint64 n = sell(db(), {QStringLiteral("201")});
+        QCOMPARE(InvoiceStanding(db(), n), Standing::Open);
+        const QString other = QStringLiteral("otherTill");
+        {
+            const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, other);
+            QVERIFY(!ReceiveInvoice(c, n, 0).refused());
+        }
+        closeDatabase(other);
+        QCOMPARE(CancelInvoice(db(), n, m_manager), Standing::Received);
+        QCOMPARE(count(QStringLiteral("SELECT Cancelled FROM InvM WHERE InvNo = ?"), {n}), 0);
+    }
+
+    void cancelAndReceiveAtOnce()
+    {
+        // One till receives each invoice as another cancels it: one of the
+        // two wins, wholly; the other is refused and writes nothing.
+        const int invoices = 12;
+        QList<qint64> numbers;
+        for (int i = 0; i < invoices; ++i)
+            numbers << sell(db(), {QStringLiteral("201"), QStringLiteral("402")});
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        QList<bool> received(invoices), cancelled(invoices);
+        auto run = [&](bool cancelling) {
+            const QString name = cancelling ? QStringLiteral("canceller") : QStringLiteral("receiver");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int i = 0; i < invoices; ++i) {
+                    start.arrive_and_wait();
+                    if (cancelling)
+                        cancelled[i] = CancelInvoice(c, numbers[i], m_manager) == Standing::Open;
+                    else
+                        received[i] = !ReceiveInvoice(c, numbers[i], 18).refused();
+                }
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(run, true), b(run, false);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        for (int i = 0; i < invoices; ++i) {
+            QVERIFY2(received[i] != cancelled[i], qPrintable(QString::number(i)));
+            const qint64 n = numbers[i];
+            QCOMPARE(count(QStringLiteral("SELECT Cancelled FROM InvM WHERE InvNo = ?"), {n}), cancelled[i] ? 1 : 0);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}) > 0, received[i]);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ? AND Action = 'Invoice cancelled'"), {n}),
+                     cancelled[i] ? 1 : 0);
+        }
+        // The stock moved for the received ones only.
+        const QMap<QString, double> stored = stockFigures();
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(difference(stored, stockFigures()), QString());
+    }
+
+    void ticketNumbers()
+    {
+        const qint64 n = sell(db(), {QStringLiteral("201")}, QDate(2024, 3, 5), 0, {QStringLiteral("11"), QStringLiteral("9"), QStringLiteral("10")});
+        auto header = [&] { return scalar(db(), QStringLiteral("SELECT QtNo FROM InvM WHERE InvNo = ?"), {n}).toString(); };
+        const qint64 trail = count(QStringLiteral("SELECT COUNT(*) FROM AuditLog"));
+        // No reason: refused, with the focus in the remarks box, nothing written.
+        Refusal r = CancelQt(db(), n, QStringLiteral("10"), QStringLiteral("   "), m_manager);
+        QCOMPARE(r.message, QStringLiteral("Enter remarks about Cancellation the selected QT# ?"));
+        QCOMPARE(r.title, QStringLiteral("Remarks"));
+        QCOMPARE(r.focus, QStringLiteral("Text2"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo WHERE Cancelled = 1")), 0);
+        // With a reason: the header keeps the others, in number order.
+        QVERIFY(!CancelQt(db(), n, QStringLiteral("10"), QStringLiteral(" Sent twice "), m_manager).refused());
+        QCOMPARE(header(), QStringLiteral("9, 11"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Remarks FROM InvQtNo WHERE QtNo = '10'")).toString(), QStringLiteral("Sent twice"));
+        QVERIFY(CancelQt(db(), n, QStringLiteral("10"), QStringLiteral("again"), m_manager).refused());
+        QVERIFY(CancelQt(db(), n, QStringLiteral("77"), QStringLiteral("not ours"), m_manager).refused());
+        QCOMPARE(header(), QStringLiteral("9, 11"));
+        // Re-instated: back in the header and its place.
+        QVERIFY(ReinstateQt(db(), n, QStringLiteral("11"), m_manager).refused());  // not cancelled
+        QVERIFY(!ReinstateQt(db(), n, QStringLiteral("10"), m_manager).refused());
+        QCOMPARE(header(), QStringLiteral("9, 10, 11"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Remarks FROM InvQtNo WHERE QtNo = '10'")).toString(), QStringLiteral(".."));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog")), trail + 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE Action = 'QT# cancelled' AND QtNo = '10' AND Reason = 'Sent twice'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE Action = 'QT# re-instated' AND QtNo = '10'")), 1);
+        // The report of cancelled numbers and the search by each key.
+        QVERIFY(!CancelQt(db(), n, QStringLiteral("9"), QStringLiteral("Guest left"), m_manager).refused());
+        const GridQuery report = CancelledQtReport(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM (") + report.sql + QStringLiteral(") x"), report.binds), 1);
+        for (const GridQuery &q : {QtSearch(QtSearchBy::QtNo, QStringLiteral(" 9 "), {}), QtSearch(QtSearchBy::InvNo, QString::number(n), {}),
+                                   QtSearch(QtSearchBy::Date, QString(), QDate(2024, 3, 5))})
+            QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql + QStringLiteral(") x"), q.binds) >= 1);
+        QVERIFY(QtSearch(QtSearchBy::QtNo, QStringLiteral("  "), {}).sql.isEmpty());
+    }
+
+    void takingLinesOffASavedInvoice()
+    {
+        const qint64 n = sell(db(), {QStringLiteral("201"), QStringLiteral("402"), QStringLiteral("206")}, QDate(2024, 3, 5), 0,
+                              {}, {2, 3, 1});
+        const LoadedInvoice l = LoadForEdit(db(), n, 1, true);
+        QVERIFY(l.found);
+        const Entry e{Scratch::Edit, n, l.rndt, 1};
+        // Chips taken off, one cappuccino less, the burgers as they were.
+        DeleteLine(db(), e, 3);
+        QVERIFY(!ChangeLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("402"), 1, 3, 2}).refused());
+        Header h;
+        h.editMode = true;
+        h.invNo = n;
+        h.date = h.today = QDate(2024, 3, 5);
+        h.time = QTime(12, 30);
+        h.orderType = QStringLiteral("2");
+        h.table = QStringLiteral("0");
+        h.waiter = QStringLiteral("1");
+        h.qtNumbers = l.qtNumbers;
+        h.shift = 1;
+        h.user = 1;
+        h.totals.items = 2;
+        QVERIFY(!SaveInvoice(db(), h, e).refusal.refused());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ?"), {n}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ? AND Action = 'Line deleted' "
+                                      "AND Details LIKE '206 %x 1' AND Amount = 3"), {n}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ? AND Action = 'Quantity reduced' "
+                                      "AND Details LIKE '402 %x 1' AND Amount = 3"), {n}), 1);
+        // A new invoice, or one saved again unchanged, writes nothing more.
+        const LoadedInvoice again = LoadForEdit(db(), n, 1, true);
+        h.qtNumbers = again.qtNumbers;
+        QVERIFY(!SaveInvoice(db(), h, Entry{Scratch::Edit, n, again.rndt, 1}).refusal.refused());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ?"), {n}), 2);
+    }
+
+    void clearing_data()
+    {
+        QTest::addColumn<bool>("byNumber");
+        QTest::newRow("before a day") << false;
+        QTest::newRow("below a number") << true;
+    }
+    void clearing()
+    {
+        QFETCH(bool, byNumber);
+        // A March invoice still open at table 5, one cancelled, then three
+        // days of sales received (the stock taken), the last in April.
+        QList<qint64> march, april;
+        const qint64 open = sell(db(), {QStringLiteral("101")}, QDate(2024, 3, 30), 5);
+        const qint64 cancelled = sell(db(), {QStringLiteral("102")}, QDate(2024, 3, 30));
+        QCOMPARE(CancelInvoice(db(), cancelled, m_manager), Standing::Open);
+        march << cancelled;
+        for (int d = 0; d < 3; ++d)
+            for (const QStringList &items : {QStringList{QStringLiteral("201"), QStringLiteral("206")},
+                                             QStringList{QStringLiteral("402"), QStringLiteral("403")}}) {
+                const QDate day = QDate(2024, 3, 30).addDays(d);
+                const qint64 n = sell(db(), items, day);
+                QVERIFY(!ReceiveInvoice(db(), n, 20).refused());
+                (day.month() == 3 ? march : april) << n;
+            }
+        const qint64 firstApril = april.first();
+        QCOMPARE(LastInvoiceBefore(db(), QDate(2024, 4, 1)), march.last());
+        QM_CHECK(RecountAllStock(db()));
+        const QMap<QString, double> before = stockFigures();
+        const qint64 lastEntry = count(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM AuditLog"));
+        ClearRequest request;
+        request.byNumber = byNumber;
+        request.below = firstApril;
+        request.before = QDate(2024, 4, 1);
+        int deleted = 0;
+        QM_CHECK(deleted = ClearInvoices(db(), request, m_manager));
+        QCOMPARE(deleted, int(march.size()));
+        // Each deleted invoice wholly; the open one and April's kept.
+        for (const char *table : {"InvM", "Invoice", "InvQtNo", "RecipeQty"})
+            for (qint64 n : march)
+                QVERIFY2(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE InvNo = ?").arg(QLatin1String(table)), {n}) == 0, table);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ? AND Locked = 1"), {open}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {open}), 1);
+        for (qint64 n : april)
+            QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}) > 0);
+        // The stock is what it was, and a recount agrees.
+        QCOMPARE(difference(before, stockFigures()), QString());
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(difference(before, stockFigures()), QString());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE ID > ? AND Action = 'Invoices cleared' AND Details LIKE ?"),
+                       {lastEntry, QStringLiteral("%1 invoices %").arg(deleted)}), 1);
+        // Nothing left to clear below the first number.
+        request.byNumber = true;
+        request.below = 1;
+        QCOMPARE(ClearInvoices(db(), request, m_manager), 0);
+    }
+
+    void clearingWhileATillSells()
+    {
+        // The manager clears last month while a till keeps selling and
+        // receiving: the stock ends where a recount puts it.
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(!ReceiveInvoice(db(), sell(db(), {QStringLiteral("201"), QStringLiteral("402")}, QDate(2024, 2, 10 + i % 10)), 20).refused());
+        QStringList errors;
+        QMutex guard;
+        auto fail = [&](const QString &e) {
+            QMutexLocker lock(&guard);
+            errors << e;
+        };
+        std::barrier start(2);
+        int sold = 0;
+        std::thread till([&] {
+            const QString name = QStringLiteral("till");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < 15; ++i) {
+                    const Entry e{Scratch::New, 999, NewRNDT(c, 2), 2};
+                    AddLine(c, e, Line{1, QStringLiteral("201"), QStringLiteral("201"), 1, 3, 1});
+                    AddLine(c, e, Line{2, QStringLiteral("403"), QStringLiteral("403"), 1, 3, 1});
+                    Header h;
+                    h.date = h.today = QDate(2024, 3, 5);
+                    h.time = QTime(13, 0);
+                    h.invNo = 999;
+                    h.orderType = QStringLiteral("2");
+                    h.table = QStringLiteral("0");
+                    h.waiter = QStringLiteral("1");
+                    h.qtNumbers = {QStringLiteral("T%1").arg(i)};
+                    h.shift = 1;
+                    h.user = 2;
+                    h.totals.items = 2;
+                    const SaveResult r = SaveInvoice(c, h, e);
+                    if (r.refusal.refused() || ReceiveInvoice(c, r.invNo, 6).refused())
+                        fail(QStringLiteral("sale %1 refused").arg(i));
+                    else
+                        ++sold;
+                }
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        std::thread manager([&] {
+            const QString name = QStringLiteral("manager");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                ClearRequest r;
+                r.before = QDate(2024, 3, 1);
+                if (ClearInvoices(c, r, m_manager) != 20)
+                    fail(QStringLiteral("not every February invoice was cleared"));
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        till.join();
+        manager.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(sold, 15);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 15);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty")), 15 * 5);  // burger 3, latte 2
+        const QMap<QString, double> stored = stockFigures();
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(difference(stored, stockFigures()), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInvoiceView)
+#include "tst_invoiceview.moc"
