@@ -27,15 +27,17 @@ void WriteAudit(const QSqlDatabase &db, const AuditEntry &e, const Actor &actor,
 {
     execute(db, QStringLiteral("INSERT INTO AuditLog (Dat, At, Action, InvNo, QtNo, Details, Amount, UID, CompN, Reason) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {now.date(), now.toString(Qt::ISODate), auditActionText(e.action), e.invNo, e.qtNo, e.details, e.amount,
+            {now.date(), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), auditActionText(e.action), e.invNo, e.qtNo, e.details, e.amount,
              actor.user, actor.workstation, e.reason});
 }
 
 GridQuery AuditTrail(const QDate &from, const QDate &to)
 {
-    return {QStringLiteral("SELECT AuditLog.At AS Dated, AuditLog.Action, AuditLog.InvNo, AuditLog.QtNo AS QTNo, "
-                           "AuditLog.Details, AuditLog.Amount, USR.Name AS UserName, AuditLog.CompN AS Workstation, "
-                           "AuditLog.Reason FROM AuditLog LEFT JOIN USR ON USR.UID = AuditLog.UID "
+    // Blank texts stay blank (the grid shows a missing value as 0).
+    return {QStringLiteral("SELECT AuditLog.At AS Dated, AuditLog.Action, AuditLog.InvNo, COALESCE(AuditLog.QtNo, '') AS QTNo, "
+                           "COALESCE(AuditLog.Details, '') AS Details, AuditLog.Amount, COALESCE(USR.Name, '') AS UserName, "
+                           "COALESCE(AuditLog.CompN, '') AS Workstation, COALESCE(AuditLog.Reason, '') AS Reason "
+                           "FROM AuditLog LEFT JOIN USR ON USR.UID = AuditLog.UID "
                            "WHERE AuditLog.Dat >= ? AND AuditLog.Dat <= ? ORDER BY AuditLog.ID"),
             {from, to}};
 }

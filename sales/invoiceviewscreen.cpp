@@ -61,10 +61,12 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+// The columns' widths, widened where a heading or value needs more.
 void setWidths(DataGrid *grid, const QList<int> &twips)
 {
     for (int i = 0; i < twips.size(); ++i)
         grid->setColumnWidthTwips(i + 1, twips[i]);
+    grid->fitColumnsToContent();
 }
 
 } // namespace
@@ -81,6 +83,8 @@ InvoiceViewScreen *InvoiceViewScreen::open(ScreenHost *main)
         frame->showMaximized();
         frame->raise();
     }
+    // The rights of whoever is signed in now.
+    theScreen()->applyRights();
     theScreen()->InvSummary();
     theScreen()->activateWindow();
     return theScreen();
@@ -280,7 +284,8 @@ QDate InvoiceViewScreen::listedDay() const
 
 void InvoiceViewScreen::InvSummary()
 {
-    Guarded([this] {
+    const qint64 selected = selectedInvoice();
+    Guarded([&] {
         const GridQuery q = InvoiceLog(listedDay());
         FillGrid(conn(), q.sql, q.binds, m_invoices);
         setWidths(m_invoices, {510, 1000, 570, 1155, 855, 1400, 840, 675, 600, 570});
@@ -288,9 +293,14 @@ void InvoiceViewScreen::InvSummary()
         // Each move of the current cell shows that invoice's lines.
         connect(m_invoices->selectionModel(), &QItemSelectionModel::currentChanged, this, &InvoiceViewScreen::showLines,
                 Qt::UniqueConnection);
-        if (m_invoices->rows() > 0)
-            m_invoices->setCurrentIndex(m_invoices->model()->index(0, ColInvNo));
-        else {
+        if (m_invoices->rows() > 0) {
+            // The invoice chosen before stays chosen.
+            int row = 0;
+            for (int r = 0; r < m_invoices->rows(); ++r)
+                if (m_invoices->value(r, ColInvNo).toLongLong() == selected)
+                    row = r;
+            m_invoices->setCurrentIndex(m_invoices->model()->index(row, ColInvNo));
+        } else {
             m_lines->gridModel()->clear();
             m_total->setText(tr("Total: 0.00"));
         }

@@ -1,0 +1,332 @@
+#include "app/screens.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/report/printing.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "db/query.h"
+#include "sales/clearinvoicesscreen.h"
+#include "sales/invoice.h"
+#include "sales/invoicescreen.h"
+#include "sales/invoiceviewscreen.h"
+#include "shell/mainwindow.h"
+#include "support/testdb.h"
+#include <QAction>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::sales;
+
+// The invoice view and the clearing screen, driven as a manager and as a
+// cashier would.
+class TestInvoiceViewScreen : public SignedInSuite {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> m_main;
+    qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
+    template <class T> T *w(const char *name)
+    {
+        return InvoiceViewScreen::instance()->findChild<T *>(QString::fromLatin1(name));
+    }
+    int m_qt = 500;
+
+    // A saved invoice of today: a burger and a cappuccino, dine-in at `table` or take-away.
+    qint64 sale(int table, const QStringList &qts = {})
+    {
+        const Entry e{Scratch::New, 999, NewRNDT(db(), 1), 1};
+        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 1});
+        AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 45, 300, 1});
+        Header h;
+        h.date = h.today = QDate::currentDate();
+        h.time = QTime(12, 30);
+        h.invNo = 999;
+        h.orderType = table ? QStringLiteral("1") : QStringLiteral("2");
+        h.table = QString::number(table);
+        h.waiter = QStringLiteral("2");
+        h.qtNumbers = qts.isEmpty() ? QStringList{QString::number(++m_qt)} : qts;
+        h.shift = 1;
+        h.user = 1;
+        h.totals = CalcTotals({{1150, 1}, {300, 1}}, table != 0, 16, 0, 0);
+        h.totals.items = 2;
+        return SaveInvoice(db(), h, e).invNo;
+    }
+    // Puts the invoice grid's cursor on invoice `n`.
+    void select(qint64 n)
+    {
+        auto *grid = w<DataGrid>("MSM");
+        for (int r = 0; r < grid->rows(); ++r)
+            if (grid->value(r, 1).toLongLong() == n) {
+                grid->setCurrentIndex(grid->model()->index(r, 1));
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("invoice %1 is not listed").arg(n)));
+    }
+    struct Rights {
+        Session &s;
+        std::array<SectionRight, 9> saved;
+        explicit Rights(Session &session) : s(session), saved(session.SectionRights) {}
+        ~Rights() { s.SectionRights = saved; }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Session::instance().CurrentShift = QStringLiteral("1      Morning");
+        m_main = std::make_unique<MainWindow>();
+        m_main->exitProgram = [] {};
+        RegisterScreens(*m_main);
+        m_main->show();
+        QApplication::setActiveWindow(m_main.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    }
+    void init()
+    {
+        QApplication::setActiveWindow(m_main.get());
+    }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        signOut();
+    }
+
+    void managerAndCashier_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("manager") << true;
+        QTest::newRow("cashier") << false;
+    }
+    void managerAndCashier()
+    {
+        QFETCH(bool, manager);
+        const qint64 today = sale(0);
+        Rights keep(Session::instance());
+        if (!manager) {
+            Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1] = SectionRight{};
+            Session::instance().SectionRights[int(RightsSection::SaleInvoice) - 1].Acc1 = false;
+        }
+        m_main->applyRights();
+        m_main->action(QStringLiteral("mnuInvoiceView"))->trigger();
+        InvoiceViewScreen *v = InvoiceViewScreen::instance();
+        QVERIFY(v);
+        v->ClearAll();
+        // A cashier has no date, no ticket frame, no Edit; cancelling needs the account right.
+        QCOMPARE(w<QDateEdit>("DTP")->isVisible(), manager);
+        QCOMPARE(w<QLabel>("Label1")->isVisible(), manager);
+        QCOMPARE(w<QGroupBox>("Frame2")->isVisible(), manager);
+        QCOMPARE(w<QPushButton>("WB1")->isVisible(), manager);
+        QCOMPARE(w<QPushButton>("WB2")->isEnabled(), manager);
+        QCOMPARE(m_main->action(QStringLiteral("mnuManageInvoice"))->isEnabled(), manager);
+        // Another day chosen: a manager sees that day, a cashier today's invoices still.
+        w<QDateEdit>("DTP")->setDate(QDate::currentDate().addDays(-3));
+        v->InvSummary();
+        QCOMPARE(w<DataGrid>("MSM")->rows() > 0, !manager);
+        w<QDateEdit>("DTP")->setDate(QDate::currentDate());
+        v->InvSummary();
+        select(today);
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
+        QCOMPARE(w<QLabel>("Label3")->text(), QStringLiteral("Total: 1450.00"));
+        QVERIFY(w<QLabel>("Label4")->text().startsWith(QLatin1String("Total Invoices: ")));
+        if (manager)
+            maybeScreenshots(m_main.get(), QStringLiteral("invoiceview"));
+        m_main->applyRights();
+    }
+
+    void cancellingAnInvoice()
+    {
+        ScriptedMessages messages;
+        const qint64 open = sale(7);
+        const qint64 paid = sale(0);
+        QVERIFY(!ReceiveInvoice(db(), paid, 1450).refused());
+        InvoiceScreen *inv = InvoiceScreen::open(m_main.get());
+        auto occupied = [&] {
+            QStringList tables;
+            auto *list = inv->findChild<QListWidget *>(QStringLiteral("List2"));
+            for (int i = 0; i < list->count(); ++i)
+                tables << list->item(i)->text().trimmed();
+            return tables;
+        };
+        inv->LoadSwapLists();
+        QVERIFY(occupied().contains(QStringLiteral("7")));
+        InvoiceViewScreen *v = InvoiceViewScreen::open(m_main.get());
+        // A paid sale is not cancelled.
+        select(paid);
+        QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("This invoice is already received. cannot Cancel it."));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Cancel"));
+        // Answered No: nothing happens.
+        select(open);
+        QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Do you want to cancel Invoice No:%1").arg(open));
+        QCOMPARE(count(QStringLiteral("SELECT Cancelled FROM InvM WHERE InvNo = ?"), {open}), 0);
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoice Cancelled"));
+        QCOMPARE(count(QStringLiteral("SELECT Cancelled FROM InvM WHERE InvNo = ?"), {open}), 1);
+        // Its table is free on the invoice screen; it is no longer offered to load.
+        QVERIFY(!occupied().contains(QStringLiteral("7")));
+        select(open);
+        QCOMPARE(w<DataGrid>("MSM")->text(w<DataGrid>("MSM")->currentIndex().row(), 13), QStringLiteral("True"));
+        QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("This invoice is already Cancelled. cannot Cancel it again."));
+        // Edit, Print and Order Print do nothing on it.
+        const int shown = int(messages.shown.size());
+        report::RecordingPrintTarget printer;
+        for (const char *b : {"WB1", "WB3", "WB4"})
+            QTest::mouseClick(w<QPushButton>(b), Qt::LeftButton);
+        QCOMPARE(int(messages.shown.size()), shown);
+        QVERIFY(printer.printed.isEmpty());
+        QVERIFY(v->isVisible());
+    }
+
+    void reprintsAndLoadingBack()
+    {
+        ScriptedMessages messages;
+        report::RecordingPrintTarget printer;
+        Session::instance().LaserPrinter = true;
+        Session::instance().PrintDirect = false;
+        const qint64 n = sale(9, {QStringLiteral("61"), QStringLiteral("62")});
+        InvoiceViewScreen::open(m_main.get());
+        select(n);
+        QTest::mouseClick(w<QPushButton>("WB3"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptInvL"));
+        QVERIFY(viewer);
+        const QString text = viewer->model().allText();
+        // The reprint's note has one blank after "instructions", the invoice screen's two.
+        QVERIFY2(text.contains(QLatin1String("Note: As per KPRA instructions 16% STS charges are applied.")), qPrintable(text));
+        for (const char *t : {"Table 9", "Dine In", "Morning", "CLASSIC BURGER", "1682.00"})
+            QVERIFY2(text.contains(QLatin1String(t)), t);
+        viewer->hide();
+        QTest::mouseClick(w<QPushButton>("WB4"), Qt::LeftButton);
+        QCOMPARE(printer.printed.size(), 1);
+        const QString ticket = printer.printed.last().allText();
+        QCOMPARE(printer.printed.last().layout, QStringLiteral("rptOrdP"));
+        for (const char *t : {"Tom Becker", "61, 62", "CAPPUCCINO"})
+            QVERIFY2(ticket.contains(QLatin1String(t)), t);
+        // Edit loads it into the invoice screen.
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        InvoiceScreen *inv = InvoiceScreen::instance();
+        QVERIFY(inv && inv->editMode());
+        QCOMPARE(inv->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QString::number(n));
+        inv->ClearAll();
+    }
+
+    void ticketNumbersByScreen()
+    {
+        ScriptedMessages messages;
+        const qint64 n = sale(0, {QStringLiteral("71"), QStringLiteral("72")});
+        InvoiceViewScreen *v = InvoiceViewScreen::open(m_main.get());
+        v->ClearAll();
+        QTest::mouseClick(w<QRadioButton>("Option1_1"), Qt::LeftButton);  // by invoice number
+        QVERIFY(w<QLineEdit>("Text1")->isVisible());
+        QVERIFY(!w<QDateEdit>("DTQ")->isVisible());
+        QTest::keyClicks(w<QLineEdit>("Text1"), QString::number(n));
+        auto *grid = w<DataGrid>("MSQ");
+        QCOMPARE(grid->rows(), 2);
+        QVERIFY(!w<QPushButton>("WanButton2")->isEnabled());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 3)).center());
+        QCOMPARE(grid->text(1, 3), QStringLiteral("72"));
+        QVERIFY(w<QPushButton>("WanButton2")->isEnabled());
+        QVERIFY(!w<QPushButton>("WanButton3")->isEnabled());
+        // No reason: refused after the Yes, the focus in the remarks box.
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WanButton2"), Qt::LeftButton);
+        QCOMPARE(messages.shown.at(messages.shown.size() - 2).text, QStringLiteral("Do you want to cancel QT# 72 ?"));
+        QCOMPARE(messages.lastText(), QStringLiteral("Enter remarks about Cancellation the selected QT# ?"));
+        QCOMPARE(messages.shown.last().icon, MsgIcon::Error);
+        QCOMPARE(QApplication::focusWidget(), w<QLineEdit>("Text2"));
+        QTest::keyClicks(w<QLineEdit>("Text2"), QStringLiteral("Cook never got it"));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WanButton2"), Qt::LeftButton);
+        QCOMPARE(grid->text(1, 4), QStringLiteral("1"));
+        QCOMPARE(grid->text(1, 5), QStringLiteral("Cook never got it"));
+        QVERIFY(!w<QPushButton>("WanButton2")->isEnabled());
+        QVERIFY(w<QPushButton>("WanButton3")->isEnabled());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo FROM InvM WHERE InvNo = ?"), {n}).toString(), QStringLiteral("71"));
+        // The report of cancelled numbers lists it.
+        QTest::mouseClick(w<QPushButton>("WanButton4"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptQtCancel"));
+        QVERIFY(viewer);
+        const QString text = viewer->model().allText();
+        for (const QString &t : {QStringLiteral("From Date : "), QStringLiteral("Cook never got it"), QStringLiteral("Reporting Date: ")})
+            QVERIFY2(text.contains(t), qPrintable(t));
+        viewer->hide();
+        // Re-instated.
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WanButton3"), Qt::LeftButton);
+        QCOMPARE(messages.shown.at(messages.shown.size() - 1).text, QStringLiteral("Do you want to Re-instate QT# 72 ?"));
+        QCOMPARE(grid->text(1, 4), QStringLiteral("0"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo FROM InvM WHERE InvNo = ?"), {n}).toString(), QStringLiteral("71, 72"));
+        maybeScreenshots(m_main.get(), QStringLiteral("invoiceview-qt"));
+        // The audit trail of these days shows both.
+        int trailRows = -1;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            trailRows = dialog->findChild<DataGrid *>(QStringLiteral("MSA"))->rows();
+            maybeScreenshots(dialog, QStringLiteral("audittrail"));
+            dialog->accept();
+        });
+        QTest::mouseClick(w<QPushButton>("cmdAuditTrail"), Qt::LeftButton);
+        QVERIFY(trailRows >= 2);
+    }
+
+    void clearingOldInvoices()
+    {
+        ScriptedMessages messages;
+        // Last month's sale, received, and an open one of today.
+        const qint64 old = sale(0);
+        execute(db(), QStringLiteral("UPDATE InvM SET Dat = ? WHERE InvNo = ?"), {QDate::currentDate().addMonths(-1), old});
+        QVERIFY(!ReceiveInvoice(db(), old, 1450).refused());
+        const qint64 open = sale(11);
+        m_main->applyRights();
+        QVERIFY(m_main->action(QStringLiteral("mnuManageInvoice"))->isEnabled());
+        m_main->action(QStringLiteral("mnuManageInvoice"))->trigger();
+        ClearInvoicesScreen *c = ClearInvoicesScreen::instance();
+        QVERIFY(c);
+        auto *day = c->findChild<QDateEdit *>(QStringLiteral("DTP"));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(day->date(), QDate(today.year(), today.month(), 1));
+        QVERIFY(day->isEnabled());
+        auto *number = c->findChild<QLineEdit *>(QStringLiteral("Text1"));
+        QVERIFY(!number->isEnabled());
+        QVERIFY(!number->text().isEmpty());
+        maybeScreenshots(m_main.get(), QStringLiteral("clearinvoices"));
+        // By number, left blank: refused.
+        QTest::mouseClick(c->findChild<QRadioButton *>(QStringLiteral("Option1")), Qt::LeftButton);
+        number->clear();
+        QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Enter Invoice Number please."));
+        QCOMPARE(QApplication::focusWidget(), number);
+        // By date, answered Yes: last month's invoice goes, today's open one stays.
+        QTest::mouseClick(c->findChild<QRadioButton *>(QStringLiteral("Option2")), Qt::LeftButton);
+        messages.answer(true);
+        QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(messages.shown.at(messages.shown.size() - 2).text, QStringLiteral("Do you want to proceed?"));
+        QVERIFY(messages.lastText().startsWith(QLatin1String("Invoices deleted.")));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Deleted"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {old}), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {open}), 1);
+        // Without the manager's rights the screen does not open.
+        Rights keep(Session::instance());
+        Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1].EDT = false;
+        m_main->applyRights();
+        QVERIFY(!m_main->action(QStringLiteral("mnuManageInvoice"))->isEnabled());
+        QVERIFY(!ClearInvoicesScreen::open(m_main.get()));
+        QCOMPARE(messages.lastText(), QStringLiteral("Only a manager can clear invoices."));
+    }
+};
+
+QTEST_MAIN(TestInvoiceViewScreen)
+#include "tst_invoiceviewscreen.moc"
