@@ -458,18 +458,26 @@ void InvoiceViewScreen::qtRowChosen()
     m_qtReinstate->setEnabled(cancelled);
 }
 
-void InvoiceViewScreen::cancelQt()
+void InvoiceViewScreen::cancelQt() { changeQt(true); }
+void InvoiceViewScreen::reinstateQt() { changeQt(false); }
+
+void InvoiceViewScreen::changeQt(bool cancel)
 {
     const QModelIndex i = m_qts->currentIndex();
-    if (!i.isValid() || m_qts->rows() == 0 || !m_qtCancel->isEnabled())
+    QPushButton *pressed = cancel ? m_qtCancel : m_qtReinstate;
+    if (!i.isValid() || m_qts->rows() == 0 || !pressed->isEnabled())
         return;
     const int row = i.row();
     const qint64 n = m_qts->value(row, ColQtInvNo).toLongLong();
     const QString qt = m_qts->text(row, ColQtNo);
-    if (!AskYesNo(tr("Do you want to cancel QT# ") + qt + QStringLiteral(" ?"), tr("Cancel")))
+    const bool yes = cancel ? AskYesNo(tr("Do you want to cancel QT# ") + qt + QStringLiteral(" ?"), tr("Cancel"))
+                            : AskYesNo(tr("Do you want to Re-instate QT# ") + qt + QStringLiteral(" ?"), tr("Re-Instate"));
+    if (!yes)
         return;
     Refusal r;
-    if (!Guarded([&] { r = CancelQt(conn(), n, qt, m_remarks->text(), Actor::current()); }))
+    if (!Guarded([&] {
+            r = cancel ? CancelQt(conn(), n, qt, m_remarks->text(), Actor::current()) : ReinstateQt(conn(), n, qt, Actor::current());
+        }))
         return;
     if (r.refused()) {
         ShowMessage(r.message, r.warning ? MsgIcon::Warning : MsgIcon::Error, r.title);
@@ -477,30 +485,8 @@ void InvoiceViewScreen::cancelQt()
             m_remarks->setFocus();
         return;
     }
-    m_remarks->clear();
-    searchQt();
-    m_qts->setCurrentIndex(m_qts->model()->index(std::min(row, m_qts->rows() - 1), ColQtNo));
-    qtRowChosen();
-    InvSummary();
-}
-
-void InvoiceViewScreen::reinstateQt()
-{
-    const QModelIndex i = m_qts->currentIndex();
-    if (!i.isValid() || m_qts->rows() == 0 || !m_qtReinstate->isEnabled())
-        return;
-    const int row = i.row();
-    const qint64 n = m_qts->value(row, ColQtInvNo).toLongLong();
-    const QString qt = m_qts->text(row, ColQtNo);
-    if (!AskYesNo(tr("Do you want to Re-instate QT# ") + qt + QStringLiteral(" ?"), tr("Re-Instate")))
-        return;
-    Refusal r;
-    if (!Guarded([&] { r = ReinstateQt(conn(), n, qt, Actor::current()); }))
-        return;
-    if (r.refused()) {
-        ShowMessage(r.message, r.warning ? MsgIcon::Warning : MsgIcon::Error, r.title);
-        return;
-    }
+    if (cancel)
+        m_remarks->clear();
     searchQt();
     m_qts->setCurrentIndex(m_qts->model()->index(std::min(row, m_qts->rows() - 1), ColQtNo));
     qtRowChosen();

@@ -48,6 +48,7 @@ private:
     void applyRights();
     void showLines();
     void qtRowChosen();
+    void changeQt(bool cancel);
     bool selectedCancelled() const;
     // The day listed: the date picker's for a manager, else today.
     QDate listedDay() const;

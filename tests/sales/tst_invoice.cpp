@@ -41,17 +41,7 @@ class TestInvoice : public QObject {
         return h;
     }
 
-    // Every stock figure in loose units: "code" for the main store, "code@section" for a section.
-    QMap<QString, double> stockFigures()
-    {
-        QMap<QString, double> figures;
-        Query q(db());
-        q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock UNION ALL "
-                              "SELECT Code || '@' || CAST(SecID AS TEXT), COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStockBal"));
-        while (q.next())
-            figures.insert(q.value(0).toString(), q.value(1).toDouble());
-        return figures;
-    }
+    QMap<QString, double> stockFigures() { return StockFigures(db()); }
     // A take-away sale on connection `c`: the listed menu items, one each.
     SaveResult sell(const QSqlDatabase &c, int user, const QString &qt, const QStringList &items)
     {

@@ -51,25 +51,8 @@ class TestInvoiceView : public QObject {
         return r.refusal.refused() ? 0 : r.invNo;
     }
 
-    QMap<QString, double> stockFigures() const
-    {
-        QMap<QString, double> figures;
-        Query q(db());
-        q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock UNION ALL "
-                              "SELECT Code || '@' || CAST(SecID AS TEXT), COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStockBal"));
-        while (q.next())
-            figures.insert(q.value(0).toString(), q.value(1).toDouble());
-        return figures;
-    }
-    static QString difference(const QMap<QString, double> &a, const QMap<QString, double> &b)
-    {
-        if (a.keys() != b.keys())
-            return QStringLiteral("different items");
-        for (auto it = a.cbegin(); it != a.cend(); ++it)
-            if (qAbs(it.value() - b.value(it.key())) > 1e-6)
-                return QStringLiteral("%1: %2 then %3").arg(it.key()).arg(it.value()).arg(b.value(it.key()));
-        return {};
-    }
+    QMap<QString, double> stockFigures() const { return StockFigures(db()); }
+    static QString difference(const QMap<QString, double> &a, const QMap<QString, double> &b) { return StockDifference(a, b); }
 
 private slots:
     void initTestCase()

@@ -181,3 +181,24 @@ void maybeScreenshots(QWidget *window, const QString &name)
     }
     window->resize(before);
 }
+
+QMap<QString, double> StockFigures(const QSqlDatabase &db)
+{
+    QMap<QString, double> figures;
+    qm::Query q(db);
+    q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock UNION ALL "
+                          "SELECT Code || '@' || CAST(SecID AS TEXT), COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStockBal"));
+    while (q.next())
+        figures.insert(q.value(0).toString(), q.value(1).toDouble());
+    return figures;
+}
+
+QString StockDifference(const QMap<QString, double> &before, const QMap<QString, double> &after)
+{
+    if (before.keys() != after.keys())
+        return QStringLiteral("different items");
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (qAbs(it.value() - after.value(it.key())) > 1e-6)
+            return QStringLiteral("%1: %2 then %3").arg(it.key()).arg(it.value()).arg(after.value(it.key()));
+    return {};
+}

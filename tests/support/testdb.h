@@ -1,6 +1,7 @@
 #pragma once
 #include "db/datasource.h"
 #include "db/sqlerror.h"
+#include <QMap>
 #include <QSqlDatabase>
 #include <QObject>
 #include <QTemporaryDir>
@@ -64,6 +65,12 @@ protected:
 // window sizes as NAME-WxH.png there, to look at; otherwise does nothing.
 class QWidget;
 void maybeScreenshots(QWidget *window, const QString &name);
+
+// Every stock figure in loose units: "code" for the main store,
+// "code@section" for a section.
+QMap<QString, double> StockFigures(const QSqlDatabase &db);
+// The first figure that differs between two readings, empty when none does.
+QString StockDifference(const QMap<QString, double> &before, const QMap<QString, double> &after);
 
 // Gives the test process its own workstation folder.
 void useTemporaryWorkstation();
