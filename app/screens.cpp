@@ -2,6 +2,9 @@
 #include "masters/purchaserelated.h"
 #include "masters/salerelated.h"
 #include "sales/clearinvoicesscreen.h"
+#include "salesreports/cashscreens.h"
+#include "salesreports/modsalescreen.h"
+#include "salesreports/salereportscreen.h"
 #include "sales/invoicescreen.h"
 #include "sales/invoiceviewscreen.h"
 #include "shell/mainwindow.h"
@@ -17,6 +20,10 @@ void RegisterScreens(MainWindow &main)
     main.setClearInvoice([frame] { sales::InvoiceScreen::open(frame)->ClearF12(); });
     main.registerScreen(Screen::InvoiceView, [frame](int) { sales::InvoiceViewScreen::open(frame); });
     main.registerScreen(Screen::ManageInvoice, [frame](int) { sales::ClearInvoicesScreen::open(frame); });
+    main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });
+    main.registerScreen(Screen::CashCrossCheck, [frame](int) { salesreports::DailyCashScreen::open(frame); });
+    main.registerScreen(Screen::SaleReport, [frame](int) { salesreports::SaleReportScreen::open(frame); });
+    main.registerScreen(Screen::ModOfSale, [frame](int) { salesreports::ModSaleScreen::open(frame); });
 }
 
 } // namespace qm

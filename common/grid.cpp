@@ -23,6 +23,39 @@ void GridModel::clear()
     endResetModel();
 }
 
+namespace {
+// Fractional columns that hold counts rather than money.
+bool isQuantity(const QString &field)
+{
+    static const QStringList quantities{QStringLiteral("qty"), QStringLiteral("units"), QStringLiteral("pqty"),
+                                            QStringLiteral("unitdiv"), QStringLiteral("pack"), QStringLiteral("qtypu"),
+                                            QStringLiteral("perrec"), QStringLiteral("unt"), QStringLiteral("netqty"),
+                                            QStringLiteral("opqty"), QStringLiteral("opunits"), QStringLiteral("minqty"),
+                                            QStringLiteral("qtyus"), QStringLiteral("unitus"), QStringLiteral("qpr"),
+                                            QStringLiteral("upr"), QStringLiteral("qti"), QStringLiteral("uti"),
+                                            QStringLiteral("persons"), QStringLiteral("multiple")};
+    return quantities.contains(field.toLower());
+}
+} // namespace
+
+void GridModel::setRows(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    empty();
+    m_fields = int(fields.size());
+    m_money << false;
+    for (const QString &f : fields) {
+        m_headers << f;
+        m_money << !isQuantity(f);
+    }
+    for (const QVariantList &row : rows) {
+        for (int i = 0; i < m_fields; ++i)
+            m_cells.push_back(row.value(i));
+        ++m_rows;
+    }
+    endResetModel();
+}
+
 void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
     beginResetModel();
@@ -32,18 +65,10 @@ void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         q.exec(sql, binds);
         const QSqlRecord rec = q.record();
         m_fields = rec.count();
-        // Fractional columns that hold counts rather than money.
-        static const QStringList quantities{QStringLiteral("qty"), QStringLiteral("units"), QStringLiteral("pqty"),
-                                            QStringLiteral("unitdiv"), QStringLiteral("pack"), QStringLiteral("qtypu"),
-                                            QStringLiteral("perrec"), QStringLiteral("unt"), QStringLiteral("netqty"),
-                                            QStringLiteral("opqty"), QStringLiteral("opunits"), QStringLiteral("minqty"),
-                                            QStringLiteral("qtyus"), QStringLiteral("unitus"), QStringLiteral("qpr"),
-                                            QStringLiteral("upr"), QStringLiteral("qti"), QStringLiteral("uti"),
-                                            QStringLiteral("persons"), QStringLiteral("multiple")};
         m_money << false;  // the serial column
         for (int i = 0; i < m_fields; ++i) {
             m_headers << rec.fieldName(i);
-            m_money << !quantities.contains(rec.fieldName(i).toLower());
+            m_money << !isQuantity(rec.fieldName(i));
         }
         while (q.next()) {
             for (int i = 0; i < m_fields; ++i)

@@ -20,6 +20,8 @@ public:
     // and then leaves the grid empty with a header row only.
     void load(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
     void clear();
+    // Rows already in memory, shown as a result of those fields would be.
+    void setRows(const QStringList &fields, const QList<QVariantList> &rows);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

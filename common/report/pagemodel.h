@@ -16,6 +16,7 @@ struct Item {
     double fontSize = 9;
     bool bold = false;
     bool framed = false;
+    bool condensed = false;  // the narrow face of the report font
 };
 
 struct Page {

@@ -51,7 +51,7 @@ void paintPage(QPainter &p, const PageModel &model, int page, double k)
             break;
         }
         case Item::Text: {
-            font = reportFont(qRound(item.fontSize * k), item.bold);
+            font = reportFont(qRound(item.fontSize * k), item.bold, item.condensed);
             // The pages are set to fit; a screen's coarser pixels can still
             // make a text a hair wider, and then it shrinks a little.
             for (int px = font.pixelSize(); px > 1; --px) {

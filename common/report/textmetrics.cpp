@@ -12,29 +12,29 @@ namespace {
 constexpr double Pixels = 4;
 }
 
-QFont reportFont(int pixels, bool bold)
+QFont reportFont(int pixels, bool bold, bool condensed)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(condensed ? QStringLiteral("DejaVu Sans Condensed") : QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(1, pixels));
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-double textWidth(const QString &text, double points, bool bold)
+double textWidth(const QString &text, double points, bool bold, bool condensed)
 {
     if (text.isEmpty())
         return 0;
     // Fonts need the GUI side of Qt; a console run without it (nothing to
     // paint then) uses a generous estimate.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return text.size() * points * (bold ? 0.68 : 0.62);
+        return text.size() * points * (bold ? 0.68 : 0.62) * (condensed ? 0.9 : 1);
     const int pixels = std::max(1, int(std::lround(points * Pixels)));
     static QHash<int, QFontMetricsF> metrics;
-    const int key = pixels * 2 + (bold ? 1 : 0);
+    const int key = pixels * 4 + (bold ? 1 : 0) + (condensed ? 2 : 0);
     auto it = metrics.find(key);
     if (it == metrics.end())
-        it = metrics.insert(key, QFontMetricsF(reportFont(pixels, bold)));
+        it = metrics.insert(key, QFontMetricsF(reportFont(pixels, bold, condensed)));
     return it->horizontalAdvance(text) * (points * Pixels / pixels) / Pixels;
 }
 

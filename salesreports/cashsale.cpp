@@ -1,0 +1,98 @@
+#include "salesreports/cashsale.h"
+#include "db/query.h"
+#include <QLocale>
+#include <cmath>
+
+namespace qm::salesreports {
+
+namespace {
+// Invoices that count as a sale: not cancelled and with lines.
+const QString kValid = QStringLiteral("FROM QSaleInvM WHERE Dat >= ? AND Dat <= ? AND COALESCE(Cancelled, 0) = 0 "
+                                      "AND InvNo IN (SELECT InvNo FROM Invoice GROUP BY InvNo HAVING COUNT(SNO) > 0) ");
+} // namespace
+
+GridQuery CashSaleList(const QDate &from, const QDate &to)
+{
+    return {QStringLiteral("SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, "
+                           "WaiterName AS Waiter, NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec, Locked, "
+                           "Cancelled, ShiftName ") + kValid + QStringLiteral("ORDER BY InvNo DESC"),
+            {from, to}};
+}
+
+GridQuery CashSaleReport(const QDate &from, const QDate &to)
+{
+    return {QStringLiteral("SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, "
+                           "WaiterName AS Waiter, NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec ") + kValid
+                + QStringLiteral("ORDER BY InvNo"),
+            {from, to}};
+}
+
+CashStrip SumCashRows(const QList<CashRow> &rows)
+{
+    // Whole after every row, halves to even.
+    auto add = [](double &sum, double v) { sum = std::nearbyint(sum + v); };
+    CashStrip s;
+    for (const CashRow &r : rows) {
+        add(s.total, r.total);
+        add(s.sts, r.sts);
+        add(s.serviceCharge, r.serviceCharge);
+        add(s.discount, r.discount);
+        add(s.received, r.received);
+        ++s.records;
+    }
+    return s;
+}
+
+QString CashStrip::text() const
+{
+    auto n = [](double v) { return QString::number(v, 'f', 0); };
+    return QStringLiteral("  Records : %1      TOTAL : %2      Discount : %3      Net.Sale : %4       Service Ch: %5       "
+                          "STS : %6       G.Total : %7        Net Received : %8")
+        .arg(records)
+        .arg(n(total), n(discount), n(total - discount), n(serviceCharge), n(sts), n(total + serviceCharge + sts - discount),
+             n(received));
+}
+
+qint64 NewestDailyCash(const QSqlDatabase &db)
+{
+    return scalar(db, QStringLiteral("SELECT COALESCE(MAX(SNO), 0) FROM DailyCash")).toLongLong();
+}
+
+DailyCashDay DailyCashRow(const QSqlDatabase &db, qint64 sno)
+{
+    DailyCashDay d;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT SNO, Dat, ETime, InvNo, Total, STS, Disc, ServiceCh, Net, Rec, Difference FROM DailyCash "
+                          "WHERE SNO = ?"), {sno});
+    if (!q.next())
+        return d;
+    d.found = true;
+    d.sno = q.value(0).toLongLong();
+    const QVariant day = q.value(1);
+    d.day = day.typeId() == QMetaType::QString ? QDate::fromString(day.toString().left(10), Qt::ISODate) : day.toDate();
+    d.time = q.value(2).toString();
+    d.invoices = q.value(3).toLongLong();
+    d.total = q.value(4).toDouble();
+    d.sts = q.value(5).toDouble();
+    d.discount = q.value(6).toDouble();
+    d.serviceCharge = q.value(7).toDouble();
+    d.net = q.value(8).toDouble();
+    d.received = q.value(9).toDouble();
+    d.difference = q.value(10).toDouble();
+    return d;
+}
+
+GridQuery DailyCashHistory()
+{
+    return {QStringLiteral("SELECT SNO, Dat, ETime, InvNo AS Invoices, Total, STS, Disc AS DIsc, ServiceCh, Net, Rec, Difference "
+                           "FROM DailyCash ORDER BY SNO DESC LIMIT 100"),
+            {}};
+}
+
+bool SaveDailyCash(const QSqlDatabase &db, qint64 sno, double received, const QTime &now)
+{
+    return execute(db, QStringLiteral("UPDATE DailyCash SET ETime = ?, Rec = ?, Difference = ? - COALESCE(Net, 0) WHERE SNO = ?"),
+                   {now.toString(QStringLiteral("HH:mm:ss")), received, received, sno}) == 1;
+}
+
+} // namespace qm::salesreports

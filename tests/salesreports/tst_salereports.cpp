@@ -1,0 +1,291 @@
+#include "common/helpers.h"
+#include "common/report/textmetrics.h"
+#include "db/query.h"
+#include "reports/layouts.h"
+#include "common/report/engine.h"
+#include "salesreports/cashsale.h"
+#include "salesreports/dailycash.h"
+#include "salesreports/modsale.h"
+#include "db/connection.h"
+#include <barrier>
+#include <thread>
+#include "salesreports/salereport.h"
+#include "salesreports/summarypage.h"
+#include "support/testdb.h"
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::salesreports;
+
+// The cash sale list and daily cash, the sale report's lists and reports,
+// and the period summary, on a small fixture of known invoices.
+class TestSaleReports : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) const { return scalar(db(), sql, binds).toLongLong(); }
+    qint64 rows(const GridQuery &q) const
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM (") + q.sql.section(QStringLiteral(" ORDER BY "), 0, 0) + QStringLiteral(") x"),
+                     q.binds);
+    }
+    const QDate d1{2024, 3, 5}, d2{2024, 3, 6};
+
+    void invoice(qint64 n, const QDate &day, int shift, int order, double rec, bool cancelled, double disc, double stax,
+                 const QList<std::tuple<QString, double, int>> &lines)
+    {
+        double total = 0;
+        int sno = 0;
+        for (const auto &[code, rate, qty] : lines) {
+            execute(db(), QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
+                                         "SELECT ?, ?, MCode, MName, Cost, ?, ?, ?, 0 FROM MenuItem WHERE MCode = ?"),
+                    {n, ++sno, rate, qty, rate * qty, code});
+            total += rate * qty;
+        }
+        execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, WID, SIT, Persons, QtNo, NTotal, Disc, Stax, "
+                                     "ServiceCh, Rec, UID, Locked, Cancelled) VALUES (?, ?, ?, ?, ?, 1, ?, 1, ?, ?, ?, ?, 0, ?, 1, ?, ?)"),
+                {n, day, QTime(12, 0), order == 1 ? 3 : 0, order, shift, QString::number(n), total, disc, stax, rec,
+                 rec > 0 || cancelled ? 0 : 1, cancelled ? 1 : 0});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+        // 1: day 1, morning, dine-in, received: a burger and a cappuccino, 100 off, 184 STS.
+        invoice(1, d1, 1, 1, 1334, false, 100, 184, {{QStringLiteral("201"), 1150, 1}, {QStringLiteral("402"), 300, 1}});
+        // 2: day 1, evening, take-away, open: tomato soup.
+        invoice(2, d1, 2, 2, 0, false, 0, 0, {{QStringLiteral("101"), 450, 2}});
+        // 3: day 2, morning, take-away, open: the burger at another rate.
+        invoice(3, d2, 1, 2, 0, false, 0, 0, {{QStringLiteral("201"), 1000, 1}});
+        // 4: day 1, morning, cancelled: a cappuccino.
+        invoice(4, d1, 1, 2, 0, true, 0, 0, {{QStringLiteral("402"), 300, 1}});
+        // 5: day 1, without lines.
+        invoice(5, d1, 1, 2, 0, false, 0, 0, {});
+        execute(db(), QStringLiteral("INSERT INTO ExpHead VALUES (1, 'Utilities')"));
+        execute(db(), QStringLiteral("INSERT INTO Exp VALUES (1, ?, 1, 'Utilities', 'Gas', 200, 1)"), {d1});
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void cashSaleList()
+    {
+        // Cancelled invoices and those without lines are left out; open ones stay.
+        QCOMPARE(rows(CashSaleList(d1, d2)), 3);
+        QCOMPARE(rows(CashSaleList(d1, d1)), 2);
+        QCOMPARE(rows(CashSaleReport(d1, d2)), 3);
+    }
+
+    void stripSums_data()
+    {
+        QTest::addColumn<QList<double>>("totals");
+        QTest::addColumn<double>("sum");
+        QTest::newRow("halves to even after every row") << QList<double>{0.5, 0.5, 1.5} << 2.0;
+        QTest::newRow("whole figures") << QList<double>{1150, 300, 900} << 2350.0;
+        QTest::newRow("a half on an odd sum") << QList<double>{1, 0.5} << 2.0;
+    }
+    void stripSums()
+    {
+        QFETCH(QList<double>, totals);
+        QFETCH(double, sum);
+        QList<CashRow> rows;
+        for (double t : totals)
+            rows << CashRow{t, 16, 0, 10, 0};
+        const CashStrip s = SumCashRows(rows);
+        QCOMPARE(s.total, sum);
+        QCOMPARE(s.records, int(totals.size()));
+        // Net.Sale is total less discount; G.Total adds service charge and STS.
+        QVERIFY(s.text().contains(QStringLiteral("Net.Sale : %1 ").arg(sum - s.discount)));
+        QVERIFY(s.text().contains(QStringLiteral("G.Total : %1 ").arg(sum + s.sts - s.discount)));
+    }
+
+    void dailyCash()
+    {
+        const QDate day(2024, 4, 2);
+        const QTime morning(8, 0);
+        // A day without invoices: a row of zeros for the cashier, left alone until the first sale.
+        QM_CHECK(RefreshDailyCash(db(), day, morning, 7));
+        const qint64 sno = NewestDailyCash(db());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DailyCash WHERE SNO = ? AND Net = 0 AND ByCashier = 7"), {sno}), 1);
+        invoice(20, day, 1, 2, 0, false, 0, 0, {{QStringLiteral("201"), 1150, 4}});
+        QM_CHECK(RefreshDailyCash(db(), day, morning, 7));
+        QCOMPARE(DailyCashRow(db(), sno).net, 4600.0);
+        // The cash counted is kept by later refreshes; the difference follows the net.
+        QVERIFY(SaveDailyCash(db(), sno, 4590, QTime(18, 0)));
+        QCOMPARE(DailyCashRow(db(), sno).difference, -10.0);
+        // The screen showed 4600, another till sold more meanwhile: the
+        // difference is taken against what is stored now.
+        invoice(21, day, 1, 2, 0, false, 0, 0, {{QStringLiteral("402"), 300, 1}});
+        QM_CHECK(RefreshDailyCash(db(), day, morning, 7));
+        const DailyCashDay refreshed = DailyCashRow(db(), sno);
+        QCOMPARE(refreshed.received, 4590.0);
+        QCOMPARE(refreshed.difference, -310.0);
+        QVERIFY(SaveDailyCash(db(), sno, 4900, QTime(19, 0)));
+        const DailyCashDay saved = DailyCashRow(db(), sno);
+        QCOMPARE(saved.difference, 0.0);
+        QCOMPARE(saved.time, QStringLiteral("19:00:00"));
+        QVERIFY(!SaveDailyCash(db(), sno + 10, 1, QTime(19, 0)));
+        QVERIFY(DifferenceAlarming(-10));
+        QVERIFY(!DifferenceAlarming(-9));
+        for (qint64 n : {20, 21}) {
+            execute(db(), QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {n});
+            execute(db(), QStringLiteral("DELETE FROM InvM WHERE InvNo = ?"), {n});
+        }
+    }
+
+    void saleListFilters_data()
+    {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("category");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<bool>("firstDayOnly");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("everything, cancelled lines too") << 0 << 0 << 0 << false << 5;
+        QTest::newRow("morning") << 1 << 0 << 0 << false << 4;
+        QTest::newRow("main course") << 0 << 2 << 0 << false << 2;
+        QTest::newRow("take-away") << 0 << 0 << 2 << false << 3;
+        QTest::newRow("morning hot drinks") << 1 << 4 << 0 << false << 2;
+        QTest::newRow("first day") << 0 << 0 << 0 << true << 4;
+        QTest::newRow("evening dine-in: none") << 2 << 0 << 1 << false << 0;
+    }
+    void saleListFilters()
+    {
+        QFETCH(int, shift);
+        QFETCH(int, category);
+        QFETCH(int, order);
+        QFETCH(bool, firstDayOnly);
+        QFETCH(int, lines);
+        const SaleFilter f{d1, firstDayOnly ? d1 : d2, shift, category, order};
+        QCOMPARE(rows(SaleList(f)), lines);
+        // The summaries total the same lines.
+        const double net = scalar(db(), QStringLiteral("SELECT COALESCE(SUM(NET), 0) FROM (") + SaleList(f).sql.section(QStringLiteral(" ORDER BY "), 0, 0)
+                                            + QStringLiteral(") x"), SaleList(f).binds).toDouble();
+        for (const GridQuery &q : {SaleSummaryByCategory(f), SaleSummaryByItem(f)})
+            QCOMPARE(scalar(db(), QStringLiteral("SELECT COALESCE(SUM(NT), 0) FROM (") + q.sql.section(QStringLiteral(" ORDER BY "), 0, 0)
+                                      + QStringLiteral(") x"), q.binds).toDouble(), net);
+    }
+
+    void groupedReport()
+    {
+        // Groups are the days and shifts with invoices; a category narrows only the lines.
+        const SaleFilter all{d1, d2, 0, 0, 0};
+        const SaleFilter starters{d1, d2, 0, 1, 0};
+        const FilterTexts t = FilterCaptions(all, {}, {}, {});
+        QCOMPARE(t.shift, QStringLiteral("Shifts: All Shifts "));
+        QCOMPARE(t.category, QStringLiteral("Category : All "));
+        QCOMPARE(t.orderType, QStringLiteral("Order Types : All  "));
+        for (const SaleFilter &f : {all, starters}) {
+            const GridQuery q = SaleGroupedReport(f);
+            report::Layout l = report::makeLayout(QStringLiteral("rptSaleRep"));
+            const QString text = report::render(l, report::load(db(), q.sql, q.binds), QDate(2024, 3, 7)).allText();
+            QCOMPARE(text.count(QStringLiteral("Total:")), 3 + 1);  // three groups and the report
+            QCOMPARE(text.contains(QLatin1String("CLASSIC BURGER")) || text.contains(QLatin1String("Classic Burger")), f.category == 0);
+            QVERIFY(text.contains(QLatin1String("Tomato Soup")) || text.contains(QLatin1String("TOMATO SOUP")));
+        }
+    }
+
+    void singleItemAtTwoRates()
+    {
+        QCOMPARE(rows(SingleItemSales(QStringLiteral("201"), d1, d2)), 2);
+        QVERIFY(MenuItemExists(db(), QStringLiteral(" 201 ")));
+        QVERIFY(!MenuItemExists(db(), QStringLiteral("999")));
+        QCOMPARE(CountItemMatches(db(), QStringLiteral("choc")), 1);  // the cake; hot chocolate does not start so
+        QCOMPARE(rows(ItemSearch(QStringLiteral("CHOC"))), CountItemMatches(db(), QStringLiteral("choc")));
+    }
+
+    void periodSummary()
+    {
+        const PeriodSummary s = SummaryFigures(db(), d1, d2);
+        QCOMPARE(s.grossSale, 1150.0 + 300 + 900 + 1000 + 300);
+        QCOMPARE(s.voids, 300.0);
+        QCOMPARE(s.received, 1450.0);
+        QCOMPARE(s.notReceived, 1900.0);  // the two open invoices
+        QCOMPARE(s.discount, 100.0);
+        QCOMPARE(s.taxable, 1450.0);
+        QCOMPARE(s.tax, 184.0);
+        QCOMPARE(s.expenses, 200.0);
+        QCOMPARE(s.orders, 5);
+        QCOMPARE(s.cancelledOrders, 1);
+        QCOMPARE(s.ordersReceived, 1);
+        QCOMPARE(s.netSale(), 3650.0 - 300 - 100);
+        QCOMPARE(s.averagePerOrder(), 1250.0);
+        QCOMPARE(s.categories.size(), 3);
+        QCOMPARE(s.orderTypes.size(), 2);
+        QCOMPARE(s.orderTypes.last().transactions, 3);  // take-away: invoices 2, 3 and 5
+
+        // Every invoice received: nothing is owed, whatever the discounts.
+        const PeriodSummary paid = SummaryFigures(db(), d1.addDays(-3), d1.addDays(-1));
+        QCOMPARE(paid.notReceived, 0.0);
+        QCOMPARE(paid.averagePerOrder(), 0.0);
+
+        const report::PageModel page = SummaryPage(s, QStringLiteral("Quillmark Café"), QStringLiteral("14 Harbour Street"), d1, d2,
+                                                   QDateTime(QDate(2024, 3, 7), QTime(9, 5)));
+        const QString text = page.allText();
+        for (const char *t : {"SUMMARY REPORT", "QUILLMARK CAFÉ", "Voids:\n-300.00", "Discount\n-100.00", "Total Not Received:\n1900.00",
+                              "G.Average per order:\n1250.00", "Orders Not Received:\n3", "Transactions:\n3", "07-Mar-2024"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+        // The figures end on one line, and none is cut.
+        QSet<int> rightEdges;
+        for (const report::Item &i : page.pages.first().items) {
+            QVERIFY(i.condensed);
+            QVERIFY2(report::textWidth(i.text, i.fontSize, i.bold, true) <= i.rect.width() + 0.01, qPrintable(i.text));
+            if (i.align == 2 && i.text != QStringLiteral("QUILLMARK CAFÉ") && i.text != QStringLiteral("14 Harbour Street"))
+                rightEdges << qRound(i.rect.right() * 10);
+        }
+        QCOMPARE(rightEdges.size(), 1);
+    }
+
+    void modeOfSale()
+    {
+        QCOMPARE(ModSaleMonths(db(), QStringLiteral("2024")), QStringList{QStringLiteral("March")});
+        const QList<ItemSale> main = ModSaleItems(db(), 2, QStringLiteral("2024"), {QStringLiteral("March")});
+        QCOMPARE(main.size(), 1);
+        QCOMPARE(main.first().netSale, 2150.0);  // two rates, the cancelled invoice left out
+        // No month ticked: the whole year.
+        QCOMPARE(ModSaleItems(db(), 2, QStringLiteral("2024"), {}).first().netSale, 2150.0);
+        QVERIFY(ModSaleItems(db(), 2, QStringLiteral("2024"), {QStringLiteral("May")}).isEmpty());
+        QVERIFY(ModSaleItems(db(), 2, QStringLiteral("2023"), {}).isEmpty());
+        const GridQuery report = ModSaleReport(4, QStringLiteral("2024"), {QStringLiteral("March")});
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SUM(NetSale) FROM (") + report.sql.section(QStringLiteral(" ORDER BY "), 0, 0)
+                                  + QStringLiteral(") x"), report.binds).toDouble(), 300.0);
+        QCOMPARE(ModSaleMonthsText({QStringLiteral("March"), QStringLiteral("April")}), QStringLiteral("Months :  March, April"));
+    }
+
+    void twoTillsChartAtOnce()
+    {
+        // Two workstations drawing different categories at the same moment each get their own figures.
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        auto till = [&](qint64 category, double expected) {
+            const QString name = QStringLiteral("chart%1").arg(category);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < 30; ++i) {
+                    const QList<ItemSale> items = ModSaleItems(c, category, QStringLiteral("2024"), {});
+                    if (items.size() != 1 || items.first().netSale != expected) {
+                        QMutexLocker lock(&guard);
+                        errors << QStringLiteral("category %1 drew %2 items").arg(category).arg(items.size());
+                        break;
+                    }
+                }
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 2, 2150.0), b(till, 4, 300.0);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        // The shared scratch table is not touched.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM General")), 0);
+    }
+};
+
+QTEST_MAIN(TestSaleReports)
+#include "tst_salereports.moc"

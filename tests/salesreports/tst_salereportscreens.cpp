@@ -1,0 +1,240 @@
+#include "app/screens.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/report/painter.h"
+#include "common/report/printing.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "db/query.h"
+#include "salesreports/cashscreens.h"
+#include "salesreports/modsalescreen.h"
+#include "salesreports/salereportscreen.h"
+#include "shell/mainwindow.h"
+#include "support/testdb.h"
+#include <QAction>
+#include <QBarSeries>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::salesreports;
+
+// The cash sale, daily cash, sale report and mode-of-sale screens, driven
+// as a manager and a cashier would, on a day of the demo café.
+class TestSaleReportScreens : public SignedInSuite {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> m_main;
+    template <class T> static T *w(QWidget *screen, const char *name) { return screen->findChild<T *>(QString::fromLatin1(name)); }
+    struct Rights {
+        Session &s;
+        std::array<SectionRight, 9> saved;
+        explicit Rights(Session &session) : s(session), saved(session.SectionRights) {}
+        ~Rights() { s.SectionRights = saved; }
+    };
+
+    void invoice(qint64 n, const QDate &day, double rec, const QString &code, double rate, int qty)
+    {
+        execute(db(), QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
+                                     "SELECT ?, 1, MCode, MName, Cost, ?, ?, ?, 0 FROM MenuItem WHERE MCode = ?"),
+                {n, rate, qty, rate * qty, code});
+        execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, WID, SIT, Persons, QtNo, NTotal, Disc, Stax, "
+                                     "ServiceCh, Rec, UID, Locked, Cancelled) VALUES (?, ?, ?, 0, 2, 1, 1, 1, ?, ?, 0, 0, 0, ?, 1, ?, 0)"),
+                {n, day, QTime(12, 0), QString::number(n), rate * qty, rec, rec > 0 ? 0 : 1});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        m_main = std::make_unique<MainWindow>();
+        m_main->exitProgram = [] {};
+        RegisterScreens(*m_main);
+        m_main->show();
+        QApplication::setActiveWindow(m_main.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        const QDate today = QDate::currentDate();
+        invoice(1, today, 2300, QStringLiteral("201"), 1150, 2);
+        invoice(2, today, 0, QStringLiteral("402"), 300, 3);
+        invoice(3, today.addDays(-1), 450, QStringLiteral("101"), 450, 1);
+    }
+    void init() { QApplication::setActiveWindow(m_main.get()); }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        signOut();
+    }
+
+    void cashSale()
+    {
+        m_main->action(QStringLiteral("mnuCashSale"))->trigger();
+        CashSaleScreen *s = CashSaleScreen::instance();
+        QVERIFY(s);
+        w<QDateEdit>(s, "Dt1")->setDate(QDate::currentDate().addDays(-1));
+        QTest::mouseClick(w<QPushButton>(s, "WB1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSM")->rows(), 3);
+        const QString strip = w<QLabel>(s, "Label4")->text();
+        QVERIFY2(strip.contains(QLatin1String("Records : 3")) && strip.contains(QLatin1String("TOTAL : 3650"))
+                     && strip.contains(QLatin1String("Net Received : 2750")), qPrintable(strip));
+        maybeScreenshots(m_main.get(), QStringLiteral("cashsale"));
+        QTest::mouseClick(w<QPushButton>(s, "WB2"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptcashSale"));
+        QVERIFY(viewer);
+        QVERIFY(viewer->model().allText().contains(QLatin1String("SALE REPORT")));
+        viewer->hide();
+    }
+
+    void dailyCash_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::newRow("manager") << true;
+        QTest::newRow("cashier") << false;
+    }
+    void dailyCash()
+    {
+        QFETCH(bool, manager);
+        ScriptedMessages messages;
+        Rights keep(Session::instance());
+        if (!manager)
+            Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1] = SectionRight{};
+        m_main->action(QStringLiteral("mnuCashCrossCheck"))->trigger();
+        DailyCashScreen *s = DailyCashScreen::instance();
+        QVERIFY(s);
+        s->ClearAll();
+        // Today's row, made by the screen's refresh: two invoices, 3200 net.
+        QCOMPARE(w<QLineEdit>(s, "Text4")->text(), QStringLiteral("2"));
+        QCOMPARE(w<QLineEdit>(s, "Text2")->text(), QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")));
+        for (const char *box : {"Text5", "Text6", "Text7", "Text8", "Text9", "Text11"})
+            QCOMPARE(w<QLineEdit>(s, box)->isVisible(), manager);
+        QCOMPARE(w<DataGrid>(s, "MSC")->isVisible(), manager);
+        // A cashier's received box sits on the second line.
+        if (!manager)
+            QCOMPARE(w<QLineEdit>(s, "Text10")->geometry().top(), w<QLineEdit>(s, "Text2")->geometry().top());
+        auto *received = w<QLineEdit>(s, "Text10");
+        received->setFocus();
+        received->selectAll();
+        QTest::keyClicks(received, QStringLiteral("31x90"));  // the letter is refused
+        QCOMPARE(received->text(), QStringLiteral("3190"));
+        QCOMPARE(w<QLineEdit>(s, "Text11")->text(), QStringLiteral("-10"));
+        QCOMPARE(w<QLineEdit>(s, "Text11")->palette().color(QPalette::Text), QColor(Qt::red));
+        received->setText(QStringLiteral("3191"));
+        QCOMPARE(w<QLineEdit>(s, "Text11")->palette().color(QPalette::Text), QColor(Qt::black));
+        if (manager)
+            maybeScreenshots(m_main.get(), QStringLiteral("dailycash"));
+        else
+            maybeScreenshots(m_main.get(), QStringLiteral("dailycash-cashier"));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to save?"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec || '|' || Difference FROM DailyCash WHERE SNO = ?"), {s->shownDay()}).toString()
+                     .remove(QStringLiteral(".0")), QStringLiteral("3191|-9"));
+        // An older day is shown, not saved.
+        if (s->shownDay() > 1) {
+            QTest::mouseClick(w<QToolButton>(s, "Command7"), Qt::LeftButton);
+            QVERIFY(!w<QPushButton>(s, "Command1")->isEnabled());
+            QVERIFY(w<QToolButton>(s, "Command8")->isEnabled());
+        }
+    }
+
+    void saleReport()
+    {
+        ScriptedMessages messages;
+        report::RecordingPrintTarget printer;
+        m_main->action(QStringLiteral("mnuSaleReport"))->trigger();
+        SaleReportScreen *s = SaleReportScreen::instance();
+        QVERIFY(s);
+        s->ClearAll();
+        QCOMPARE(w<QComboBox>(s, "Combo1")->currentText().trimmed(), QString());
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSL")->rows(), 2);
+        maybeScreenshots(m_main.get(), QStringLiteral("salereport"));
+        for (const auto &[button, layout, text] : {std::tuple{"Command2", "rptSaleRep", "Shifts: All Shifts "},
+                                                   std::tuple{"WanButton1", "rptSaleSummary", "Category : All "},
+                                                   std::tuple{"WanButton4", "rptSaleSummary2", "Order Types : All  "}}) {
+            QTest::mouseClick(w<QPushButton>(s, button), Qt::LeftButton);
+            report::ReportViewer *viewer = report::ReportViewer::existing(QString::fromLatin1(layout));
+            QVERIFY2(viewer, layout);
+            QVERIFY2(viewer->model().allText().contains(QLatin1String(text)), layout);
+            viewer->hide();
+        }
+        // Single item: a code that is no menu item is refused; one that is lists its rates.
+        QTabWidget *tabs = w<QTabWidget>(s, "SST");
+        tabs->setCurrentIndex(1);
+        auto *code = w<QLineEdit>(s, "Text1");
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("cap"));
+        QVERIFY(w<DataGrid>(s, "MSS")->isVisible());
+        QTest::keyClick(code, Qt::Key_Return);
+        QTest::keyClick(w<DataGrid>(s, "MSS"), Qt::Key_Return);
+        QCOMPARE(code->text(), QStringLiteral("402"));
+        QCOMPARE(w<QLineEdit>(s, "Text2")->text(), QStringLiteral("Cappuccino"));
+        QVERIFY(!w<DataGrid>(s, "MSS")->isVisible());
+        QTest::mouseClick(w<QPushButton>(s, "WanButton2"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MST")->rows(), 1);
+        code->setText(QStringLiteral("999"));
+        QTest::mouseClick(w<QPushButton>(s, "WanButton2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Item with code : 999 does not exist."));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Item??"));
+        // The period summary goes to the printer.
+        tabs->setCurrentIndex(2);
+        QTest::mouseClick(w<QPushButton>(s, "WanButton6"), Qt::LeftButton);
+        QCOMPARE(printer.printed.size(), 1);
+        const QString summary = printer.printed.first().allText();
+        QVERIFY(summary.contains(QLatin1String("SUMMARY REPORT")));
+        QVERIFY2(summary.contains(QLatin1String("Total Not Received:\n900.00")), qPrintable(summary));
+        tabs->setCurrentIndex(0);
+    }
+
+    void modeOfSale()
+    {
+        m_main->action(QStringLiteral("mnuModSale"))->trigger();
+        ModSaleScreen *s = ModSaleScreen::instance();
+        QVERIFY(s);
+        // Main Course (the second category) of this year: one item.
+        auto *category = w<QComboBox>(s, "Combo1");
+        category->setCurrentIndex(1);
+        QCOMPARE(s->items().size(), 1);
+        QCOMPARE(w<DataGrid>(s, "MSHG")->rows(), 1);
+        auto *bars = qobject_cast<QBarSeries *>(s->chartView()->chart()->series().value(0));
+        QVERIFY(bars);
+        QCOMPARE(bars->count(), 1);
+        // Unticking every month keeps the whole year.
+        auto *months = w<QListWidget>(s, "List1");
+        QVERIFY(months->count() >= 1);
+        for (int i = 0; i < months->count(); ++i)
+            months->item(i)->setCheckState(Qt::Unchecked);
+        QCOMPARE(s->items().size(), 1);
+        // Typing does not change the year.
+        const QString year = w<QComboBox>(s, "Combo2")->currentText();
+        QTest::keyClicks(w<QComboBox>(s, "Combo2"), QStringLiteral("19"));
+        QCOMPARE(w<QComboBox>(s, "Combo2")->currentText(), year);
+        QTest::mouseClick(w<QPushButton>(s, "WB1"), Qt::LeftButton);
+        QVERIFY(!s->rowsAsSeries());
+        maybeScreenshots(m_main.get(), QStringLiteral("modsale"));
+        QTest::mouseClick(w<QPushButton>(s, "WB2"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptSaleMod"));
+        QVERIFY(viewer);
+        bool picture = false;
+        for (const report::Item &i : viewer->model().pages.last().items)
+            picture = picture || (i.type == report::Item::Image && QFileInfo(i.text).size() > 0);
+        QVERIFY(picture);
+        QVERIFY(viewer->model().allText().contains(QLatin1String("Months : ")));
+        const QString out = qEnvironmentVariable("QM_SCREENSHOTS");
+        if (!out.isEmpty())
+            report::writePdf(viewer->model(), QDir(out).filePath(QStringLiteral("rptSaleMod.pdf")));
+        viewer->hide();
+    }
+};
+
+QTEST_MAIN(TestSaleReportScreens)
+#include "tst_salereportscreens.moc"
