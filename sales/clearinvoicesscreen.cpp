@@ -3,6 +3,7 @@
 #include "common/keyfilters.h"
 #include "common/messages.h"
 #include "common/screenhost.h"
+#include "common/screenparts.h"
 #include "common/session.h"
 #include "sales/invoiceview.h"
 #include <QApplication>
@@ -43,15 +44,8 @@ ClearInvoicesScreen *ClearInvoicesScreen::open(ScreenHost *main)
         ShowMessage(QObject::tr("Only a manager can clear invoices."), MsgIcon::Warning, QObject::tr("Clear Invoices"));
         return nullptr;
     }
-    if (!theScreen()) {
-        theScreen() = new ClearInvoicesScreen(main);
-        main->addChild(theScreen());
-    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(theScreen()->parentWidget())) {
-        frame->showMaximized();
-        frame->raise();
-    }
+    showChild<ClearInvoicesScreen>(main, theScreen(), [main] { return new ClearInvoicesScreen(main); });
     theScreen()->load();
-    theScreen()->activateWindow();
     return theScreen();
 }
 
@@ -115,12 +109,7 @@ ClearInvoicesScreen::ClearInvoicesScreen(ScreenHost *main) : QWidget(main->hostW
 
     connect(m_byNumber, &QRadioButton::toggled, this, &ClearInvoicesScreen::chooseOption);
     connect(m_proceed, &QPushButton::clicked, this, &ClearInvoicesScreen::proceed);
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 }
 
 void ClearInvoicesScreen::load()

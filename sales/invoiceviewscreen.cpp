@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/report/showreport.h"
 #include "common/screenhost.h"
+#include "common/screenparts.h"
 #include "common/session.h"
 #include "reports/layouts.h"
 #include "sales/invoiceprint.h"
@@ -44,22 +45,7 @@ enum InvoiceColumn { ColInvNo = 1, ColTotal = 7, ColCancelled = 13 };
 // Columns of the QT grid.
 enum QtColumn { ColQtInvNo = 2, ColQtNo = 3, ColQtCancelled = 4 };
 
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The columns' widths, widened where a heading or value needs more.
 void setWidths(DataGrid *grid, const QList<int> &twips)
@@ -75,19 +61,12 @@ InvoiceViewScreen *InvoiceViewScreen::instance() { return theScreen(); }
 
 InvoiceViewScreen *InvoiceViewScreen::open(ScreenHost *main)
 {
-    if (!theScreen()) {
-        theScreen() = new InvoiceViewScreen(main);
-        main->addChild(theScreen());
-        theScreen()->ClearAll();
-    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(theScreen()->parentWidget())) {
-        frame->showMaximized();
-        frame->raise();
-    }
+    InvoiceViewScreen *s = showChild<InvoiceViewScreen>(main, theScreen(), [main] { return new InvoiceViewScreen(main); },
+                                                        [](InvoiceViewScreen *v) { v->ClearAll(); });
     // The rights of whoever is signed in now.
-    theScreen()->applyRights();
-    theScreen()->InvSummary();
-    theScreen()->activateWindow();
-    return theScreen();
+    s->applyRights();
+    s->InvSummary();
+    return s;
 }
 
 InvoiceViewScreen::InvoiceViewScreen(ScreenHost *main) : QWidget(main->hostWidget()), m_main(main)
@@ -119,7 +98,7 @@ void InvoiceViewScreen::build()
     m_dayCaption = new QLabel(tr("Invoices of"), top);
     m_dayCaption->setObjectName(QStringLiteral("Label1"));
     bar->addWidget(m_dayCaption);
-    m_day = datePicker(top, "DTP");
+    m_day = makeDatePicker(top, "DTP");
     m_dayCaption->setBuddy(m_day);
     bar->addWidget(m_day);
     bar->addSpacing(16);
@@ -127,13 +106,13 @@ void InvoiceViewScreen::build()
     m_count->setObjectName(QStringLiteral("Label4"));
     bar->addWidget(m_count);
     bar->addStretch(1);
-    m_refresh = button(top, "WanButton1", tr("Refresh"));
-    m_print = button(top, "WB3", tr("Print"));
-    m_cancel = button(top, "WB2", tr("Cancel Invoice"));
-    m_edit = button(top, "WB1", tr("Edit Invoice"));
+    m_refresh = makeButton(top, "WanButton1", tr("Refresh"));
+    m_print = makeButton(top, "WB3", tr("Print"));
+    m_cancel = makeButton(top, "WB2", tr("Cancel Invoice"));
+    m_edit = makeButton(top, "WB1", tr("Edit Invoice"));
     m_edit->setToolTip(tr("Update the selected record"));
-    m_orderPrint = button(top, "WB4", tr("Order Print "));
-    m_close = button(top, "WB5", tr("Close"));
+    m_orderPrint = makeButton(top, "WB4", tr("Order Print "));
+    m_close = makeButton(top, "WB5", tr("Close"));
     for (QPushButton *b : {m_refresh, m_print, m_cancel, m_edit, m_orderPrint, m_close})
         bar->addWidget(b);
     outer->addWidget(top);
@@ -163,12 +142,7 @@ void InvoiceViewScreen::build()
     connect(m_cancel, &QPushButton::clicked, this, &InvoiceViewScreen::cancelInvoice);
     connect(m_edit, &QPushButton::clicked, this, &InvoiceViewScreen::editInvoice);
     connect(m_orderPrint, &QPushButton::clicked, this, &InvoiceViewScreen::orderPrint);
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
     connect(m_invoices, &QAbstractItemView::clicked, this, &InvoiceViewScreen::showLines);
 }
 
@@ -194,7 +168,7 @@ QWidget *InvoiceViewScreen::buildQtFrame()
     m_qtText = new QLineEdit(m_qtFrame);
     m_qtText->setObjectName(QStringLiteral("Text1"));
     m_qtText->setMaxLength(20);
-    m_qtDay = datePicker(m_qtFrame, "DTQ");
+    m_qtDay = makeDatePicker(m_qtFrame, "DTQ");
     search->addWidget(m_qtText);
     search->addWidget(m_qtDay);
     search->addStretch(1);
@@ -210,8 +184,8 @@ QWidget *InvoiceViewScreen::buildQtFrame()
     m_remarks->setMaxLength(200);
     remarksCaption->setBuddy(m_remarks);
     act->addWidget(m_remarks, 1);
-    m_qtCancel = button(m_qtFrame, "WanButton2", tr("Cancel"));
-    m_qtReinstate = button(m_qtFrame, "WanButton3", tr("Reinstate"));
+    m_qtCancel = makeButton(m_qtFrame, "WanButton2", tr("Cancel"));
+    m_qtReinstate = makeButton(m_qtFrame, "WanButton3", tr("Reinstate"));
     act->addWidget(m_qtCancel);
     act->addWidget(m_qtReinstate);
     left->addLayout(act);
@@ -221,14 +195,14 @@ QWidget *InvoiceViewScreen::buildQtFrame()
     reporting->setObjectName(QStringLiteral("Frame3"));
     auto *rg = new QGridLayout(reporting);
     rg->addWidget(new QLabel(tr("From:"), reporting), 0, 0);
-    m_from = datePicker(reporting, "DTQ1");
+    m_from = makeDatePicker(reporting, "DTQ1");
     rg->addWidget(m_from, 0, 1);
     rg->addWidget(new QLabel(tr("To:"), reporting), 1, 0);
-    m_to = datePicker(reporting, "DTQ2");
+    m_to = makeDatePicker(reporting, "DTQ2");
     rg->addWidget(m_to, 1, 1);
-    m_report = button(reporting, "WanButton4", tr("Report"));
+    m_report = makeButton(reporting, "WanButton4", tr("Report"));
     rg->addWidget(m_report, 2, 0, 1, 2);
-    m_trail = button(reporting, "cmdAuditTrail", tr("Audit Trail"));
+    m_trail = makeButton(reporting, "cmdAuditTrail", tr("Audit Trail"));
     m_trail->setToolTip(tr("Cancellations, re-instatements, deleted lines and cleared invoices of these days"));
     rg->addWidget(m_trail, 3, 0, 1, 2);
     rg->setRowStretch(4, 1);
@@ -514,7 +488,7 @@ void InvoiceViewScreen::showAuditTrail()
     auto *grid = new DataGrid(&dialog);
     grid->setObjectName(QStringLiteral("MSA"));
     v->addWidget(grid, 1);
-    auto *close = button(&dialog, "cmdClose", tr("Close"));
+    auto *close = makeButton(&dialog, "cmdClose", tr("Close"));
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     auto *row = new QHBoxLayout();
     row->addStretch(1);

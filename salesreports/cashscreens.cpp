@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/report/showreport.h"
 #include "common/screenhost.h"
+#include "common/screenparts.h"
 #include "common/session.h"
 #include "reports/layouts.h"
 #include "salesreports/dailycash.h"
@@ -33,45 +34,12 @@ template <class S> QPointer<S> &single()
     return s;
 }
 
-// Shows the one instance of a screen as a maximised child, made on first use.
+// Cleared each time it is brought up.
 template <class S> S *showSingle(ScreenHost *main, const std::function<S *()> &make)
 {
-    QPointer<S> &s = single<S>();
-    if (!s) {
-        s = make();
-        main->addChild(s);
-    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(s->parentWidget())) {
-        frame->showMaximized();
-        frame->raise();
-    }
+    S *s = showChild<S>(main, single<S>(), make);
     s->ClearAll();
-    s->activateWindow();
     return s;
-}
-
-void closeScreen(QWidget *screen)
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-        frame->close();
-    else
-        screen->close();
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    d->setCalendarPopup(true);
-    return d;
 }
 
 const QString kScreenStyle = QStringLiteral(
@@ -106,15 +74,15 @@ CashSaleScreen::CashSaleScreen(ScreenHost *main) : QWidget(main->hostWidget())
     bar->addWidget(heading);
     bar->addSpacing(24);
     bar->addWidget(new QLabel(tr("From Date:"), top));
-    m_from = datePicker(top, "Dt1");
+    m_from = makeDatePicker(top, "Dt1");
     bar->addWidget(m_from);
     bar->addWidget(new QLabel(tr("To Date:"), top));
-    m_to = datePicker(top, "Dt2");
+    m_to = makeDatePicker(top, "Dt2");
     bar->addWidget(m_to);
     bar->addStretch(1);
-    m_list = button(top, "WB1", tr("Show List"));
-    m_report = button(top, "WB2", tr("Show Report"));
-    m_close = button(top, "WB5", tr("Close"));
+    m_list = makeButton(top, "WB1", tr("Show List"));
+    m_report = makeButton(top, "WB2", tr("Show Report"));
+    m_close = makeButton(top, "WB5", tr("Close"));
     for (QPushButton *b : {m_list, m_report, m_close})
         bar->addWidget(b);
     outer->addWidget(top);
@@ -218,8 +186,8 @@ DailyCashScreen::DailyCashScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_next->setObjectName(QStringLiteral("Command8"));
     m_next->setArrowType(Qt::RightArrow);
     m_next->setToolTip(tr("Next day"));
-    m_save = button(m_frame, "Command1", tr("Save"));
-    m_close = button(m_frame, "Command5", tr("Close"));
+    m_save = makeButton(m_frame, "Command1", tr("Save"));
+    m_close = makeButton(m_frame, "Command5", tr("Close"));
     buttons->addWidget(m_previous);
     buttons->addWidget(m_next);
     buttons->addStretch(1);

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/report/showreport.h"
 #include "common/screenhost.h"
+#include "common/screenparts.h"
 #include "common/session.h"
 #include "reports/layouts.h"
 #include <QApplication>
@@ -36,13 +37,6 @@ QPointer<ModSaleScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -50,16 +44,8 @@ ModSaleScreen *ModSaleScreen::instance() { return theScreen(); }
 
 ModSaleScreen *ModSaleScreen::open(ScreenHost *main)
 {
-    if (!theScreen()) {
-        theScreen() = new ModSaleScreen(main);
-        main->addChild(theScreen());
-        theScreen()->load();
-    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(theScreen()->parentWidget())) {
-        frame->showMaximized();
-        frame->raise();
-    }
-    theScreen()->activateWindow();
-    return theScreen();
+    return showChild<ModSaleScreen>(main, theScreen(), [main] { return new ModSaleScreen(main); },
+                            [](ModSaleScreen *s) { s->load(); });
 }
 
 ModSaleScreen::ModSaleScreen(ScreenHost *main) : QWidget(main->hostWidget())
@@ -102,12 +88,12 @@ ModSaleScreen::ModSaleScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_months->setFixedSize(360, 96);
     h->addWidget(m_months);
     auto *buttons = new QGridLayout();
-    m_show = button(bar, "WB3", tr("Show"));
-    m_flip = button(bar, "WB1", tr("Rows <> Columns"));
-    m_report = button(bar, "WB2", tr("Report"));
-    m_copy = button(bar, "cmdCopyChart", tr("Copy Chart"));
+    m_show = makeButton(bar, "WB3", tr("Show"));
+    m_flip = makeButton(bar, "WB1", tr("Rows <> Columns"));
+    m_report = makeButton(bar, "WB2", tr("Report"));
+    m_copy = makeButton(bar, "cmdCopyChart", tr("Copy Chart"));
     m_copy->setToolTip(tr("Copy the chart to the clipboard as a picture"));
-    m_close = button(bar, "WB4", tr("Close"));
+    m_close = makeButton(bar, "WB4", tr("Close"));
     buttons->addWidget(m_show, 0, 0);
     buttons->addWidget(m_flip, 0, 1);
     buttons->addWidget(m_report, 1, 0);
@@ -146,10 +132,7 @@ ModSaleScreen::ModSaleScreen(ScreenHost *main) : QWidget(main->hostWidget())
     connect(m_flip, &QPushButton::clicked, this, &ModSaleScreen::flip);
     connect(m_report, &QPushButton::clicked, this, &ModSaleScreen::showReport);
     connect(m_copy, &QPushButton::clicked, this, &ModSaleScreen::copyChart);
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-    });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 }
 
 void ModSaleScreen::load()

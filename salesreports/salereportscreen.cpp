@@ -6,6 +6,7 @@
 #include "common/report/printing.h"
 #include "common/report/showreport.h"
 #include "common/screenhost.h"
+#include "common/screenparts.h"
 #include "common/session.h"
 #include "reports/layouts.h"
 #include "salesreports/summarypage.h"
@@ -36,22 +37,7 @@ QPointer<SaleReportScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 void setWidths(DataGrid *grid, const QList<int> &twips)
 {
@@ -76,16 +62,8 @@ SaleReportScreen *SaleReportScreen::instance() { return theScreen(); }
 
 SaleReportScreen *SaleReportScreen::open(ScreenHost *main)
 {
-    if (!theScreen()) {
-        theScreen() = new SaleReportScreen(main);
-        main->addChild(theScreen());
-        theScreen()->ClearAll();
-    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(theScreen()->parentWidget())) {
-        frame->showMaximized();
-        frame->raise();
-    }
-    theScreen()->activateWindow();
-    return theScreen();
+    return showChild<SaleReportScreen>(main, theScreen(), [main] { return new SaleReportScreen(main); },
+                            [](SaleReportScreen *s) { s->ClearAll(); });
 }
 
 SaleReportScreen::SaleReportScreen(ScreenHost *main) : QWidget(main->hostWidget())
@@ -112,10 +90,10 @@ QWidget *SaleReportScreen::buildGeneral()
     auto *v = new QVBoxLayout(tab);
     auto *bar = new QHBoxLayout();
     bar->addWidget(new QLabel(tr("From:"), tab));
-    m_from = datePicker(tab, "Dt1");
+    m_from = makeDatePicker(tab, "Dt1");
     bar->addWidget(m_from);
     bar->addWidget(new QLabel(tr("To:"), tab));
-    m_to = datePicker(tab, "Dt2");
+    m_to = makeDatePicker(tab, "Dt2");
     bar->addWidget(m_to);
     auto combo = [&](const char *name, const QString &caption) {
         bar->addSpacing(8);
@@ -133,11 +111,11 @@ QWidget *SaleReportScreen::buildGeneral()
     bar->addStretch(1);
     v->addLayout(bar);
     auto *buttons = new QHBoxLayout();
-    m_list = button(tab, "Command1", tr("Show List"));
-    m_report = button(tab, "Command2", tr("Report"));
-    m_summary1 = button(tab, "WanButton1", tr("Summary Report"));
-    m_summary2 = button(tab, "WanButton4", tr("Summary Report2"));
-    auto *close = button(tab, "Command3", tr("Close"));
+    m_list = makeButton(tab, "Command1", tr("Show List"));
+    m_report = makeButton(tab, "Command2", tr("Report"));
+    m_summary1 = makeButton(tab, "WanButton1", tr("Summary Report"));
+    m_summary2 = makeButton(tab, "WanButton4", tr("Summary Report2"));
+    auto *close = makeButton(tab, "Command3", tr("Close"));
     for (QPushButton *b : {m_list, m_report, m_summary1, m_summary2})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -150,10 +128,7 @@ QWidget *SaleReportScreen::buildGeneral()
     connect(m_report, &QPushButton::clicked, this, &SaleReportScreen::showReport);
     connect(m_summary1, &QPushButton::clicked, this, [this] { showSummary(false); });
     connect(m_summary2, &QPushButton::clicked, this, [this] { showSummary(true); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
     return tab;
 }
 
@@ -163,10 +138,10 @@ QWidget *SaleReportScreen::buildSingleItem()
     auto *v = new QVBoxLayout(tab);
     auto *bar = new QGridLayout();
     bar->addWidget(new QLabel(tr("From:"), tab), 0, 0);
-    m_itemFrom = datePicker(tab, "DTP1");
+    m_itemFrom = makeDatePicker(tab, "DTP1");
     bar->addWidget(m_itemFrom, 0, 1);
     bar->addWidget(new QLabel(tr("To:"), tab), 0, 2);
-    m_itemTo = datePicker(tab, "DTP2");
+    m_itemTo = makeDatePicker(tab, "DTP2");
     bar->addWidget(m_itemTo, 0, 3);
     bar->addWidget(new QLabel(tr("Item Code:"), tab), 1, 0);
     m_code = new QLineEdit(tab);
@@ -178,8 +153,8 @@ QWidget *SaleReportScreen::buildSingleItem()
     m_name->setObjectName(QStringLiteral("Text2"));
     m_name->setReadOnly(true);
     bar->addWidget(m_name, 1, 3, 1, 2);
-    m_itemList = button(tab, "WanButton2", tr("Show List"));
-    auto *close = button(tab, "WanButton3", tr("Close"));
+    m_itemList = makeButton(tab, "WanButton2", tr("Show List"));
+    auto *close = makeButton(tab, "WanButton3", tr("Close"));
     bar->addWidget(m_itemList, 1, 5);
     bar->addWidget(close, 1, 6);
     bar->setColumnStretch(7, 1);
@@ -197,10 +172,7 @@ QWidget *SaleReportScreen::buildSingleItem()
     connect(m_code, &QLineEdit::textEdited, this, &SaleReportScreen::searchItem);
     connect(m_search, &QAbstractItemView::doubleClicked, this, &SaleReportScreen::chooseItem);
     connect(m_itemList, &QPushButton::clicked, this, &SaleReportScreen::showItem);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
     return tab;
 }
 
@@ -210,13 +182,13 @@ QWidget *SaleReportScreen::buildSummary()
     auto *v = new QVBoxLayout(tab);
     auto *bar = new QHBoxLayout();
     bar->addWidget(new QLabel(tr("From:"), tab));
-    m_sumFrom = datePicker(tab, "DDT1");
+    m_sumFrom = makeDatePicker(tab, "DDT1");
     bar->addWidget(m_sumFrom);
     bar->addWidget(new QLabel(tr("To:"), tab));
-    m_sumTo = datePicker(tab, "DDT2");
+    m_sumTo = makeDatePicker(tab, "DDT2");
     bar->addWidget(m_sumTo);
-    m_print = button(tab, "WanButton6", tr("Print Report"));
-    auto *close = button(tab, "WanButton5", tr("Close"));
+    m_print = makeButton(tab, "WanButton6", tr("Print Report"));
+    auto *close = makeButton(tab, "WanButton5", tr("Close"));
     bar->addWidget(m_print);
     bar->addWidget(close);
     bar->addStretch(1);
@@ -227,10 +199,7 @@ QWidget *SaleReportScreen::buildSummary()
     v->addWidget(note);
     v->addStretch(1);
     connect(m_print, &QPushButton::clicked, this, &SaleReportScreen::printSummary);
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
     return tab;
 }
 
