@@ -69,12 +69,6 @@ class TestInvoiceViewScreen : public SignedInSuite {
             }
         QFAIL(qPrintable(QStringLiteral("invoice %1 is not listed").arg(n)));
     }
-    struct Rights {
-        Session &s;
-        std::array<SectionRight, 9> saved;
-        explicit Rights(Session &session) : s(session), saved(session.SectionRights) {}
-        ~Rights() { s.SectionRights = saved; }
-    };
 
 private slots:
     void initTestCase()
@@ -110,7 +104,7 @@ private slots:
     {
         QFETCH(bool, manager);
         const qint64 today = sale(0);
-        Rights keep(Session::instance());
+        KeepRights keep;
         if (!manager) {
             Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1] = SectionRight{};
             Session::instance().SectionRights[int(RightsSection::SaleInvoice) - 1].Acc1 = false;
@@ -319,7 +313,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {old}), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {open}), 1);
         // Without the manager's rights the screen does not open.
-        Rights keep(Session::instance());
+        KeepRights keep;
         Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1].EDT = false;
         m_main->applyRights();
         QVERIFY(!m_main->action(QStringLiteral("mnuManageInvoice"))->isEnabled());

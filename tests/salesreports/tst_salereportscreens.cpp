@@ -34,12 +34,6 @@ class TestSaleReportScreens : public SignedInSuite {
     Q_OBJECT
     std::unique_ptr<MainWindow> m_main;
     template <class T> static T *w(QWidget *screen, const char *name) { return screen->findChild<T *>(QString::fromLatin1(name)); }
-    struct Rights {
-        Session &s;
-        std::array<SectionRight, 9> saved;
-        explicit Rights(Session &session) : s(session), saved(session.SectionRights) {}
-        ~Rights() { s.SectionRights = saved; }
-    };
 
     void invoice(qint64 n, const QDate &day, double rec, const QString &code, double rate, int qty)
     {
@@ -104,7 +98,7 @@ private slots:
     {
         QFETCH(bool, manager);
         ScriptedMessages messages;
-        Rights keep(Session::instance());
+        KeepRights keep;
         if (!manager)
             Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1] = SectionRight{};
         m_main->action(QStringLiteral("mnuCashCrossCheck"))->trigger();

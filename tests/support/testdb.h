@@ -1,5 +1,6 @@
 #pragma once
 #include "db/datasource.h"
+#include "common/session.h"
 #include "db/sqlerror.h"
 #include <QMap>
 #include <QSqlDatabase>
@@ -71,6 +72,16 @@ void maybeScreenshots(QWidget *window, const QString &name);
 QMap<QString, double> StockFigures(const QSqlDatabase &db);
 // The first figure that differs between two readings, empty when none does.
 QString StockDifference(const QMap<QString, double> &before, const QMap<QString, double> &after);
+
+// Puts the signed-in user's rights back as they were when it goes out of scope.
+class KeepRights {
+public:
+    KeepRights() : m_saved(qm::Session::instance().SectionRights) {}
+    ~KeepRights() { qm::Session::instance().SectionRights = m_saved; }
+
+private:
+    std::array<qm::SectionRight, 9> m_saved;
+};
 
 // Gives the test process its own workstation folder.
 void useTemporaryWorkstation();
