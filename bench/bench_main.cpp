@@ -3,8 +3,10 @@
 //   quillmark-bench [--data-source SRC] [--items N] [--lines N] [--grid-rows N]
 //                   [--invoices N] [--menu-items N]
 //   quillmark-bench --history [--data-source SRC] [--per-day N] [--runs N]
+//   quillmark-bench --sale-reports [--data-source SRC] [--report-per-day N]
 // --history measures save + receive on one and three years of a café's
-// sales history against bare SQL (see bench/history.h).
+// sales history against bare SQL (see bench/history.h); --sale-reports the
+// sale reports over a busy year, 300,000 invoices by default.
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/grid.h"
@@ -157,6 +159,8 @@ int main(int argc, char **argv)
     int items = 5000, lines = 1000000, gridRows = 100000, invoices = 300000, menuItems = 5000;
     QStringList args = app.arguments();
     const bool history = args.removeAll(QStringLiteral("--history")) > 0;
+    const bool saleReports = args.removeAll(QStringLiteral("--sale-reports")) > 0;
+    int reportPerDay = 822;  // 300,000 invoices in a year
     bench::HistoryOptions historyOptions;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--data-source")) sourceText = args[i + 1];
@@ -167,6 +171,7 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--menu-items")) menuItems = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--per-day")) historyOptions.perDay = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--runs")) historyOptions.runs = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--report-per-day")) reportPerDay = args[i + 1].toInt();
     }
     QTemporaryDir dir;
     if (sourceText.isEmpty())
@@ -180,6 +185,8 @@ int main(int argc, char **argv)
         schema::create(db);
         if (history) {
             bench::runHistoryBenchmark(db, out, historyOptions);
+        } else if (saleReports) {
+            bench::runSaleReportBenchmark(db, out, reportPerDay);
         } else {
             out << QStringLiteral("size: %1 stock items, %2 purchase and issue lines").arg(items).arg(lines) << Qt::endl;
             timed("build_synthetic_year", [&] { buildYear(db, items, lines); });

@@ -23,18 +23,6 @@ constexpr int kStaples = 10;
 constexpr int kMenuItems = 120;
 constexpr int kOrderLines = 10;
 
-struct Ingredient {
-    QString code;
-    double perRec;
-    double qtyPU;
-};
-
-struct Cafe {
-    QList<QString> menu;                       // menu item codes, most popular first
-    QHash<QString, qint64> section;            // menu item -> preparing section
-    QHash<QString, QList<Ingredient>> recipe;  // menu item -> its recipe lines
-};
-
 QString stockCode(int i) { return QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')); }
 QString menuCode(int i) { return QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')); }
 
@@ -45,6 +33,8 @@ double median(QList<double> v)
 }
 
 // Masters, stock and recipes: staples such as milk and sugar in most recipes.
+} // namespace
+
 Cafe buildCafe(const QSqlDatabase &db)
 {
     static const char *const staples[kStaples] = {"Milk", "Sugar", "Butter", "Flour", "Eggs", "Cooking Oil", "Salt",
@@ -142,6 +132,8 @@ qint64 addSales(const QSqlDatabase &db, const Cafe &cafe, const QDate &last, int
     tx.commit();
     return no - firstNo;
 }
+
+namespace {
 
 // The action measured: a 10-line take-away order of the most popular dishes,
 // saved and received as the invoice screen does.

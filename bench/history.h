@@ -1,5 +1,9 @@
 #pragma once
+#include <QDate>
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
+#include <QString>
 #include <QTextStream>
 
 namespace qm::bench {
@@ -16,5 +20,27 @@ struct HistoryOptions {
 // written by bare SQL statements, and prints the figures and their ratios.
 // `db` must hold a new, empty schema. Throws SqlError.
 void runHistoryBenchmark(const QSqlDatabase &db, QTextStream &out, const HistoryOptions &options);
+
+struct Ingredient {
+    QString code;
+    double perRec;
+    double qtyPU;
+};
+struct Cafe {
+    QList<QString> menu;                       // menu item codes, most popular first
+    QHash<QString, qint64> section;            // menu item -> preparing section
+    QHash<QString, QList<Ingredient>> recipe;  // menu item -> its recipe lines
+};
+// The café: stock with a few staples, menu items with recipes, shifts, order types.
+Cafe buildCafe(const QSqlDatabase &db);
+// `days` days of sales ending the day before `last`, invoice numbers from
+// `firstNo`, with their recipe use. Returns the number of invoices written.
+qint64 addSales(const QSqlDatabase &db, const Cafe &cafe, const QDate &last, int days, qint64 firstNo, int perDay,
+                quint32 seed);
+
+// The sale reports over a busy year (`perDay` invoices a day): the lists,
+// the grouped report, the summaries and the period summary, each beside the
+// same rows read by a bare statement on the tables.
+void runSaleReportBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay);
 
 } // namespace qm::bench

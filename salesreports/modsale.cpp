@@ -1,22 +1,40 @@
 #include "salesreports/modsale.h"
 #include "db/query.h"
+#include <QDate>
+#include <QLocale>
 
 namespace qm::salesreports {
 
 namespace {
 
-// The month condition: "Month-Year" texts bound one by one.
-QString monthCondition(const QString &year, const QStringList &months, QVariantList &binds)
+// The sales of a year's chosen months read from the tables by date, so the
+// date index does the choosing: each month a range of days.
+struct Period {
+    QString sql;
+    QVariantList binds;
+};
+Period period(const QString &year, const QStringList &months)
 {
-    if (months.isEmpty())
-        return {};
-    QStringList marks;
-    for (const QString &m : months) {
-        marks << QStringLiteral("?");
-        binds << m + QLatin1Char('-') + year;
+    const int y = year.toInt();
+    QList<int> numbers;
+    for (int m = 1; m <= 12; ++m)
+        if (months.isEmpty() || months.contains(QLocale::c().standaloneMonthName(m, QLocale::LongFormat), Qt::CaseInsensitive))
+            numbers << m;
+    Period p;
+    QStringList ranges;
+    for (int m : std::as_const(numbers)) {
+        ranges << QStringLiteral("(InvM.Dat >= ? AND InvM.Dat <= ?)");
+        const QDate first(y, m, 1);
+        p.binds << first << first.addMonths(1).addDays(-1);
     }
-    return QStringLiteral(" AND MonthYr IN (%1)").arg(marks.join(QStringLiteral(", ")));
+    p.sql = ranges.isEmpty() ? QStringLiteral("1 = 0") : QStringLiteral("(") + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return p;
 }
+
+const QString kSold = QStringLiteral("FROM Invoice INNER JOIN InvM ON InvM.InvNo = Invoice.InvNo "
+                                     "INNER JOIN MenuItem ON MenuItem.MCode = Invoice.MCode "
+                                     "INNER JOIN MCategory ON MCategory.\"CTID\" = MenuItem.\"CTID\" "
+                                     "WHERE COALESCE(InvM.Cancelled, 0) = 0 AND MenuItem.\"CTID\" = ? AND ");
 
 } // namespace
 
@@ -39,12 +57,12 @@ QStringList ModSaleMonths(const QSqlDatabase &db, const QString &year)
 
 QList<ItemSale> ModSaleItems(const QSqlDatabase &db, qint64 category, const QString &year, const QStringList &months)
 {
-    QVariantList binds{category, year};
-    const QString sql = QStringLiteral("SELECT MName, SUM(NSale) AS NetSale FROM QGroupModSaleDet WHERE \"CTID\" = ? AND Yr = ?")
-                        + monthCondition(year, months, binds) + QStringLiteral(" GROUP BY MName ORDER BY MName");
+    const Period p = period(year, months);
     QList<ItemSale> items;
     Query q(db);
-    q.exec(sql, binds);
+    q.exec(QStringLiteral("SELECT Invoice.MName, SUM(Invoice.Net) AS NetSale ") + kSold + p.sql
+               + QStringLiteral(" GROUP BY Invoice.MName ORDER BY Invoice.MName"),
+           QVariantList{category} + p.binds);
     while (q.next())
         items << ItemSale{q.value(0).toString(), q.value(1).toDouble()};
     return items;
@@ -52,10 +70,10 @@ QList<ItemSale> ModSaleItems(const QSqlDatabase &db, qint64 category, const QStr
 
 GridQuery ModSaleReport(qint64 category, const QString &year, const QStringList &months)
 {
-    QVariantList binds{category, year};
-    const QString sql = QStringLiteral("SELECT CategName, MName, SUM(NSale) AS NetSale FROM QGroupModSaleDet WHERE \"CTID\" = ? AND Yr = ?")
-                        + monthCondition(year, months, binds) + QStringLiteral(" GROUP BY \"CTID\", CategName, MName ORDER BY MName");
-    return {sql, binds};
+    const Period p = period(year, months);
+    return {QStringLiteral("SELECT MCategory.CategName, Invoice.MName, SUM(Invoice.Net) AS NetSale ") + kSold + p.sql
+                + QStringLiteral(" GROUP BY MCategory.CategName, Invoice.MName ORDER BY Invoice.MName"),
+            QVariantList{category} + p.binds};
 }
 
 QString ModSaleMonthsText(const QStringList &months)

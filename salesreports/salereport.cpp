@@ -1,6 +1,7 @@
 #include "salesreports/salereport.h"
 #include "db/query.h"
 #include <QLocale>
+#include <QMap>
 #include <cmath>
 
 namespace qm::salesreports {
@@ -121,34 +122,75 @@ double PeriodSummary::netSale() const
 PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
     PeriodSummary s;
-    auto number = [&](const QString &sql) { return scalar(db, sql, {from, to}).toDouble(); };
-    const QString lines = QStringLiteral("SELECT COALESCE(SUM(Invoice.NET), 0) FROM Invoice INNER JOIN InvM ON Invoice.InvNo = InvM.InvNo "
-                                         "WHERE InvM.Dat >= ? AND InvM.Dat <= ?");
-    s.grossSale = number(lines);
-    s.voids = number(lines + QStringLiteral(" AND InvM.Cancelled = 1"));
-    s.received = number(lines + QStringLiteral(" AND InvM.Rec > 0"));
-    // Money still owed: invoices neither cancelled nor received.
-    s.notReceived = number(lines + QStringLiteral(" AND COALESCE(InvM.Cancelled, 0) = 0 AND COALESCE(InvM.Rec, 0) <= 0"));
-    s.discount = number(QStringLiteral("SELECT COALESCE(SUM(Disc), 0) FROM InvM WHERE Dat >= ? AND Dat <= ? AND COALESCE(Cancelled, 0) = 0"));
-    s.taxable = number(lines + QStringLiteral(" AND COALESCE(InvM.Cancelled, 0) = 0 AND InvM.Stax > 0"));
-    s.tax = number(QStringLiteral("SELECT COALESCE(SUM(Stax), 0) FROM InvM WHERE Dat >= ? AND Dat <= ? AND COALESCE(Cancelled, 0) = 0 "
-                                  "AND Stax > 0"));
-    s.expenses = number(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp WHERE Dat >= ? AND Dat <= ?"));
-    s.orders = qint64(number(QStringLiteral("SELECT COUNT(InvNo) FROM InvM WHERE Dat >= ? AND Dat <= ?")));
-    s.cancelledOrders = qint64(number(QStringLiteral("SELECT COUNT(InvNo) FROM InvM WHERE Cancelled = 1 AND Dat >= ? AND Dat <= ?")));
-    s.ordersReceived = qint64(number(QStringLiteral("SELECT COUNT(InvNo) FROM InvM WHERE Rec > 0 AND Dat >= ? AND Dat <= ?")));
-    Query q(db);
-    q.exec(QStringLiteral("SELECT \"CTID\", CategName, SUM(NET) FROM QSaleInvDet WHERE COALESCE(Cancelled, 0) = 0 AND Dat >= ? "
-                          "AND Dat <= ? GROUP BY \"CTID\", CategName ORDER BY \"CTID\""), {from, to});
-    while (q.next())
-        s.categories << NamedAmount{q.value(1).toString(), q.value(2).toDouble(), 0};
-    Query o(db);
-    o.exec(QStringLiteral("SELECT d.OrdID, d.OrderType, d.TTL, (SELECT COUNT(InvNo) FROM InvM WHERE COALESCE(Cancelled, 0) = 0 "
-                          "AND Dat >= ? AND Dat <= ? AND InvM.OrdID = d.OrdID) FROM (SELECT OrdID, OrderType, SUM(NET) AS TTL "
-                          "FROM QSaleInvDet WHERE COALESCE(Cancelled, 0) = 0 AND Dat >= ? AND Dat <= ? GROUP BY OrdID, OrderType) d "
-                          "ORDER BY d.OrdID"), {from, to, from, to});
-    while (o.next())
-        s.orderTypes << NamedAmount{o.value(1).toString(), o.value(2).toDouble(), o.value(3).toLongLong()};
+    // One pass over the period's lines and one over its invoices, each
+    // grouped small; the figures are added up from the groups.
+    Query lines(db);
+    lines.exec(QStringLiteral("SELECT MCategory.\"CTID\", MCategory.CategName, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
+                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, CASE WHEN InvM.Stax > 0 THEN 1 ELSE 0 END, SUM(Invoice.Net) "
+                              "FROM Invoice INNER JOIN InvM ON Invoice.InvNo = InvM.InvNo "
+                              "LEFT JOIN MenuItem ON MenuItem.MCode = Invoice.MCode "
+                              "LEFT JOIN MCategory ON MCategory.\"CTID\" = MenuItem.\"CTID\" "
+                              "WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
+                              "GROUP BY MCategory.\"CTID\", MCategory.CategName, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
+                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, CASE WHEN InvM.Stax > 0 THEN 1 ELSE 0 END"),
+               {from, to});
+    QMap<qint64, NamedAmount> categories, orderTypes;
+    while (lines.next()) {
+        const bool categorised = !lines.value(0).isNull();
+        const qint64 order = lines.value(2).toLongLong();
+        const bool cancelled = lines.value(3).toInt() != 0;
+        const bool received = lines.value(4).toInt() != 0;
+        const bool taxed = lines.value(5).toInt() != 0;
+        const double net = lines.value(6).toDouble();
+        s.grossSale += net;
+        if (lines.value(3).toInt() == 1)
+            s.voids += net;
+        if (received)
+            s.received += net;
+        if (cancelled)
+            continue;
+        // Money still owed: invoices neither cancelled nor received.
+        if (!received)
+            s.notReceived += net;
+        if (taxed)
+            s.taxable += net;
+        // Category and order type sales count the lines of menu items in a category.
+        if (!categorised)
+            continue;
+        NamedAmount &c = categories[lines.value(0).toLongLong()];
+        c.name = lines.value(1).toString();
+        c.amount += net;
+        orderTypes[order].amount += net;
+    }
+    Query heads(db);
+    heads.exec(QStringLiteral("SELECT InvM.OrdID, Orders.OrderType, COALESCE(InvM.Cancelled, 0), "
+                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, COUNT(InvM.InvNo), COALESCE(SUM(InvM.Disc), 0), "
+                              "COALESCE(SUM(CASE WHEN InvM.Stax > 0 THEN InvM.Stax ELSE 0 END), 0) "
+                              "FROM InvM LEFT JOIN Orders ON Orders.OrdID = InvM.OrdID WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
+                              "GROUP BY InvM.OrdID, Orders.OrderType, COALESCE(InvM.Cancelled, 0), "
+                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END"),
+               {from, to});
+    while (heads.next()) {
+        const qint64 order = heads.value(0).toLongLong();
+        const int cancelled = heads.value(2).toInt();
+        const qint64 count = heads.value(4).toLongLong();
+        s.orders += count;
+        if (cancelled == 1)
+            s.cancelledOrders += count;
+        if (heads.value(3).toInt() != 0)
+            s.ordersReceived += count;
+        if (cancelled != 0)
+            continue;
+        s.discount += heads.value(5).toDouble();
+        s.tax += heads.value(6).toDouble();
+        if (orderTypes.contains(order)) {
+            orderTypes[order].name = heads.value(1).toString();
+            orderTypes[order].transactions += count;
+        }
+    }
+    s.categories = categories.values();
+    s.orderTypes = orderTypes.values();
+    s.expenses = scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp WHERE Dat >= ? AND Dat <= ?"), {from, to}).toDouble();
     return s;
 }
 

@@ -35,7 +35,17 @@ double textWidth(const QString &text, double points, bool bold, bool condensed)
     auto it = metrics.find(key);
     if (it == metrics.end())
         it = metrics.insert(key, QFontMetricsF(reportFont(pixels, bold, condensed)));
-    return it->horizontalAdvance(text) * (points * Pixels / pixels) / Pixels;
+    // Reports repeat their texts (dates, names, captions) row after row.
+    static QHash<QPair<int, QString>, double> widths;
+    const QPair<int, QString> textKey{key, text};
+    auto known = widths.constFind(textKey);
+    if (known != widths.cend())
+        return *known * (points * Pixels / pixels) / Pixels;
+    if (widths.size() > 100000)
+        widths.clear();
+    const double advance = it->horizontalAdvance(text);
+    widths.insert(textKey, advance);
+    return advance * (points * Pixels / pixels) / Pixels;
 }
 
 QStringList wrapText(const QString &text, double width, double points, bool bold)
