@@ -1,5 +1,6 @@
 #include "salesreports/salereport.h"
 #include "db/query.h"
+#include <QHash>
 #include <QLocale>
 #include <QMap>
 #include <cmath>
@@ -124,26 +125,32 @@ PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QD
     PeriodSummary s;
     // One pass over the period's lines and one over its invoices, each
     // grouped small; the figures are added up from the groups.
+    // Each menu item's category, read once rather than joined to every line.
+    QHash<QString, std::pair<qint64, QString>> categoryOf;
+    {
+        Query items(db);
+        items.exec(QStringLiteral("SELECT MenuItem.MCode, MCategory.\"CTID\", MCategory.CategName FROM MenuItem "
+                                  "INNER JOIN MCategory ON MCategory.\"CTID\" = MenuItem.\"CTID\""));
+        while (items.next())
+            categoryOf.insert(items.value(0).toString(), {items.value(1).toLongLong(), items.value(2).toString()});
+    }
     Query lines(db);
-    lines.exec(QStringLiteral("SELECT MCategory.\"CTID\", MCategory.CategName, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
+    lines.exec(QStringLiteral("SELECT Invoice.MCode, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
                               "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, CASE WHEN InvM.Stax > 0 THEN 1 ELSE 0 END, SUM(Invoice.Net) "
-                              "FROM Invoice INNER JOIN InvM ON Invoice.InvNo = InvM.InvNo "
-                              "LEFT JOIN MenuItem ON MenuItem.MCode = Invoice.MCode "
-                              "LEFT JOIN MCategory ON MCategory.\"CTID\" = MenuItem.\"CTID\" "
-                              "WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
-                              "GROUP BY MCategory.\"CTID\", MCategory.CategName, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
+                              "FROM Invoice INNER JOIN InvM ON Invoice.InvNo = InvM.InvNo WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
+                              "GROUP BY Invoice.MCode, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
                               "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, CASE WHEN InvM.Stax > 0 THEN 1 ELSE 0 END"),
                {from, to});
     QMap<qint64, NamedAmount> categories, orderTypes;
     while (lines.next()) {
-        const bool categorised = !lines.value(0).isNull();
-        const qint64 order = lines.value(2).toLongLong();
-        const bool cancelled = lines.value(3).toInt() != 0;
-        const bool received = lines.value(4).toInt() != 0;
-        const bool taxed = lines.value(5).toInt() != 0;
-        const double net = lines.value(6).toDouble();
+        const auto category = categoryOf.constFind(lines.value(0).toString());
+        const qint64 order = lines.value(1).toLongLong();
+        const bool cancelled = lines.value(2).toInt() != 0;
+        const bool received = lines.value(3).toInt() != 0;
+        const bool taxed = lines.value(4).toInt() != 0;
+        const double net = lines.value(5).toDouble();
         s.grossSale += net;
-        if (lines.value(3).toInt() == 1)
+        if (lines.value(2).toInt() == 1)
             s.voids += net;
         if (received)
             s.received += net;
@@ -155,10 +162,10 @@ PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QD
         if (taxed)
             s.taxable += net;
         // Category and order type sales count the lines of menu items in a category.
-        if (!categorised)
+        if (category == categoryOf.cend())
             continue;
-        NamedAmount &c = categories[lines.value(0).toLongLong()];
-        c.name = lines.value(1).toString();
+        NamedAmount &c = categories[category->first];
+        c.name = category->second;
         c.amount += net;
         orderTypes[order].amount += net;
     }
