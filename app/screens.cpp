@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "accounts/supplierledgerscreen.h"
 #include "masters/purchaserelated.h"
 #include "masters/salerelated.h"
 #include "sales/clearinvoicesscreen.h"
@@ -20,6 +21,7 @@ void RegisterScreens(MainWindow &main)
     main.setClearInvoice([frame] { sales::InvoiceScreen::open(frame)->ClearF12(); });
     main.registerScreen(Screen::InvoiceView, [frame](int) { sales::InvoiceViewScreen::open(frame); });
     main.registerScreen(Screen::ManageInvoice, [frame](int) { sales::ClearInvoicesScreen::open(frame); });
+    main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });
     main.registerScreen(Screen::CashCrossCheck, [frame](int) { salesreports::DailyCashScreen::open(frame); });
     main.registerScreen(Screen::SaleReport, [frame](int) { salesreports::SaleReportScreen::open(frame); });

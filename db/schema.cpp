@@ -136,6 +136,7 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_TempCons_CompN ON TempCons (CompN)",
     "CREATE INDEX IX_Recipe_MCode ON Recipe (MCode)",
     "CREATE INDEX IX_SuppAcc_SID ON SuppAcc (SID, SNO)",
+    "CREATE UNIQUE INDEX UX_SuppAcc_Entry ON SuppAcc (SID, SNO)",
     "CREATE INDEX IX_BStat_BSNO ON BStat (BSNO, NBR)",
     "CREATE INDEX IX_Exp_Dat ON Exp (Dat)",
     "CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)",
@@ -361,7 +362,7 @@ const std::vector<Migration> &migrations()
              }
          }},
         // 3: the audit trail of cancellations, re-instatements, deleted
-        // lines and cleared invoices.
+        // lines and cleared invoices; the key on ledger entries.
         {3, [](const QSqlDatabase &db) {
              const Dialect &d = Dialect::of(db);
              if (!d.tableExists(db, QStringLiteral("AuditLog"))) {
@@ -369,6 +370,8 @@ const std::vector<Migration> &migrations()
                  execute(db, indexSql("IX_AuditLog_Dat"));
              }
              d.refuseChanges(db, QStringLiteral("AuditLog"), QStringLiteral("The audit trail cannot be changed."));
+             // One ledger entry a number and supplier.
+             ensureLateKeys(db);
          }},
     };
     return list;
@@ -456,10 +459,14 @@ QList<int> upgrade(const QSqlDatabase &db)
 
 bool ensureLateKeys(const QSqlDatabase &db)
 {
-    if (Dialect::of(db).indexExists(db, QStringLiteral("UX_InvM_OpenTable")))
-        return true;
-    // Two open invoices on one table keep the key away until one is received.
-    return tryStep(db, [&] { execute(db, indexSql("UX_InvM_OpenTable")); });
+    bool all = true;
+    // Two open invoices on one table keep the key away until one is
+    // received; two ledger entries of one supplier under one number (written
+    // by the old program's tills at the same moment) until one is renumbered.
+    for (const char *key : {"UX_InvM_OpenTable", "UX_SuppAcc_Entry"})
+        if (!Dialect::of(db).indexExists(db, QString::fromLatin1(key)))
+            all = tryStep(db, [&] { execute(db, indexSql(key)); }) && all;
+    return all;
 }
 
 } // namespace qm::schema

@@ -1,0 +1,172 @@
+#include "accounts/supplierledger.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include <cmath>
+
+namespace qm::accounts {
+
+namespace {
+
+// Whole, halves away from zero, as the balances were always kept.
+double whole(double v) { return std::copysign(std::floor(std::abs(v) + 0.5 + 1e-9), v); }
+
+void lockSupplier(const QSqlDatabase &db, qint64 sid)
+{
+    scalar(db, QStringLiteral("SELECT SID FROM Supplier WHERE SID = ?") + Dialect::of(db).forUpdate(), {sid});
+}
+
+} // namespace
+
+void RecalcSupplierBalance(const QSqlDatabase &db, qint64 sid)
+{
+    Transaction tx(db);
+    lockSupplier(db, sid);
+    struct Row {
+        qint64 sno;
+        double stored, owed, paid;
+    };
+    QList<Row> rows;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT SNO, Balance, BillTot, Credit, Debit FROM SuppAcc WHERE SID = ? ORDER BY SNO"), {sid});
+        while (q.next()) {
+            const double bill = q.value(2).toDouble();
+            rows << Row{q.value(0).toLongLong(), q.value(1).toDouble(), bill > 0 ? bill : q.value(3).toDouble(),
+                        q.value(4).toDouble()};
+        }
+    }
+    double balance = 0;
+    Query write(db);
+    bool prepared = false;
+    for (const Row &r : std::as_const(rows)) {
+        balance = whole(balance + r.owed - r.paid);
+        if (balance == r.stored)
+            continue;  // only rows whose balance moved are written
+        if (!prepared)
+            write.prepare(QStringLiteral("UPDATE SuppAcc SET Balance = ? WHERE SID = ? AND SNO = ?"));
+        prepared = true;
+        write.run({balance, sid, r.sno});
+    }
+    execute(db, QStringLiteral("UPDATE Supplier SET Balance = ? WHERE SID = ?"), {balance, sid});
+    tx.commit();
+}
+
+QList<SupplierInfo> FindSuppliers(const QSqlDatabase &db, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    QList<SupplierInfo> found;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT SID, Name, Address, Balance, Contact, Email, BankAcc FROM Supplier "
+                          "WHERE LOWER(Name) LIKE LOWER(?) OR SID = ? ORDER BY SID"),
+           {t + QLatin1Char('%'), qint64(Val(t))});
+    while (q.next())
+        found << SupplierInfo{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(4).toString(),
+                              q.value(5).toString(), q.value(6).toString(), q.value(3).toDouble()};
+    return found;
+}
+
+bool SupplierExists(const QSqlDatabase &db, qint64 sid)
+{
+    return CountRecords(db, QStringLiteral("Supplier"), QStringLiteral("SID = ?"), {sid}) > 0;
+}
+
+double SupplierBalance(const QSqlDatabase &db, qint64 sid)
+{
+    return scalar(db, QStringLiteral("SELECT COALESCE(Balance, 0) FROM Supplier WHERE SID = ?"), {sid}).toDouble();
+}
+
+qint64 NextLedgerEntry(const QSqlDatabase &db, qint64 sid)
+{
+    return NextNumberWhere(db, QStringLiteral("SuppAcc"), QStringLiteral("SNO"), QStringLiteral("SID = ?"), {sid});
+}
+
+GridQuery LedgerGrid(qint64 sid)
+{
+    return {QStringLiteral("SELECT SNO AS SNo, Dat, Details, BillTot, Credit, Debit, Balance FROM SuppAcc WHERE SID = ? "
+                           "AND SNO >= (SELECT COALESCE(MAX(SNO), 0) - 200 FROM SuppAcc WHERE SID = ?) ORDER BY SNO DESC"),
+            {sid, sid}};
+}
+
+GridQuery SupplierAccountReport(qint64 sid)
+{
+    return {QStringLiteral("SELECT Dat, RefNo, Details, BillTot, Credit, Debit, Balance FROM SuppAcc WHERE SID = ? "
+                           "ORDER BY SNO, Dat, RefNo"),
+            {sid}};
+}
+
+LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
+{
+    LedgerSaved saved;
+    if (e.sid <= 0 || !SupplierExists(db, e.sid)) {
+        saved.refusal = {QStringLiteral("Enter a valid Supplier code please."), QStringLiteral("Supplier"), QStringLiteral("Text1")};
+        return saved;
+    }
+    if (e.paid == 0 && e.credit == 0) {
+        saved.refusal = {QStringLiteral("Enter amount please."), QStringLiteral("Amount"), QStringLiteral("Text8")};
+        return saved;
+    }
+    const QString remarks = !e.remarks.trimmed().isEmpty() ? e.remarks
+                            : e.paid > 0                  ? QStringLiteral("Amount paid ")
+                                                          : QStringLiteral("Amount Adjustment");
+    Transaction tx(db);
+    lockSupplier(db, e.sid);
+    qint64 sno = e.sno;
+    if (sno == 0) {
+        // Numbered now, with the supplier locked: a payment or purchase saved
+        // on another till meanwhile keeps its own entry.
+        sno = NextLedgerEntry(db, e.sid);
+        execute(db, QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, Balance, USR) "
+                                   "VALUES (?, ?, ?, 0, ?, 0, ?, ?, 0, ?)"),
+                {e.sid, sno, e.today, remarks, e.credit, e.paid, e.user});
+    } else if (execute(db, QStringLiteral("UPDATE SuppAcc SET Details = ?, Credit = ?, Debit = ?, USR = ? WHERE SID = ? AND SNO = ?"),
+                       {remarks, e.credit, e.paid, e.user, e.sid, sno}) != 1) {
+        saved.refusal = {QStringLiteral("Entry %1 of this supplier no longer exists; nothing was saved.").arg(sno),
+                         QStringLiteral("Supplier"), QString()};
+        return saved;
+    }
+    RecalcSupplierBalance(db, e.sid);
+    saved.balance = SupplierBalance(db, e.sid);
+    tx.commit();
+    saved.sno = sno;
+    return saved;
+}
+
+void PostPurchase(const QSqlDatabase &db, const PurchasePosting &p)
+{
+    Transaction tx(db);
+    // Both suppliers, lower number first, as every till takes them.
+    const qint64 other = p.storedSid > 0 && p.storedSid != p.sid ? p.storedSid : 0;
+    for (qint64 sid : {std::min(p.sid, other ? other : p.sid), std::max(p.sid, other)})
+        if (sid > 0)
+            lockSupplier(db, sid);
+    const QString details = QStringLiteral("Purchase Card # %1").arg(p.card);
+    const double credit = p.onCredit ? p.total : 0, debit = p.onCredit ? 0 : p.total;
+    QVariant day = p.day;
+    bool written = false;
+    if (p.storedSid > 0) {
+        // The card's own entry: the newest with its number (payments carry
+        // none), as older cards of that number came before it.
+        const qint64 own = scalar(db, QStringLiteral("SELECT COALESCE(MAX(SNO), 0) FROM SuppAcc WHERE SID = ? AND RefNo = ?"),
+                                  {p.storedSid, p.card}).toLongLong();
+        if (own > 0 && other) {
+            // Moved to another supplier: the entry leaves the old ledger, keeping its date.
+            day = scalar(db, QStringLiteral("SELECT Dat FROM SuppAcc WHERE SID = ? AND SNO = ?"), {other, own});
+            execute(db, QStringLiteral("DELETE FROM SuppAcc WHERE SID = ? AND SNO = ?"), {other, own});
+        } else if (own > 0) {
+            written = execute(db, QStringLiteral("UPDATE SuppAcc SET Details = ?, BillTot = ?, Credit = ?, Debit = ?, USR = ? "
+                                                 "WHERE SID = ? AND SNO = ?"),
+                              {details, p.total, credit, debit, p.user, p.sid, own}) == 1;
+        }
+    }
+    if (!written)
+        execute(db, QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, Balance, USR) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                {p.sid, NextLedgerEntry(db, p.sid), day, p.card, details, p.total, credit, debit, p.user});
+    RecalcSupplierBalance(db, p.sid);
+    if (other)
+        RecalcSupplierBalance(db, other);
+    tx.commit();
+}
+
+} // namespace qm::accounts

@@ -1,0 +1,191 @@
+#include "accounts/supplierledger.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "support/testdb.h"
+#include <QtTest>
+#include <barrier>
+#include <thread>
+
+using namespace qm;
+using namespace qm::accounts;
+
+// The supplier ledger: running balances, entries and their numbers, and two
+// tills writing one supplier's ledger at once.
+class TestSupplierLedger : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) const { return scalar(db(), sql, binds).toLongLong(); }
+    void post(qint64 sid, qint64 sno, double bill, double credit, double debit)
+    {
+        execute(db(), QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, Balance, USR) "
+                                     "VALUES (?, ?, ?, 0, 'x', ?, ?, ?, 0, 1)"),
+                {sid, sno, QDate(2024, 3, 5), bill, credit, debit});
+    }
+    QList<double> balances(qint64 sid) const
+    {
+        QList<double> b;
+        Query q(db());
+        q.exec(QStringLiteral("SELECT Balance FROM SuppAcc WHERE SID = ? ORDER BY SNO"), {sid});
+        while (q.next())
+            b << q.value(0).toDouble();
+        return b;
+    }
+    LedgerEntry entry(qint64 sid, double paid, double credit, qint64 sno = 0)
+    {
+        LedgerEntry e;
+        e.sid = sid;
+        e.sno = sno;
+        e.paid = paid;
+        e.credit = credit;
+        e.user = 1;
+        e.today = QDate(2024, 3, 6);
+        return e;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+    void cleanup() { execute(db(), QStringLiteral("DELETE FROM SuppAcc")); }
+
+    void runningBalances_data()
+    {
+        QTest::addColumn<QList<double>>("rows");  // bill, credit, debit for each entry
+        QTest::addColumn<QList<double>>("expected");
+        // A credit purchase, a payment, a cash purchase (counted once), a fractional credit purchase.
+        QTest::newRow("the worked example") << QList<double>{1500, 1500, 0, 0, 0, 600, 400, 0, 400, 250.6, 250.6, 0}
+                                           << QList<double>{1500, 900, 900, 1151};
+        QTest::newRow("halves away from zero") << QList<double>{1150.5, 1150.5, 0, 0, 0, 1151.5}
+                                               << QList<double>{1151, -1};
+        QTest::newRow("no entries") << QList<double>{} << QList<double>{};
+    }
+    void runningBalances()
+    {
+        QFETCH(QList<double>, rows);
+        QFETCH(QList<double>, expected);
+        for (int i = 0; i + 2 < rows.size(); i += 3)
+            post(2, i / 3 + 1, rows[i], rows[i + 1], rows[i + 2]);
+        execute(db(), QStringLiteral("UPDATE Supplier SET Balance = 99 WHERE SID = 2"));
+        QM_CHECK(RecalcSupplierBalance(db(), 2));
+        QCOMPARE(balances(2), expected);
+        QCOMPARE(SupplierBalance(db(), 2), expected.isEmpty() ? 0.0 : expected.last());
+    }
+
+    void savingEntries()
+    {
+        post(1, 1, 1500, 1500, 0);
+        // Refused, nothing written.
+        QCOMPARE(SaveLedgerEntry(db(), entry(77, 100, 0)).refusal.message, QStringLiteral("Enter a valid Supplier code please."));
+        const LedgerSaved none = SaveLedgerEntry(db(), entry(1, 0, 0));
+        QCOMPARE(none.refusal.message, QStringLiteral("Enter amount please."));
+        QCOMPARE(none.refusal.focus, QStringLiteral("Text8"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc")), 1);
+        // A payment: the next number, its remark, the balance.
+        LedgerSaved paid = SaveLedgerEntry(db(), entry(1, 600, 0));
+        QCOMPARE(paid.sno, 2);
+        QCOMPARE(paid.balance, 900.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Details FROM SuppAcc WHERE SNO = 2")).toString(), QStringLiteral("Amount paid "));
+        // Saved again from the screen: the same entry changes.
+        paid = SaveLedgerEntry(db(), entry(1, 700, 0, paid.sno));
+        QCOMPARE(paid.sno, 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc")), 2);
+        QCOMPARE(paid.balance, 800.0);
+        // A credit, then an old entry changed: every later balance follows.
+        QCOMPARE(SaveLedgerEntry(db(), entry(1, 0, 50)).balance, 850.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Details FROM SuppAcc WHERE SNO = 3")).toString(), QStringLiteral("Amount Adjustment"));
+        QCOMPARE(SaveLedgerEntry(db(), entry(1, 100, 0, 2)).balance, 1450.0);
+        QCOMPARE(balances(1), (QList<double>{1500, 1400, 1450}));
+        QVERIFY(SaveLedgerEntry(db(), entry(1, 100, 0, 40)).refusal.refused());
+        // One entry a number and supplier.
+        QVERIFY_THROWS_EXCEPTION(SqlError, post(1, 3, 0, 10, 0));
+        QCOMPARE(NextLedgerEntry(db(), 1), 4);
+        const GridQuery grid = LedgerGrid(1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM (") + grid.sql.section(QStringLiteral(" ORDER BY "), 0, 0)
+                           + QStringLiteral(") x"), grid.binds), 3);
+    }
+
+    void purchasePostings()
+    {
+        PurchasePosting card{12, 1, 0, 1500, true, 1, QDate(2024, 3, 5)};
+        QM_CHECK(PostPurchase(db(), card));
+        QCOMPARE(SupplierBalance(db(), 1), 1500.0);
+        QCOMPARE(SaveLedgerEntry(db(), entry(1, 500, 0)).balance, 1000.0);
+        // Saved again on cash with another total: its own entry changes, counted once.
+        card.storedSid = 1;
+        card.total = 1200;
+        card.onCredit = false;
+        QM_CHECK(PostPurchase(db(), card));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 1")), 2);
+        QCOMPARE(SupplierBalance(db(), 1), -500.0);  // 1200 owed and paid with it; the 500 paid before
+        // Moved to another supplier: the new one's next number, both balances rebuilt.
+        post(2, 1, 300, 300, 0);
+        card.sid = 2;
+        QM_CHECK(PostPurchase(db(), card));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 1 AND RefNo = 12")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT SNO FROM SuppAcc WHERE SID = 2 AND RefNo = 12")), 2);
+        QCOMPARE(SupplierBalance(db(), 1), -500.0);
+        QCOMPARE(SupplierBalance(db(), 2), 300.0);
+        // Card numbers started again: a new card 12 adds its own entry beside the old one.
+        QM_CHECK(PostPurchase(db(), PurchasePosting{12, 2, 0, 80, true, 1, QDate(2025, 1, 2)}));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 2 AND RefNo = 12")), 2);
+        QCOMPARE(SupplierBalance(db(), 2), 380.0);
+        // Loaded and saved again, the new card changes its own entry only.
+        QM_CHECK(PostPurchase(db(), PurchasePosting{12, 2, 2, 100, true, 1, QDate(2025, 1, 2)}));
+        QCOMPARE(count(QStringLiteral("SELECT BillTot FROM SuppAcc WHERE SID = 2 AND SNO = 2")), 1200);
+        QCOMPARE(count(QStringLiteral("SELECT BillTot FROM SuppAcc WHERE SID = 2 AND SNO = 3")), 100);
+        QCOMPARE(SupplierBalance(db(), 2), 400.0);
+    }
+
+    void findingSuppliers()
+    {
+        QCOMPARE(FindSuppliers(db(), QStringLiteral("harb")).size(), 1);
+        QCOMPARE(FindSuppliers(db(), QStringLiteral("2")).first().name, QStringLiteral("Harbour Meats"));
+        QVERIFY(FindSuppliers(db(), QStringLiteral("zz' OR 1=1 --")).isEmpty());
+    }
+
+    void twoTillsWriteOneLedger()
+    {
+        // A payment on one till, purchase postings on another, for one supplier at once.
+        const int each = 15;
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        auto till = [&](bool paying) {
+            const QString name = paying ? QStringLiteral("paying") : QStringLiteral("buying");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < each; ++i) {
+                    const LedgerSaved s = SaveLedgerEntry(c, paying ? entry(3, 10, 0) : entry(3, 0, 25));
+                    if (s.refusal.refused()) {
+                        QMutexLocker lock(&guard);
+                        errors << s.refusal.message;
+                    }
+                }
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, true), b(till, false);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 2 * each);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SNO) FROM SuppAcc WHERE SID = 3")), 2 * each);
+        const QList<double> stored = balances(3);
+        QCOMPARE(SupplierBalance(db(), 3), double(each * (25 - 10)));
+        QM_CHECK(RecalcSupplierBalance(db(), 3));
+        QCOMPARE(balances(3), stored);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSupplierLedger)
+#include "tst_supplierledger.moc"
