@@ -1,0 +1,151 @@
+#include "stock/card.h"
+#include "common/workstation.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include <QRandomGenerator>
+#include <cmath>
+
+namespace qm::stock {
+
+namespace {
+QString table(CardKind kind) { return kind == CardKind::Purchase ? QStringLiteral("TempStock") : QStringLiteral("TempIssue"); }
+
+CardLine readLine(const Query &q)
+{
+    CardLine l;
+    l.sno = q.value(0).toInt();
+    l.code = q.value(1).toString();
+    l.name = q.value(2).toString();
+    l.present = q.value(3).toString();
+    l.cost = q.value(4).toDouble();
+    l.packs = q.value(5).toDouble();
+    l.units = q.value(6).toDouble();
+    l.pack = q.value(7).toDouble();
+    l.net = q.value(8).toDouble();
+    return l;
+}
+} // namespace
+
+QString ScratchKey()
+{
+    static const QString key = workstation::computerName() + QLatin1Char('#')
+                               + QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+    return key;
+}
+
+double LineNet(double cost, double packs, double units, double pack)
+{
+    const double v = cost * (packs + units / (pack > 0 ? pack : 1));
+    return std::copysign(std::floor(std::abs(v) * 100 + 0.5 + 1e-9) / 100, v);
+}
+
+CardRefusal CheckLine(const QSqlDatabase &db, const CardLine &l)
+{
+    if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)
+        return {QStringLiteral("Item with code : %1 does not exist.").arg(l.code.trimmed()), QStringLiteral("Item"),
+                QStringLiteral("txtCode")};
+    if (l.cost <= 0)
+        return {QStringLiteral("Cost price should be greater than zero."), QStringLiteral("Cost"), QStringLiteral("txtCost")};
+    if (l.packs + l.units <= 0)
+        return {QStringLiteral("Enter Quantity  please."), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+    return {};
+}
+
+CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
+{
+    const CardRefusal r = CheckLine(db, l);
+    if (r.refused())
+        return r;
+    l.net = LineNet(l.cost, l.packs, l.units, l.pack);
+    execute(db, QStringLiteral("INSERT INTO %1 (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table(kind)),
+            {l.sno, l.code.trimmed(), l.name, l.present, l.cost, l.packs, l.net, key, l.units, l.pack});
+    return {};
+}
+
+CardRefusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
+{
+    const CardRefusal r = CheckLine(db, l);
+    if (r.refused())
+        return r;
+    l.net = LineNet(l.cost, l.packs, l.units, l.pack);
+    execute(db, QStringLiteral("UPDATE %1 SET Code = ?, Name = ?, PQty = ?, CostP = ?, Qty = ?, Units = ?, Pack = ?, Net = ? "
+                               "WHERE SNO = ? AND CompN = ?").arg(table(kind)),
+            {l.code.trimmed(), l.name, l.present, l.cost, l.packs, l.units, l.pack, l.net, l.sno, key});
+    return {};
+}
+
+void DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, int sno)
+{
+    Transaction tx(db);
+    execute(db, QStringLiteral("DELETE FROM %1 WHERE SNO = ? AND CompN = ?").arg(table(kind)), {sno, key});
+    QList<int> numbers;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT SNO FROM %1 WHERE CompN = ? ORDER BY SNO").arg(table(kind)), {key});
+        while (q.next())
+            numbers << q.value(0).toInt();
+    }
+    Query renumber(db);
+    renumber.prepare(QStringLiteral("UPDATE %1 SET SNO = ? WHERE SNO = ? AND CompN = ?").arg(table(kind)));
+    for (int i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != i + 1)
+            renumber.run({i + 1, numbers[i], key});
+    tx.commit();
+}
+
+QList<CardLine> CardLines(const QSqlDatabase &db, CardKind kind, const QString &key)
+{
+    QList<CardLine> lines;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT SNO, Code, Name, PQty, CostP, Qty, Units, Pack, Net FROM %1 WHERE CompN = ? ORDER BY SNO")
+               .arg(table(kind)), {key});
+    while (q.next())
+        lines << readLine(q);
+    return lines;
+}
+
+bool CardHasItem(const QSqlDatabase &db, CardKind kind, const QString &key, const QString &code)
+{
+    return CountRecords(db, table(kind), QStringLiteral("Code = ? AND CompN = ?"), {code.trimmed(), key}) > 0;
+}
+
+void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key)
+{
+    execute(db, QStringLiteral("DELETE FROM %1 WHERE CompN = ?").arg(table(kind)), {key});
+}
+
+GridQuery CardGrid(CardKind kind, const QString &key)
+{
+    return {QStringLiteral("SELECT SNO, Code, Name, CostP, Qty, Units, ROUND(Net, 2) AS Net, PQty, Pack FROM %1 "
+                           "WHERE CompN = ? ORDER BY SNO DESC").arg(table(kind)),
+            {key}};
+}
+
+QString StockItemInfo::present() const
+{
+    return QStringLiteral("%1-%2").arg(QString::number(packs, 'f', 0), QString::number(units));
+}
+
+QList<StockItemInfo> FindStockItems(const QSqlDatabase &db, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    QList<StockItemInfo> items;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT Stock.Code, Stock.Name, Stock.Cost, Stock.Qty, Stock.Units, Units.UnitName, Units.UnitDiv "
+                          "FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID WHERE Stock.Code = ? OR LOWER(Stock.Name) LIKE LOWER(?) "
+                          "ORDER BY Stock.Name"),
+           {t, t + QLatin1Char('%')});
+    while (q.next())
+        items << StockItemInfo{q.value(0).toString(), q.value(1).toString(), q.value(5).toString(), q.value(2).toDouble(),
+                               q.value(3).toDouble(), q.value(4).toDouble(), q.value(6).toDouble() > 0 ? q.value(6).toDouble() : 1};
+    return items;
+}
+
+GridQuery StockSearch(const QString &typed)
+{
+    return {QStringLiteral("SELECT Code, Name, Cost, Qty, Units FROM QStock WHERE LOWER(Name) LIKE LOWER(?) ORDER BY Name"),
+            {typed.trimmed() + QLatin1Char('%')}};
+}
+
+} // namespace qm::stock

@@ -1,0 +1,62 @@
+#pragma once
+#include "common/helpers.h"
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qm::stock {
+
+// What the purchase and issue cards share: lines of stock items in whole
+// packs and loose units, held in a scratch table until the card is saved.
+
+// The scratch table of a card.
+enum class CardKind { Purchase, Issue };
+
+// The key of this run's scratch lines: the workstation's name and a token of
+// the running program, so two copies of the program on one computer (or two
+// tills cloned with one host name) keep their lines apart.
+QString ScratchKey();
+
+struct CardLine {
+    int sno = 0;
+    QString code, name;
+    QString present;     // the main-store quantity when entered, "packs-units"
+    double cost = 0;     // per pack
+    double packs = 0;
+    double units = 0;
+    double pack = 1;     // loose units in a pack
+    double net = 0;
+};
+// Cost x (packs + units / pack), to the cent; a pack size of 0 counts as 1.
+double LineNet(double cost, double packs, double units, double pack);
+
+struct CardRefusal {
+    QString message, title, focus;
+    bool information = false;  // else an error
+    bool refused() const { return !message.isEmpty(); }
+};
+// A line's checks, in the order the screen asks them.
+CardRefusal CheckLine(const QSqlDatabase &db, const CardLine &line);
+// Writes a checked line (its net worked out again): a new one, or the line of
+// its number. Refused, with nothing written, as CheckLine.
+CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
+CardRefusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
+// Deletes line `sno` and numbers the rest 1, 2, 3 ... again, as one unit of work.
+void DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, int sno);
+QList<CardLine> CardLines(const QSqlDatabase &db, CardKind kind, const QString &key);
+bool CardHasItem(const QSqlDatabase &db, CardKind kind, const QString &key, const QString &code);
+void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key);
+// The lines as the card's grid shows them, newest first.
+GridQuery CardGrid(CardKind kind, const QString &key);
+
+struct StockItemInfo {
+    QString code, name, unitName;
+    double cost = 0, packs = 0, units = 0, pack = 1;
+    QString present() const;  // "packs-units"
+};
+// Items whose code is typed, or whose name starts with the text.
+QList<StockItemInfo> FindStockItems(const QSqlDatabase &db, const QString &typed);
+// The item search panel's grid.
+GridQuery StockSearch(const QString &typed);
+
+} // namespace qm::stock

@@ -1,0 +1,138 @@
+#include "stock/purchase.h"
+#include "accounts/supplierledger.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "db/transaction.h"
+
+namespace qm::stock {
+
+namespace {
+
+// The main-store stock a card's saved lines brought in.
+QList<StockMovement> cardStock(const QSqlDatabase &db, qint64 card)
+{
+    QList<StockMovement> moves;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0), COALESCE(Units, 0) FROM Purchase WHERE Crd = ?"), {card});
+    while (q.next())
+        moves << StockMovement{q.value(0).toString(), std::nullopt, q.value(1).toDouble(), q.value(2).toDouble()};
+    return moves;
+}
+
+PurchaseSaved saveOnce(const QSqlDatabase &db, const PurchaseHeader &h, const QString &key, qint64 sid)
+{
+    PurchaseSaved saved;
+    Transaction tx(db);
+    qint64 card = h.card;
+    qint64 storedSid = 0;
+    bool exists = false;
+    if (h.loaded) {
+        const QVariant stored = scalar(db, QStringLiteral("SELECT SID FROM PurchM WHERE Crd = ?") + Dialect::of(db).forUpdate(), {card});
+        exists = stored.isValid() && !stored.isNull();
+        storedSid = stored.toLongLong();
+    }
+    if (!exists) {
+        if (!h.loaded)
+            card = NextCardNumber(db);
+        execute(db, QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {card, h.date, h.time, sid, card, h.user, h.onCredit ? 2 : 1, h.shift});
+    } else {
+        execute(db, QStringLiteral("UPDATE PurchM SET SID = ?, UID = ?, Terms = ? WHERE Crd = ?"), {sid, h.user, h.onCredit ? 2 : 1, card});
+    }
+    const QList<StockMovement> before = cardStock(db, card);
+    execute(db, QStringLiteral("DELETE FROM Purchase WHERE Crd = ?"), {card});
+    const int lines = execute(db, QStringLiteral("INSERT INTO Purchase (Crd, SNO, Code, Name, PQty, Cost, Qty, Units, Pack, Net, UNID) "
+                                                 "SELECT ?, t.SNO, t.Code, t.Name, t.PQty, t.CostP, t.Qty, t.Units, t.Pack, t.Net, Stock.UNID "
+                                                 "FROM TempStock t LEFT JOIN Stock ON Stock.Code = t.Code WHERE t.CompN = ?"),
+                              {card, key});
+    if (lines == 0) {
+        saved.refusal = {QStringLiteral("Enter purchased items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
+        return saved;  // rolled back
+    }
+    ApplyStockMovements(db, StockDelta(before, cardStock(db, card)));
+    // The cost of this card becomes the items' cost, unless a later card holds the item.
+    execute(db, QStringLiteral("UPDATE Stock SET Cost = (SELECT MAX(p.Cost) FROM Purchase p WHERE p.Crd = ? AND p.Code = Stock.Code) "
+                               "WHERE Code IN (SELECT Code FROM Purchase WHERE Crd = ?) "
+                               "AND NOT EXISTS (SELECT 1 FROM Purchase later WHERE later.Code = Stock.Code AND later.Crd > ?)"),
+            {card, card, card});
+    saved.total = scalar(db, QStringLiteral("SELECT COALESCE(SUM(Net), 0) FROM Purchase WHERE Crd = ?"), {card}).toDouble();
+    accounts::PostPurchase(db, accounts::PurchasePosting{card, sid, exists ? storedSid : 0, saved.total, h.onCredit, h.user, h.date});
+    saved.balance = accounts::SupplierBalance(db, sid);
+    tx.commit();
+    saved.card = card;
+    return saved;
+}
+
+} // namespace
+
+qint64 NextCardNumber(const QSqlDatabase &db)
+{
+    return NextNumber(db, QStringLiteral("PurchM"), QStringLiteral("Crd"));
+}
+
+PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &h, const QString &key)
+{
+    PurchaseSaved saved;
+    const QString typed = h.supplier.trimmed();
+    if (typed.isEmpty()) {
+        saved.refusal = {QStringLiteral("Enter a supplier Name Please."), QStringLiteral("Supplier"), QStringLiteral("Text1")};
+        return saved;
+    }
+    const qint64 sid = qint64(Val(typed));
+    if (!accounts::SupplierExists(db, sid)) {
+        saved.refusal = {QStringLiteral("Supplier with ID : %1 does not exist.").arg(typed), QStringLiteral("Supplier"),
+                         QStringLiteral("Text1")};
+        return saved;
+    }
+    if (CountRecords(db, QStringLiteral("TempStock"), QStringLiteral("CompN = ?"), {key}) == 0) {
+        saved.refusal = {QStringLiteral("Enter purchased items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
+        return saved;
+    }
+    // Two tills saving new cards at once may reach for one number: the
+    // second waits for the first and takes the next.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return saveOnce(db, h, key, sid);
+        } catch (const SqlError &e) {
+            if (h.loaded || attempt >= 3 || e.kind() == SqlErrorKind::Lost || Transaction::active(db))
+                throw;
+        }
+    }
+}
+
+LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &key)
+{
+    LoadedPurchase l;
+    Transaction tx(db);
+    ClearCard(db, CardKind::Purchase, key);
+    Query q(db);
+    q.exec(QStringLiteral("SELECT Crd, SID, Name, Address, Dat, PTime, Terms, SIT, ShiftName FROM QPurchM WHERE Crd = ?"), {card});
+    if (!q.next()) {
+        tx.commit();
+        return l;
+    }
+    l.found = true;
+    l.card = q.value(0).toLongLong();
+    l.sid = q.value(1).toLongLong();
+    l.supplierName = q.value(2).toString();
+    l.address = q.value(3).toString();
+    const QVariant day = q.value(4);
+    l.date = day.typeId() == QMetaType::QString ? QDate::fromString(day.toString().left(10), Qt::ISODate) : day.toDate();
+    l.time = q.value(5).toString();
+    l.onCredit = q.value(6).toInt() == 2;
+    l.shift = q.value(7).toInt();
+    l.shiftName = q.value(8).toString();
+    l.lines = execute(db, QStringLiteral("INSERT INTO TempStock (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
+                                         "SELECT SNO, Code, Name, PQty, Cost, Qty, Net, ?, Units, Pack FROM Purchase WHERE Crd = ?"),
+                      {key, card});
+    tx.commit();
+    return l;
+}
+
+GridQuery PurchaseCardReport(qint64 card)
+{
+    return {QStringLiteral("SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Purchase WHERE Crd = ? ORDER BY SNO"), {card}};
+}
+
+} // namespace qm::stock

@@ -1,0 +1,54 @@
+#pragma once
+#include "stock/card.h"
+#include <QDate>
+#include <QTime>
+
+namespace qm::stock {
+
+// The purchase card (frmPurchase), apart from its screen.
+
+// The number a new card would get now (it takes its number when saved).
+qint64 NextCardNumber(const QSqlDatabase &db);
+
+struct PurchaseHeader {
+    qint64 card = 0;        // the loaded card, or the number shown for a new one
+    bool loaded = false;    // a saved card loaded for change
+    QString supplier;       // the supplier box as typed
+    bool onCredit = false;
+    QDate date;
+    QTime time;
+    int shift = 0;
+    int user = 0;
+};
+struct PurchaseSaved {
+    CardRefusal refusal;
+    qint64 card = 0;
+    double total = 0;
+    double balance = 0;     // the supplier's balance after the posting
+};
+// Saves the card as one unit of work: the header (a new card takes the next
+// number then; a loaded one keeps its date, time and shift and gets the
+// supplier, user and terms), the lines from the scratch table, the main-store
+// stock moved by the difference between the card's old and new lines, the
+// items' current cost (only where no later card holds the item) and the
+// supplier's ledger (PostPurchase). Refused, with nothing written: no or an
+// unknown supplier, no lines.
+PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &header, const QString &key);
+
+struct LoadedPurchase {
+    bool found = false;
+    qint64 card = 0, sid = 0;
+    QString supplierName, address, shiftName;
+    QDate date;
+    QString time;
+    bool onCredit = false;
+    int shift = 0;
+    int lines = 0;
+};
+// Loads a saved card for change: its lines replace this run's scratch lines.
+LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &key);
+
+// The saved lines of a card, as rptPurch prints them.
+GridQuery PurchaseCardReport(qint64 card);
+
+} // namespace qm::stock

@@ -1,0 +1,232 @@
+#include "accounts/supplierledger.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "stock/purchase.h"
+#include "support/testdb.h"
+#include <QtTest>
+#include <barrier>
+#include <thread>
+
+using namespace qm;
+using namespace qm::stock;
+
+// The purchase card's lines and its save: card, lines, main-store stock,
+// current cost and the supplier's ledger, saved again with changes, and two
+// tills buying from one supplier at once.
+class TestPurchase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) const { return scalar(db(), sql, binds).toLongLong(); }
+    double stock(const QString &code) const
+    {
+        return scalar(db(), QStringLiteral("SELECT COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock WHERE Code = ?"), {code})
+            .toDouble();
+    }
+    static CardLine line(int sno, const QString &code, double cost, double packs, double units, double pack)
+    {
+        CardLine l;
+        l.sno = sno;
+        l.code = code;
+        l.name = code;
+        l.present = QStringLiteral("0-0");
+        l.cost = cost;
+        l.packs = packs;
+        l.units = units;
+        l.pack = pack;
+        return l;
+    }
+    PurchaseHeader header(const QString &supplier, bool credit, qint64 card = 0, bool loaded = false) const
+    {
+        PurchaseHeader h;
+        h.card = card;
+        h.loaded = loaded;
+        h.supplier = supplier;
+        h.onCredit = credit;
+        h.date = QDate(2024, 3, 5);
+        h.time = QTime(9, 30);
+        h.shift = 1;
+        h.user = 1;
+        return h;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(RecountAllStock(db()));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void lineChecks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<double>("packs");
+        QTest::addColumn<double>("units");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown item") << "S999" << 1.0 << 1.0 << 0.0 << "Item with code : S999 does not exist.";
+        QTest::newRow("no cost") << "S004" << 0.0 << 1.0 << 0.0 << "Cost price should be greater than zero.";
+        QTest::newRow("no quantity") << "S004" << 360.0 << 0.0 << 0.0 << "Enter Quantity  please.";
+        QTest::newRow("fine") << "S004" << 360.0 << 0.0 << 6.0 << "";
+    }
+    void lineChecks()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, cost);
+        QFETCH(double, packs);
+        QFETCH(double, units);
+        QFETCH(QString, message);
+        const QString key = QStringLiteral("checks");
+        QCOMPARE(AddCardLine(db(), CardKind::Purchase, key, line(1, code, cost, packs, units, 12)).message, message);
+        QCOMPARE(CardLines(db(), CardKind::Purchase, key).size(), message.isEmpty() ? 1 : 0);
+        ClearCard(db(), CardKind::Purchase, key);
+        // 2 packs and 6 units of a dozen at 120.00 the pack.
+        QCOMPARE(LineNet(120, 2, 6, 12), 300.0);
+    }
+
+    void deletingRenumbers()
+    {
+        const QString key = QStringLiteral("renumber");
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(i, QStringLiteral("S00%1").arg(i), 10, 1, 0, 1000)).refused());
+        DeleteCardLine(db(), CardKind::Purchase, key, 2);
+        const QList<CardLine> lines = CardLines(db(), CardKind::Purchase, key);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1].sno, 2);
+        QCOMPARE(lines[1].code, QStringLiteral("S003"));
+        QVERIFY(CardHasItem(db(), CardKind::Purchase, key, QStringLiteral(" S003 ")));
+        ClearCard(db(), CardKind::Purchase, key);
+    }
+
+    void buyAndBuyAgain()
+    {
+        const QString key = ScratchKey();
+        QVERIFY(key.contains(QLatin1Char('#')));
+        const double potatoes = stock(QStringLiteral("S001")), eggs = stock(QStringLiteral("S004"));
+        // Refused first: no supplier, an unknown one, no lines.
+        QCOMPARE(SavePurchase(db(), header(QString(), true), key).refusal.message, QStringLiteral("Enter a supplier Name Please."));
+        QCOMPARE(SavePurchase(db(), header(QStringLiteral("77"), true), key).refusal.message,
+                 QStringLiteral("Supplier with ID : 77 does not exist."));
+        QCOMPARE(SavePurchase(db(), header(QStringLiteral("1"), true), key).refusal.message, QStringLiteral("Enter purchased items please."));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), 0);
+
+        // 2.5 Kg of potatoes at 120 the Kg, 3 dozen and 6 eggs at 360 the dozen, on credit.
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("S001"), 120, 2, 500, 1000)).refused());
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(2, QStringLiteral("S004"), 360, 3, 6, 12)).refused());
+        const PurchaseSaved first = SavePurchase(db(), header(QStringLiteral("1"), true), key);
+        QVERIFY2(!first.refusal.refused(), qPrintable(first.refusal.message));
+        QCOMPARE(first.total, 300.0 + 1260.0);
+        QCOMPARE(first.balance, 1560.0);
+        QCOMPARE(count(QStringLiteral("SELECT Terms FROM PurchM WHERE Crd = ?"), {first.card}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Purchase WHERE Crd = ?"), {first.card}), 2);
+        QCOMPARE(stock(QStringLiteral("S001")), potatoes + 2500);
+        QCOMPARE(stock(QStringLiteral("S004")), eggs + 42);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S001'")).toDouble(), 120.0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 1 AND RefNo = ? AND Credit = 1560"), {first.card}), 1);
+
+        // Loaded again: the eggs taken off, another supplier, paid in cash.
+        const LoadedPurchase loaded = LoadPurchase(db(), first.card, key);
+        QVERIFY(loaded.found);
+        QCOMPARE(loaded.lines, 2);
+        QVERIFY(loaded.onCredit);
+        DeleteCardLine(db(), CardKind::Purchase, key, 2);
+        const PurchaseSaved again = SavePurchase(db(), header(QStringLiteral("2"), false, first.card, true), key);
+        QVERIFY2(!again.refusal.refused(), qPrintable(again.refusal.message));
+        QCOMPARE(again.card, first.card);
+        QCOMPARE(stock(QStringLiteral("S004")), eggs);
+        QCOMPARE(stock(QStringLiteral("S001")), potatoes + 2500);
+        QCOMPARE(count(QStringLiteral("SELECT Terms FROM PurchM WHERE Crd = ?"), {first.card}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT SID FROM PurchM WHERE Crd = ?"), {first.card}), 2);
+        QCOMPARE(accounts::SupplierBalance(db(), 1), 0.0);
+        QCOMPARE(accounts::SupplierBalance(db(), 2), 0.0);  // paid with the bill
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE RefNo = ?"), {first.card}), 1);
+        // The stored stock is what the history says.
+        const QMap<QString, double> stored = StockFigures(db());
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
+
+        // A later card's cost stays the item's cost when the older card is saved again.
+        ClearCard(db(), CardKind::Purchase, key);
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("S001"), 130, 1, 0, 1000)).refused());
+        QVERIFY(!SavePurchase(db(), header(QStringLiteral("1"), true), key).refusal.refused());
+        LoadPurchase(db(), first.card, key);
+        QVERIFY(!SavePurchase(db(), header(QStringLiteral("2"), false, first.card, true), key).refusal.refused());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S001'")).toDouble(), 130.0);
+        ClearCard(db(), CardKind::Purchase, key);
+    }
+
+    void twoTillsBuyFromOneSupplier()
+    {
+        // Two tills save new cards for supplier 3 while a third pays it: every
+        // card its own number and entry, the balances equal a recompute.
+        const int rounds = 8;
+        std::barrier start(3);
+        QStringList errors;
+        QMutex guard;
+        auto fail = [&](const QString &e) {
+            QMutexLocker lock(&guard);
+            errors << e;
+        };
+        auto buyer = [&](int till) {
+            const QString name = QStringLiteral("buyer%1").arg(till);
+            const QString key = QStringLiteral("till%1").arg(till);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < rounds; ++i) {
+                    ClearCard(c, CardKind::Purchase, key);
+                    AddCardLine(c, CardKind::Purchase, key, line(1, QStringLiteral("S015"), 1800, 1, 0, 1000));
+                    AddCardLine(c, CardKind::Purchase, key, line(2, QStringLiteral("S014"), 105, 2, 0, 1000));
+                    const PurchaseSaved s = SavePurchase(c, header(QStringLiteral("3"), true), key);
+                    if (s.refusal.refused())
+                        fail(s.refusal.message);
+                }
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        };
+        auto payer = [&] {
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("payer"));
+                start.arrive_and_wait();
+                for (int i = 0; i < rounds; ++i) {
+                    accounts::LedgerEntry e;
+                    e.sid = 3;
+                    e.paid = 100;
+                    e.user = 1;
+                    e.today = QDate(2024, 3, 5);
+                    if (accounts::SaveLedgerEntry(c, e).refusal.refused())
+                        fail(QStringLiteral("payment refused"));
+                }
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(QStringLiteral("payer"));
+        };
+        const qint64 cardsBefore = count(QStringLiteral("SELECT COUNT(*) FROM PurchM"));
+        const double beans = stock(QStringLiteral("S015"));
+        std::thread a(buyer, 1), b(buyer, 2), c(payer);
+        a.join();
+        b.join();
+        c.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore + 2 * rounds);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 3 * rounds);
+        QCOMPARE(accounts::SupplierBalance(db(), 3), 2.0 * rounds * (1800 + 210) - rounds * 100);
+        QCOMPARE(stock(QStringLiteral("S015")), beans + 2 * rounds * 1000);
+        QM_CHECK(accounts::RecalcSupplierBalance(db(), 3));
+        QCOMPARE(accounts::SupplierBalance(db(), 3), 2.0 * rounds * (1800 + 210) - rounds * 100);
+        const QMap<QString, double> stored = StockFigures(db());
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPurchase)
+#include "tst_purchase.moc"
