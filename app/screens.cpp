@@ -1,5 +1,7 @@
 #include "app/screens.h"
 #include "accounts/supplierledgerscreen.h"
+#include "stock/purchasescreen.h"
+#include "stock/purchaseviewscreens.h"
 #include "masters/purchaserelated.h"
 #include "masters/salerelated.h"
 #include "sales/clearinvoicesscreen.h"
@@ -21,6 +23,9 @@ void RegisterScreens(MainWindow &main)
     main.setClearInvoice([frame] { sales::InvoiceScreen::open(frame)->ClearF12(); });
     main.registerScreen(Screen::InvoiceView, [frame](int) { sales::InvoiceViewScreen::open(frame); });
     main.registerScreen(Screen::ManageInvoice, [frame](int) { sales::ClearInvoicesScreen::open(frame); });
+    main.registerScreen(Screen::StockPurchase, [frame](int) { stock::PurchaseScreen::open(frame); });
+    main.registerScreen(Screen::PurchaseView, [frame](int) { stock::PurchaseViewScreen::open(frame); });
+    main.registerScreen(Screen::PurchaseIssueReport, [frame](int) { stock::PurchaseReportScreen::open(frame); });
     main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });
     main.registerScreen(Screen::CashCrossCheck, [frame](int) { salesreports::DailyCashScreen::open(frame); });

@@ -1,6 +1,7 @@
 #include "stock/card.h"
 #include "common/workstation.h"
 #include "db/query.h"
+#include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <QRandomGenerator>
 #include <cmath>
@@ -117,7 +118,7 @@ void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key)
 
 GridQuery CardGrid(CardKind kind, const QString &key)
 {
-    return {QStringLiteral("SELECT SNO, Code, Name, CostP, Qty, Units, ROUND(Net, 2) AS Net, PQty, Pack FROM %1 "
+    return {QStringLiteral("SELECT SNO, Code, Name, CostP, Qty, Units, Net, PQty, Pack FROM %1 "
                            "WHERE CompN = ? ORDER BY SNO DESC").arg(table(kind)),
             {key}};
 }
@@ -140,6 +141,13 @@ QList<StockItemInfo> FindStockItems(const QSqlDatabase &db, const QString &typed
         items << StockItemInfo{q.value(0).toString(), q.value(1).toString(), q.value(5).toString(), q.value(2).toDouble(),
                                q.value(3).toDouble(), q.value(4).toDouble(), q.value(6).toDouble() > 0 ? q.value(6).toDouble() : 1};
     return items;
+}
+
+QList<StockItemInfo> LookUpStockItems(const QSqlDatabase &db, const QString &typed)
+{
+    if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {typed.trimmed()}) > 0)
+        MainStockQty(db, typed.trimmed());
+    return FindStockItems(db, typed);
 }
 
 GridQuery StockSearch(const QString &typed)

@@ -56,6 +56,9 @@ struct StockItemInfo {
 };
 // Items whose code is typed, or whose name starts with the text.
 QList<StockItemInfo> FindStockItems(const QSqlDatabase &db, const QString &typed);
+// The code box's look-up: the item of the code typed has its main-store
+// stock brought up to date first, so the present quantity shown is current.
+QList<StockItemInfo> LookUpStockItems(const QSqlDatabase &db, const QString &typed);
 // The item search panel's grid.
 GridQuery StockSearch(const QString &typed);
 

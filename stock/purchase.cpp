@@ -101,17 +101,13 @@ PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &h, cons
     }
 }
 
-LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &key)
+LoadedPurchase PurchaseCardHeader(const QSqlDatabase &db, qint64 card)
 {
     LoadedPurchase l;
-    Transaction tx(db);
-    ClearCard(db, CardKind::Purchase, key);
     Query q(db);
     q.exec(QStringLiteral("SELECT Crd, SID, Name, Address, Dat, PTime, Terms, SIT, ShiftName FROM QPurchM WHERE Crd = ?"), {card});
-    if (!q.next()) {
-        tx.commit();
+    if (!q.next())
         return l;
-    }
     l.found = true;
     l.card = q.value(0).toLongLong();
     l.sid = q.value(1).toLongLong();
@@ -123,11 +119,43 @@ LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &
     l.onCredit = q.value(6).toInt() == 2;
     l.shift = q.value(7).toInt();
     l.shiftName = q.value(8).toString();
-    l.lines = execute(db, QStringLiteral("INSERT INTO TempStock (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
-                                         "SELECT SNO, Code, Name, PQty, Cost, Qty, Net, ?, Units, Pack FROM Purchase WHERE Crd = ?"),
-                      {key, card});
+    return l;
+}
+
+LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &key)
+{
+    Transaction tx(db);
+    ClearCard(db, CardKind::Purchase, key);
+    LoadedPurchase l = PurchaseCardHeader(db, card);
+    if (l.found)
+        l.lines = execute(db, QStringLiteral("INSERT INTO TempStock (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
+                                             "SELECT SNO, Code, Name, PQty, Cost, Qty, Net, ?, Units, Pack FROM Purchase WHERE Crd = ?"),
+                          {key, card});
     tx.commit();
     return l;
+}
+
+GridQuery PurchaseViewLines(qint64 card)
+{
+    return {QStringLiteral("SELECT SNO, Code, Name, Cost, Qty, Units, Net FROM Purchase WHERE Crd = ? ORDER BY SNO"), {card}};
+}
+
+double PurchaseCardTotal(const QSqlDatabase &db, qint64 card)
+{
+    return scalar(db, QStringLiteral("SELECT COALESCE(SUM(Net), 0) FROM Purchase WHERE Crd = ?"), {card}).toDouble();
+}
+
+GridQuery PurchaseIssueList(bool issued, const QDate &from, const QDate &to)
+{
+    if (issued)
+        return {QStringLiteral("SELECT IssueM.IDat, Issued.Code, Issued.Name, Issued.Cost, Issued.Qty, Issued.Units, Issued.Net "
+                               "FROM IssueM INNER JOIN Issued ON IssueM.IID = Issued.IID WHERE IssueM.IDat >= ? AND IssueM.IDat <= ? "
+                               "ORDER BY IssueM.IDat, IssueM.IID, Issued.SNO"),
+                {from, to}};
+    return {QStringLiteral("SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, Purchase.Net "
+                           "FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd WHERE PurchM.Dat >= ? AND PurchM.Dat <= ? "
+                           "ORDER BY PurchM.Dat, PurchM.Crd, Purchase.SNO"),
+            {from, to}};
 }
 
 GridQuery PurchaseCardReport(qint64 card)

@@ -51,4 +51,13 @@ LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &
 // The saved lines of a card, as rptPurch prints them.
 GridQuery PurchaseCardReport(qint64 card);
 
+// --- The purchase view and the purchase/issue report ---
+
+// A saved card's header, read without touching any scratch lines.
+LoadedPurchase PurchaseCardHeader(const QSqlDatabase &db, qint64 card);
+GridQuery PurchaseViewLines(qint64 card);
+double PurchaseCardTotal(const QSqlDatabase &db, qint64 card);
+// Every purchase line, or every issue line, of the days from `from` to `to`.
+GridQuery PurchaseIssueList(bool issued, const QDate &from, const QDate &to);
+
 } // namespace qm::stock

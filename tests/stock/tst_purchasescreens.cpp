@@ -1,0 +1,201 @@
+#include "accounts/supplierledgerscreen.h"
+#include "app/screens.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "shell/mainwindow.h"
+#include "stock/purchasescreen.h"
+#include "stock/purchaseviewscreens.h"
+#include "support/testdb.h"
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::stock;
+
+// A store keeper's purchase by keys, reopened from the purchase view and
+// changed, and the purchase and issue report.
+class TestPurchaseScreens : public SignedInSuite {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> m_main;
+    template <class T> T *w(const char *name) { return PurchaseScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
+    void type(const char *box, const QString &text, bool enter = true)
+    {
+        auto *e = w<QLineEdit>(box);
+        QVERIFY2(e, box);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        if (enter)
+            QTest::keyClick(e, Qt::Key_Return);
+    }
+    QString focused() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    double stock(const QString &code)
+    {
+        return scalar(db(), QStringLiteral("SELECT COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock WHERE Code = ?"), {code})
+            .toDouble();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Session::instance().CurrentShift = QStringLiteral("1      Morning");
+        m_main = std::make_unique<MainWindow>();
+        m_main->exitProgram = [] {};
+        RegisterScreens(*m_main);
+        m_main->show();
+        QApplication::setActiveWindow(m_main.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QM_CHECK(RecountAllStock(db()));
+    }
+    void init() { QApplication::setActiveWindow(m_main.get()); }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        signOut();
+    }
+
+    void wholeCardByKeys()
+    {
+        ScriptedMessages messages;
+        const double potatoes = stock(QStringLiteral("S001")), chicken = stock(QStringLiteral("S003"));
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        PurchaseScreen *s = PurchaseScreen::instance();
+        QVERIFY(s);
+        // The supplier by the start of its name.
+        type("Text1", QStringLiteral("fresh"));
+        QCOMPARE(w<QLineEdit>("Text2")->text(), QStringLiteral("Fresh Fields Produce"));
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+        // Potatoes: 2 Kg and 500 g at 120 the Kg.
+        type("txtCode", QStringLiteral("S001"));
+        QCOMPARE(w<QLineEdit>("txtName")->text(), QStringLiteral("Potatoes"));
+        QCOMPARE(focused(), QStringLiteral("txtCost"));
+        type("txtCost", QStringLiteral("120"));
+        type("txtQty", QStringLiteral("2"));
+        QCOMPARE(focused(), QStringLiteral("txtUnits"));
+        type("txtUnits", QStringLiteral("500"));
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+        // The same item again is refused.
+        type("txtCode", QStringLiteral("S001"));
+        QCOMPARE(messages.lastText(), QStringLiteral("This item is already entered."));
+        // Chicken through the search panel: 3 Kg and 600 g at 780 the Kg.
+        type("txtCode", QStringLiteral("c"));
+        QVERIFY(w<QLineEdit>("Text6")->isVisible());
+        QTest::keyClicks(w<QLineEdit>("Text6"), QStringLiteral("hi"));
+        QTest::keyClick(w<QLineEdit>("Text6"), Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("DGp2"));
+        QTest::keyClick(w<DataGrid>("DGp2"), Qt::Key_Return);
+        QCOMPARE(w<QLineEdit>("txtCode")->text(), QStringLiteral("S003"));
+        QCOMPARE(focused(), QStringLiteral("txtCost"));
+        type("txtCost", QStringLiteral("780"));
+        type("txtQty", QStringLiteral("3"));
+        type("txtUnits", QStringLiteral("600"));
+        QCOMPARE(w<QLabel>("LblTotal")->text(), QStringLiteral("3108.00"));
+        // On credit, saved.
+        QTest::mouseClick(w<QRadioButton>("Option2"), Qt::LeftButton);
+        maybeScreenshots(m_main.get(), QStringLiteral("purchase"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoice Saved."));
+        QCOMPARE(s->state(), PurchaseScreen::State::Saved);
+        const qint64 card = w<QLineEdit>("Text4")->text().toLongLong();
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SID * 10 + Terms FROM PurchM WHERE Crd = ?"), {card}).toInt(), 12);
+        QCOMPARE(stock(QStringLiteral("S001")), potatoes + 2500);
+        QCOMPARE(stock(QStringLiteral("S003")), chicken + 3600);
+        QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("3108"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Purchase Card is already saved."));
+        // The card printed.
+        QTest::mouseClick(w<QPushButton>("Command3"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptPurch"));
+        QVERIFY(viewer);
+        QVERIFY(viewer->model().allText().contains(QLatin1String("Fresh Fields Produce / 1")));
+        viewer->hide();
+
+        // Reopened from the purchase view, the chicken taken off, saved again.
+        m_main->action(QStringLiteral("mnuPurchaseView"))->trigger();
+        PurchaseViewScreen *v = PurchaseViewScreen::instance();
+        QVERIFY(v);
+        QCOMPARE(v->shownCard(), card);
+        maybeScreenshots(m_main.get(), QStringLiteral("purchaseview"));
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(s->state(), PurchaseScreen::State::Unsaved);
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 2);
+        auto *lines = w<DataGrid>("MSF");
+        lines->setCurrentIndex(lines->model()->index(0, 2));  // newest first: the chicken
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(lines->rows(), 1);
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoice Saved."));
+        QCOMPARE(stock(QStringLiteral("S003")), chicken);
+        QCOMPARE(stock(QStringLiteral("S001")), potatoes + 2500);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 1")).toDouble(), 300.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Purchase WHERE Crd = ?"), {card}).toInt(), 1);
+    }
+
+    void browsingAndTheReport()
+    {
+        // A second card, then Up goes back to the first and Down forward again.
+        PurchaseScreen *s = PurchaseScreen::open(m_main.get());
+        s->ClearAll();
+        ScriptedMessages messages;
+        type("Text1", QStringLiteral("2"));
+        type("txtCode", QStringLiteral("S002"));
+        type("txtCost", QStringLiteral("950"));
+        type("txtQty", QStringLiteral("4"));
+        type("txtUnits", QStringLiteral("0"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoice Saved."));
+        const qint64 second = w<QLineEdit>("Text4")->text().toLongLong();
+        PurchaseViewScreen *v = PurchaseViewScreen::open(m_main.get());
+        auto *number = v->findChild<QLineEdit *>(QStringLiteral("Text4"));
+        number->setFocus();
+        v->showCard(second);
+        QTest::keyClick(number, Qt::Key_Up);
+        QCOMPARE(v->shownCard(), second - 1);
+        QTest::keyClick(number, Qt::Key_Down);
+        QCOMPARE(v->shownCard(), second);
+        QTest::keyClick(number, Qt::Key_Down);  // the last card: nothing further
+        QCOMPARE(v->shownCard(), second);
+
+        // The purchase and issue report between two days.
+        execute(db(), QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (1, ?, ?, 1, 1, 2)"),
+                {QDate::currentDate(), QTime(10, 0)});
+        execute(db(), QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, PQty, Cost, Pack, Qty, Units, Net) "
+                                     "VALUES (1, 1, 'S001', 'Potatoes', 40, 120, 1000, 1, 0, 120)"));
+        m_main->action(QStringLiteral("mnuPurchIssueReport"))->trigger();
+        PurchaseReportScreen *r = PurchaseReportScreen::instance();
+        QVERIFY(r);
+        QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(r->findChild<DataGrid *>(QStringLiteral("MSL"))->rows(), 2);  // potatoes and beef
+        QTest::mouseClick(r->findChild<QRadioButton *>(QStringLiteral("Option2")), Qt::LeftButton);
+        QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(r->findChild<DataGrid *>(QStringLiteral("MSL"))->rows(), 1);
+        r->findChild<QDateEdit *>(QStringLiteral("Dt1"))->setDate(QDate::currentDate().addDays(1));
+        r->findChild<QDateEdit *>(QStringLiteral("Dt2"))->setDate(QDate::currentDate().addDays(1));
+        QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(r->findChild<DataGrid *>(QStringLiteral("MSL"))->rows(), 0);
+        r->findChild<QDateEdit *>(QStringLiteral("Dt1"))->setDate(QDate::currentDate());
+        r->findChild<QDateEdit *>(QStringLiteral("Dt2"))->setDate(QDate::currentDate());
+        QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptpurchRep"));
+        QVERIFY(viewer);
+        QVERIFY(viewer->model().allText().contains(QLatin1String("Issue Report")));
+        viewer->hide();
+    }
+};
+
+QTEST_MAIN(TestPurchaseScreens)
+#include "tst_purchasescreens.moc"
