@@ -2,11 +2,10 @@
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
-#include "common/report/showreport.h"
+#include "accounts/ledgerprint.h"
 #include "common/screenhost.h"
 #include "common/screenparts.h"
 #include "common/session.h"
-#include "reports/layouts.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -316,15 +315,8 @@ void SupplierLedgerScreen::report()
     const QString typed = box("Text1")->text().trimmed();
     if (typed.isEmpty())
         return;
-    const qint64 sid = qint64(Val(typed));
-    Guarded([&] {
-        report::Layout &l = report::layoutFor(QStringLiteral("rptSuppAcc"));
-        l.setLabel(QStringLiteral("Label11"), QStringLiteral("Supplier : %1 / %2").arg(typed, box("Text2")->text()));
-        l.setLabel(QStringLiteral("Label15"), QStringLiteral("Address: ") + box("Text10")->text());
-        l.setLabel(QStringLiteral("Label7"), whole(SupplierBalance(conn(), sid)) + QStringLiteral(".00"));
-        const GridQuery q = SupplierAccountReport(sid);
-        report::ShowReport(l, q.sql, q.binds, true, true);
-    }, tr("Printer Problem"));
+    Guarded([&] { ShowSupplierAccount(conn(), qint64(Val(typed)), box("Text2")->text(), box("Text10")->text()); },
+            tr("Printer Problem"));
 }
 
 bool SupplierLedgerScreen::eventFilter(QObject *watched, QEvent *event)

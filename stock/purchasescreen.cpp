@@ -3,11 +3,11 @@
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
-#include "common/report/showreport.h"
+#include "accounts/ledgerprint.h"
+#include "stock/purchaseprint.h"
 #include "common/screenhost.h"
 #include "common/screenparts.h"
 #include "common/session.h"
-#include "reports/layouts.h"
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -544,14 +544,8 @@ void PurchaseScreen::report()
     if (m_state == State::Empty || !m_report->isEnabled())
         return;
     Guarded([this] {
-        report::Layout &l = report::layoutFor(QStringLiteral("rptPurch"));
-        l.setLabel(QStringLiteral("Label24"), box("Text4")->text());
-        l.setLabel(QStringLiteral("Label25"), box("Text2")->text() + QStringLiteral(" / ") + box("Text1")->text());
-        l.setLabel(QStringLiteral("Label26"), box("Text10")->text());
-        l.setLabel(QStringLiteral("Label27"), box("Text5")->text());
-        l.setLabel(QStringLiteral("Label28"), box("Text7")->text());
-        const GridQuery q = PurchaseCardReport(qint64(Val(box("Text4")->text())));
-        report::ShowReport(l, q.sql, q.binds, true, true);
+        ShowPurchaseCard({box("Text4")->text(), box("Text1")->text(), box("Text2")->text(), box("Text10")->text(),
+                          box("Text5")->text(), box("Text7")->text()});
     }, tr("Printer Problem"));
 }
 
@@ -561,13 +555,7 @@ void PurchaseScreen::accountReport()
     if (sid.isEmpty() || !m_r->isEnabled())
         return;
     Guarded([&] {
-        report::Layout &l = report::layoutFor(QStringLiteral("rptSuppAcc"));
-        l.setLabel(QStringLiteral("Label11"), QStringLiteral("Supplier : %1 / %2").arg(sid, box("Text2")->text()));
-        l.setLabel(QStringLiteral("Label15"), QStringLiteral("Address: ") + box("Text10")->text());
-        l.setLabel(QStringLiteral("Label7"), QStringLiteral("Rs : %1.00")
-                                                 .arg(QString::number(accounts::SupplierBalance(conn(), qint64(Val(sid))), 'f', 0)));
-        const GridQuery q = accounts::SupplierAccountReport(qint64(Val(sid)));
-        report::ShowReport(l, q.sql, q.binds, true, true);
+        accounts::ShowSupplierAccount(conn(), qint64(Val(sid)), box("Text2")->text(), box("Text10")->text(), QStringLiteral("Rs : "));
     }, tr("Printer Problem"));
 }
 

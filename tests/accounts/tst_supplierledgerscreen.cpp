@@ -36,12 +36,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         const QString error = signIn(true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_main = std::make_unique<MainWindow>();
-        m_main->exitProgram = [] {};
-        RegisterScreens(*m_main);
-        m_main->show();
-        QApplication::setActiveWindow(m_main.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        m_main = ShowMainWindow();
+        QVERIFY(m_main->isActiveWindow());
         execute(db(), QStringLiteral("INSERT INTO Supplier (SID, Name, Contact, Address, Email, BankAcc, Balance) "
                                      "VALUES (4, 'Harbour Fish', '0300', 'Quay 2', 'fish@example', 'GB1', 0)"));
         execute(db(), QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, Balance, USR) "

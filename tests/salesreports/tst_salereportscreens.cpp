@@ -51,12 +51,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         const QString error = signIn(true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_main = std::make_unique<MainWindow>();
-        m_main->exitProgram = [] {};
-        RegisterScreens(*m_main);
-        m_main->show();
-        QApplication::setActiveWindow(m_main.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        m_main = ShowMainWindow();
+        QVERIFY(m_main->isActiveWindow());
         const QDate today = QDate::currentDate();
         invoice(1, today, 2300, QStringLiteral("201"), 1150, 2);
         invoice(2, today, 0, QStringLiteral("402"), 300, 3);

@@ -51,12 +51,8 @@ private slots:
         const QString error = signIn(true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
-        m_main = std::make_unique<MainWindow>();
-        m_main->exitProgram = [] {};
-        RegisterScreens(*m_main);
-        m_main->show();
-        QApplication::setActiveWindow(m_main.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        m_main = ShowMainWindow();
+        QVERIFY(m_main->isActiveWindow());
         QM_CHECK(RecountAllStock(db()));
     }
     void init() { QApplication::setActiveWindow(m_main.get()); }

@@ -1,4 +1,8 @@
 #include "support/testdb.h"
+#include "app/screens.h"
+#include "shell/mainwindow.h"
+#include <QApplication>
+#include <QTest>
 #include "admin/demodata.h"
 #include "admin/setup.h"
 #include "common/session.h"
@@ -201,4 +205,15 @@ QString StockDifference(const QMap<QString, double> &before, const QMap<QString,
         if (qAbs(it.value() - after.value(it.key())) > 1e-6)
             return QStringLiteral("%1: %2 then %3").arg(it.key()).arg(it.value()).arg(after.value(it.key()));
     return {};
+}
+
+std::unique_ptr<qm::MainWindow> ShowMainWindow()
+{
+    auto main = std::make_unique<qm::MainWindow>();
+    main->exitProgram = [] {};
+    qm::RegisterScreens(*main);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    QTest::qWaitForWindowActive(main.get());
+    return main;
 }

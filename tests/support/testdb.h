@@ -83,6 +83,13 @@ private:
     std::array<qm::SectionRight, 9> m_saved;
 };
 
+namespace qm {
+class MainWindow;
+}
+// The main window with every screen registered, shown and active, its Exit
+// doing nothing.
+std::unique_ptr<qm::MainWindow> ShowMainWindow();
+
 // Gives the test process its own workstation folder.
 void useTemporaryWorkstation();
 
