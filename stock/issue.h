@@ -1,0 +1,57 @@
+#pragma once
+#include "stock/card.h"
+#include <QDate>
+#include <QTime>
+
+namespace qm::stock {
+
+// The stock issue card (frmIssue), apart from its screen: stock handed from
+// the main store to a section.
+
+qint64 NextIssueNumber(const QSqlDatabase &db);
+
+// The checks of an issue line beyond a card line's: loose units below a
+// pack, and no more than `inHandUnits` (the main store's figure when the
+// line was entered, in loose units).
+CardRefusal CheckIssueLine(const CardLine &line, double inHandUnits);
+
+struct IssueHeader {
+    qint64 iid = 0;         // the loaded issue, or the number shown for a new one
+    bool loaded = false;
+    qint64 section = 0;     // the receiving section; 0 when none is chosen
+    QDate date;
+    QTime time;
+    int shift = 0;
+    int user = 0;
+};
+struct IssueSaved {
+    CardRefusal refusal;
+    qint64 iid = 0;
+};
+// Saves the issue as one unit of work: the header (a new issue takes the
+// next number then; a loaded one keeps its date, time and shift and gets the
+// user and the section chosen now), the lines, a stock row in the section
+// for every item (kept when another till made it first), and the stock moved
+// by the difference between the issue's old and new lines, in the main store
+// and in the sections. The items' main-store rows are locked and checked
+// first: no item may be issued beyond what the main store holds plus what
+// this issue took before. Refused, with nothing written: no section, no
+// lines, too little in hand.
+IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &header, const QString &key);
+
+struct LoadedIssue {
+    bool found = false;
+    qint64 iid = 0, section = 0;
+    QString sectionName, shiftName, time;
+    QDate date;
+    int shift = 0;
+    int lines = 0;
+};
+// Loads a saved issue for change: its lines replace this run's scratch lines.
+LoadedIssue LoadIssue(const QSqlDatabase &db, qint64 iid, const QString &key);
+// A saved issue's header, read without touching scratch lines.
+LoadedIssue IssueCardHeader(const QSqlDatabase &db, qint64 iid);
+// The saved lines of an issue, as rptIssued prints them.
+GridQuery IssueCardReport(qint64 iid);
+
+} // namespace qm::stock
