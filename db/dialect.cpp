@@ -179,6 +179,12 @@ void Dialect::reseedIdentity(const QSqlDatabase &db, const QString &table, const
     }
 }
 
+void Dialect::lockForNumbering(const QSqlDatabase &db, const QString &table) const
+{
+    if (!m_embedded)
+        execute(db, QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+}
+
 void Dialect::refuseChanges(const QSqlDatabase &db, const QString &table, const QString &message) const
 {
     // Names and text of the program's own; DDL takes no bound values.

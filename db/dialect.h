@@ -55,6 +55,11 @@ public:
     // write lock already covers the whole file.
     void lockForMovements(const QSqlDatabase &db) const;
 
+    // Lets one unit of work at a time add rows to the table until it ends,
+    // so a document numbered "last + 1" cannot take another's number (reads
+    // stay free; SQLite's write lock already covers the whole file).
+    void lockForNumbering(const QSqlDatabase &db, const QString &table) const;
+
     // Connection set-up run right after opening: lock and statement time
     // limits in milliseconds (0: none).
     void configure(const QSqlDatabase &db, int lockTimeoutMs = 10000, int statementTimeoutMs = 0,

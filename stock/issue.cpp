@@ -80,6 +80,8 @@ IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &h, const QString
                 storedSection = stored.toLongLong();
             }
             if (!exists) {
+                // Numbered now, one new issue at a time.
+                d.lockForNumbering(db, QStringLiteral("IssueM"));
                 if (!h.loaded)
                     iid = NextIssueNumber(db);
                 execute(db, QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (?, ?, ?, ?, ?, ?)"),

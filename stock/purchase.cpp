@@ -33,6 +33,8 @@ PurchaseSaved saveOnce(const QSqlDatabase &db, const PurchaseHeader &h, const QS
         storedSid = stored.toLongLong();
     }
     if (!exists) {
+        // Numbered now, one new card at a time.
+        Dialect::of(db).lockForNumbering(db, QStringLiteral("PurchM"));
         if (!h.loaded)
             card = NextCardNumber(db);
         execute(db, QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
