@@ -1,0 +1,94 @@
+#include "stock/recipe.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include <cmath>
+
+namespace qm::stock {
+
+namespace {
+double cents(double v) { return std::copysign(std::floor(std::abs(v) * 100 + 0.5 + 1e-9) / 100, v); }
+} // namespace
+
+double UnitCost(double stockCost, double packSize) { return cents(stockCost / (packSize > 0 ? packSize : 1)); }
+
+double PortionCost(double unitCost, double qtyPU, double perRec) { return qtyPU > 0 ? cents(unitCost / qtyPU * perRec) : 0; }
+
+std::optional<double> RecipeQtyPerUnit(const QSqlDatabase &db, const QString &code)
+{
+    const QVariant v = scalar(db, QStringLiteral("SELECT QtyPU FROM Recipe WHERE Code = ? ORDER BY MCode, SNO LIMIT 1"), {code.trimmed()});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+QList<RecipeLine> LoadRecipe(const QSqlDatabase &db, const QString &menuCode)
+{
+    QList<RecipeLine> lines;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT Recipe.Code, Stock.Name, Recipe.QtyPU, Recipe.PerRec, Recipe.Unt, Recipe.Cost FROM Recipe "
+                          "INNER JOIN Stock ON Recipe.Code = Stock.Code WHERE Recipe.MCode = ? ORDER BY Recipe.SNO"),
+           {menuCode.trimmed()});
+    while (q.next())
+        lines << RecipeLine{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
+                            q.value(4).toDouble(), q.value(5).toDouble()};
+    return lines;
+}
+
+RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &l, const QStringList &others)
+{
+    if (others.contains(l.code.trimmed()))
+        return {QStringLiteral("This Item is already entered."), QStringLiteral("Double"), QStringLiteral("txtCode")};
+    if (l.qtyPU <= 0)
+        return {QStringLiteral("Enter Quantity per unit Please"), QStringLiteral("Quantity"), QStringLiteral("TxtQU")};
+    if (l.perRec <= 0)
+        return {QStringLiteral("Enter Quantity Please"), QStringLiteral("Quantity"), QStringLiteral("txtQR")};
+    if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)
+        return {QStringLiteral("Item with code : %1 does not exist").arg(l.code.trimmed()), QStringLiteral("No Item found"),
+                QStringLiteral("txtCode")};
+    return {};
+}
+
+RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines)
+{
+    const QString code = menuCode.trimmed();
+    if (code.isEmpty())
+        return {QStringLiteral("Enter Recipe code please."), QStringLiteral("Code?"), QStringLiteral("Text1")};
+    if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) == 0)
+        return {QStringLiteral("Menu Items with code : %1 does not exist.").arg(code), QStringLiteral("Test?"), QStringLiteral("Text1")};
+    Transaction tx(db);
+    execute(db, QStringLiteral("DELETE FROM Recipe WHERE MCode = ?"), {code});
+    QStringList seen;
+    int sno = 0;
+    for (const RecipeLine &l : lines) {
+        const RecipeRefusal r = CheckRecipeLine(db, l, seen);
+        if (r.refused())
+            return r;  // rolled back
+        // One measure per unit for an item across all recipes.
+        const std::optional<double> used = RecipeQtyPerUnit(db, l.code);
+        if (used && std::abs(*used - l.qtyPU) > 1e-9)
+            return {QStringLiteral("Other recipes measure %1 at %2 a unit; use the same.").arg(l.code.trimmed()).arg(*used),
+                    QStringLiteral("Per Unit Qty"), QStringLiteral("TxtQU")};
+        seen << l.code.trimmed();
+        execute(db, QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {++sno, code, l.code.trimmed(), l.qtyPU, l.perRec, l.unit, l.cost});
+    }
+    tx.commit();
+    return {};
+}
+
+GridQuery RecipeList()
+{
+    return {QStringLiteral("SELECT Recipe.MCode, MenuItem.MName, Sections.SectionName FROM Recipe "
+                           "INNER JOIN MenuItem ON Recipe.MCode = MenuItem.MCode INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
+                           "GROUP BY Recipe.MCode, MenuItem.MName, Sections.SectionName ORDER BY MenuItem.MName"),
+            {}};
+}
+
+GridQuery RecipeDetail(const QString &menuCode)
+{
+    return {QStringLiteral("SELECT Recipe.SNO, Stock.Code, Stock.Name, Recipe.QtyPU, Recipe.PerRec, Recipe.Unt FROM Recipe "
+                           "INNER JOIN Stock ON Recipe.Code = Stock.Code WHERE Recipe.MCode = ? ORDER BY Recipe.SNO"),
+            {menuCode.trimmed()}};
+}
+
+} // namespace qm::stock

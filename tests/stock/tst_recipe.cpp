@@ -1,0 +1,111 @@
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "sales/invoice.h"
+#include "stock/recipe.h"
+#include "support/testdb.h"
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::stock;
+
+// Recipes: costs, the one measure per unit, saving and replacing, and a sale
+// received afterwards deducting the new recipe.
+class TestRecipe : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 count(const QString &sql, const QVariantList &binds = {}) const { return scalar(db(), sql, binds).toLongLong(); }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(RecountAllStock(db()));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void costs_data()
+    {
+        QTest::addColumn<double>("stockCost");
+        QTest::addColumn<double>("pack");
+        QTest::addColumn<double>("qtyPU");
+        QTest::addColumn<double>("perRec");
+        QTest::addColumn<double>("unitCost");
+        QTest::addColumn<double>("portion");
+        QTest::newRow("whole packs, measured in thousandths") << 120.0 << 1.0 << 1000.0 << 250.0 << 120.0 << 30.0;
+        QTest::newRow("a dozen a pack") << 120.0 << 12.0 << 1.0 << 2.0 << 10.0 << 20.0;
+    }
+    void costs()
+    {
+        QFETCH(double, stockCost);
+        QFETCH(double, pack);
+        QFETCH(double, qtyPU);
+        QFETCH(double, perRec);
+        QFETCH(double, unitCost);
+        QFETCH(double, portion);
+        QCOMPARE(UnitCost(stockCost, pack), unitCost);
+        QCOMPARE(PortionCost(UnitCost(stockCost, pack), qtyPU, perRec), portion);
+    }
+
+    void savingAndReplacing()
+    {
+        // Refused, with nothing written.
+        QCOMPARE(SaveRecipe(db(), QString(), {}).message, QStringLiteral("Enter Recipe code please."));
+        QCOMPARE(SaveRecipe(db(), QStringLiteral("999"), {}).message, QStringLiteral("Menu Items with code : 999 does not exist."));
+        const QList<RecipeLine> before = LoadRecipe(db(), QStringLiteral("201"));
+        QCOMPARE(before.size(), 3);
+        QList<RecipeLine> twice{{QStringLiteral("S002"), {}, 1, 150, 1000, 1.43}, {QStringLiteral("S002"), {}, 1, 20, 1000, 0.19}};
+        QCOMPARE(SaveRecipe(db(), QStringLiteral("201"), twice).message, QStringLiteral("This Item is already entered."));
+        QList<RecipeLine> otherMeasure{{QStringLiteral("S002"), {}, 1000, 150, 1000, 1.43}};
+        QVERIFY(SaveRecipe(db(), QStringLiteral("201"), otherMeasure).refused());  // beef is measured 1 a gram elsewhere
+        QCOMPARE(LoadRecipe(db(), QStringLiteral("201")).size(), 3);
+        // The item's measure per unit comes from the other recipes; none for an item no recipe uses.
+        QCOMPARE(RecipeQtyPerUnit(db(), QStringLiteral("S002")).value_or(-1), 1.0);
+        QVERIFY(!RecipeQtyPerUnit(db(), QStringLiteral("S099")).has_value());
+
+        // A leaner burger: 150 g of beef and the bun, no lettuce.
+        const QList<RecipeLine> lean{{QStringLiteral("S002"), {}, 1, 150, 1000, 1.43}, {QStringLiteral("S005"), {}, 1, 1, 1, 0.35}};
+        QVERIFY(!SaveRecipe(db(), QStringLiteral("201"), lean).refused());
+        const QList<RecipeLine> saved = LoadRecipe(db(), QStringLiteral("201"));
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved.first().perRec, 150.0);
+        QCOMPARE(count(QStringLiteral("SELECT MAX(SNO) FROM Recipe WHERE MCode = '201'")), 2);
+        const GridQuery detail = RecipeDetail(QStringLiteral("201"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM (") + detail.sql.section(QStringLiteral(" ORDER BY "), 0, 0) + QStringLiteral(") x"),
+                       detail.binds), 2);
+
+        // A burger sold and received now takes 150 g of beef from the kitchen.
+        const QMap<QString, double> stock = StockFigures(db());
+        const sales::Entry e{sales::Scratch::New, 999, sales::NewRNDT(db(), 1), 1};
+        QVERIFY(!sales::AddLine(db(), e, sales::Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 2}).refused());
+        sales::Header h;
+        h.date = h.today = QDate(2024, 3, 5);
+        h.time = QTime(12, 0);
+        h.invNo = 999;
+        h.orderType = QStringLiteral("2");
+        h.table = QStringLiteral("0");
+        h.waiter = QStringLiteral("1");
+        h.qtNumbers = {QStringLiteral("R1")};
+        h.shift = 1;
+        h.user = 1;
+        h.totals.items = 1;
+        const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
+        QVERIFY(!sold.refusal.refused());
+        QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo, 2300).refused());
+        const QMap<QString, double> after = StockFigures(db());
+        QCOMPARE(stock.value(QStringLiteral("S002@2")) - after.value(QStringLiteral("S002@2")), 300.0);
+        QCOMPARE(stock.value(QStringLiteral("S007@2")), after.value(QStringLiteral("S007@2")));  // no lettuce now
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(StockDifference(after, StockFigures(db())), QString());
+
+        // Saving no lines removes the recipe.
+        QVERIFY(!SaveRecipe(db(), QStringLiteral("206"), {}).refused());
+        QVERIFY(LoadRecipe(db(), QStringLiteral("206")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecipe)
+#include "tst_recipe.moc"
