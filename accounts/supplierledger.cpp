@@ -8,9 +8,6 @@ namespace qm::accounts {
 
 namespace {
 
-// Whole, halves away from zero, as the balances were always kept.
-double whole(double v) { return std::copysign(std::floor(std::abs(v) + 0.5 + 1e-9), v); }
-
 void lockSupplier(const QSqlDatabase &db, qint64 sid)
 {
     scalar(db, QStringLiteral("SELECT SID FROM Supplier WHERE SID = ?") + Dialect::of(db).forUpdate(), {sid});
@@ -40,7 +37,7 @@ void RecalcSupplierBalance(const QSqlDatabase &db, qint64 sid)
     Query write(db);
     bool prepared = false;
     for (const Row &r : std::as_const(rows)) {
-        balance = whole(balance + r.owed - r.paid);
+        balance = RoundHalfAway(balance + r.owed - r.paid);
         if (balance == r.stored)
             continue;  // only rows whose balance moved are written
         if (!prepared)

@@ -195,12 +195,15 @@ void SupplierLedgerScreen::lookUp()
         return;
     Guarded([&] {
         const qint64 number = qint64(Val(typed));
-        if (SupplierExists(conn(), number)) {
+        const bool numbered = SupplierExists(conn(), number);
+        if (numbered)
             RecalcSupplierBalance(conn(), number);
+        m_found = FindSuppliers(conn(), typed);
+        // Several found: the supplier of the number typed stays in view under the list.
+        if (numbered && m_found.size() > 1) {
             box("Text12")->setText(QString::number(NextLedgerEntry(conn(), number)));
             loadLedger(number);
         }
-        m_found = FindSuppliers(conn(), typed);
         if (m_found.size() == 1) {
             show(m_found.first());
             box("Text7")->setFocus();

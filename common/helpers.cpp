@@ -104,6 +104,12 @@ QString cellText(const QVariant &value)
     }
 }
 
+double RoundHalfAway(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    return std::copysign(std::round(std::abs(value) * scale * (1 + 1e-12)) / scale, value);
+}
+
 double Val(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));

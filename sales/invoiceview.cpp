@@ -170,11 +170,9 @@ PrintedHeader InvoiceHeader(const QSqlDatabase &db, qint64 invNo)
         return h;
     h.found = true;
     h.invNo = q.value(0).toLongLong();
-    const QVariant day = q.value(1);
-    h.date = day.typeId() == QMetaType::QString ? QDate::fromString(day.toString().left(10), Qt::ISODate) : day.toDate();
-    const QVariant time = q.value(2);
-    const QTime t = time.typeId() == QMetaType::QString ? QTime::fromString(time.toString().left(8), Qt::ISODate) : time.toTime();
-    h.time = t.isValid() ? QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP")) : time.toString();
+    h.date = q.value(1).toDate();
+    const QTime t = q.value(2).toTime();
+    h.time = t.isValid() ? QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP")) : q.value(2).toString();
     h.table = q.value(3).toString();
     h.orderType = q.value(4).toString();
     h.shift = q.value(5).toString();

@@ -68,8 +68,7 @@ DailyCashDay DailyCashRow(const QSqlDatabase &db, qint64 sno)
         return d;
     d.found = true;
     d.sno = q.value(0).toLongLong();
-    const QVariant day = q.value(1);
-    d.day = day.typeId() == QMetaType::QString ? QDate::fromString(day.toString().left(10), Qt::ISODate) : day.toDate();
+    d.day = q.value(1).toDate();
     d.time = q.value(2).toString();
     d.invoices = q.value(3).toLongLong();
     d.total = q.value(4).toDouble();

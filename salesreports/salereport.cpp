@@ -32,7 +32,6 @@ Where conditions(const SaleFilter &f, bool category, const QString &prefix = {})
     return w;
 }
 
-double round2(double v) { return std::round(v * 100) / 100; }
 
 } // namespace
 
@@ -117,7 +116,7 @@ GridQuery SingleItemSales(const QString &code, const QDate &from, const QDate &t
 
 double PeriodSummary::netSale() const
 {
-    return round2(grossSale - round2(voids) - round2(discount));
+    return RoundHalfAway(grossSale - RoundHalfAway(voids, 2) - RoundHalfAway(discount, 2), 2);
 }
 
 PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QDate &to)

@@ -36,8 +36,7 @@ QString ScratchKey()
 
 double LineNet(double cost, double packs, double units, double pack)
 {
-    const double v = cost * (packs + units / (pack > 0 ? pack : 1));
-    return std::copysign(std::floor(std::abs(v) * 100 + 0.5 + 1e-9) / 100, v);
+    return RoundHalfAway(cost * (packs + units / (pack > 0 ? pack : 1)), 2);
 }
 
 CardRefusal CheckLine(const QSqlDatabase &db, const CardLine &l)

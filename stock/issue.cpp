@@ -26,17 +26,14 @@ QList<StockMovement> issueStock(const QSqlDatabase &db, qint64 iid, qint64 secti
     return moves;
 }
 
-// Loose units a list of movements takes out of the main store, by item.
-QMap<QString, double> takenFromMain(const QSqlDatabase &db, const QList<StockMovement> &moves)
+// Loose units a list of movements takes out of the main store, by item
+// (`packs`: each item's pack size).
+QMap<QString, double> takenFromMain(const QList<StockMovement> &moves, const QMap<QString, double> &packs)
 {
     QMap<QString, double> taken;
     for (const StockMovement &m : moves)
-        if (!m.section) {
-            const double div = scalar(db, QStringLiteral("SELECT COALESCE(NULLIF(Units.UnitDiv, 0), 1) FROM Stock "
-                                                         "LEFT JOIN Units ON Units.UnID = Stock.UNID WHERE Stock.Code = ?"),
-                                      {m.code}).toDouble();
-            taken[m.code] += -(m.packs * (div > 0 ? div : 1) + m.units);
-        }
+        if (!m.section)
+            taken[m.code] += -(m.packs * packs.value(m.code, 1) + m.units);
     return taken;
 }
 
@@ -67,73 +64,70 @@ IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &h, const QString
         saved.refusal = {QStringLiteral("Enter Issued items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
         return saved;
     }
-    for (int attempt = 1;; ++attempt) {
-        try {
-            const Dialect &d = Dialect::of(db);
-            Transaction tx(db);
-            qint64 iid = h.iid;
-            qint64 storedSection = 0;
-            bool exists = false;
-            if (h.loaded) {
-                const QVariant stored = scalar(db, QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?") + d.forUpdate(), {iid});
-                exists = stored.isValid() && !stored.isNull();
-                storedSection = stored.toLongLong();
-            }
-            if (!exists) {
-                // Numbered now, one new issue at a time.
-                d.lockForNumbering(db, QStringLiteral("IssueM"));
-                if (!h.loaded)
-                    iid = NextIssueNumber(db);
-                execute(db, QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (?, ?, ?, ?, ?, ?)"),
-                        {iid, h.date, h.time, h.user, h.shift, h.section});
-            } else {
-                execute(db, QStringLiteral("UPDATE IssueM SET IBy = ?, SecID = ? WHERE IID = ?"), {h.user, h.section, iid});
-            }
-            const QList<StockMovement> before = exists ? issueStock(db, iid, storedSection) : QList<StockMovement>();
-            // The items' main-store rows, locked in key order, then checked
-            // against what is in hand now.
-            QStringList codes;
-            {
-                Query q(db);
-                q.exec(QStringLiteral("SELECT DISTINCT Code FROM TempIssue WHERE CompN = ? ORDER BY Code"), {key});
-                while (q.next())
-                    codes << q.value(0).toString();
-            }
-            QMap<QString, double> inHand;
-            for (const QString &code : std::as_const(codes))
-                inHand[code] = scalar(db, QStringLiteral("SELECT COALESCE(Stock.Qty, 0) * COALESCE(NULLIF(Units.UnitDiv, 0), 1) "
-                                                         "+ COALESCE(Stock.Units, 0) FROM Stock LEFT JOIN Units ON Units.UnID = Stock.UNID "
-                                                         "WHERE Stock.Code = ?")
-                                                + d.forUpdate().replace(QLatin1String("FOR UPDATE"), QLatin1String("FOR UPDATE OF Stock")),
-                                  {code}).toDouble();
-            execute(db, QStringLiteral("DELETE FROM Issued WHERE IID = ?"), {iid});
-            execute(db, QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, PQty, Cost, Pack, Qty, Units, Net) "
-                                       "SELECT ?, SNO, Code, Name, PQty, CostP, Pack, Qty, Units, Net FROM TempIssue WHERE CompN = ?"),
-                    {iid, key});
-            const QList<StockMovement> after = issueStock(db, iid, h.section);
-            const QMap<QString, double> earlier = takenFromMain(db, before), now = takenFromMain(db, after);
-            for (auto it = now.cbegin(); it != now.cend(); ++it)
-                if (it.value() > inHand.value(it.key()) + earlier.value(it.key()) + 1e-9) {
-                    saved.refusal = kTooLittle;
-                    return saved;  // rolled back
-                }
-            // The section's row for each item, made once whichever till is first.
-            for (const QString &code : std::as_const(codes))
-                if (CountRecords(db, QStringLiteral("StockBal"), QStringLiteral("Code = ? AND SecID = ?"), {code, h.section}) == 0)
-                    execute(db, QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits, Qty, Units) VALUES (?, ?, ?, 0, 0, 0, 0) "
-                                               "ON CONFLICT (Code, SecID) DO NOTHING"),
-                            {NextNumberWhere(db, QStringLiteral("StockBal"), QStringLiteral("SNO"), QStringLiteral("SecID = ?"), {h.section}),
-                             code, h.section});
-            ApplyStockMovements(db, StockDelta(before, after));
-            tx.commit();
-            saved.iid = iid;
-            return saved;
-        } catch (const SqlError &e) {
-            // Two tills taking one new number: the second takes the next.
-            if (h.loaded || attempt >= 3 || e.kind() == SqlErrorKind::Lost || Transaction::active(db))
-                throw;
+    const Dialect &d = Dialect::of(db);
+    Transaction tx(db);
+    qint64 iid = h.iid;
+    qint64 storedSection = 0;
+    bool exists = false;
+    if (h.loaded) {
+        const QVariant stored = scalar(db, QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?") + d.forUpdate(), {iid});
+        exists = stored.isValid() && !stored.isNull();
+        storedSection = stored.toLongLong();
+    }
+    if (!exists) {
+        // Numbered now, one new issue at a time.
+        d.lockForNumbering(db, QStringLiteral("IssueM"));
+        if (!h.loaded)
+            iid = NextIssueNumber(db);
+        execute(db, QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (?, ?, ?, ?, ?, ?)"),
+                {iid, h.date, h.time, h.user, h.shift, h.section});
+    } else {
+        execute(db, QStringLiteral("UPDATE IssueM SET IBy = ?, SecID = ? WHERE IID = ?"), {h.user, h.section, iid});
+    }
+    const QList<StockMovement> before = exists ? issueStock(db, iid, storedSection) : QList<StockMovement>();
+    // The items' main-store rows, locked in key order, then checked
+    // against what is in hand now.
+    QStringList codes;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT DISTINCT Code FROM TempIssue WHERE CompN = ? ORDER BY Code"), {key});
+        while (q.next())
+            codes << q.value(0).toString();
+    }
+    QMap<QString, double> inHand, packs;
+    for (const QString &code : std::as_const(codes)) {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT COALESCE(Stock.Qty, 0), COALESCE(Stock.Units, 0), COALESCE(NULLIF(Units.UnitDiv, 0), 1) "
+                              "FROM Stock LEFT JOIN Units ON Units.UnID = Stock.UNID WHERE Stock.Code = ?")
+                   + d.forUpdate().replace(QLatin1String("FOR UPDATE"), QLatin1String("FOR UPDATE OF Stock")),
+               {code});
+        if (q.next()) {
+            packs[code] = q.value(2).toDouble();
+            inHand[code] = q.value(0).toDouble() * packs[code] + q.value(1).toDouble();
         }
     }
+    execute(db, QStringLiteral("DELETE FROM Issued WHERE IID = ?"), {iid});
+    execute(db, QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, PQty, Cost, Pack, Qty, Units, Net) "
+                               "SELECT ?, SNO, Code, Name, PQty, CostP, Pack, Qty, Units, Net FROM TempIssue WHERE CompN = ?"),
+            {iid, key});
+    const QList<StockMovement> after = issueStock(db, iid, h.section);
+    const QMap<QString, double> earlier = takenFromMain(before, packs), now = takenFromMain(after, packs);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (it.value() > inHand.value(it.key()) + earlier.value(it.key()) + 1e-9) {
+            saved.refusal = kTooLittle;
+            return saved;  // rolled back
+        }
+    // The section's row for each item, made once whichever till is first.
+    for (const QString &code : std::as_const(codes))
+        if (CountRecords(db, QStringLiteral("StockBal"), QStringLiteral("Code = ? AND SecID = ?"), {code, h.section}) == 0)
+            execute(db, QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits, Qty, Units) VALUES (?, ?, ?, 0, 0, 0, 0) "
+                                       "ON CONFLICT (Code, SecID) DO NOTHING"),
+                    {NextNumberWhere(db, QStringLiteral("StockBal"), QStringLiteral("SNO"), QStringLiteral("SecID = ?"), {h.section}),
+                     code, h.section});
+    ApplyStockMovements(db, StockDelta(before, after));
+    tx.commit();
+    saved.iid = iid;
+    return saved;
 }
 
 LoadedIssue IssueCardHeader(const QSqlDatabase &db, qint64 iid)
@@ -147,8 +141,7 @@ LoadedIssue IssueCardHeader(const QSqlDatabase &db, qint64 iid)
     l.iid = q.value(0).toLongLong();
     l.section = q.value(1).toLongLong();
     l.sectionName = q.value(2).toString();
-    const QVariant day = q.value(3);
-    l.date = day.typeId() == QMetaType::QString ? QDate::fromString(day.toString().left(10), Qt::ISODate) : day.toDate();
+    l.date = q.value(3).toDate();
     l.time = q.value(4).toString();
     l.shift = q.value(5).toInt();
     l.shiftName = q.value(6).toString();

@@ -20,7 +20,7 @@ QList<StockMovement> cardStock(const QSqlDatabase &db, qint64 card)
     return moves;
 }
 
-PurchaseSaved saveOnce(const QSqlDatabase &db, const PurchaseHeader &h, const QString &key, qint64 sid)
+PurchaseSaved save(const QSqlDatabase &db, const PurchaseHeader &h, const QString &key, qint64 sid)
 {
     PurchaseSaved saved;
     Transaction tx(db);
@@ -91,16 +91,7 @@ PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &h, cons
         saved.refusal = {QStringLiteral("Enter purchased items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
         return saved;
     }
-    // Two tills saving new cards at once may reach for one number: the
-    // second waits for the first and takes the next.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return saveOnce(db, h, key, sid);
-        } catch (const SqlError &e) {
-            if (h.loaded || attempt >= 3 || e.kind() == SqlErrorKind::Lost || Transaction::active(db))
-                throw;
-        }
-    }
+    return save(db, h, key, sid);
 }
 
 LoadedPurchase PurchaseCardHeader(const QSqlDatabase &db, qint64 card)
@@ -115,8 +106,7 @@ LoadedPurchase PurchaseCardHeader(const QSqlDatabase &db, qint64 card)
     l.sid = q.value(1).toLongLong();
     l.supplierName = q.value(2).toString();
     l.address = q.value(3).toString();
-    const QVariant day = q.value(4);
-    l.date = day.typeId() == QMetaType::QString ? QDate::fromString(day.toString().left(10), Qt::ISODate) : day.toDate();
+    l.date = q.value(4).toDate();
     l.time = q.value(5).toString();
     l.onCredit = q.value(6).toInt() == 2;
     l.shift = q.value(7).toInt();

@@ -1,17 +1,14 @@
 #include "stock/recipe.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include <cmath>
 
 namespace qm::stock {
 
-namespace {
-double cents(double v) { return std::copysign(std::floor(std::abs(v) * 100 + 0.5 + 1e-9) / 100, v); }
-} // namespace
+double UnitCost(double stockCost, double packSize) { return RoundHalfAway(stockCost / (packSize > 0 ? packSize : 1), 2); }
 
-double UnitCost(double stockCost, double packSize) { return cents(stockCost / (packSize > 0 ? packSize : 1)); }
-
-double PortionCost(double unitCost, double qtyPU, double perRec) { return qtyPU > 0 ? cents(unitCost / qtyPU * perRec) : 0; }
+double PortionCost(double unitCost, double qtyPU, double perRec) { return qtyPU > 0 ? RoundHalfAway(unitCost / qtyPU * perRec, 2) : 0; }
 
 std::optional<double> RecipeQtyPerUnit(const QSqlDatabase &db, const QString &code)
 {
@@ -56,6 +53,18 @@ RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const 
     if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) == 0)
         return {QStringLiteral("Menu Items with code : %1 does not exist.").arg(code), QStringLiteral("Test?"), QStringLiteral("Text1")};
     Transaction tx(db);
+    // Two tills saving recipes at once: the menu item one at a time (the
+    // second then replaces the first's lines whole), its stock items one at
+    // a time (each keeps one measure per unit), in key order.
+    const QString lock = Dialect::of(db).forUpdate();
+    scalar(db, QStringLiteral("SELECT MCode FROM MenuItem WHERE MCode = ?") + lock, {code});
+    QStringList items;
+    for (const RecipeLine &l : lines)
+        items << l.code.trimmed();
+    items.sort();
+    items.removeDuplicates();
+    for (const QString &item : std::as_const(items))
+        scalar(db, QStringLiteral("SELECT Code FROM Stock WHERE Code = ?") + lock, {item});
     execute(db, QStringLiteral("DELETE FROM Recipe WHERE MCode = ?"), {code});
     QStringList seen;
     int sno = 0;

@@ -1,9 +1,12 @@
+#include "db/connection.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
 #include "stock/recipe.h"
 #include "support/testdb.h"
 #include <QtTest>
+#include <barrier>
+#include <thread>
 
 using namespace qm;
 using namespace qm::stock;
@@ -104,6 +107,44 @@ private slots:
         // Saving no lines removes the recipe.
         QVERIFY(!SaveRecipe(db(), QStringLiteral("206"), {}).refused());
         QVERIFY(LoadRecipe(db(), QStringLiteral("206")).isEmpty());
+    }
+
+    void twoTillsSaveOneRecipe()
+    {
+        // Two managers save different recipes for the chips at the same
+        // moment, round after round: the recipe is always one of the two, whole.
+        const QList<RecipeLine> a{{QStringLiteral("S001"), {}, 1, 250, 1000, 0.3}, {QStringLiteral("S013"), {}, 1, 10, 1000, 0.08}};
+        const QList<RecipeLine> b{{QStringLiteral("S011"), {}, 1, 300, 1000, 0.29}};  // no item in common with a
+        const int rounds = 10;
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("recipe%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int i = 0; i < rounds; ++i) {
+                    start.arrive_and_wait();
+                    const RecipeRefusal r = SaveRecipe(c, QStringLiteral("206"), n == 1 ? a : b);
+                    if (r.refused()) {
+                        QMutexLocker lock(&guard);
+                        errors << r.message;
+                    }
+                }
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread one(till, 1), two(till, 2);
+        one.join();
+        two.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const QList<RecipeLine> saved = LoadRecipe(db(), QStringLiteral("206"));
+        QVERIFY2(saved.size() == a.size() || saved.size() == b.size(), qPrintable(QString::number(saved.size())));
+        QCOMPARE(saved.first().perRec, saved.size() == a.size() ? 250.0 : 300.0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SNO) FROM Recipe WHERE MCode = '206'")), saved.size());
     }
 };
 
