@@ -214,6 +214,7 @@ std::unique_ptr<qm::MainWindow> ShowMainWindow()
     qm::RegisterScreens(*main);
     main->show();
     QApplication::setActiveWindow(main.get());
-    QTest::qWaitForWindowActive(main.get());
+    // Callers check that it is active; a slow window system only waits longer.
+    (void)QTest::qWaitForWindowActive(main.get());
     return main;
 }
