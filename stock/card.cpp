@@ -9,7 +9,21 @@
 namespace qm::stock {
 
 namespace {
-QString table(CardKind kind) { return kind == CardKind::Purchase ? QStringLiteral("TempStock") : QStringLiteral("TempIssue"); }
+QString table(CardKind kind)
+{
+    switch (kind) {
+    case CardKind::Purchase: return QStringLiteral("TempStock");
+    case CardKind::Issue: return QStringLiteral("TempIssue");
+    case CardKind::Consumption: break;
+    }
+    return QStringLiteral("TempCons");
+}
+// The columns CardLine reads, in its order; a consumption line has no cost or value.
+QString lineColumns(CardKind kind)
+{
+    return kind == CardKind::Consumption ? QStringLiteral("SNO, Code, Name, PQty, 0, Qty, Units, Pack, 0, SecID, Typ")
+                                         : QStringLiteral("SNO, Code, Name, PQty, CostP, Qty, Units, Pack, Net, 0, 1");
+}
 
 CardLine readLine(const Query &q)
 {
@@ -23,6 +37,8 @@ CardLine readLine(const Query &q)
     l.units = q.value(6).toDouble();
     l.pack = q.value(7).toDouble();
     l.net = q.value(8).toDouble();
+    l.section = q.value(9).toLongLong();
+    l.kind = q.value(10).toInt();
     return l;
 }
 } // namespace
@@ -39,12 +55,12 @@ double LineNet(double cost, double packs, double units, double pack)
     return RoundHalfAway(cost * (packs + units / (pack > 0 ? pack : 1)), 2);
 }
 
-CardRefusal CheckLine(const QSqlDatabase &db, const CardLine &l)
+CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &l)
 {
     if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)
         return {QStringLiteral("Item with code : %1 does not exist.").arg(l.code.trimmed()), QStringLiteral("Item"),
                 QStringLiteral("txtCode")};
-    if (l.cost <= 0)
+    if (kind != CardKind::Consumption && l.cost <= 0)
         return {QStringLiteral("Cost price should be greater than zero."), QStringLiteral("Cost"), QStringLiteral("txtCost")};
     if (l.packs + l.units <= 0)
         return {QStringLiteral("Enter Quantity  please."), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
@@ -53,9 +69,15 @@ CardRefusal CheckLine(const QSqlDatabase &db, const CardLine &l)
 
 CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
 {
-    const CardRefusal r = CheckLine(db, l);
+    const CardRefusal r = CheckLine(db, kind, l);
     if (r.refused())
         return r;
+    if (kind == CardKind::Consumption) {
+        execute(db, QStringLiteral("INSERT INTO TempCons (SNO, Code, Name, Qty, Units, PQty, Pack, CompN, SecID, Typ) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {l.sno, l.code.trimmed(), l.name, l.packs, l.units, Val(l.present), l.pack, key, l.section, l.kind});
+        return {};
+    }
     l.net = LineNet(l.cost, l.packs, l.units, l.pack);
     execute(db, QStringLiteral("INSERT INTO %1 (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table(kind)),
@@ -65,9 +87,15 @@ CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &ke
 
 CardRefusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
 {
-    const CardRefusal r = CheckLine(db, l);
+    const CardRefusal r = CheckLine(db, kind, l);
     if (r.refused())
         return r;
+    if (kind == CardKind::Consumption) {
+        execute(db, QStringLiteral("UPDATE TempCons SET Code = ?, Name = ?, Units = ?, PQty = ?, Qty = ?, Pack = ?, SecID = ?, Typ = ? "
+                                   "WHERE SNO = ? AND CompN = ?"),
+                {l.code.trimmed(), l.name, l.units, Val(l.present), l.packs, l.pack, l.section, l.kind, l.sno, key});
+        return {};
+    }
     l.net = LineNet(l.cost, l.packs, l.units, l.pack);
     execute(db, QStringLiteral("UPDATE %1 SET Code = ?, Name = ?, PQty = ?, CostP = ?, Qty = ?, Units = ?, Pack = ?, Net = ? "
                                "WHERE SNO = ? AND CompN = ?").arg(table(kind)),
@@ -98,8 +126,7 @@ QList<CardLine> CardLines(const QSqlDatabase &db, CardKind kind, const QString &
 {
     QList<CardLine> lines;
     Query q(db);
-    q.exec(QStringLiteral("SELECT SNO, Code, Name, PQty, CostP, Qty, Units, Pack, Net FROM %1 WHERE CompN = ? ORDER BY SNO")
-               .arg(table(kind)), {key});
+    q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE CompN = ? ORDER BY SNO").arg(lineColumns(kind), table(kind)), {key});
     while (q.next())
         lines << readLine(q);
     return lines;
@@ -117,6 +144,8 @@ void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key)
 
 GridQuery CardGrid(CardKind kind, const QString &key)
 {
+    if (kind == CardKind::Consumption)
+        return {QStringLiteral("SELECT SNO, Code, Name, PQty, Pack, Qty, Units FROM TempCons WHERE CompN = ? ORDER BY SNO DESC"), {key}};
     return {QStringLiteral("SELECT SNO, Code, Name, CostP, Qty, Units, Net, PQty, Pack FROM %1 "
                            "WHERE CompN = ? ORDER BY SNO DESC").arg(table(kind)),
             {key}};

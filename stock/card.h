@@ -9,8 +9,9 @@ namespace qm::stock {
 // What the purchase and issue cards share: lines of stock items in whole
 // packs and loose units, held in a scratch table until the card is saved.
 
-// The scratch table of a card.
-enum class CardKind { Purchase, Issue };
+// The scratch table of a card: TempStock, TempIssue, TempCons. A
+// consumption line has no cost or value; it carries its section and kind.
+enum class CardKind { Purchase, Issue, Consumption };
 
 // The key of this run's scratch lines: the workstation's name and a token of
 // the running program, so two copies of the program on one computer (or two
@@ -26,6 +27,8 @@ struct CardLine {
     double units = 0;
     double pack = 1;     // loose units in a pack
     double net = 0;
+    qint64 section = 0;  // consumption: the section whose stock is used
+    int kind = 1;        // consumption: 1 consumed, 2 wasted
 };
 // Cost x (packs + units / pack), to the cent; a pack size of 0 counts as 1.
 double LineNet(double cost, double packs, double units, double pack);
@@ -35,8 +38,8 @@ struct CardRefusal {
     bool information = false;  // else an error
     bool refused() const { return !message.isEmpty(); }
 };
-// A line's checks, in the order the screen asks them.
-CardRefusal CheckLine(const QSqlDatabase &db, const CardLine &line);
+// A line's checks, in the order the screen asks them (a consumption line has no cost).
+CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &line);
 // Writes a checked line (its net worked out again): a new one, or the line of
 // its number. Refused, with nothing written, as CheckLine.
 CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);

@@ -1,0 +1,192 @@
+#include "db/connection.h"
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "stock/consumption.h"
+#include "stock/issue.h"
+#include "support/testdb.h"
+#include <QtTest>
+#include <barrier>
+#include <thread>
+
+using namespace qm;
+using namespace qm::stock;
+
+// Consumption and wastage cards: what a section can be charged with, the save
+// with its in-hand check against the section's stock as it is, a re-saved
+// card moved to another section and kind, and two tills using the last stock
+// of a section at once.
+class TestConsumption : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    QVariant value(const QString &sql, const QVariantList &binds = {}) const { return scalar(db(), sql, binds); }
+    static CardLine line(int sno, const QString &code, double packs, double units, double pack, qint64 section, int kind = Consumed)
+    {
+        CardLine l;
+        l.sno = sno;
+        l.code = code;
+        l.name = code;
+        l.present = QStringLiteral("0");
+        l.packs = packs;
+        l.units = units;
+        l.pack = pack;
+        l.section = section;
+        l.kind = kind;
+        return l;
+    }
+    static ConsumptionHeader header(qint64 section, int kind = Consumed, qint64 card = 0, bool loaded = false)
+    {
+        ConsumptionHeader h;
+        h.card = card;
+        h.loaded = loaded;
+        h.section = section;
+        h.kind = kind;
+        h.date = QDate(2024, 3, 5);
+        h.user = 1;
+        h.computer = QStringLiteral("TILL-1");
+        return h;
+    }
+    double section(const QString &code, int sec) const { return StockFigures(db()).value(QStringLiteral("%1@%2").arg(code).arg(sec)); }
+    void checkRecount()
+    {
+        const QMap<QString, double> stored = StockFigures(db());
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(RecountAllStock(db()));
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void onlyWhatTheSectionHolds()
+    {
+        // Coffee beans are kept in the bar, never issued to the kitchen.
+        QVERIFY(LookUpSectionItems(db(), QStringLiteral("S015"), 2).isEmpty());
+        const QList<StockItemInfo> beans = LookUpSectionItems(db(), QStringLiteral("S015"), 3);
+        QCOMPARE(beans.size(), 1);
+        QCOMPARE(beans.first().pack, 1000.0);
+        QCOMPARE(beans.first().packs * 1000 + beans.first().units, section(QStringLiteral("S015"), 3));
+        // By the start of a name, in the section only.
+        for (const StockItemInfo &i : LookUpSectionItems(db(), QStringLiteral("c"), 2))
+            QVERIFY2(i.name.startsWith(QLatin1Char('C')) && i.code != QLatin1String("S015"), qPrintable(i.code));
+    }
+
+    void wastageCardSavedAndMoved()
+    {
+        const QString key = QStringLiteral("cons-a");
+        const double potatoes = section(QStringLiteral("S001"), 2), tomatoes = section(QStringLiteral("S008"), 2);
+        QCOMPARE(SaveConsumption(db(), header(0), key).refusal.message, QStringLiteral("Select a section for stock issue please."));
+        QCOMPARE(SaveConsumption(db(), header(2), key).refusal.message, QStringLiteral("Enter ConsumeDet items please."));
+        QVERIFY(!AddCardLine(db(), CardKind::Consumption, key, line(1, QStringLiteral("S001"), 1, 250, 1000, 2, Wasted)).refused());
+        QVERIFY(!AddCardLine(db(), CardKind::Consumption, key, line(2, QStringLiteral("S008"), 0, 400, 1000, 2, Wasted)).refused());
+        const ConsumptionSaved first = SaveConsumption(db(), header(2, Wasted), key);
+        QVERIFY2(!first.refusal.refused(), qPrintable(first.refusal.message));
+        QCOMPARE(value(QStringLiteral("SELECT Typ FROM ConsM WHERE CSNO = ?"), {first.card}).toInt(), 2);
+        QCOMPARE(value(QStringLiteral("SELECT CompN FROM ConsM WHERE CSNO = ?"), {first.card}).toString(), QStringLiteral("TILL-1"));
+        QCOMPARE(section(QStringLiteral("S001"), 2), potatoes - 1250);
+        QCOMPARE(section(QStringLiteral("S008"), 2), tomatoes - 400);
+        // Valued at the cost of the moment, and kept when the cost changes later.
+        const double cost = value(QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S001'")).toDouble();
+        QVERIFY(cost > 0);
+        QCOMPARE(value(QStringLiteral("SELECT Cost FROM ConsumeDet WHERE CSNO = ? AND Code = 'S001'"), {first.card}).toDouble(), cost);
+        execute(db(), QStringLiteral("UPDATE Stock SET Cost = ? WHERE Code = 'S001'"), {cost + 1});
+        QCOMPARE(value(QStringLiteral("SELECT Cost FROM ConsumeDet WHERE CSNO = ? AND Code = 'S001'"), {first.card}).toDouble(), cost);
+        checkRecount();
+
+        // Loaded again: the tomatoes taken off, the potatoes charged to the bar as consumption.
+        const LoadedConsumption loaded = LoadConsumption(db(), first.card, key);
+        QVERIFY(loaded.found);
+        QCOMPARE(loaded.section, 2);
+        QCOMPARE(loaded.kind, int(Wasted));
+        QCOMPARE(loaded.lines, 2);
+        QCOMPARE(CardLines(db(), CardKind::Consumption, key).first().pack, 1000.0);
+        DeleteCardLine(db(), CardKind::Consumption, key, 2);
+        // The bar holds no potatoes yet.
+        QCOMPARE(SaveConsumption(db(), header(3, Consumed, first.card, true), key).refusal.message,
+                 QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        QCOMPARE(section(QStringLiteral("S008"), 2), tomatoes - 400);  // nothing written
+        QVERIFY(!AddCardLine(db(), CardKind::Issue, key, [] {
+                     CardLine l;
+                     l.sno = 1; l.code = l.name = QStringLiteral("S001"); l.cost = 1.2; l.packs = 2; l.pack = 1000;
+                     return l;
+                 }()).refused());
+        IssueHeader ih;
+        ih.section = 3;
+        ih.date = QDate(2024, 3, 5);
+        ih.time = QTime(11, 0);
+        ih.shift = 1;
+        ih.user = 1;
+        QVERIFY(!SaveIssue(db(), ih, key).refusal.refused());
+        const ConsumptionSaved again = SaveConsumption(db(), header(3, Consumed, first.card, true), key);
+        QVERIFY2(!again.refusal.refused(), qPrintable(again.refusal.message));
+        QCOMPARE(again.card, first.card);
+        QCOMPARE(value(QStringLiteral("SELECT SecID FROM ConsM WHERE CSNO = ?"), {first.card}).toInt(), 3);
+        QCOMPARE(value(QStringLiteral("SELECT Typ FROM ConsM WHERE CSNO = ?"), {first.card}).toInt(), 1);
+        QCOMPARE(section(QStringLiteral("S001"), 2), potatoes);
+        QCOMPARE(section(QStringLiteral("S008"), 2), tomatoes);
+        QCOMPARE(section(QStringLiteral("S001"), 3), 2000.0 - 1250);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM WHERE CSNO = ?"), {first.card}).toInt(), 1);
+        checkRecount();
+        ClearCard(db(), CardKind::Consumption, key);
+        ClearCard(db(), CardKind::Issue, key);
+    }
+
+    void tooLittleAtSave()
+    {
+        const QString key = QStringLiteral("cons-b");
+        const double butter = section(QStringLiteral("S013"), 2);
+        const qint64 cards = value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong();
+        QVERIFY(!AddCardLine(db(), CardKind::Consumption, key, line(1, QStringLiteral("S013"), 0, butter + 1, 1000, 2)).refused());
+        QCOMPARE(SaveConsumption(db(), header(2), key).refusal.message, QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong(), cards);
+        QCOMPARE(section(QStringLiteral("S013"), 2), butter);
+        ClearCard(db(), CardKind::Consumption, key);
+    }
+
+    void twoTillsUseTheLastStock()
+    {
+        // Both tills charge two thirds of the kitchen's cheese at the same moment: one is refused.
+        const double cheese = section(QStringLiteral("S006"), 2);
+        const double units = std::floor(cheese * 2 / 3);
+        QVERIFY(units >= 1 && 2 * units > cheese);
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        int refused = 0, saved = 0;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("consumer%1").arg(n);
+            const QString key = QStringLiteral("till%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                AddCardLine(c, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, units, 1000, 2));
+                start.arrive_and_wait();
+                const ConsumptionSaved s = SaveConsumption(c, header(2), key);
+                QMutexLocker lock(&guard);
+                (s.refusal.refused() ? refused : saved) += 1;
+                ClearCard(c, CardKind::Consumption, key);
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(saved, 1);
+        QCOMPARE(refused, 1);
+        QCOMPARE(section(QStringLiteral("S006"), 2), cheese - units);
+        checkRecount();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsumption)
+#include "tst_consumption.moc"
