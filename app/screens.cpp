@@ -2,6 +2,8 @@
 #include "accounts/supplierledgerscreen.h"
 #include "stock/purchasescreen.h"
 #include "stock/purchaseviewscreens.h"
+#include "stock/sectioncardscreens.h"
+#include "stock/sectioncardviews.h"
 #include "masters/purchaserelated.h"
 #include "masters/salerelated.h"
 #include "sales/clearinvoicesscreen.h"
@@ -25,6 +27,10 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::ManageInvoice, [frame](int) { sales::ClearInvoicesScreen::open(frame); });
     main.registerScreen(Screen::StockPurchase, [frame](int) { stock::PurchaseScreen::open(frame); });
     main.registerScreen(Screen::PurchaseView, [frame](int) { stock::PurchaseViewScreen::open(frame); });
+    main.registerScreen(Screen::StockIssue, [frame](int) { stock::IssueScreen::open(frame); });
+    main.registerScreen(Screen::StockIssueView, [frame](int) { stock::IssueViewScreen::open(frame); });
+    main.registerScreen(Screen::Consumption, [frame](int) { stock::ConsumptionScreen::open(frame); });
+    main.registerScreen(Screen::ConsumptionView, [frame](int) { stock::ConsumptionViewScreen::open(frame); });
     main.registerScreen(Screen::PurchaseIssueReport, [frame](int) { stock::PurchaseReportScreen::open(frame); });
     main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });

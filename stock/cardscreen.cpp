@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,20 @@ namespace {
 QSqlDatabase conn() { return Session::instance().Conn(); }
 QString now() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")); }
 } // namespace
+
+void ShapeCardGrid(DataGrid *grid, const QList<int> &widths)
+{
+    for (int i = 0; i < widths.size(); ++i)
+        grid->setColumnWidthTwips(i, widths[i]);
+    // The item's name (column 3) takes the room the screen has; quantities line up right.
+    grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    for (int c = 1; c < grid->model()->columnCount(); ++c) {
+        const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+        for (const char *quantity : {"Qty", "Units", "PQty", "Pack"})
+            if (heading.compare(QLatin1String(quantity), Qt::CaseInsensitive) == 0)
+                grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
 
 CardScreen::CardScreen(ScreenHost *main, CardKind kind, const QString &objectName, const QString &title, const QString &banner)
     : QWidget(main->hostWidget()), m_main(main), m_kind(kind), m_key(ScratchKey()), m_clock(new QTimer(this))
@@ -334,9 +349,7 @@ void CardScreen::refreshLines()
     Guarded([this] {
         const GridQuery q = CardGrid(m_kind, m_key);
         FillGrid(conn(), q.sql, q.binds, m_lines);
-        const QList<int> widths = gridWidths();
-        for (int i = 0; i < widths.size(); ++i)
-            m_lines->setColumnWidthTwips(i, widths[i]);
+        ShapeCardGrid(m_lines, gridWidths());
         m_total->setText(totalText(CardLines(conn(), m_kind, m_key)));
     });
 }
@@ -432,10 +445,17 @@ bool CardScreen::cardKey(QObject *, QKeyEvent *) { return false; }
 
 bool CardScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         for (const char *n : {"txtCode", "txtCost", "txtQty", "txtUnits"})
-            if (QLineEdit *b = box(n); b && watched == b)
-                QTimer::singleShot(0, b, &QLineEdit::selectAll);
+            if (QLineEdit *b = box(n); b && watched == b) {
+                if (event->type() == QEvent::FocusIn)
+                    QTimer::singleShot(0, b, [b] {
+                        if (b->hasFocus())
+                            b->selectAll();
+                    });
+                else
+                    b->deselect();
+            }
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -20,6 +20,10 @@ class ScreenHost;
 
 namespace qm::stock {
 
+// A card's lines grid: the given column widths (twips), the item's name
+// widened to the room there is, quantities right-aligned.
+void ShapeCardGrid(DataGrid *grid, const QList<int> &widths);
+
 // What the stock cards (purchase, issue, consumption) share on screen: a
 // header, an entry row of an item with packs and loose units, the item search
 // panel, the card's lines kept in this run's scratch lines, and Save, Report,

@@ -166,4 +166,14 @@ GridQuery IssueCardReport(qint64 iid)
     return {QStringLiteral("SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Issued WHERE IID = ? ORDER BY SNO"), {iid}};
 }
 
+GridQuery IssueViewLines(qint64 iid)
+{
+    return {QStringLiteral("SELECT SNO, Code, Name, Cost, Qty, Units, Net, PQty, Pack FROM Issued WHERE IID = ? ORDER BY SNO"), {iid}};
+}
+
+double IssueCardTotal(const QSqlDatabase &db, qint64 iid)
+{
+    return scalar(db, QStringLiteral("SELECT COALESCE(SUM(Net), 0) FROM Issued WHERE IID = ?"), {iid}).toDouble();
+}
+
 } // namespace qm::stock

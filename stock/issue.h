@@ -51,7 +51,10 @@ struct LoadedIssue {
 LoadedIssue LoadIssue(const QSqlDatabase &db, qint64 iid, const QString &key);
 // A saved issue's header, read without touching scratch lines.
 LoadedIssue IssueCardHeader(const QSqlDatabase &db, qint64 iid);
-// The saved lines of an issue, as rptIssued prints them.
+// The saved lines of an issue, as rptIssued prints them, as the issue view
+// shows them, and their value.
 GridQuery IssueCardReport(qint64 iid);
+GridQuery IssueViewLines(qint64 iid);
+double IssueCardTotal(const QSqlDatabase &db, qint64 iid);
 
 } // namespace qm::stock

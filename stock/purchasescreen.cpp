@@ -4,7 +4,7 @@
 #include "common/keyfilters.h"
 #include "common/messages.h"
 #include "accounts/ledgerprint.h"
-#include "stock/purchaseprint.h"
+#include "stock/cardprint.h"
 #include "common/screenhost.h"
 #include "common/screenparts.h"
 #include "common/session.h"

@@ -1,12 +1,14 @@
 #include "stock/purchaseviewscreens.h"
 #include "accounts/supplierledger.h"
+#include "accounts/supplierledgerscreen.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
 #include "accounts/ledgerprint.h"
 #include "common/report/showreport.h"
 #include "reports/layouts.h"
-#include "stock/purchaseprint.h"
+#include "stock/cardprint.h"
+#include "stock/cardscreen.h"
 #include "common/screenhost.h"
 #include "common/screenparts.h"
 #include "common/session.h"
@@ -59,126 +61,71 @@ PurchaseViewScreen *PurchaseViewScreen::open(ScreenHost *main)
     return v;
 }
 
-PurchaseViewScreen::PurchaseViewScreen(ScreenHost *main) : QWidget(main->hostWidget()), m_main(main)
+PurchaseViewScreen::PurchaseViewScreen(ScreenHost *main)
+    : CardViewScreen(main, RightsSection::Purchase, QStringLiteral("frmPurchVw"), tr("Purchase View"), tr("PURCHASE VIEW"))
 {
-    setObjectName(QStringLiteral("frmPurchVw"));
-    setWindowTitle(tr("Purchase View"));
-    setStyleSheet(kStyle);
-    auto *outer = new QVBoxLayout(this);
-    auto *head = new QFrame(this);
-    head->setObjectName(QStringLiteral("viewHead"));
-    auto *g = new QGridLayout(head);
-    auto *banner = new QLabel(tr("PURCHASE VIEW"), head);
-    banner->setObjectName(QStringLiteral("banner"));
-    g->addWidget(banner, 0, 0, 1, 4);
-    struct Field {
-        const char *name, *caption;
-        int row, column;
-    };
-    const Field fields[] = {{"Text4", "Card No:", 1, 0}, {"Text1", "Supplier:", 1, 2}, {"Text2", "", 1, 4},
-                            {"Text10", "Address:", 2, 0}, {"Text5", "Date:", 3, 0}, {"Text7", "Time:", 3, 2}, {"Text8", "Shift:", 3, 4}};
-    for (const Field &f : fields) {
-        auto *b = new QLineEdit(head);
-        b->setObjectName(QString::fromLatin1(f.name));
-        b->setReadOnly(QLatin1String(f.name) != QLatin1String("Text4"));
-        if (*f.caption)
-            g->addWidget(new QLabel(tr(f.caption), head), f.row, f.column);
-        g->addWidget(b, f.row, f.column + 1, 1, QLatin1String(f.name) == QLatin1String("Text10") ? 5 : 1);
-        m_boxes.insert(b->objectName(), b);
-    }
-    KeyFilter::install(box("Text4"), KeyFilterKind::Digits);
-    box("Text4")->installEventFilter(this);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    g->setColumnStretch(5, 2);
-    outer->addWidget(head);
-    m_lines = new DataGrid(this);
-    m_lines->setObjectName(QStringLiteral("MSF"));
-    outer->addWidget(m_lines, 1);
-    auto *bottom = new QHBoxLayout();
-    m_edit = makeButton(this, "Command1", tr("Edit"));
-    m_edit->setToolTip(tr("Update the selected record"));
-    m_report = makeButton(this, "Command3", tr("Report"));
+    addHeadBox("Text4", tr("Card No:"), 1, 0);
+    addHeadBox("Text1", tr("Supplier:"), 1, 2);
+    addHeadBox("Text2", QString(), 1, 4);
+    addHeadBox("Text10", tr("Address:"), 2, 0, 5);
+    addHeadBox("Text5", tr("Date:"), 3, 0);
+    addHeadBox("Text7", tr("Time:"), 3, 2);
+    addHeadBox("Text8", tr("Shift:"), 3, 4);
+    head()->setColumnStretch(1, 1);
+    head()->setColumnStretch(3, 1);
+    head()->setColumnStretch(5, 2);
+    buildBody();
     m_r = makeButton(this, "WanButton1", tr("R"));
     m_r->setToolTip(tr("Account Report"));
     m_a = makeButton(this, "WanButton2", tr("A"));
     m_a->setToolTip(tr("Account Section"));
-    m_close = makeButton(this, "Command5", tr("Close"));
-    for (QPushButton *b : {m_edit, m_report, m_r, m_a, m_close})
-        bottom->addWidget(b);
-    bottom->addStretch(1);
-    bottom->addWidget(new QLabel(tr("T O T A L : "), this));
-    m_total = new QLabel(QStringLiteral("0"), this);
-    m_total->setObjectName(QStringLiteral("LblTotal"));
-    bottom->addWidget(m_total);
-    outer->addLayout(bottom);
-    connect(m_edit, &QPushButton::clicked, this, &PurchaseViewScreen::edit);
-    connect(m_report, &QPushButton::clicked, this, &PurchaseViewScreen::report);
+    buttonRow()->insertWidget(2, m_r);
+    buttonRow()->insertWidget(3, m_a);
     connect(m_r, &QPushButton::clicked, this, &PurchaseViewScreen::accountReport);
-    connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
-    // Arrows browse the cards wherever the focus is on the screen.
-    m_lines->installEventFilter(this);
-}
-
-void PurchaseViewScreen::load()
-{
-    const SectionRight &r = Session::instance().rights(RightsSection::Purchase);
-    m_edit->setEnabled(r.EDT);
-    m_report->setEnabled(r.RPT);
-    m_r->setEnabled(r.Acc1);
-    Guarded([this] { m_counter = NextCardNumber(conn()) - 1; });
-    showCard(m_counter);
-}
-
-void PurchaseViewScreen::empty()
-{
-    for (QLineEdit *b : std::as_const(m_boxes))
-        b->clear();
-    m_lines->gridModel()->clear();
-    m_total->setText(QStringLiteral("0"));
-}
-
-qint64 PurchaseViewScreen::shownCard() const { return qint64(Val(box("Text4")->text())); }
-
-void PurchaseViewScreen::showCard(qint64 card)
-{
-    Guarded([&] {
-        const LoadedPurchase h = PurchaseCardHeader(conn(), card);
-        empty();
-        box("Text4")->setText(QString::number(card));
-        if (!h.found)
-            return;
-        box("Text1")->setText(QString::number(h.sid));
-        box("Text2")->setText(h.supplierName);
-        box("Text10")->setText(h.address);
-        box("Text5")->setText(printed(h.date));
-        box("Text7")->setText(h.time);
-        box("Text8")->setText(QStringLiteral("%1     %2").arg(h.shift).arg(h.shiftName));
-        const GridQuery q = PurchaseViewLines(card);
-        FillGrid(conn(), q.sql, q.binds, m_lines);
-        const QList<int> widths{0, 600, 810, 5400, 855, 735, 735, 1300};
-        for (int i = 0; i < widths.size(); ++i)
-            m_lines->setColumnWidthTwips(i, widths[i]);
-        m_total->setText(QString::number(PurchaseCardTotal(conn(), card), 'f', 2));
+    connect(m_a, &QPushButton::clicked, this, [this] {
+        const QString sid = box("Text1")->text().trimmed();
+        if (!sid.isEmpty() && m_a->isEnabled())
+            accounts::SupplierLedgerScreen::openFor(m_main, qint64(Val(sid)));
     });
 }
 
-void PurchaseViewScreen::edit()
+void PurchaseViewScreen::applyRights()
 {
-    if (!m_edit->isEnabled())
-        return;
-    PurchaseScreen *card = PurchaseScreen::open(m_main);
-    card->EditPurchase(shownCard());
+    // The supplier's account is the ledger's, behind its account right.
+    const bool account = Session::instance().rights(RightsSection::Purchase).Acc1;
+    m_r->setEnabled(account);
+    m_a->setEnabled(account);
 }
 
-void PurchaseViewScreen::report()
+qint64 PurchaseViewScreen::nextNumber() { return NextCardNumber(conn()); }
+
+bool PurchaseViewScreen::fill(qint64 card)
 {
-    if (!m_report->isEnabled())
-        return;
-    Guarded([this] {
-        ShowPurchaseCard({box("Text4")->text(), box("Text1")->text(), box("Text2")->text(), box("Text10")->text(),
-                          box("Text5")->text(), box("Text7")->text()});
-    }, tr("Printer Problem"));
+    const LoadedPurchase h = PurchaseCardHeader(conn(), card);
+    if (!h.found)
+        return false;
+    box("Text1")->setText(QString::number(h.sid));
+    box("Text2")->setText(h.supplierName);
+    box("Text10")->setText(h.address);
+    box("Text5")->setText(printed(h.date));
+    box("Text7")->setText(h.time);
+    box("Text8")->setText(QStringLiteral("%1     %2").arg(h.shift).arg(h.shiftName));
+    const GridQuery q = PurchaseViewLines(card);
+    FillGrid(conn(), q.sql, q.binds, m_lines);
+    ShapeCardGrid(m_lines, {0, 600, 810, 5400, 855, 735, 735, 1300});
+    m_total->setText(QString::number(PurchaseCardTotal(conn(), card), 'f', 2));
+    return true;
+}
+
+void PurchaseViewScreen::editCard(qint64 card)
+{
+    PurchaseScreen::open(m_main)->EditPurchase(card);
+}
+
+void PurchaseViewScreen::printCard()
+{
+    ShowPurchaseCard({box("Text4")->text(), box("Text1")->text(), box("Text2")->text(), box("Text10")->text(),
+                      box("Text5")->text(), box("Text7")->text()});
 }
 
 void PurchaseViewScreen::accountReport()
@@ -189,31 +136,6 @@ void PurchaseViewScreen::accountReport()
     Guarded([&] {
         accounts::ShowSupplierAccount(conn(), qint64(Val(sid)), box("Text2")->text(), box("Text10")->text(), QStringLiteral("Rs : "));
     }, tr("Printer Problem"));
-}
-
-bool PurchaseViewScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn && watched == box("Text4"))
-        QTimer::singleShot(0, box("Text4"), &QLineEdit::selectAll);
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (watched == box("Text4") && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            showCard(shownCard());
-            return true;
-        }
-        if (key == Qt::Key_Up && m_counter >= 2) {
-            showCard(--m_counter);
-            return true;
-        }
-        if (key == Qt::Key_Down) {
-            qint64 last = 0;
-            Guarded([&] { last = NextCardNumber(conn()) - 1; });
-            if (m_counter < last)
-                showCard(++m_counter);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // --- Purchase and issue report ---

@@ -1,6 +1,6 @@
 #pragma once
+#include "stock/cardviewscreen.h"
 #include "stock/purchase.h"
-#include <QHash>
 #include <QWidget>
 
 class QDateEdit;
@@ -17,32 +17,23 @@ class ScreenHost;
 namespace qm::stock {
 
 // frmPurchVw: saved purchase cards one at a time, browsed with the arrow keys.
-class PurchaseViewScreen : public QWidget {
+class PurchaseViewScreen : public CardViewScreen {
     Q_OBJECT
 public:
     static PurchaseViewScreen *open(ScreenHost *main);
     static PurchaseViewScreen *instance();
-    void showCard(qint64 card);
-    qint64 shownCard() const;
-    void edit();
-    void report();
     void accountReport();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void applyRights() override;
+    qint64 nextNumber() override;
+    bool fill(qint64 number) override;
+    void editCard(qint64 number) override;
+    void printCard() override;
 
 private:
     explicit PurchaseViewScreen(ScreenHost *main);
-    void load();
-    void empty();
-    QLineEdit *box(const char *name) const { return m_boxes.value(QString::fromLatin1(name)); }
-
-    ScreenHost *m_main;
-    QHash<QString, QLineEdit *> m_boxes;
-    DataGrid *m_lines;
-    QLabel *m_total;
-    QPushButton *m_r, *m_a, *m_edit, *m_report, *m_close;
-    qint64 m_counter = 0;
+    QPushButton *m_r, *m_a;
 };
 
 // frmPurchRep: every purchase or issue line between two days, listed and printed.

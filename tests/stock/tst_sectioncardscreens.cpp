@@ -1,0 +1,237 @@
+#include "app/screens.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "db/query.h"
+#include "db/stockprocs.h"
+#include "shell/mainwindow.h"
+#include "stock/sectioncardscreens.h"
+#include "stock/sectioncardviews.h"
+#include "support/testdb.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::stock;
+
+// A store keeper issues eggs to the kitchen by keys, the kitchen records
+// wastage, and both cards come back from their views to be changed; a user
+// without the edit right loads nothing.
+class TestSectionCardScreens : public SignedInSuite {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> m_main;
+    QWidget *m_screen = nullptr;
+    template <class T> T *w(const char *name) { return m_screen->findChild<T *>(QString::fromLatin1(name)); }
+    void type(const char *box, const QString &text, bool enter = true)
+    {
+        auto *e = w<QLineEdit>(box);
+        QVERIFY2(e, box);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        if (enter)
+            QTest::keyClick(e, Qt::Key_Return);
+    }
+    void pickSection(const QString &name)
+    {
+        auto *c = w<QComboBox>("Combo1");
+        const int at = c->findText(name, Qt::MatchEndsWith);
+        QVERIFY(at >= 0);
+        c->setCurrentIndex(at);
+    }
+    QString focused() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    double figure(const QString &key) const { return StockFigures(db()).value(key); }
+    void checkRecount()
+    {
+        const QMap<QString, double> stored = StockFigures(db());
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Session::instance().CurrentShift = QStringLiteral("1      Morning");
+        m_main = ShowMainWindow();
+        QVERIFY(m_main->isActiveWindow());
+        QM_CHECK(RecountAllStock(db()));
+        // Eggs in the main store: whole dozens and 3 eggs.
+        const double eggs = figure(QStringLiteral("S004"));
+        const double loose = eggs - 12 * std::floor(eggs / 12);
+        execute(db(), QStringLiteral("UPDATE Stock SET OpUnits = COALESCE(OpUnits, 0) + ? WHERE Code = 'S004'"), {3 - loose});
+        QM_CHECK(RecountAllStock(db()));
+    }
+    void init() { QApplication::setActiveWindow(m_main.get()); }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        signOut();
+    }
+
+    void issueByKeys()
+    {
+        ScriptedMessages messages;
+        const double eggs = figure(QStringLiteral("S004")), kitchenEggs = figure(QStringLiteral("S004@2"));
+        const int dozens = int(eggs / 12);
+        m_main->action(QStringLiteral("mnuStockIssue"))->trigger();
+        m_screen = IssueScreen::instance();
+        QVERIFY(m_screen);
+        const QString number = w<QLineEdit>("Text4")->text();
+        // The section is picked from the list; typed keys do nothing.
+        auto *sections = w<QComboBox>("Combo1");
+        sections->setFocus();
+        const int first = sections->currentIndex();
+        QTest::keyClicks(sections, QStringLiteral("3B"));
+        QCOMPARE(sections->currentIndex(), first);
+        pickSection(QStringLiteral("Kitchen"));
+        QTest::keyClick(sections, Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+
+        type("txtCode", QStringLiteral("S004"));
+        QCOMPARE(w<QLineEdit>("txtPQty")->text(), QStringLiteral("%1/3").arg(dozens));
+        QCOMPARE(w<QLineEdit>("Text1")->text(), QStringLiteral("Dozen"));
+        QCOMPARE(focused(), QStringLiteral("txtQty"));
+        // More dozens than the store holds, then more eggs, then a whole dozen of eggs.
+        type("txtQty", QString::number(dozens + 1));
+        QCOMPARE(messages.lastText(), QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        QCOMPARE(focused(), QStringLiteral("txtQty"));
+        type("txtQty", QString::number(dozens));
+        QCOMPARE(focused(), QStringLiteral("txtUnits"));
+        type("txtUnits", QStringLiteral("5"));
+        QCOMPARE(messages.lastText(), QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        QCOMPARE(focused(), QStringLiteral("txtQty"));
+        type("txtUnits", QStringLiteral("12"));
+        QCOMPARE(messages.lastText(), QStringLiteral("Units should be less than 12"));
+        // Two dozen and 3.
+        type("txtQty", QStringLiteral("2"));
+        type("txtUnits", QStringLiteral("3"));
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+        // Butter, 1 Kg and a half.
+        type("txtCode", QStringLiteral("S013"));
+        type("txtQty", QStringLiteral("1"));
+        type("txtUnits", QStringLiteral("500"));
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 2);
+        const double cost = scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S004'")).toDouble();
+        const double butter = scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S013'")).toDouble();
+        QCOMPARE(w<QLabel>("LblTotal")->text(), QString::number(RoundHalfAway(cost * 2.25, 2) + RoundHalfAway(butter * 1.5, 2), 'f', 2));
+        maybeScreenshots(m_main.get(), QStringLiteral("stockissue"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Stock Issued ."));
+        QCOMPARE(static_cast<IssueScreen *>(m_screen)->state(), CardScreen::State::Saved);
+        QCOMPARE(w<QLineEdit>("Text4")->text(), number);
+        QCOMPARE(figure(QStringLiteral("S004")), eggs - 27);
+        QCOMPARE(figure(QStringLiteral("S004@2")), kitchenEggs + 27);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?"), {number}).toInt(), 2);
+        QTest::mouseClick(w<QPushButton>("Command3"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptIssued"));
+        QVERIFY(viewer);
+        QVERIFY(viewer->model().allText().contains(QLatin1String("Kitchen")));
+        viewer->hide();
+
+        // From the view: the issue loaded, the butter taken off, sent to the bar.
+        m_main->action(QStringLiteral("mnuStockIssueView"))->trigger();
+        IssueViewScreen *v = IssueViewScreen::instance();
+        QVERIFY(v);
+        QCOMPARE(v->shownCard(), number.toLongLong());
+        QCOMPARE(v->findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral("Kitchen"));
+        QCOMPARE(v->findChild<DataGrid *>(QStringLiteral("MSF"))->rows(), 2);
+        maybeScreenshots(m_main.get(), QStringLiteral("stockissueview"));
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(static_cast<IssueScreen *>(m_screen)->state(), CardScreen::State::Unsaved);
+        auto *lines = w<DataGrid>("MSF");
+        QCOMPARE(lines->rows(), 2);
+        lines->setCurrentIndex(lines->model()->index(0, 2));  // newest first: the butter
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(lines->rows(), 1);
+        pickSection(QStringLiteral("Bar"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Stock Issued ."));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?"), {number}).toInt(), 3);
+        QCOMPARE(figure(QStringLiteral("S004@2")), kitchenEggs);
+        QCOMPARE(figure(QStringLiteral("S004@3")), 27.0);
+        QCOMPARE(figure(QStringLiteral("S004")), eggs - 27);
+        checkRecount();
+    }
+
+    void wastageByKeys()
+    {
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuConsumption"))->trigger();
+        m_screen = ConsumptionScreen::instance();
+        QVERIFY(m_screen);
+        pickSection(QStringLiteral("Kitchen"));
+        // Coffee beans are kept in the bar only.
+        type("txtCode", QStringLiteral("S015"));
+        QCOMPARE(messages.lastText(), QStringLiteral("Item Not found. Please add the item in stock card first."));
+        const double cheese = figure(QStringLiteral("S006@2"));
+        type("txtCode", QStringLiteral("S006"));
+        QVERIFY(!w<QComboBox>("Combo1")->isEnabled());
+        const double inHand = w<QLineEdit>("Text2")->text().toDouble();
+        QCOMPARE(inHand, cheese);
+        type("txtQty", QString::number(std::floor(inHand / 1000) + 1));
+        QCOMPARE(messages.lastText(), QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        type("txtQty", QStringLiteral("0"));
+        type("txtUnits", QStringLiteral("250"));
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+        QCOMPARE(w<QLabel>("LblTotal")->text(), QStringLiteral("1"));
+        QTest::mouseClick(w<QRadioButton>("Option2"), Qt::LeftButton);
+        maybeScreenshots(m_main.get(), QStringLiteral("consumption"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Stock consumption saved ."));
+        const qint64 card = w<QLineEdit>("Text4")->text().toLongLong();
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Typ FROM ConsM WHERE CSNO = ?"), {card}).toInt(), 2);
+        QCOMPARE(figure(QStringLiteral("S006@2")), cheese - 250);
+        QTest::mouseClick(w<QPushButton>("Command3"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptConsumed"));
+        QVERIFY(viewer);
+        QVERIFY(viewer->model().allText().contains(QLatin1String("Waistage")));
+        viewer->hide();
+        // Clear frees the section again.
+        QTest::mouseClick(w<QPushButton>("Command4"), Qt::LeftButton);
+        QVERIFY(w<QComboBox>("Combo1")->isEnabled());
+        QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), card + 1);
+
+        // The view shows it, and Edit brings it back as it was.
+        m_main->action(QStringLiteral("mnuConsumptionView"))->trigger();
+        ConsumptionViewScreen *v = ConsumptionViewScreen::instance();
+        QVERIFY(v);
+        QCOMPARE(v->shownCard(), card);
+        QCOMPARE(v->findChild<QLabel *>(QStringLiteral("Label7"))->text(), QStringLiteral("Waistage"));
+        maybeScreenshots(m_main.get(), QStringLiteral("consumptionview"));
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QVERIFY(w<QRadioButton>("Option2")->isChecked());
+        QCOMPARE(w<QComboBox>("Combo1")->currentText().endsWith(QLatin1String("Kitchen")), true);
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+        checkRecount();
+    }
+
+    void nothingLoadedWithoutTheEditRight()
+    {
+        KeepRights keep;
+        Session::instance().SectionRights[int(RightsSection::StockIssue) - 1].EDT = false;
+        m_main->action(QStringLiteral("mnuStockIssue"))->trigger();
+        m_screen = IssueScreen::instance();
+        auto *screen = static_cast<IssueScreen *>(m_screen);
+        screen->ClearAll();
+        QVERIFY(!w<QPushButton>("Command6")->isEnabled());
+        screen->EditIssuedStock(1);
+        QCOMPARE(screen->state(), CardScreen::State::Empty);
+        m_main->action(QStringLiteral("mnuStockIssueView"))->trigger();
+        IssueViewScreen *v = IssueViewScreen::instance();
+        v->showCard(1);
+        QVERIFY(v->findChild<DataGrid *>(QStringLiteral("MSF"))->rows() == 0);
+    }
+};
+
+QTEST_MAIN(TestSectionCardScreens)
+#include "tst_sectioncardscreens.moc"
