@@ -2,6 +2,7 @@
 #include "accounts/supplierledgerscreen.h"
 #include "stock/purchasescreen.h"
 #include "stock/purchaseviewscreens.h"
+#include "stock/recipescreens.h"
 #include "stock/sectioncardscreens.h"
 #include "stock/sectioncardviews.h"
 #include "masters/purchaserelated.h"
@@ -31,6 +32,8 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::StockIssueView, [frame](int) { stock::IssueViewScreen::open(frame); });
     main.registerScreen(Screen::Consumption, [frame](int) { stock::ConsumptionScreen::open(frame); });
     main.registerScreen(Screen::ConsumptionView, [frame](int) { stock::ConsumptionViewScreen::open(frame); });
+    main.registerScreen(Screen::RecipeSetting, [frame](int) { stock::RecipeScreen::open(frame); });
+    main.registerScreen(Screen::RecipeView, [frame](int) { stock::RecipeViewScreen::open(frame); });
     main.registerScreen(Screen::PurchaseIssueReport, [frame](int) { stock::PurchaseReportScreen::open(frame); });
     main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });

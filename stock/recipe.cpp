@@ -85,6 +85,23 @@ RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const 
     return {};
 }
 
+QList<MenuPick> FindRecipeMenuItems(const QSqlDatabase &db, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    QList<MenuPick> found;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT MCode, MName FROM MenuItem WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MName"),
+           {t, t + QLatin1Char('%')});
+    while (q.next())
+        found << MenuPick{q.value(0).toString(), q.value(1).toString()};
+    return found;
+}
+
+double StockNetQty(const QSqlDatabase &db, const QString &code)
+{
+    return scalar(db, QStringLiteral("SELECT NetQty FROM QryNetQty WHERE Code = ?"), {code.trimmed()}).toDouble();
+}
+
 GridQuery RecipeList()
 {
     return {QStringLiteral("SELECT Recipe.MCode, MenuItem.MName, Sections.SectionName FROM Recipe "

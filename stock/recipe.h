@@ -42,6 +42,14 @@ RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &line, co
 // otherwise than in the other recipes.
 RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines);
 
+// Menu items whose code is typed, or whose name starts with the text, by name.
+struct MenuPick {
+    QString code, name;
+};
+QList<MenuPick> FindRecipeMenuItems(const QSqlDatabase &db, const QString &typed);
+// What the main store holds of a stock item, in loose units.
+double StockNetQty(const QSqlDatabase &db, const QString &code);
+
 // The recipe view: menu items with a recipe, and one recipe's lines.
 GridQuery RecipeList();
 GridQuery RecipeDetail(const QString &menuCode);
