@@ -1,4 +1,5 @@
 #include "stock/cardscreen.h"
+#include "stock/itemsearch.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
@@ -113,25 +114,10 @@ void CardScreen::buildBody(const QList<EntryField> &fields, const QStringList &h
     box("txtCode")->setMaxLength(40);
     m_outer->addWidget(entry);
 
-    m_itemPanel = new QFrame(this);
-    m_itemPanel->setObjectName(QStringLiteral("Frame4"));
-    auto *ip = new QGridLayout(m_itemPanel);
-    ip->setContentsMargins(0, 0, 0, 0);
-    ip->addWidget(new QLabel(tr("Name:"), m_itemPanel), 0, 0);
-    auto *search = new QLineEdit(m_itemPanel);
-    search->setObjectName(QStringLiteral("Text6"));
-    KeyFilter::install(search, KeyFilterKind::Safe);
-    search->installEventFilter(this);
-    addBox(search);
-    ip->addWidget(search, 0, 1);
-    m_items = new DataGrid(m_itemPanel);
-    m_items->setObjectName(QStringLiteral("DGp2"));
-    m_items->installEventFilter(this);
-    ip->addWidget(m_items, 1, 0, 1, 2);
-    m_itemPanel->setMaximumHeight(220);
-    m_itemPanel->hide();
+    m_itemPanel = new ItemSearchPanel(this, [this](const QString &typed) { return searchQuery(typed); });
     m_outer->addWidget(m_itemPanel);
-    connect(search, &QLineEdit::textChanged, this, &CardScreen::searchItems);
+    connect(m_itemPanel, &ItemSearchPanel::picked, this, &CardScreen::takeSearchRow);
+    connect(m_itemPanel, &ItemSearchPanel::cancelled, this, [this] { box("txtCode")->setFocus(); });
 
     m_lines = new DataGrid(this);
     m_lines->setObjectName(QStringLiteral("MSF"));
@@ -190,7 +176,7 @@ void CardScreen::ClearAll()
     Guarded([this] { ClearCard(conn(), m_kind, m_key); });
     m_state = State::Empty;
     m_lineChange = m_loaded = false;
-    closeItemSearch();
+    m_itemPanel->close();
     refreshLines();
     applyRights();
 }
@@ -209,9 +195,7 @@ void CardScreen::codeEntered()
         return;
     }
     if (items.size() > 1) {
-        box("Text6")->setText(typed);
-        m_itemPanel->show();
-        box("Text6")->setFocus();
+        m_itemPanel->open(typed);
         return;
     }
     if (!m_lineChange) {
@@ -241,26 +225,8 @@ void CardScreen::takeItem(const StockItemInfo &item, bool fresh)
     afterItem()->setFocus();
 }
 
-void CardScreen::searchItems()
+void CardScreen::takeSearchRow(const QString &code)
 {
-    const QString typed = box("Text6")->text();
-    if (!m_itemPanel->isVisible() && typed.isEmpty())
-        return;
-    Guarded([&] {
-        const GridQuery q = searchQuery(typed);
-        FillGrid(conn(), q.sql, q.binds, m_items);
-        m_items->fitColumnsToContent();
-        if (m_items->rows() > 0)
-            m_items->setCurrentIndex(m_items->model()->index(0, 1));
-    });
-}
-
-void CardScreen::takeSearchRow()
-{
-    const QModelIndex i = m_items->currentIndex();
-    if (!i.isValid() || m_items->rows() == 0)
-        return;
-    const QString code = m_items->text(i.row(), 1);
     bool duplicate = false;
     QList<StockItemInfo> found;
     Guarded([&] {
@@ -270,22 +236,15 @@ void CardScreen::takeSearchRow()
     });
     if (duplicate) {
         ShowMessage(tr("This item is already entered."), MsgIcon::Warning, tr("Duplicate"));
-        m_items->setFocus();
+        m_itemPanel->list()->setFocus();
         return;
     }
     for (const StockItemInfo &item : std::as_const(found))
         if (item.code == code) {
-            closeItemSearch();
+            m_itemPanel->close();
             takeItem(item, true);
             return;
         }
-}
-
-void CardScreen::closeItemSearch()
-{
-    m_items->gridModel()->clear();
-    box("Text6")->clear();
-    m_itemPanel->hide();
 }
 
 void CardScreen::packsEntered()
@@ -496,26 +455,6 @@ bool CardScreen::eventFilter(QObject *watched, QEvent *event)
             back->setFocus();
             return true;
         }
-    }
-    if (watched == box("Text6")) {
-        if (key == Qt::Key_Down || (enter && m_items->rows() > 0)) {
-            m_items->setFocus();
-            return true;
-        }
-        if (enter || key == Qt::Key_Escape) {
-            closeItemSearch();
-            box("txtCode")->setFocus();
-            return true;
-        }
-    }
-    if (watched == m_items && enter) {
-        takeSearchRow();
-        return true;
-    }
-    if (watched == m_items && key == Qt::Key_Escape) {
-        closeItemSearch();
-        box("txtCode")->setFocus();
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

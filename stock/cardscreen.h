@@ -20,6 +20,8 @@ class ScreenHost;
 
 namespace qm::stock {
 
+class ItemSearchPanel;
+
 // A card's lines grid: the given column widths (twips), the item's name
 // widened to the room there is, quantities right-aligned.
 void ShapeCardGrid(DataGrid *grid, const QList<int> &widths);
@@ -112,9 +114,7 @@ protected:
 private:
     void codeEntered();
     void takeItem(const StockItemInfo &item, bool fresh);
-    void searchItems();
-    void takeSearchRow();
-    void closeItemSearch();
+    void takeSearchRow(const QString &code);
     void packsEntered();
     void acceptLine();
     void editGridLine();
@@ -124,8 +124,7 @@ private:
     QVBoxLayout *m_outer;
     QGridLayout *m_head;
     QHBoxLayout *m_buttonRow = nullptr;
-    DataGrid *m_items = nullptr;
-    QFrame *m_itemPanel = nullptr;
+    ItemSearchPanel *m_itemPanel = nullptr;
     QTimer *m_clock;
     State m_state = State::Empty;
 };

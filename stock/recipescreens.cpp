@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "stock/card.h"
 #include "stock/cardscreen.h"
+#include "stock/itemsearch.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -144,23 +145,12 @@ RecipeScreen::RecipeScreen(ScreenHost *main) : QWidget(main->hostWidget()), m_ma
     eg->addWidget(m_locked, 2, 2, 1, 5);
     outer->addWidget(entry);
 
-    m_searchPanel = new QFrame(this);
-    m_searchPanel->setObjectName(QStringLiteral("Frame4"));
-    auto *sp = new QGridLayout(m_searchPanel);
-    sp->setContentsMargins(0, 0, 0, 0);
-    sp->addWidget(new QLabel(tr("Search"), m_searchPanel), 0, 0);
-    sp->addWidget(new QLabel(tr("Name:"), m_searchPanel), 0, 1);
-    QLineEdit *search = addBox(m_searchPanel, "Text6", false);
-    KeyFilter::install(search, KeyFilterKind::Safe);
-    sp->addWidget(search, 0, 2);
-    m_items = new DataGrid(m_searchPanel);
-    m_items->setObjectName(QStringLiteral("DGp2"));
-    m_items->installEventFilter(this);
-    sp->addWidget(m_items, 1, 0, 1, 3);
-    m_searchPanel->setMaximumHeight(220);
-    m_searchPanel->hide();
+    m_searchPanel = new ItemSearchPanel(this, [](const QString &typed) { return StockSearch(typed); });
+    // Ctrl+F and Ctrl+Del on the list act on the recipe's line of that item.
+    m_searchPanel->list()->installEventFilter(this);
     outer->addWidget(m_searchPanel);
-    connect(search, &QLineEdit::textChanged, this, &RecipeScreen::searchItems);
+    connect(m_searchPanel, &ItemSearchPanel::picked, this, &RecipeScreen::takeSearchRow);
+    connect(m_searchPanel, &ItemSearchPanel::cancelled, this, [this] { box("txtCode")->setFocus(); });
 
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("MSF"));
@@ -214,7 +204,7 @@ void RecipeScreen::ClearAll()
     m_locked->hide();
     m_status->clear();
     m_menuList->hide();
-    closeSearch();
+    m_searchPanel->close();
     m_recipe.clear();
     m_menuCode.clear();
     m_changing = -1;
@@ -326,12 +316,7 @@ void RecipeScreen::codeEntered()
         takeItem(items.first());
         return;
     }
-    box("Text6")->setText(typed);
-    m_searchPanel->show();
-    QTimer::singleShot(10, box("Text6"), [b = box("Text6")] {
-        b->setFocus();
-        b->end(false);
-    });
+    m_searchPanel->open(typed);
 }
 
 void RecipeScreen::takeItem(const StockItemInfo &item)
@@ -357,46 +342,21 @@ void RecipeScreen::takeItem(const StockItemInfo &item)
     (perUnit ? box("txtQR") : box("TxtQU"))->setFocus();
 }
 
-void RecipeScreen::searchItems()
+void RecipeScreen::takeSearchRow(const QString &code)
 {
-    const QString typed = box("Text6")->text();
-    if (!m_searchPanel->isVisible() && typed.isEmpty())
-        return;
-    Guarded([&] {
-        const GridQuery q = StockSearch(typed);
-        FillGrid(conn(), q.sql, q.binds, m_items);
-        m_items->fitColumnsToContent();
-        if (m_items->rows() > 0)
-            m_items->setCurrentIndex(m_items->model()->index(0, 1));
-    });
-}
-
-void RecipeScreen::takeSearchRow()
-{
-    const QModelIndex i = m_items->currentIndex();
-    if (!i.isValid() || m_items->rows() == 0)
-        return;
-    const QString code = m_items->text(i.row(), 1);
     if (codesBut(m_changing).contains(code)) {
         ShowMessage(tr("This Item is already entered."), MsgIcon::Error, tr("Double"));
-        m_items->setFocus();
+        m_searchPanel->list()->setFocus();
         return;
     }
     QList<StockItemInfo> found;
     Guarded([&] { found = FindStockItems(conn(), code); });
     for (const StockItemInfo &item : std::as_const(found))
         if (item.code == code) {
-            closeSearch();
+            m_searchPanel->close();
             takeItem(item);
             return;
         }
-}
-
-void RecipeScreen::closeSearch()
-{
-    m_items->gridModel()->clear();
-    box("Text6")->clear();
-    m_searchPanel->hide();
 }
 
 // Quantities and the line
@@ -500,7 +460,7 @@ void RecipeScreen::takeLineByCode(const QString &code)
 {
     for (int i = 0; i < m_recipe.size(); ++i)
         if (m_recipe.at(i).code.trimmed() == code.trimmed()) {
-            closeSearch();
+            m_searchPanel->close();
             takeLine(i + 1);
             return;
         }
@@ -530,7 +490,7 @@ void RecipeScreen::deleteLine(int sno, bool fromCode)
     m_changing = -1;
     showLines();
     if (fromCode) {
-        closeSearch();
+        m_searchPanel->close();
         emptyEntry();
         box("txtCode")->setFocus();
     }
@@ -714,34 +674,13 @@ bool RecipeScreen::eventFilter(QObject *watched, QEvent *event)
             deleteLine(m_grid->value(i.row(), 1).toInt(), false);
         return true;
     }
-    if (watched == box("Text6")) {
-        if (key == Qt::Key_Down || (enter && m_items->rows() > 0)) {
-            m_items->setFocus();
-            return true;
-        }
-        if (enter || key == Qt::Key_Escape) {
-            closeSearch();
-            box("txtCode")->setFocus();
-            return true;
-        }
-    }
-    if (watched == m_items) {
-        const QModelIndex i = m_items->currentIndex();
-        const QString code = i.isValid() ? m_items->text(i.row(), 1) : QString();
-        if (enter) {
-            takeSearchRow();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            closeSearch();
-            box("txtCode")->setFocus();
-            return true;
-        }
-        if (ctrl && key == Qt::Key_F) {
+    if (watched == m_searchPanel->list() && ctrl) {
+        const QString code = m_searchPanel->currentCode();
+        if (key == Qt::Key_F) {
             takeLineByCode(code);
             return true;
         }
-        if (ctrl && key == Qt::Key_Delete) {
+        if (key == Qt::Key_Delete) {
             deleteLine(codesBut(-1).indexOf(code) + 1, true);
             return true;
         }

@@ -17,6 +17,8 @@ class ScreenHost;
 
 namespace qm::stock {
 
+class ItemSearchPanel;
+
 // frmRecipe: the recipe of one menu item at a time. The lines live in the
 // grid until Save replaces the menu item's whole recipe.
 class RecipeScreen : public QWidget {
@@ -45,9 +47,7 @@ private:
     void loadRecipe();
     void codeEntered();
     void takeItem(const StockItemInfo &item);
-    void searchItems();
-    void takeSearchRow();
-    void closeSearch();
+    void takeSearchRow(const QString &code);
     void recomputeCost();
     bool perUnitEntered();
     bool perRecipeEntered();
@@ -64,8 +64,8 @@ private:
 
     ScreenHost *m_main;
     QHash<QString, QLineEdit *> m_boxes;
-    DataGrid *m_menuList, *m_grid, *m_items;
-    QFrame *m_searchPanel;
+    DataGrid *m_menuList, *m_grid;
+    ItemSearchPanel *m_searchPanel;
     QLabel *m_indicator, *m_total, *m_status, *m_locked;
     QPushButton *m_save, *m_clear, *m_close;
     QList<RecipeLine> m_recipe;  // oldest first; line n is m_recipe[n - 1]

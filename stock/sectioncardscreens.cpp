@@ -135,7 +135,10 @@ void SectionCardScreen::loadCard(qint64 number)
 {
     if (!Session::instance().rights(RightsSection::StockIssue).EDT)
         return;
+    // Loading clears the card but not the place the arrow keys browse from.
+    const qint64 counter = m_counter;
     ClearAll();
+    m_counter = counter;
     bool found = false;
     if (!Guarded([&] { found = loadSaved(number); }))
         return;

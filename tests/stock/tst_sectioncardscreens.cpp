@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "shell/mainwindow.h"
+#include "stock/consumption.h"
 #include "stock/sectioncardscreens.h"
 #include "stock/sectioncardviews.h"
 #include "support/testdb.h"
@@ -200,11 +201,44 @@ private slots:
         QTest::mouseClick(w<QPushButton>("Command4"), Qt::LeftButton);
         QVERIFY(w<QComboBox>("Combo1")->isEnabled());
         QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), card + 1);
+        // Up loads the card before the next number, again Up the one before it.
+        ConsumptionHeader older;
+        older.card = card + 1;
+        older.loaded = true;
+        older.section = 2;
+        older.kind = Consumed;
+        older.date = QDate::currentDate();
+        older.user = 1;
+        {
+            const QString key = QStringLiteral("older-card");
+            CardLine l;
+            l.sno = 1;
+            l.code = l.name = QStringLiteral("S006");
+            l.units = 10;
+            l.pack = 1000;
+            l.section = 2;
+            QVERIFY(!AddCardLine(db(), CardKind::Consumption, key, l).refused());
+            QVERIFY(!SaveConsumption(db(), older, key).refusal.refused());
+        }
+        QTest::mouseClick(w<QPushButton>("Command4"), Qt::LeftButton);
+        w<QLineEdit>("Text4")->setFocus();
+        QTest::keyClick(w<QLineEdit>("Text4"), Qt::Key_Up);
+        QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), card + 1);
+        QTest::keyClick(w<QLineEdit>("Text4"), Qt::Key_Up);
+        QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), card);
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+        QTest::keyClick(w<QLineEdit>("Text4"), Qt::Key_Down);
+        QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), card + 1);
+        QTest::keyClick(w<QLineEdit>("Text4"), Qt::Key_Down);  // the last card: nothing further
+        QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), card + 1);
 
         // The view shows it, and Edit brings it back as it was.
         m_main->action(QStringLiteral("mnuConsumptionView"))->trigger();
         ConsumptionViewScreen *v = ConsumptionViewScreen::instance();
         QVERIFY(v);
+        QCOMPARE(v->shownCard(), card + 1);
+        QCOMPARE(v->findChild<QLabel *>(QStringLiteral("Label7"))->text(), QStringLiteral("Consumed"));
+        QTest::keyClick(v->findChild<QLineEdit *>(QStringLiteral("Text4")), Qt::Key_Up);
         QCOMPARE(v->shownCard(), card);
         QCOMPARE(v->findChild<QLabel *>(QStringLiteral("Label7"))->text(), QStringLiteral("Waistage"));
         maybeScreenshots(m_main.get(), QStringLiteral("consumptionview"));
