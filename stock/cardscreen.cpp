@@ -346,9 +346,10 @@ void CardScreen::deleteLine()
         return;
     const int sno = m_lines->value(i.row(), 1).toInt();
     Guarded([&] { DeleteCardLine(conn(), m_kind, m_key, sno); });
+    // The rest are numbered again: a line taken for change may have moved, so the entry row starts afresh.
     m_nextSno = std::max(1, m_nextSno - 1);
-    if (!m_lineChange)
-        box("txtSNO")->setText(QString::number(m_nextSno));
+    m_lineChange = false;
+    box("txtSNO")->setText(QString::number(m_nextSno));
     refreshLines();
 }
 

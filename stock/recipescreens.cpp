@@ -445,13 +445,19 @@ void RecipeScreen::takeLine(int sno)
         return;
     const RecipeLine &l = m_recipe.at(sno - 1);
     m_changing = sno - 1;
+    // A changed quantity values the line at the item's cost of now, as entering it again would.
+    QList<StockItemInfo> found;
+    Guarded([&] { found = FindStockItems(conn(), l.code); });
+    box("Text4")->clear();
+    for (const StockItemInfo &item : std::as_const(found))
+        if (item.code == l.code)
+            box("Text4")->setText(money(UnitCost(item.cost, item.pack)));
     box("txtSno")->setText(QString::number(sno));
     box("txtCode")->setText(l.code);
     box("txtName")->setText(l.name);
     box("TxtQU")->setText(figure(l.qtyPU));
     box("txtQR")->setText(figure(l.perRec));
     box("txtUnit")->setText(figure(l.unit));
-    box("Text4")->setText(money(l.qtyPU > 0 && l.perRec > 0 ? l.cost * l.qtyPU / l.perRec : 0));
     box("Text3")->setText(money(l.cost));
     box("txtCode")->setFocus();
 }

@@ -84,12 +84,12 @@ bool SectionCardScreen::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusOut) {
             box("Text4")->setReadOnly(true);
             box("Text4")->deselect();
-        }
-        else if (event->type() == QEvent::FocusIn)
+        } else if (event->type() == QEvent::FocusIn) {
             QTimer::singleShot(0, box("Text4"), [b = box("Text4")] {
                 if (b->hasFocus())
                     b->selectAll();
             });
+        }
     }
     return CardScreen::eventFilter(watched, event);
 }
