@@ -20,14 +20,14 @@ Layout rptStockFlow()
         .column(3, QStringLiteral("Shift Name"), 62, Left)
         .column(4, QStringLiteral("Qty"), 38, Right, QStringLiteral("#,##0"))
         .column(5, QStringLiteral("Units"), 36, Right, QStringLiteral("#,##0"))
-        .column(6, QStringLiteral("P.Value"), 60, Right, QStringLiteral("#,##0"))
+        .column(6, QStringLiteral("P.Value"), 60, Right, QStringLiteral("#,##0.00"))
         .column(7, QStringLiteral("Qty"), 38, Right, QStringLiteral("#,##0"))
         .column(8, QStringLiteral("Units"), 36, Right, QStringLiteral("#,##0"))
-        .column(9, QStringLiteral("Iss.Value"), 60, Right, QStringLiteral("#,##0"))
+        .column(9, QStringLiteral("Iss.Value"), 60, Right, QStringLiteral("#,##0.00"))
         .column(10, QStringLiteral("Unit Name"), 60, Left)
         .footerLabel(QStringLiteral("Total:"))
-        .total(QStringLiteral("PValue"), 6, QStringLiteral("#,##0"))
-        .total(QStringLiteral("IssueValue"), 9, QStringLiteral("#,##0"))
+        .total(QStringLiteral("PValue"), 6)
+        .total(QStringLiteral("IssueValue"), 9)
         .build();
 }
 

@@ -1,0 +1,166 @@
+#include "stock/stockreports.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include <cmath>
+
+namespace qm::stock {
+
+namespace {
+
+// Loose units per pack, as the views count them.
+const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
+
+// The flow filters, the same for the list and the report.
+QString flowWhere(const FlowFilter &f, QVariantList &binds)
+{
+    QString where = QStringLiteral(" WHERE 1 = 1");
+    if (f.byDate) {
+        where += QStringLiteral(" AND Dat >= ? AND Dat <= ?");
+        binds << f.from << f.to;
+    }
+    if (f.byShift) {
+        where += QStringLiteral(" AND SIT = ?");
+        binds << f.shift;
+    }
+    if (f.byItem) {
+        where += QStringLiteral(" AND Code = ?");
+        binds << f.code.trimmed();
+    }
+    return where;
+}
+
+QString flowValues(const Dialect &d)
+{
+    return QStringLiteral("QPr AS QtyPurch, UPr AS UnitPurch, %1 AS PValue, QtI AS QtyIssue, UtI AS UnitIssue, %2 AS IssueValue, "
+                          "UnitName FROM QStockFlowS")
+        .arg(d.roundTo(QStringLiteral("(QPr + UPr / UnitDiv) * Cost"), 2), d.roundTo(QStringLiteral("(QtI + UtI / UnitDiv) * Cost"), 2));
+}
+
+// " AND SecID = ?" for one section, nothing for all.
+QString sectionTerm(qint64 section, QVariantList &binds)
+{
+    if (section <= 0)
+        return {};
+    binds << section;
+    return QStringLiteral(" AND SecID = ?");
+}
+
+double looseSince(const QSqlDatabase &db, const QString &sql, const QString &code, const QDate &day)
+{
+    return scalar(db, sql, {code, day}).toDouble();
+}
+
+} // namespace
+
+void NormalisePacks(double &packs, double &units, double pack)
+{
+    const double p = pack >= 1 ? pack : 1;
+    const double total = std::round((packs * p + units) * 1e6) / 1e6;
+    packs = std::floor(total / p + 1e-9);
+    units = std::round((total - packs * p) * 1e6) / 1e6;
+}
+
+GridQuery StockFlowList(const QSqlDatabase &db, const FlowFilter &filter)
+{
+    GridQuery q;
+    q.sql = QStringLiteral("SELECT Code, Name, Dat, ShiftName, ") + flowValues(Dialect::of(db)) + flowWhere(filter, q.binds)
+            + QStringLiteral(" ORDER BY Dat, SIT, Name");
+    return q;
+}
+
+GridQuery StockFlowReport(const QSqlDatabase &db, const FlowFilter &filter)
+{
+    GridQuery q;
+    q.sql = QStringLiteral("SELECT Dat, Code, Name, ShiftName, ") + flowValues(Dialect::of(db)) + flowWhere(filter, q.binds)
+            + QStringLiteral(" ORDER BY Dat, SIT, Name");
+    return q;
+}
+
+GridQuery TraceItems(const QString &typed)
+{
+    return {QStringLiteral("SELECT Code, Name, OpQty, OpUnits, Qty, Units, UnitDiv FROM QStock WHERE LOWER(Name) LIKE LOWER(?) ORDER BY Name"),
+            {typed.trimmed() + QLatin1Char('%')}};
+}
+
+ItemTrace TraceItem(const QSqlDatabase &db, const QString &code, const QDate &day)
+{
+    ItemTrace t;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT COALESCE(Qty, 0), COALESCE(Units, 0), UnitDiv FROM QStock WHERE Code = ?"), {code});
+    if (!q.next())
+        return t;
+    t.closing = {q.value(0).toDouble(), q.value(1).toDouble()};
+    t.pack = q.value(2).toDouble() >= 1 ? q.value(2).toDouble() : 1;
+    const QString div = QString::fromLatin1(kDiv);
+    const double bought = looseSince(db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(Purchase.Qty, 0) * %1 + COALESCE(Purchase.Units, 0)), 0) "
+                                                        "FROM Purchase INNER JOIN PurchM ON PurchM.Crd = Purchase.Crd "
+                                                        "INNER JOIN Stock ON Stock.Code = Purchase.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
+                                                        "WHERE Purchase.Code = ? AND PurchM.Dat >= ?").arg(div),
+                                     code, day);
+    const double issued = looseSince(db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(Issued.Qty, 0) * %1 + COALESCE(Issued.Units, 0)), 0) "
+                                                        "FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID "
+                                                        "INNER JOIN Stock ON Stock.Code = Issued.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
+                                                        "WHERE Issued.Code = ? AND IssueM.IDat >= ?").arg(div),
+                                     code, day);
+    t.purchased = {0, bought};
+    NormalisePacks(t.purchased.packs, t.purchased.units, t.pack);
+    t.issued = {0, issued};
+    NormalisePacks(t.issued.packs, t.issued.units, t.pack);
+    t.opening = {t.closing.packs, t.closing.units + issued - bought};
+    NormalisePacks(t.opening.packs, t.opening.units, t.pack);
+    return t;
+}
+
+GridQuery StockValueReport(const QSqlDatabase &db)
+{
+    return {QStringLiteral("SELECT Code, Name, Cost, Qty, Units, UnitName, %1 AS Net FROM QStock ORDER BY Name")
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2)),
+            {}};
+}
+
+GridQuery SectionPresentStock(const QSqlDatabase &db, qint64 section)
+{
+    return {QStringLiteral("SELECT Code, Name, Cost, UnitDiv, Qty, Units, %1 AS Net FROM QStockBal WHERE SecID = ? ORDER BY Name")
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2)),
+            {section}};
+}
+
+GridQuery SectionIssued(const QSqlDatabase &db, qint64 section, const QDate &from, const QDate &to)
+{
+    GridQuery q;
+    q.binds << from << to;
+    q.sql = QStringLiteral("SELECT IDat, SectionName, Code, Name, Cost, Qty, Units, %1 AS Total FROM QSIssueDet "
+                           "WHERE IDat >= ? AND IDat <= ?")
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2))
+            + sectionTerm(section, q.binds) + QStringLiteral(" ORDER BY IDat, IID, SNO");
+    return q;
+}
+
+GridQuery SectionConsumed(const QSqlDatabase &db, qint64 section, int kind, const QDate &from, const QDate &to)
+{
+    GridQuery q;
+    q.binds << from << to;
+    q.sql = QStringLiteral("SELECT CSDate, CnsType, SectionName, Code, Name, Qty, Units, %1 AS Total FROM QConsDet "
+                           "WHERE CSDate >= ? AND CSDate <= ?")
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2))
+            + sectionTerm(section, q.binds);
+    if (kind == 1 || kind == 2) {
+        q.sql += QStringLiteral(" AND Typ = ?");
+        q.binds << kind;
+    }
+    q.sql += QStringLiteral(" ORDER BY CSDate, CSNO, SNO");
+    return q;
+}
+
+GridQuery SectionRecipeUse(const QSqlDatabase &db, qint64 section, const QDate &from, const QDate &to)
+{
+    GridQuery q;
+    q.binds << from << to;
+    q.sql = QStringLiteral("SELECT Dat, SectionName, Code, Name, UnitDiv AS Pack, QtyUs, UnitUs, %1 AS TCost FROM QIngradUsed "
+                           "WHERE Dat >= ? AND Dat <= ?")
+                .arg(Dialect::of(db).roundTo(QStringLiteral("TCost"), 2))
+            + sectionTerm(section, q.binds) + QStringLiteral(" ORDER BY Dat, SectionName, Name");
+    return q;
+}
+
+} // namespace qm::stock
