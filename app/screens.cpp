@@ -4,6 +4,7 @@
 #include "stock/purchaseviewscreens.h"
 #include "stock/recipescreens.h"
 #include "stock/sectioncardscreens.h"
+#include "stock/stockreportscreens.h"
 #include "stock/sectioncardviews.h"
 #include "masters/purchaserelated.h"
 #include "masters/salerelated.h"
@@ -34,6 +35,9 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::ConsumptionView, [frame](int) { stock::ConsumptionViewScreen::open(frame); });
     main.registerScreen(Screen::RecipeSetting, [frame](int) { stock::RecipeScreen::open(frame); });
     main.registerScreen(Screen::RecipeView, [frame](int) { stock::RecipeViewScreen::open(frame); });
+    main.registerScreen(Screen::StockFlow, [frame](int tab) { stock::StockFlowScreen::open(frame, tab); });
+    main.registerScreen(Screen::StockQtyAmount, [](int) { stock::ShowStockValue(); });
+    main.registerScreen(Screen::SectionStock, [frame](int tab) { stock::StockPointScreen::open(frame, tab); });
     main.registerScreen(Screen::PurchaseIssueReport, [frame](int) { stock::PurchaseReportScreen::open(frame); });
     main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });

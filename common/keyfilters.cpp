@@ -38,6 +38,7 @@ int filtered(KeyFilterKind kind, int code)
     case KeyFilterKind::Digits: return DigitsOnly(code);
     case KeyFilterKind::Decimal: return DecimalOnly(code);
     case KeyFilterKind::Safe: return SafeKey(code);
+    case KeyFilterKind::ListOnly: return 0;
     }
     return code;
 }
@@ -94,7 +95,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
     // Refused where the user looks: a short note under the box, and a beep.
     if (auto *box = qobject_cast<QWidget *>(watched)) {
-        static const char *const notes[] = {"Whole numbers only", "Numbers only", "This sign is not allowed here"};
+        static const char *const notes[] = {"Whole numbers only", "Numbers only", "This sign is not allowed here", "Pick from the list"};
         QApplication::beep();
         QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), QObject::tr(notes[int(m_kind)]), box, {}, 1500);
     }

@@ -11,7 +11,8 @@ int DigitsOnly(int keyAscii);   // backspace, 0-9, Enter
 int DecimalOnly(int keyAscii);  // backspace, 0-9, ".", Enter
 int SafeKey(int keyAscii);      // all but ' * ; [ ] / { } ^ ! $ < >
 
-enum class KeyFilterKind { Digits, Decimal, Safe };
+// ListOnly: a list picked from, never typed into (every character swallowed).
+enum class KeyFilterKind { Digits, Decimal, Safe, ListOnly };
 
 // Applies a filter to every character typed into the widget, and on a line
 // box to pasted and dropped text too. Navigation and shortcut keys pass untouched.

@@ -1,4 +1,5 @@
 #include "common/screenparts.h"
+#include <QApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QPushButton>
@@ -21,6 +22,10 @@ QDateEdit *makeDatePicker(QWidget *parent, const char *objectName)
     d->setCalendarPopup(true);
     return d;
 }
+
+BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
 
 void closeScreen(QWidget *screen)
 {

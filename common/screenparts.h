@@ -20,6 +20,15 @@ QDateEdit *makeDatePicker(QWidget *parent, const char *objectName);
 // Closes a screen, with the child window that frames it.
 void closeScreen(QWidget *screen);
 
+// The busy pointer while a long piece of work runs, put back however it ends.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
 // The one instance of a screen shown as a maximised child of the main
 // window: made (and `firstShown` run) on first use, else brought to the front.
 template <class S>

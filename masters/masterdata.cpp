@@ -334,6 +334,8 @@ GridQuery ListOf(Master master)
         return {QStringLiteral("SELECT \"CTID\", CategName FROM MCategory ORDER BY \"CTID\""), {}};
     case Master::Section:
         return {QStringLiteral("SELECT SecID, SectionName FROM Sections ORDER BY SecID"), {}};
+    case Master::Shift:
+        return {QStringLiteral("SELECT SIT, ShiftName FROM Shifts ORDER BY SIT"), {}};
     case Master::Unit:
         return {QStringLiteral("SELECT UnID, UnitName FROM Units ORDER BY UnID"), {}};
     default:

@@ -148,9 +148,10 @@ void ClearInvoicesScreen::proceed()
     if (!AskYesNo(tr("Do you want to proceed?"), tr("Delete Invoices?")))
         return;
     int deleted = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = Guarded([&] { deleted = ClearInvoices(conn(), request, Actor::current()); });
-    QApplication::restoreOverrideCursor();
+    const bool done = Guarded([&] {
+        BusyPointer busy;
+        deleted = ClearInvoices(conn(), request, Actor::current());
+    });
     if (!done)
         return;
     ShowMessage(tr("Invoices deleted.") + QStringLiteral("\n\n")

@@ -185,9 +185,10 @@ QStringList ModSaleScreen::tickedMonths() const
 
 void ModSaleScreen::refresh()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Guarded([this] { m_items = ModSaleItems(conn(), category(), year(), tickedMonths()); });
-    QApplication::restoreOverrideCursor();
+    Guarded([this] {
+        BusyPointer busy;
+        m_items = ModSaleItems(conn(), category(), year(), tickedMonths());
+    });
     QList<QVariantList> rows;
     for (const ItemSale &i : m_items)
         rows << QVariantList{i.item, i.netSale};

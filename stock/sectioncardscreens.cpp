@@ -62,8 +62,8 @@ void SectionCardScreen::addSectionList(const QString &caption, int row, int colu
 {
     m_section = new QComboBox(head()->parentWidget());
     m_section->setObjectName(QStringLiteral("Combo1"));
-    // Picked from the list only: typed keys are swallowed.
-    m_section->installEventFilter(this);
+    KeyFilter::install(m_section, KeyFilterKind::ListOnly);
+    m_section->installEventFilter(this);  // Enter goes on to the item
     auto *l = new QLabel(caption, head()->parentWidget());
     l->setBuddy(m_section);
     head()->addWidget(l, row, column);
@@ -197,16 +197,9 @@ bool SectionCardScreen::cardKey(QObject *watched, QKeyEvent *event)
 {
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == m_section) {
-        // The list opens and moves with the keyboard; nothing is typed into it.
-        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Tab || key == Qt::Key_Backtab
-                           || key == Qt::Key_F4 || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home
-                           || key == Qt::Key_End || key == Qt::Key_Escape || key == Qt::Key_Space;
-        if (enter) {
-            box("txtCode")->setFocus();
-            return true;
-        }
-        return !moves;
+    if (watched == m_section && enter) {
+        box("txtCode")->setFocus();
+        return true;
     }
     if (watched != box("Text4"))
         return false;

@@ -49,6 +49,7 @@ private slots:
         case KeyFilterKind::Digits: result = DigitsOnly(key); break;
         case KeyFilterKind::Decimal: result = DecimalOnly(key); break;
         case KeyFilterKind::Safe: result = SafeKey(key); break;
+        case KeyFilterKind::ListOnly: break;  // nothing is typed into a list
         }
         QCOMPARE(result, kept ? key : 0);
     }

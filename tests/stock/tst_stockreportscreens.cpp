@@ -1,0 +1,165 @@
+#include "app/screens.h"
+#include "common/grid.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "db/query.h"
+#include "shell/mainwindow.h"
+#include "stock/stockreports.h"
+#include "stock/stockreportscreens.h"
+#include "support/testdb.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::stock;
+
+// A manager lists and prints the day's stock flow, traces an item, prints
+// the stock value and the section reports, from the menus.
+class TestStockReportScreens : public SignedInSuite {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> m_main;
+    template <class T> static T *w(QWidget *s, const char *name) { return s->findChild<T *>(QString::fromLatin1(name)); }
+    int count(const GridQuery &q)
+    {
+        int n = 0;
+        Query r(db());
+        r.exec(q.sql, q.binds);
+        while (r.next())
+            ++n;
+        return n;
+    }
+    QString printed(const QString &layout)
+    {
+        report::ReportViewer *v = report::ReportViewer::existing(layout);
+        if (!v)
+            return {};
+        const QString text = v->model().allText();
+        v->hide();
+        return text;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        m_main = ShowMainWindow();
+        QVERIFY(m_main->isActiveWindow());
+        // Today's business: a purchase in each shift, an issue to the kitchen.
+        for (int n : {1, 2}) {
+            execute(db(), QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID, RefNo, UID, Terms, SIT) VALUES (?, ?, 1, ?, 1, 1, ?)"),
+                    {800 + n, QDate::currentDate(), n, n});
+            execute(db(), QStringLiteral("INSERT INTO Purchase (Crd, SNO, Code, Name, Cost, Qty, Units, Pack, Net) "
+                                         "VALUES (?, 1, 'S004', 'Eggs', 3.6, ?, 6, 12, 1)"),
+                    {800 + n, n});
+        }
+        execute(db(), QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (801, ?, ?, 1, 1, 2)"),
+                {QDate::currentDate(), QTime(9, 0)});
+        execute(db(), QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, PQty, Cost, Pack, Qty, Units, Net) "
+                                     "VALUES (801, 1, 'S004', 'Eggs', 0, 3.6, 12, 1, 0, 3.6)"));
+    }
+    void init() { QApplication::setActiveWindow(m_main.get()); }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        signOut();
+    }
+
+    void flowAndTrace()
+    {
+        m_main->action(QStringLiteral("mnuStockItemFlow"))->trigger();
+        StockFlowScreen *s = StockFlowScreen::instance();
+        QVERIFY(s);
+        QCOMPARE(w<QTabWidget>(s, "SSTab1")->currentIndex(), 0);
+        QVERIFY(w<QCheckBox>(s, "Check1")->isChecked());
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        FlowFilter today;
+        today.from = today.to = QDate::currentDate();
+        QCOMPARE(w<DataGrid>(s, "MSL")->rows(), count(StockFlowList(db(), today)));
+        QVERIFY(w<DataGrid>(s, "MSL")->rows() >= 2);
+        // The item filter: the code's name shows as it is typed.
+        QTest::mouseClick(w<QCheckBox>(s, "Check3"), Qt::LeftButton);
+        QTest::keyClicks(w<QLineEdit>(s, "Text1"), QStringLiteral("S004"));
+        QCOMPARE(w<QLineEdit>(s, "Text2")->text(), QStringLiteral("Eggs"));
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        today.byItem = true;
+        today.code = QStringLiteral("S004");
+        QCOMPARE(w<DataGrid>(s, "MSL")->rows(), count(StockFlowList(db(), today)));
+        maybeScreenshots(m_main.get(), QStringLiteral("stockflow"));
+        QTest::mouseClick(w<QPushButton>(s, "Command2"), Qt::LeftButton);
+        QVERIFY(printed(QStringLiteral("rptStockFlow")).contains(QLatin1String("Shifts: All Shifts")));
+        QTest::mouseClick(w<QCheckBox>(s, "Check2"), Qt::LeftButton);
+        QTest::mouseClick(w<QPushButton>(s, "Command2"), Qt::LeftButton);
+        QVERIFY(printed(QStringLiteral("rptStockFlow")).contains(QLatin1String("Shift : 1")));
+
+        // The trace, from the menu's own entry.
+        m_main->action(QStringLiteral("mnuStockItemTrace"))->trigger();
+        QCOMPARE(w<QTabWidget>(s, "SSTab1")->currentIndex(), 1);
+        QTest::keyClicks(w<QLineEdit>(s, "Text4"), QStringLiteral("Eggs"));
+        auto *items = w<DataGrid>(s, "MSS");
+        QCOMPARE(items->rows(), 1);
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(0, 1)).center());
+        const ItemTrace t = TraceItem(db(), QStringLiteral("S004"), QDate::currentDate());
+        QCOMPARE(w<QLabel>(s, "Label11")->text(), QString::number(t.closing.packs));
+        QCOMPARE(w<QLabel>(s, "Label15")->text(), QString::number(t.closing.units));
+        // Bought today: 3 dozen and 12 eggs, shown as 4 dozen; issued a dozen.
+        QCOMPARE(w<QLabel>(s, "Label9")->text(), QStringLiteral("4"));
+        QCOMPARE(w<QLabel>(s, "Label13")->text(), QStringLiteral("0"));
+        QCOMPARE(w<QLabel>(s, "Label10")->text(), QStringLiteral("1"));
+        QCOMPARE(w<QLabel>(s, "Label8")->text(), QString::number(t.opening.packs));
+        maybeScreenshots(m_main.get(), QStringLiteral("stocktrace"));
+    }
+
+    void stockValue()
+    {
+        m_main->action(QStringLiteral("mnuStockQtyAmount"))->trigger();
+        const QString text = printed(QStringLiteral("rptStock"));
+        QVERIFY(text.contains(QLatin1String("STOCK REPORT")));
+        QVERIFY(text.contains(QLatin1String("Eggs")));
+    }
+
+    void sectionReports()
+    {
+        m_main->action(QStringLiteral("mnuSectionStock"))->trigger();
+        StockPointScreen *s = StockPointScreen::instance();
+        QVERIFY(s);
+        auto *every = w<QComboBox>(s, "Combo2");
+        QVERIFY(every->currentText().trimmed().isEmpty());  // every section
+        every->setFocus();
+        QTest::keyClicks(every, QStringLiteral("2K"));
+        QCOMPARE(every->currentIndex(), 0);
+        QCOMPARE(w<QDateEdit>(s, "Dt1")->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        maybeScreenshots(m_main.get(), QStringLiteral("stockpoint"));
+        auto *present = w<QComboBox>(s, "Combo1");
+        present->setCurrentIndex(present->findText(QStringLiteral("Kitchen"), Qt::MatchEndsWith));
+        QTest::mouseClick(w<QPushButton>(s, "WanButton1"), Qt::LeftButton);
+        const QString kitchen = printed(QStringLiteral("rptStockPoint"));
+        QVERIFY(kitchen.contains(QLatin1String("Kitchen")));
+        QVERIFY(kitchen.contains(QLatin1String("Eggs")));
+        QTest::mouseClick(w<QPushButton>(s, "WanButton2"), Qt::LeftButton);
+        const QString issued = printed(QStringLiteral("rptSecIssued"));
+        QVERIFY(issued.contains(QLatin1String("All")));
+        QVERIFY(issued.contains(QLatin1String("Eggs")));
+        w<QTabWidget>(s, "SSTab1")->setCurrentIndex(2);
+        QTest::mouseClick(w<QRadioButton>(s, "Option3"), Qt::LeftButton);
+        QTest::mouseClick(w<QPushButton>(s, "WanButton3"), Qt::LeftButton);
+        QVERIFY(printed(QStringLiteral("rptSecConsumed")).contains(QLatin1String("Waistage")));
+        QTest::mouseClick(w<QPushButton>(s, "WanButton4"), Qt::LeftButton);
+        QVERIFY(printed(QStringLiteral("rptSecRecCons")).contains(QLatin1String("STOCK CONSUMPTION BY SECTIONS")));
+        // The dashboard's button opens it on the consumed tab.
+        m_main->open(Screen::SectionStock, 2);
+        QCOMPARE(w<QTabWidget>(s, "SSTab1")->currentIndex(), 2);
+    }
+};
+
+QTEST_MAIN(TestStockReportScreens)
+#include "tst_stockreportscreens.moc"
