@@ -33,7 +33,8 @@ bool isQuantity(const QString &field)
                                             QStringLiteral("opqty"), QStringLiteral("opunits"), QStringLiteral("minqty"),
                                             QStringLiteral("qtyus"), QStringLiteral("unitus"), QStringLiteral("qpr"),
                                             QStringLiteral("upr"), QStringLiteral("qti"), QStringLiteral("uti"),
-                                            QStringLiteral("persons"), QStringLiteral("multiple")};
+                                            QStringLiteral("qtypurch"), QStringLiteral("unitpurch"), QStringLiteral("qtyissue"),
+                                            QStringLiteral("unitissue"), QStringLiteral("persons"), QStringLiteral("multiple")};
     return quantities.contains(field.toLower());
 }
 } // namespace

@@ -134,17 +134,20 @@ private slots:
         QVERIFY(s);
         auto *every = w<QComboBox>(s, "Combo2");
         QVERIFY(every->currentText().trimmed().isEmpty());  // every section
+        w<QTabWidget>(s, "SSTab1")->setCurrentIndex(1);
         every->setFocus();
         QTest::keyClicks(every, QStringLiteral("2K"));
         QCOMPARE(every->currentIndex(), 0);
         QCOMPARE(w<QDateEdit>(s, "Dt1")->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
         maybeScreenshots(m_main.get(), QStringLiteral("stockpoint"));
+        w<QTabWidget>(s, "SSTab1")->setCurrentIndex(0);
         auto *present = w<QComboBox>(s, "Combo1");
         present->setCurrentIndex(present->findText(QStringLiteral("Kitchen"), Qt::MatchEndsWith));
         QTest::mouseClick(w<QPushButton>(s, "WanButton1"), Qt::LeftButton);
         const QString kitchen = printed(QStringLiteral("rptStockPoint"));
         QVERIFY(kitchen.contains(QLatin1String("Kitchen")));
         QVERIFY(kitchen.contains(QLatin1String("Eggs")));
+        w<QTabWidget>(s, "SSTab1")->setCurrentIndex(1);
         QTest::mouseClick(w<QPushButton>(s, "WanButton2"), Qt::LeftButton);
         const QString issued = printed(QStringLiteral("rptSecIssued"));
         QVERIFY(issued.contains(QLatin1String("All")));
@@ -153,6 +156,7 @@ private slots:
         QTest::mouseClick(w<QRadioButton>(s, "Option3"), Qt::LeftButton);
         QTest::mouseClick(w<QPushButton>(s, "WanButton3"), Qt::LeftButton);
         QVERIFY(printed(QStringLiteral("rptSecConsumed")).contains(QLatin1String("Waistage")));
+        w<QTabWidget>(s, "SSTab1")->setCurrentIndex(3);
         QTest::mouseClick(w<QPushButton>(s, "WanButton4"), Qt::LeftButton);
         QVERIFY(printed(QStringLiteral("rptSecRecCons")).contains(QLatin1String("STOCK CONSUMPTION BY SECTIONS")));
         // The dashboard's button opens it on the consumed tab.
