@@ -4,9 +4,12 @@
 //                   [--invoices N] [--menu-items N]
 //   quillmark-bench --history [--data-source SRC] [--per-day N] [--runs N]
 //   quillmark-bench --sale-reports [--data-source SRC] [--report-per-day N]
+//   quillmark-bench --stock-reports [--data-source SRC] [--lines N]
 // --history measures save + receive on one and three years of a café's
 // sales history against bare SQL (see bench/history.h); --sale-reports the
-// sale reports over a busy year, 300,000 invoices by default.
+// sale reports over a busy year, 300,000 invoices by default; --stock-reports
+// the stock flow, trace, value and section reports over 5,000 items and a
+// year of 1,000,000 stock lines by default.
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/grid.h"
@@ -160,6 +163,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     const bool history = args.removeAll(QStringLiteral("--history")) > 0;
     const bool saleReports = args.removeAll(QStringLiteral("--sale-reports")) > 0;
+    const bool stockReports = args.removeAll(QStringLiteral("--stock-reports")) > 0;
     int reportPerDay = 822;  // 300,000 invoices in a year
     bench::HistoryOptions historyOptions;
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -187,6 +191,8 @@ int main(int argc, char **argv)
             bench::runHistoryBenchmark(db, out, historyOptions);
         } else if (saleReports) {
             bench::runSaleReportBenchmark(db, out, reportPerDay);
+        } else if (stockReports) {
+            bench::runStockReportBenchmark(db, out, lines);
         } else {
             out << QStringLiteral("size: %1 stock items, %2 purchase and issue lines").arg(items).arg(lines) << Qt::endl;
             timed("build_synthetic_year", [&] { buildYear(db, items, lines); });

@@ -43,4 +43,10 @@ qint64 addSales(const QSqlDatabase &db, const Cafe &cafe, const QDate &last, int
 // same rows read by a bare statement on the tables.
 void runSaleReportBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay);
 
+// The stock reports over a busy year: 5,000 items (a few moved most),
+// `lines` purchase, issue and consumption lines, a year of sales through
+// recipes; the recount, the flow, the trace, the stock value and the section
+// reports, each beside the same rows read by a bare statement on the tables.
+void runStockReportBenchmark(const QSqlDatabase &db, QTextStream &out, int lines);
+
 } // namespace qm::bench

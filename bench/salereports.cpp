@@ -1,4 +1,5 @@
 #include "bench/history.h"
+#include "bench/measure.h"
 #include "common/report/engine.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -12,39 +13,6 @@
 #include <functional>
 
 namespace qm::bench {
-
-namespace {
-
-// The median of three runs, in milliseconds.
-double median3(const std::function<void()> &run)
-{
-    QList<double> ms;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[1];
-}
-
-// Reads every row of the statement, as a grid or report does.
-qint64 readAll(const QSqlDatabase &db, const GridQuery &q)
-{
-    Query r(db);
-    r.exec(q.sql, q.binds);
-    qint64 n = 0;
-    const int fields = r.record().count();
-    while (r.next()) {
-        for (int i = 0; i < fields; ++i)
-            r.value(i);
-        ++n;
-    }
-    return n;
-}
-
-} // namespace
 
 void runSaleReportBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay)
 {
@@ -62,11 +30,7 @@ void runSaleReportBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay
 
     const QDate monthStart = today.addDays(-30), yearStart = today.addDays(-365);
     const salesreports::SaleFilter month{monthStart, today, 0, 0, 0};
-    auto line = [&](const QString &name, double ours, double bare, const qint64 &rows) {
-        out << QStringLiteral("%1: %2 ms (bare SQL %3 ms, %4 rows)")
-                   .arg(name, -34).arg(ours, 8, 'f', 1).arg(bare, 8, 'f', 1).arg(rows)
-            << Qt::endl;
-    };
+    auto line = [&](const QString &name, double ours, double bare, const qint64 &rows) { printFigure(out, name, ours, bare, rows); };
     // The same lines read straight from the tables, without the views.
     const GridQuery bareLines{QStringLiteral("SELECT InvM.Dat, InvM.OrdID, InvM.SIT, Invoice.InvNo, Invoice.MCode, Invoice.MName, "
                                              "Invoice.STP, Invoice.Qty, Invoice.Net FROM Invoice INNER JOIN InvM ON "

@@ -259,26 +259,7 @@ const View kViews[] = {
                     "LEFT JOIN Stock ON Stock.Code = ConsumeDet.Code LEFT JOIN Units ON Units.UnID = Stock.UNID")
              .arg(QLatin1String(kDiv));
      }},
-    {"QStockFlowS", [](const Dialect &) {
-         // Purchases and issues per item, day and shift, loose units carried into packs.
-         return QStringLiteral(
-                    "SELECT g.Code, g.Name, g.Dat, g.SIT, g.ShiftName, "
-                    "FLOOR(g.LPr / g.UnitDiv) AS QPr, g.LPr - FLOOR(g.LPr / g.UnitDiv) * g.UnitDiv AS UPr, "
-                    "FLOOR(g.LtI / g.UnitDiv) AS QtI, g.LtI - FLOOR(g.LtI / g.UnitDiv) * g.UnitDiv AS UtI, "
-                    "g.UnitDiv, g.Cost, g.UnitName FROM "
-                    "(SELECT f.Code, Stock.Name, f.Dat, f.SIT, Shifts.ShiftName, %1 AS UnitDiv, Stock.Cost, "
-                    "Units.UnitName, SUM(f.QPr * %1 + f.UPr) AS LPr, SUM(f.QtI * %1 + f.UtI) AS LtI FROM "
-                    "(SELECT Purchase.Code, PurchM.Dat, PurchM.SIT, COALESCE(Purchase.Qty, 0) AS QPr, "
-                    "COALESCE(Purchase.Units, 0) AS UPr, 0 AS QtI, 0 AS UtI "
-                    "FROM Purchase INNER JOIN PurchM ON PurchM.Crd = Purchase.Crd "
-                    "UNION ALL SELECT Issued.Code, IssueM.IDat, IssueM.SIT, 0, 0, COALESCE(Issued.Qty, 0), "
-                    "COALESCE(Issued.Units, 0) FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID) f "
-                    "INNER JOIN Stock ON Stock.Code = f.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
-                    "LEFT JOIN Shifts ON Shifts.SIT = f.SIT "
-                    "GROUP BY f.Code, Stock.Name, f.Dat, f.SIT, Shifts.ShiftName, Units.UnitDiv, Stock.Cost, "
-                    "Units.UnitName) g")
-             .arg(QLatin1String(kDiv));
-     }},
+    {"QStockFlowS", [](const Dialect &) { return StockFlowSql(QString(), QString()); }},
     {"QIngradUsed", [](const Dialect &) {
          return QStringLiteral(
                     "SELECT g.Dat, g.SecID, g.SectionName, g.Code, g.Name, g.UnitDiv, "
@@ -378,6 +359,28 @@ const std::vector<Migration> &migrations()
 }
 
 } // namespace
+
+QString StockFlowSql(const QString &purchaseWhere, const QString &issueWhere)
+{
+    // Purchases and issues per item, day and shift, loose units carried into packs.
+    return QStringLiteral(
+               "SELECT g.Code, g.Name, g.Dat, g.SIT, g.ShiftName, "
+               "FLOOR(g.LPr / g.UnitDiv) AS QPr, g.LPr - FLOOR(g.LPr / g.UnitDiv) * g.UnitDiv AS UPr, "
+               "FLOOR(g.LtI / g.UnitDiv) AS QtI, g.LtI - FLOOR(g.LtI / g.UnitDiv) * g.UnitDiv AS UtI, "
+               "g.UnitDiv, g.Cost, g.UnitName FROM "
+               "(SELECT f.Code, Stock.Name, f.Dat, f.SIT, Shifts.ShiftName, %1 AS UnitDiv, Stock.Cost, "
+               "Units.UnitName, SUM(f.QPr * %1 + f.UPr) AS LPr, SUM(f.QtI * %1 + f.UtI) AS LtI FROM "
+               "(SELECT Purchase.Code, PurchM.Dat, PurchM.SIT, COALESCE(Purchase.Qty, 0) AS QPr, "
+               "COALESCE(Purchase.Units, 0) AS UPr, 0 AS QtI, 0 AS UtI "
+               "FROM Purchase INNER JOIN PurchM ON PurchM.Crd = Purchase.Crd%2 "
+               "UNION ALL SELECT Issued.Code, IssueM.IDat, IssueM.SIT, 0, 0, COALESCE(Issued.Qty, 0), "
+               "COALESCE(Issued.Units, 0) FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID%3) f "
+               "INNER JOIN Stock ON Stock.Code = f.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
+               "LEFT JOIN Shifts ON Shifts.SIT = f.SIT "
+               "GROUP BY f.Code, Stock.Name, f.Dat, f.SIT, Shifts.ShiftName, Units.UnitDiv, Stock.Cost, "
+               "Units.UnitName) g")
+        .arg(QLatin1String(kDiv), purchaseWhere, issueWhere);
+}
 
 QStringList tableNames()
 {

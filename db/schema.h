@@ -35,4 +35,9 @@ QList<int> upgrade(const QSqlDatabase &db);
 // by the database update at each dashboard load. False while they cannot be.
 bool ensureLateKeys(const QSqlDatabase &db);
 
+// The stock flow of the view QStockFlowS, with conditions on its lines given
+// inside: `purchaseWhere` on Purchase and PurchM, `issueWhere` on Issued and
+// IssueM (each " WHERE ..." or empty), so a day's flow reads only that day.
+QString StockFlowSql(const QString &purchaseWhere, const QString &issueWhere);
+
 } // namespace qm::schema

@@ -40,6 +40,14 @@ QString movementSql(const Dialect &d, bool section)
              section ? QStringLiteral(" AND StockBal.SecID = ?") : QString());
 }
 
+// Only rows whose figure changes, or is not in packs and units yet, are
+// written: a recount of settled stock reads the history and writes nothing.
+QString changedOnly(const QString &table)
+{
+    return QStringLiteral(" AND (%1.Qty IS NULL OR %1.Units IS NULL OR %1.Units < 0 OR %1.Units >= x.Div "
+                          "OR ABS(%1.Qty * x.Div + %1.Units - x.Tot) > 0.000001)").arg(table);
+}
+
 QString mainStockSql(const Dialect &d, bool oneItem)
 {
     const QString only = oneItem ? QStringLiteral(" WHERE Code = ?") : QString();
@@ -52,36 +60,60 @@ QString mainStockSql(const Dialect &d, bool oneItem)
                "LEFT JOIN (SELECT Code, SUM(COALESCE(Qty, 0)) AS Q, SUM(COALESCE(Units, 0)) AS U FROM Purchase%3 "
                "GROUP BY Code) p ON p.Code = s.Code "
                "LEFT JOIN (SELECT Code, SUM(COALESCE(Qty, 0)) AS Q, SUM(COALESCE(Units, 0)) AS U FROM Issued%3 "
-               "GROUP BY Code) i ON i.Code = s.Code%4) x WHERE Stock.Code = x.Code")
+               "GROUP BY Code) i ON i.Code = s.Code%4) x WHERE Stock.Code = x.Code%5")
         .arg(packsAndUnits(d), QLatin1String(kDiv), only,
-             oneItem ? QStringLiteral(" WHERE s.Code = ?") : QString());
+             oneItem ? QStringLiteral(" WHERE s.Code = ?") : QString(), changedOnly(QStringLiteral("Stock")));
 }
 
 QString sectionStockSql(const Dialect &d, bool oneItem)
 {
-    const QString issued = oneItem ? QStringLiteral(" WHERE Issued.Code = ? AND IssueM.SecID = ?") : QString();
-    const QString consumed = oneItem ? QStringLiteral(" WHERE ConsumeDet.Code = ? AND ConsM.SecID = ?") : QString();
-    const QString used = oneItem ? QStringLiteral(" WHERE RecipeQty.Code = ? AND MenuItem.SecID = ?") : QString();
+    const QString used = oneItem ? QStringLiteral(" WHERE RecipeQty.Code = ?") : QString();
+    const QString usedSection = oneItem ? QStringLiteral(" WHERE MenuItem.SecID = ?") : QString();
     const QString row = oneItem ? QStringLiteral(" WHERE b.Code = ? AND b.SecID = ?") : QString();
+    // What was issued to and consumed in each section, in loose units. SQLite
+    // sums them row by row of StockBal along the items' indexes: grouping a
+    // year of lines by item and section would sort them all. PostgreSQL (and
+    // one item) groups them in one pass.
+    QString issuedLoose, consumedLoose, grouped;
+    if (d.isEmbedded() && !oneItem) {
+        issuedLoose = QStringLiteral("(SELECT SUM(COALESCE(Issued.Qty, 0) * %1 + COALESCE(Issued.Units, 0)) FROM Issued "
+                                     "INNER JOIN IssueM ON IssueM.IID = Issued.IID WHERE Issued.Code = b.Code AND IssueM.SecID = b.SecID)")
+                          .arg(QLatin1String(kDiv));
+        consumedLoose = QStringLiteral("(SELECT SUM(COALESCE(ConsumeDet.Qty, 0) * %1 + COALESCE(ConsumeDet.Units, 0)) FROM ConsumeDet "
+                                       "INNER JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO WHERE ConsumeDet.Code = b.Code "
+                                       "AND ConsM.SecID = b.SecID)")
+                            .arg(QLatin1String(kDiv));
+    } else {
+        const QString issued = oneItem ? QStringLiteral(" WHERE Issued.Code = ? AND IssueM.SecID = ?") : QString();
+        const QString consumed = oneItem ? QStringLiteral(" WHERE ConsumeDet.Code = ? AND ConsM.SecID = ?") : QString();
+        issuedLoose = QStringLiteral("i.Q * %1 + i.U").arg(QLatin1String(kDiv));
+        consumedLoose = QStringLiteral("c.Q * %1 + c.U").arg(QLatin1String(kDiv));
+        grouped = QStringLiteral(
+                      "LEFT JOIN (SELECT Issued.Code, IssueM.SecID, SUM(COALESCE(Issued.Qty, 0)) AS Q, "
+                      "SUM(COALESCE(Issued.Units, 0)) AS U FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID%1 "
+                      "GROUP BY Issued.Code, IssueM.SecID) i ON i.Code = b.Code AND i.SecID = b.SecID "
+                      "LEFT JOIN (SELECT ConsumeDet.Code, ConsM.SecID, SUM(COALESCE(ConsumeDet.Qty, 0)) AS Q, "
+                      "SUM(COALESCE(ConsumeDet.Units, 0)) AS U FROM ConsumeDet "
+                      "INNER JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO%2 "
+                      "GROUP BY ConsumeDet.Code, ConsM.SecID) c ON c.Code = b.Code AND c.SecID = b.SecID ")
+                      .arg(issued, consumed);
+    }
     return QStringLiteral(
                "UPDATE StockBal SET %1 FROM ("
                "SELECT b.Code, b.SecID, %2 AS Div, "
-               "(COALESCE(b.OpQty, 0) + COALESCE(i.Q, 0) - COALESCE(c.Q, 0)) * %2 "
-               "+ COALESCE(b.OpUnits, 0) + COALESCE(i.U, 0) - COALESCE(c.U, 0) - COALESCE(r.L, 0) AS Tot "
-               "FROM StockBal b LEFT JOIN Stock ON Stock.Code = b.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
-               "LEFT JOIN (SELECT Issued.Code, IssueM.SecID, SUM(COALESCE(Issued.Qty, 0)) AS Q, "
-               "SUM(COALESCE(Issued.Units, 0)) AS U FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID%3 "
-               "GROUP BY Issued.Code, IssueM.SecID) i ON i.Code = b.Code AND i.SecID = b.SecID "
-               "LEFT JOIN (SELECT ConsumeDet.Code, ConsM.SecID, SUM(COALESCE(ConsumeDet.Qty, 0)) AS Q, "
-               "SUM(COALESCE(ConsumeDet.Units, 0)) AS U FROM ConsumeDet "
-               "INNER JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO%4 "
-               "GROUP BY ConsumeDet.Code, ConsM.SecID) c ON c.Code = b.Code AND c.SecID = b.SecID "
-               "LEFT JOIN (SELECT RecipeQty.Code, MenuItem.SecID, "
+               "COALESCE(b.OpQty, 0) * %2 + COALESCE(b.OpUnits, 0) + COALESCE(%3, 0) - COALESCE(%4, 0) - COALESCE(r.L, 0) AS Tot "
+               "FROM StockBal b LEFT JOIN Stock ON Stock.Code = b.Code LEFT JOIN Units ON Units.UnID = Stock.UNID %5"
+               // Recipe use summed per item and menu item first (in the order of the
+               // item's index), then per section: a year of sales is a million rows.
+               "LEFT JOIN (SELECT u.Code, MenuItem.SecID, SUM(u.L) AS L FROM "
+               "(SELECT RecipeQty.Code, RecipeQty.MCode, "
                "SUM(COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)) AS L "
-               "FROM RecipeQty INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode%5 "
-               "GROUP BY RecipeQty.Code, MenuItem.SecID) r ON r.Code = b.Code AND r.SecID = b.SecID%6) x "
-               "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
-        .arg(packsAndUnits(d), QLatin1String(kDiv), issued, consumed, used, row);
+               "FROM RecipeQty%6 GROUP BY RecipeQty.Code, RecipeQty.MCode) u "
+               "INNER JOIN MenuItem ON MenuItem.MCode = u.MCode%7 "
+               "GROUP BY u.Code, MenuItem.SecID) r ON r.Code = b.Code AND r.SecID = b.SecID%8) x "
+               "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID%9")
+        .arg(packsAndUnits(d), QLatin1String(kDiv), issuedLoose, consumedLoose, grouped, used, usedSection, row,
+             changedOnly(QStringLiteral("StockBal")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "stock/stockreports.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include <cmath>
 
 namespace qm::stock {
@@ -10,29 +11,38 @@ namespace {
 // Loose units per pack, as the views count them.
 const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
 
-// The flow filters, the same for the list and the report.
-QString flowWhere(const FlowFilter &f, QVariantList &binds)
+// The flow with the filters applied to its lines, so only those are read:
+// the same terms on the purchase and on the issue half.
+QString flowSource(const FlowFilter &f, QVariantList &binds)
 {
-    QString where = QStringLiteral(" WHERE 1 = 1");
+    QStringList purchase, issue;
+    QVariantList values;
     if (f.byDate) {
-        where += QStringLiteral(" AND Dat >= ? AND Dat <= ?");
-        binds << f.from << f.to;
+        purchase << QStringLiteral("PurchM.Dat >= ? AND PurchM.Dat <= ?");
+        issue << QStringLiteral("IssueM.IDat >= ? AND IssueM.IDat <= ?");
+        values << f.from << f.to;
     }
     if (f.byShift) {
-        where += QStringLiteral(" AND SIT = ?");
-        binds << f.shift;
+        purchase << QStringLiteral("PurchM.SIT = ?");
+        issue << QStringLiteral("IssueM.SIT = ?");
+        values << f.shift;
     }
     if (f.byItem) {
-        where += QStringLiteral(" AND Code = ?");
-        binds << f.code.trimmed();
+        purchase << QStringLiteral("Purchase.Code = ?");
+        issue << QStringLiteral("Issued.Code = ?");
+        values << f.code.trimmed();
     }
-    return where;
+    binds << values << values;
+    auto where = [](const QStringList &terms) {
+        return terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    };
+    return QStringLiteral("(") + schema::StockFlowSql(where(purchase), where(issue)) + QStringLiteral(") s");
 }
 
 QString flowValues(const Dialect &d)
 {
     return QStringLiteral("QPr AS QtyPurch, UPr AS UnitPurch, %1 AS PValue, QtI AS QtyIssue, UtI AS UnitIssue, %2 AS IssueValue, "
-                          "UnitName FROM QStockFlowS")
+                          "UnitName FROM ")
         .arg(d.roundTo(QStringLiteral("(QPr + UPr / UnitDiv) * Cost"), 2), d.roundTo(QStringLiteral("(QtI + UtI / UnitDiv) * Cost"), 2));
 }
 
@@ -63,7 +73,7 @@ void NormalisePacks(double &packs, double &units, double pack)
 GridQuery StockFlowList(const QSqlDatabase &db, const FlowFilter &filter)
 {
     GridQuery q;
-    q.sql = QStringLiteral("SELECT Code, Name, Dat, ShiftName, ") + flowValues(Dialect::of(db)) + flowWhere(filter, q.binds)
+    q.sql = QStringLiteral("SELECT Code, Name, Dat, ShiftName, ") + flowValues(Dialect::of(db)) + flowSource(filter, q.binds)
             + QStringLiteral(" ORDER BY Dat, SIT, Name");
     return q;
 }
@@ -71,7 +81,7 @@ GridQuery StockFlowList(const QSqlDatabase &db, const FlowFilter &filter)
 GridQuery StockFlowReport(const QSqlDatabase &db, const FlowFilter &filter)
 {
     GridQuery q;
-    q.sql = QStringLiteral("SELECT Dat, Code, Name, ShiftName, ") + flowValues(Dialect::of(db)) + flowWhere(filter, q.binds)
+    q.sql = QStringLiteral("SELECT Dat, Code, Name, ShiftName, ") + flowValues(Dialect::of(db)) + flowSource(filter, q.binds)
             + QStringLiteral(" ORDER BY Dat, SIT, Name");
     return q;
 }
