@@ -1,4 +1,6 @@
 #include "app/screens.h"
+#include "accounts/bankscreen.h"
+#include "accounts/expensescreen.h"
 #include "accounts/supplierledgerscreen.h"
 #include "stock/purchasescreen.h"
 #include "stock/purchaseviewscreens.h"
@@ -40,6 +42,8 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::SectionStock, [frame](int tab) { stock::StockPointScreen::open(frame, tab); });
     main.registerScreen(Screen::PurchaseIssueReport, [frame](int) { stock::PurchaseReportScreen::open(frame); });
     main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
+    main.registerScreen(Screen::Bank, [frame](int) { accounts::BankScreen::open(frame); });
+    main.registerScreen(Screen::Expenses, [frame](int) { accounts::ExpenseScreen::open(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });
     main.registerScreen(Screen::CashCrossCheck, [frame](int) { salesreports::DailyCashScreen::open(frame); });
     main.registerScreen(Screen::SaleReport, [frame](int) { salesreports::SaleReportScreen::open(frame); });

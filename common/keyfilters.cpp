@@ -151,4 +151,23 @@ void SendTab(QWidget *from)
     }
 }
 
+namespace {
+class EnterAsTab : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        SendTab(static_cast<QWidget *>(watched));
+        return true;
+    }
+};
+} // namespace
+
+void EnterMovesOn(QWidget *widget) { widget->installEventFilter(new EnterAsTab(widget)); }
+
 } // namespace qm

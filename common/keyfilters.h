@@ -36,4 +36,7 @@ void PressButtonsOnEnter();
 // Moves the focus to the next control in tab order, as Enter does on forms.
 void SendTab(QWidget *from);
 
+// Enter (or the keypad's Enter) in the widget moves the focus on (SendTab).
+void EnterMovesOn(QWidget *widget);
+
 } // namespace qm

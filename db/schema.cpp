@@ -138,6 +138,8 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_SuppAcc_SID ON SuppAcc (SID, SNO)",
     "CREATE UNIQUE INDEX UX_SuppAcc_Entry ON SuppAcc (SID, SNO)",
     "CREATE INDEX IX_BStat_BSNO ON BStat (BSNO, NBR)",
+    // One sequence of entry numbers over all banks, each number once.
+    "CREATE UNIQUE INDEX UX_BStat_NBR ON BStat (NBR)",
     "CREATE INDEX IX_Exp_Dat ON Exp (Dat)",
     "CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)",
     "CREATE INDEX IX_AuditLog_Dat ON AuditLog (Dat)",
@@ -465,8 +467,9 @@ bool ensureLateKeys(const QSqlDatabase &db)
     bool all = true;
     // Two open invoices on one table keep the key away until one is
     // received; two ledger entries of one supplier under one number (written
-    // by the old program's tills at the same moment) until one is renumbered.
-    for (const char *key : {"UX_InvM_OpenTable", "UX_SuppAcc_Entry"})
+    // by the old program's tills at the same moment) until one is renumbered;
+    // likewise two bank entries under one number.
+    for (const char *key : {"UX_InvM_OpenTable", "UX_SuppAcc_Entry", "UX_BStat_NBR"})
         if (!Dialect::of(db).indexExists(db, QString::fromLatin1(key)))
             all = tryStep(db, [&] { execute(db, indexSql(key)); }) && all;
     return all;

@@ -33,26 +33,6 @@ QSqlDatabase conn() { return Session::instance().Conn(); }
 
 template <class T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
 
-// Enter moves on as Tab does; in the unit list every other typed key is swallowed.
-class EnterAsTab : public QObject {
-public:
-    EnterAsTab(QWidget *w, bool pickOnly) : QObject(w), m_pickOnly(pickOnly) { w->installEventFilter(this); }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            SendTab(static_cast<QWidget *>(o));
-            return true;
-        }
-        return m_pickOnly && !k->text().isEmpty() && k->text().at(0).isPrint();
-    }
-
-private:
-    bool m_pickOnly;
-};
-
 } // namespace
 
 PurchaseRelatedScreen *PurchaseRelatedScreen::instance() { return theScreen(); }
@@ -153,8 +133,10 @@ void PurchaseRelatedScreen::buildStockItems()
     KeyFilter::install(cost, KeyFilterKind::Decimal);
     KeyFilter::install(code, KeyFilterKind::Safe);
     for (QWidget *w : std::initializer_list<QWidget *>{code, name, cost})
-        new EnterAsTab(w, false);
-    new EnterAsTab(unit, true);
+        EnterMovesOn(w);
+    // Enter moves on; the unit is picked from its list, never typed.
+    EnterMovesOn(unit);
+    KeyFilter::install(unit, KeyFilterKind::ListOnly);
     QToolButton *save = f->button("WanButton2", MasterForm::Button::Save);
     QToolButton *fresh = f->button("WanButton12", MasterForm::Button::New);
     QToolButton *del = f->button("WanButton13", MasterForm::Button::Delete);

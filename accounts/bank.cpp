@@ -1,0 +1,201 @@
+#include "accounts/bank.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace qm::accounts {
+
+namespace {
+
+BankRefusal missing(const QString &message, const QString &title, const QString &focus) { return {message, title, focus}; }
+
+// Locks the bank's row: one till at a time writes its entries.
+bool lockBank(const QSqlDatabase &db, qint64 bank)
+{
+    const QVariant v = scalar(db, QStringLiteral("SELECT BSNO FROM Bank WHERE BSNO = ?") + Dialect::of(db).forUpdate(), {bank});
+    return v.isValid() && !v.isNull();
+}
+
+const QString kBalances = QStringLiteral(
+    "SELECT Bank.BSNO, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.Contact, "
+    "COALESCE(SUM(COALESCE(BStat.Deposite, 0) - COALESCE(BStat.Withdrawal, 0)), 0) AS Bal FROM Bank "
+    "LEFT JOIN BStat ON BStat.BSNO = Bank.BSNO GROUP BY Bank.BSNO, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.Contact");
+
+} // namespace
+
+qint64 NextBankCode(const QSqlDatabase &db) { return NextNumber(db, QStringLiteral("Bank"), QStringLiteral("BSNO")); }
+
+bool BankExists(const QSqlDatabase &db, qint64 code)
+{
+    return CountRecords(db, QStringLiteral("Bank"), QStringLiteral("BSNO = ?"), {code}) > 0;
+}
+
+BankSaved SaveBank(const QSqlDatabase &db, const BankInfo &b)
+{
+    BankSaved saved;
+    if (b.name.trimmed().isEmpty())
+        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Name"), QStringLiteral("Text2"));
+    else if (b.accNo.trimmed().isEmpty())
+        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Ac/No"), QStringLiteral("Text3"));
+    else if (b.title.trimmed().isEmpty())
+        saved.refusal = missing(QStringLiteral("Enter the Title please"), QStringLiteral("Ac Title"), QStringLiteral("Text11"));
+    else if (b.contact.trimmed().isEmpty())
+        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Contact"), QStringLiteral("Text4"));
+    if (saved.refusal.refused())
+        return saved;
+    Transaction tx(db);
+    qint64 code = b.code;
+    if (b.loaded && lockBank(db, code)) {
+        execute(db, QStringLiteral("UPDATE Bank SET Name = ?, AccNo = ?, AcTitle = ?, Contact = ? WHERE BSNO = ?"),
+                {b.name.trimmed(), b.accNo.trimmed(), b.title.trimmed(), b.contact.trimmed(), code});
+    } else {
+        Dialect::of(db).lockForNumbering(db, QStringLiteral("Bank"));
+        if (!b.loaded)
+            code = NextBankCode(db);
+        execute(db, QStringLiteral("INSERT INTO Bank (BSNO, Name, AccNo, AcTitle, Contact) VALUES (?, ?, ?, ?, ?)"),
+                {code, b.name.trimmed(), b.accNo.trimmed(), b.title.trimmed(), b.contact.trimmed()});
+    }
+    tx.commit();
+    saved.code = code;
+    return saved;
+}
+
+BankRefusal DeleteBank(const QSqlDatabase &db, qint64 code)
+{
+    Transaction tx(db);
+    if (!lockBank(db, code))
+        return missing(QStringLiteral("Enter a valid Bank  please"), QStringLiteral("Bank"), QStringLiteral("Text2"));
+    if (CountRecords(db, QStringLiteral("BStat"), QStringLiteral("BSNO = ?"), {code}) > 0)
+        return missing(QStringLiteral("Bank Can not be deleted. Some records are attached to the Bank."), QStringLiteral("Bank"), QString());
+    execute(db, QStringLiteral("DELETE FROM Bank WHERE BSNO = ?"), {code});
+    tx.commit();
+    return {};
+}
+
+GridQuery BankGrid() { return {kBalances + QStringLiteral(" ORDER BY Bank.BSNO"), {}}; }
+
+GridQuery BankListReport()
+{
+    return {QStringLiteral("SELECT BSNO, Name, AccNo, Contact, Bal, AcTitle FROM (") + kBalances + QStringLiteral(") b ORDER BY BSNO"), {}};
+}
+
+GridQuery BankNames() { return {QStringLiteral("SELECT BSNO, Name FROM Bank ORDER BY BSNO"), {}}; }
+
+void RecalcBankBalances(const QSqlDatabase &db, qint64 bank)
+{
+    Transaction tx(db);
+    lockBank(db, bank);
+    execute(db, QStringLiteral("UPDATE BStat SET Bal = x.B FROM (SELECT NBR, SUM(COALESCE(Deposite, 0) - COALESCE(Withdrawal, 0)) "
+                               "OVER (ORDER BY Dat, NBR ROWS UNBOUNDED PRECEDING) AS B FROM BStat WHERE BSNO = ?) x "
+                               "WHERE BStat.BSNO = ? AND BStat.NBR = x.NBR"),
+            {bank, bank});
+    tx.commit();
+}
+
+void RecalcAllBankBalances(const QSqlDatabase &db)
+{
+    QList<qint64> banks;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT BSNO FROM Bank ORDER BY BSNO"));
+        while (q.next())
+            banks << q.value(0).toLongLong();
+    }
+    for (qint64 bank : std::as_const(banks))
+        RecalcBankBalances(db, bank);
+}
+
+qint64 NextEntryNumber(const QSqlDatabase &db) { return NextNumber(db, QStringLiteral("BStat"), QStringLiteral("NBR")); }
+
+EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
+{
+    EntrySaved saved;
+    if (e.detail.trimmed().isEmpty()) {
+        saved.refusal = missing(QStringLiteral("Fill the box Please"), QStringLiteral("Details"), QStringLiteral("details"));
+        return saved;
+    }
+    if (e.amount <= 0) {
+        saved.refusal = missing(QStringLiteral("Enter the Amount, please"), QStringLiteral("Null Value"), QStringLiteral("amount"));
+        return saved;
+    }
+    Transaction tx(db);
+    if (!lockBank(db, e.bank)) {
+        saved.refusal = missing(QStringLiteral("Bank does not exist. Enter the Bank Name, please"), QStringLiteral("Bank ?"),
+                                QStringLiteral("bank"));
+        return saved;
+    }
+    const double deposit = e.deposit ? e.amount : 0, withdrawal = e.deposit ? 0 : e.amount;
+    qint64 nbr = e.nbr;
+    const bool exists = e.loaded
+                        && CountRecords(db, QStringLiteral("BStat"), QStringLiteral("NBR = ? AND BSNO = ?"), {nbr, e.bank}) > 0;
+    if (exists) {
+        execute(db, QStringLiteral("UPDATE BStat SET Detail = ?, Deposite = ?, Withdrawal = ?, USR = ? WHERE NBR = ? AND BSNO = ?"),
+                {e.detail, deposit, withdrawal, e.user, nbr, e.bank});
+    } else {
+        // Numbered now, one new entry at a time: the number shown was only a proposal.
+        Dialect::of(db).lockForNumbering(db, QStringLiteral("BStat"));
+        nbr = NextEntryNumber(db);
+        execute(db, QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
+                {nbr, e.bank, e.date, e.detail, deposit, withdrawal, e.user});
+    }
+    RecalcBankBalances(db, e.bank);
+    tx.commit();
+    saved.nbr = nbr;
+    return saved;
+}
+
+void DeleteBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
+{
+    Transaction tx(db);
+    lockBank(db, bank);
+    execute(db, QStringLiteral("DELETE FROM BStat WHERE BSNO = ? AND NBR = ?"), {bank, nbr});
+    RecalcBankBalances(db, bank);
+    tx.commit();
+}
+
+double CurrentBankBalance(const QSqlDatabase &db, qint64 bank)
+{
+    return scalar(db, QStringLiteral("SELECT Bal FROM BStat WHERE BSNO = ? ORDER BY Dat DESC, NBR DESC LIMIT 1"), {bank}).toDouble();
+}
+
+GridQuery EntryGrid(qint64 bank, bool deposits)
+{
+    return {deposits ? QStringLiteral("SELECT NBR, Dat AS Dated, Detail, Deposite, Bal AS Balance FROM BStat "
+                                      "WHERE BSNO = ? AND Deposite > 0 ORDER BY Dat, NBR")
+                     : QStringLiteral("SELECT NBR, Dat AS Dated, Detail, Withdrawal, Bal AS Balance FROM BStat "
+                                      "WHERE BSNO = ? AND Withdrawal > 0 ORDER BY Dat, NBR"),
+            {bank}};
+}
+
+GridQuery Statement(qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
+{
+    QString sql = QStringLiteral("SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, USR FROM BStat "
+                                 "WHERE BSNO = ? AND Dat >= ? AND Dat <= ?");
+    if (kind == StatementKind::Deposits)
+        sql += QStringLiteral(" AND Deposite > 0");
+    else if (kind == StatementKind::Withdrawals)
+        sql += QStringLiteral(" AND Withdrawal > 0");
+    return {sql + QStringLiteral(" ORDER BY Dat, NBR"), {bank, from, to}};
+}
+
+StatementTable StatementRows(const QSqlDatabase &db, qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
+{
+    StatementTable t;
+    t.headers = QStringList{QStringLiteral("SNO"), QStringLiteral("Dated"), QStringLiteral("Detail"), QStringLiteral("Deposite"),
+                            QStringLiteral("Withdrawal"), QStringLiteral("Balance"), QStringLiteral("USR")};
+    const GridQuery s = Statement(bank, from, to, kind);
+    Query q(db);
+    q.exec(s.sql, s.binds);
+    while (q.next())
+        t.rows << QVariantList{q.value(0).toLongLong(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toDouble(),
+                               q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).isNull() ? QVariant() : QVariant(q.value(6).toLongLong())};
+    return t;
+}
+
+double OpeningBalance(const QSqlDatabase &db, qint64 bank, const QDate &from)
+{
+    return scalar(db, QStringLiteral("SELECT Bal FROM BStat WHERE BSNO = ? AND Dat < ? ORDER BY Dat DESC, NBR DESC LIMIT 1"),
+                  {bank, from}).toDouble();
+}
+
+} // namespace qm::accounts

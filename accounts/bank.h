@@ -1,0 +1,86 @@
+#pragma once
+#include "common/helpers.h"
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace qm::accounts {
+
+// Bank accounts and their statements (Bank, BStat). A bank's running balance
+// runs through its entries in date order (entries of one day in number
+// order), so a statement of a period opens with the balance of the last entry
+// dated before it. Every write to a bank's entries locks the bank's row and
+// rebuilds its balances in the same unit of work.
+
+struct BankRefusal {
+    QString message, title, focus;
+    bool refused() const { return !message.isEmpty(); }
+};
+
+struct BankInfo {
+    qint64 code = 0;      // the bank's number; for a new bank, the one proposed
+    bool loaded = false;  // an existing bank taken for change
+    QString name, accNo, title, contact;
+};
+qint64 NextBankCode(const QSqlDatabase &db);
+// Adds a bank (numbered as it is saved) or changes a loaded one.
+struct BankSaved {
+    BankRefusal refusal;
+    qint64 code = 0;
+};
+BankSaved SaveBank(const QSqlDatabase &db, const BankInfo &bank);
+// Refused for a bank that does not exist or has entries.
+BankRefusal DeleteBank(const QSqlDatabase &db, qint64 code);
+bool BankExists(const QSqlDatabase &db, qint64 code);
+// The banks with their balances (GRDS), and as rptBank prints them.
+GridQuery BankGrid();
+GridQuery BankListReport();
+// The bank lists: "code      name".
+GridQuery BankNames();
+
+// Rebuilds the bank's running balances. Joins the caller's unit of work, or makes its own.
+void RecalcBankBalances(const QSqlDatabase &db, qint64 bank);
+// Every bank's, as the screen opens (an older program's balances ran in entry order).
+void RecalcAllBankBalances(const QSqlDatabase &db);
+
+struct BankEntry {
+    qint64 nbr = 0;       // the loaded entry, or the number proposed for a new one
+    bool loaded = false;  // an entry taken for change (its date stays)
+    qint64 bank = 0;
+    bool deposit = true;  // else a withdrawal
+    QDate date;
+    QString detail;
+    double amount = 0;
+    int user = 0;
+};
+struct EntrySaved {
+    BankRefusal refusal;
+    qint64 nbr = 0;
+};
+qint64 NextEntryNumber(const QSqlDatabase &db);
+// Saves a deposit or withdrawal; a new one takes its number as it is saved.
+EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &entry);
+void DeleteBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr);
+
+// The balance after the bank's last entry (0 without entries).
+double CurrentBankBalance(const QSqlDatabase &db, qint64 bank);
+// The bank's deposits or withdrawals (MSD, MSW).
+GridQuery EntryGrid(qint64 bank, bool deposits);
+
+enum class StatementKind { All, Deposits, Withdrawals };
+// The statement of a period: SNO, Dated, Detail, Deposite, Withdrawal, Balance, USR.
+GridQuery Statement(qint64 bank, const QDate &from, const QDate &to, StatementKind kind);
+// The statement's rows as they are stored: numbers as numbers, dates as dates
+// (for the spreadsheet export).
+struct StatementTable {
+    QStringList headers;
+    QList<QVariantList> rows;
+};
+StatementTable StatementRows(const QSqlDatabase &db, qint64 bank, const QDate &from, const QDate &to, StatementKind kind);
+// The balance after the last entry dated before `from` (0 when none).
+double OpeningBalance(const QSqlDatabase &db, qint64 bank, const QDate &from);
+
+} // namespace qm::accounts

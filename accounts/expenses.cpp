@@ -1,0 +1,153 @@
+#include "accounts/expenses.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace qm::accounts {
+
+namespace {
+
+// The search's conditions; the same for the list and its total.
+QString searchWhere(const ExpenseFilter &f, QVariantList &binds)
+{
+    QString where = QStringLiteral(" WHERE 1 = 1");
+    if (f.byDate) {
+        where += QStringLiteral(" AND Dat >= ? AND Dat <= ?");
+        binds << f.from << f.to;
+    }
+    if (f.byHead) {
+        where += QStringLiteral(" AND EHead = ?");
+        binds << f.head;
+    }
+    if (f.byUser) {
+        where += QStringLiteral(" AND USR = ?");
+        binds << f.user;
+    }
+    return where;
+}
+
+} // namespace
+
+qint64 NextExpenseSerial(const QSqlDatabase &db) { return NextNumber(db, QStringLiteral("Exp"), QStringLiteral("SNO")); }
+
+ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
+{
+    ExpenseSaved saved;
+    const QString exp = QStringLiteral("Exp");
+    const QVariant headName = e.head > 0 ? scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {e.head}) : QVariant();
+    if (!headName.isValid()) {
+        saved.refusal = {QStringLiteral("Enter expense head Please"), exp, QStringLiteral("Combo3")};
+        return saved;
+    }
+    if (e.details.trimmed().isEmpty()) {
+        saved.refusal = {QStringLiteral("Enter Details Please"), exp, QStringLiteral("Text4")};
+        return saved;
+    }
+    if (e.amount.trimmed().isEmpty()) {
+        saved.refusal = {QStringLiteral("Enter Amount Please"), exp, QStringLiteral("Text5")};
+        return saved;
+    }
+    const double amount = Val(e.amount);
+    Transaction tx(db);
+    qint64 sno = e.sno;
+    const bool exists = e.loaded
+                        && scalar(db, QStringLiteral("SELECT SNO FROM Exp WHERE SNO = ?") + Dialect::of(db).forUpdate(), {sno}).isValid();
+    if (exists) {
+        execute(db, QStringLiteral("UPDATE Exp SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ?, USR = ? WHERE SNO = ?"),
+                {e.date, e.head, headName, e.details, amount, e.user, sno});
+    } else {
+        // Numbered now, one new expense at a time: the serial shown was only a proposal.
+        Dialect::of(db).lockForNumbering(db, exp);
+        sno = NextExpenseSerial(db);
+        execute(db, QStringLiteral("INSERT INTO Exp (SNO, Dat, EHead, HName, Details, Amount, USR) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {sno, e.date, e.head, headName, e.details, amount, e.user});
+    }
+    tx.commit();
+    saved.sno = sno;
+    return saved;
+}
+
+bool DeleteExpense(const QSqlDatabase &db, qint64 sno) { return execute(db, QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {sno}) > 0; }
+
+LoadedExpense LoadExpense(const QSqlDatabase &db, qint64 sno)
+{
+    LoadedExpense l;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT SNO, Dat, EHead, Details, Amount, USR FROM Exp WHERE SNO = ?"), {sno});
+    if (!q.next())
+        return l;
+    l.found = true;
+    l.expense.sno = q.value(0).toLongLong();
+    l.expense.loaded = true;
+    l.expense.date = q.value(1).toDate();
+    l.expense.head = q.value(2).toLongLong();
+    l.expense.details = q.value(3).toString();
+    l.expense.amount = QString::number(q.value(4).toDouble(), 'g', 15);
+    l.expense.user = q.value(5).toInt();
+    return l;
+}
+
+GridQuery ExpensesFrom(const QDate &from)
+{
+    return {QStringLiteral("SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount FROM Exp WHERE Dat >= ? ORDER BY SNO"),
+            {from}};
+}
+
+double ExpensesFromTotal(const QSqlDatabase &db, const QDate &from)
+{
+    return scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp WHERE Dat >= ?"), {from}).toDouble();
+}
+
+GridQuery ExpenseSearch(const ExpenseFilter &f)
+{
+    GridQuery q;
+    q.sql = QStringLiteral("SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, USR FROM Exp") + searchWhere(f, q.binds)
+            + QStringLiteral(" ORDER BY SNO");
+    return q;
+}
+
+double ExpenseSearchTotal(const QSqlDatabase &db, const ExpenseFilter &f)
+{
+    QVariantList binds;
+    const QString where = searchWhere(f, binds);
+    return scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp") + where, binds).toDouble();
+}
+
+GridQuery ExpenseHeads() { return {QStringLiteral("SELECT EHead, HName FROM ExpHead ORDER BY EHead"), {}}; }
+
+GridQuery ExpenseUsers()
+{
+    return {QStringLiteral("SELECT DISTINCT Exp.USR, USR.Name FROM Exp INNER JOIN USR ON Exp.USR = USR.UID ORDER BY Exp.USR"), {}};
+}
+
+ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name)
+{
+    const QString title = QStringLiteral("Expense Head");
+    if (code <= 0)
+        return {QStringLiteral("Enter a head code (a whole number above 0)."), title, QString()};
+    if (name.trimmed().isEmpty())
+        return {QStringLiteral("Enter the head's name."), title, QString()};
+    Transaction tx(db);
+    Dialect::of(db).lockForNumbering(db, QStringLiteral("ExpHead"));
+    const QVariant taken = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {code});
+    if (taken.isValid())
+        return {QStringLiteral("Head code %1 is already used by \"%2\".").arg(code).arg(taken.toString()), title, QString()};
+    execute(db, QStringLiteral("INSERT INTO ExpHead (EHead, HName) VALUES (?, ?)"), {code, name.trimmed()});
+    tx.commit();
+    return {};
+}
+
+ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return {QStringLiteral("Enter the head's name."), QStringLiteral("Expense Head"), QString()};
+    execute(db, QStringLiteral("UPDATE ExpHead SET HName = ? WHERE EHead = ?"), {name.trimmed(), code});
+    return {};
+}
+
+void DeleteExpenseHead(const QSqlDatabase &db, qint64 code)
+{
+    execute(db, QStringLiteral("DELETE FROM ExpHead WHERE EHead = ?"), {code});
+}
+
+} // namespace qm::accounts

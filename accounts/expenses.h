@@ -1,0 +1,68 @@
+#pragma once
+#include "common/helpers.h"
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace qm::accounts {
+
+// The café's expenses under expense heads (Exp, ExpHead).
+
+struct ExpenseRefusal {
+    QString message, title, focus;
+    bool refused() const { return !message.isEmpty(); }
+};
+
+struct Expense {
+    qint64 sno = 0;       // the loaded expense, or the serial proposed for a new one
+    bool loaded = false;  // an expense taken for change, or already saved from the screen
+    QDate date;
+    qint64 head = 0;      // 0: none chosen
+    QString details;
+    QString amount;       // as typed; empty is refused, 0 is not
+    int user = 0;
+};
+qint64 NextExpenseSerial(const QSqlDatabase &db);
+struct ExpenseSaved {
+    ExpenseRefusal refusal;
+    qint64 sno = 0;
+};
+// Adds an expense (numbered as it is saved) or changes a loaded one; the
+// head's name is copied from the head as it is now.
+ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &expense);
+// False when there is no such expense.
+bool DeleteExpense(const QSqlDatabase &db, qint64 sno);
+// A saved expense, with its own date, for Edit.
+struct LoadedExpense {
+    bool found = false;
+    Expense expense;
+};
+LoadedExpense LoadExpense(const QSqlDatabase &db, qint64 sno);
+
+// The entry tab's list: every expense from the day on, and its total.
+GridQuery ExpensesFrom(const QDate &from);
+double ExpensesFromTotal(const QSqlDatabase &db, const QDate &from);
+
+struct ExpenseFilter {
+    bool byDate = false;
+    QDate from, to;
+    bool byHead = false;
+    qint64 head = 0;
+    bool byUser = false;
+    qint64 user = 0;
+};
+// The search: SNO, Dated, HD, Name, Details, Amount, USR; and its total.
+GridQuery ExpenseSearch(const ExpenseFilter &filter);
+double ExpenseSearchTotal(const QSqlDatabase &db, const ExpenseFilter &filter);
+
+// The head and user lists ("id      name").
+GridQuery ExpenseHeads();
+GridQuery ExpenseUsers();
+
+// The head editor: a new head under a code of its own, a head's name changed,
+// a head taken away.
+ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name);
+ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name);
+void DeleteExpenseHead(const QSqlDatabase &db, qint64 code);
+
+} // namespace qm::accounts

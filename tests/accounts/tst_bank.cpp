@@ -1,0 +1,197 @@
+#include "accounts/bank.h"
+#include "common/spreadsheet.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "support/testdb.h"
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <barrier>
+#include <thread>
+
+using namespace qm;
+using namespace qm::accounts;
+
+// Banks and their statements: running balances in date order through
+// changes and deletes, two tills adding entries to one bank at once, the
+// statement's opening balance, and the statement written as a spreadsheet.
+class TestBank : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    qint64 m_bank = 0;
+
+    EntrySaved entry(const QDate &day, double amount, bool deposit, const QString &detail = QStringLiteral("Takings"))
+    {
+        BankEntry e;
+        e.bank = m_bank;
+        e.deposit = deposit;
+        e.date = day;
+        e.detail = detail;
+        e.amount = amount;
+        e.user = 1;
+        return SaveBankEntry(db(), e);
+    }
+    // Each entry's balance, in statement order, beside the one worked out by hand.
+    QString balanceFault(qint64 bank)
+    {
+        Query q(db());
+        q.exec(QStringLiteral("SELECT NBR, Deposite, Withdrawal, Bal FROM BStat WHERE BSNO = ? ORDER BY Dat, NBR"), {bank});
+        double run = 0;
+        while (q.next()) {
+            run += q.value(1).toDouble() - q.value(2).toDouble();
+            if (std::abs(run - q.value(3).toDouble()) > 1e-6)
+                return QStringLiteral("entry %1: %2, not %3").arg(q.value(0).toLongLong()).arg(q.value(3).toDouble()).arg(run);
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(false));
+        BankInfo b{0, false, QStringLiteral("Harbour Savings Bank"), QStringLiteral("00417-22"), QStringLiteral("Quillmark Cafe"),
+                   QStringLiteral("0300 555 0100")};
+        const BankSaved saved = SaveBank(db(), b);
+        QVERIFY(!saved.refusal.refused());
+        m_bank = saved.code;
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void banks()
+    {
+        QCOMPARE(SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QString(), QStringLiteral("T"), QStringLiteral("1")})
+                     .refusal.title,
+                 QStringLiteral("Ac/No"));
+        const BankSaved second = SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QStringLiteral("9"), QStringLiteral("T"),
+                                                          QStringLiteral("1")});
+        QCOMPARE(second.code, m_bank + 1);
+        QVERIFY(!SaveBank(db(), BankInfo{second.code, true, QStringLiteral("City Bank Ltd"), QStringLiteral("9"), QStringLiteral("T"),
+                                         QStringLiteral("1")}).refusal.refused());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Name FROM Bank WHERE BSNO = ?"), {second.code}).toString(), QStringLiteral("City Bank Ltd"));
+        QCOMPARE(CurrentBankBalance(db(), second.code), 0.0);
+        QVERIFY(!DeleteBank(db(), second.code).refused());
+        QCOMPARE(DeleteBank(db(), second.code).message, QStringLiteral("Enter a valid Bank  please"));
+        // Entries for a bank that is not there are refused.
+        BankEntry e;
+        e.bank = 99;
+        e.detail = QStringLiteral("x");
+        e.amount = 5;
+        e.date = QDate(2025, 1, 1);
+        QCOMPARE(SaveBankEntry(db(), e).refusal.message, QStringLiteral("Bank does not exist. Enter the Bank Name, please"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt(), 0);
+    }
+
+    void runningBalances()
+    {
+        const EntrySaved first = entry(QDate(2025, 3, 1), 1000, true);
+        QVERIFY(!first.refusal.refused());
+        entry(QDate(2025, 3, 10), 300, false, QStringLiteral("Rent"));
+        entry(QDate(2025, 3, 20), 500, true);
+        QCOMPARE(CurrentBankBalance(db(), m_bank), 1200.0);
+        // Entered late, dated between the others: the balances after it move.
+        const EntrySaved late = entry(QDate(2025, 3, 5), 250, true, QStringLiteral("Float returned"));
+        QCOMPARE(balanceFault(m_bank), QString());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Bal FROM BStat WHERE NBR = ?"), {late.nbr}).toDouble(), 1250.0);
+        QCOMPARE(CurrentBankBalance(db(), m_bank), 1450.0);
+        // The first deposit changed, then the rent deleted.
+        BankEntry change;
+        change.nbr = first.nbr;
+        change.loaded = true;
+        change.bank = m_bank;
+        change.detail = QStringLiteral("Takings");
+        change.amount = 900;
+        change.date = QDate(2030, 1, 1);  // a changed entry keeps its date
+        QVERIFY(!SaveBankEntry(db(), change).refusal.refused());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Dat FROM BStat WHERE NBR = ?"), {first.nbr}).toDate(), QDate(2025, 3, 1));
+        const qint64 rent = scalar(db(), QStringLiteral("SELECT NBR FROM BStat WHERE Detail = 'Rent'")).toLongLong();
+        DeleteBankEntry(db(), m_bank, rent);
+        QCOMPARE(balanceFault(m_bank), QString());
+        QCOMPARE(CurrentBankBalance(db(), m_bank), 1650.0);
+        QCOMPARE(DeleteBank(db(), m_bank).message, QStringLiteral("Bank Can not be deleted. Some records are attached to the Bank."));
+    }
+
+    void statement()
+    {
+        QCOMPARE(OpeningBalance(db(), m_bank, QDate(2025, 1, 1)), 0.0);
+        QCOMPARE(OpeningBalance(db(), m_bank, QDate(2025, 3, 6)), 1150.0);  // 900 + 250
+        const StatementTable all = StatementRows(db(), m_bank, QDate(2025, 3, 6), QDate(2025, 3, 31), StatementKind::All);
+        QCOMPARE(all.rows.size(), 1);
+        QCOMPARE(StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::Deposits).rows.size(), 3);
+        QCOMPARE(StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::Withdrawals).rows.size(), 0);
+    }
+
+    void spreadsheet()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("statement.xlsx"));
+        StatementTable t = StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::All);
+        t.rows.first()[2] = QStringLiteral("Takings\tand tips, 1,234.50");  // a tab stays in its cell
+        QString error;
+        QVERIFY2(WriteSpreadsheet(file, QStringLiteral("Harbour Savings Bank: March/2025"), t.headers, t.rows, &error), qPrintable(error));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY(unzip.waitForFinished());
+        const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY(sheet.contains(QLatin1String("<pane ")));  // the header row stays in view
+        QCOMPARE(int(sheet.count(QLatin1String("<row "))), int(t.rows.size()) + 1);
+        QVERIFY(sheet.contains(QLatin1String("<v>900</v>")));  // a number cell, not text
+        QVERIFY(sheet.contains(QLatin1String("<cols>")));
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/workbook.xml")});
+        QVERIFY(unzip.waitForFinished());
+        QVERIFY(QString::fromUtf8(unzip.readAllStandardOutput()).contains(QLatin1String("name=\"Harbour Savings Bank March2025\"")));
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")});
+        QVERIFY(unzip.waitForFinished());
+        const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY(strings.contains(QLatin1String("Takings\tand tips, 1,234.50")));
+        QVERIFY(strings.contains(QLatin1String("Deposite")));
+    }
+
+    void twoTillsAddEntries()
+    {
+        // Two tills add 20 entries each to the bank at the same time: every
+        // entry kept under its own number, every balance right.
+        const int before = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt();
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        QList<qint64> numbers;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("banker%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < 20; ++i) {
+                    BankEntry e;
+                    e.nbr = NextEntryNumber(c);  // the same proposal on both tills
+                    e.bank = m_bank;
+                    e.deposit = (i + n) % 3 != 0;
+                    e.date = QDate(2025, 4, 1 + i);
+                    e.detail = QStringLiteral("Till %1 entry %2").arg(n).arg(i);
+                    e.amount = 10 + i;
+                    e.user = n;
+                    const EntrySaved s = SaveBankEntry(c, e);
+                    QMutexLocker lock(&guard);
+                    numbers << s.nbr;
+                }
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt(), before + 40);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(DISTINCT NBR) FROM BStat")).toInt(), before + 40);
+        QCOMPARE(balanceFault(m_bank), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBank)
+#include "tst_bank.moc"

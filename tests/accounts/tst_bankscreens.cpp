@@ -1,0 +1,193 @@
+#include "accounts/bankscreen.h"
+#include "accounts/expensescreen.h"
+#include "app/screens.h"
+#include "common/grid.h"
+#include "common/messages.h"
+#include "common/report/viewer.h"
+#include "common/session.h"
+#include "db/query.h"
+#include "shell/mainwindow.h"
+#include "support/testdb.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qm;
+using namespace qm::accounts;
+
+// A manager adds a bank, deposits and withdraws, lists, prints and exports
+// the statement; then records expenses under a head of the café's own and
+// prints them.
+class TestBankScreens : public SignedInSuite {
+    Q_OBJECT
+    std::unique_ptr<MainWindow> m_main;
+    QWidget *m_screen = nullptr;
+    template <class T> T *w(const char *name) { return m_screen->findChild<T *>(QString::fromLatin1(name)); }
+    void type(const char *box, const QString &text)
+    {
+        auto *e = w<QLineEdit>(box);
+        QVERIFY2(e, box);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    void click(const char *button) { QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton); }
+    QString printed(const QString &layout)
+    {
+        report::ReportViewer *v = report::ReportViewer::existing(layout);
+        if (!v)
+            return {};
+        v->hide();
+        return v->model().allText();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        const QString error = signIn(true);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        m_main = ShowMainWindow();
+        QVERIFY(m_main->isActiveWindow());
+    }
+    void init() { QApplication::setActiveWindow(m_main.get()); }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        signOut();
+    }
+
+    void bankByKeys()
+    {
+        ScriptedMessages messages;
+        execute(db(), QStringLiteral("DELETE FROM BStat"));
+        execute(db(), QStringLiteral("DELETE FROM Bank"));
+        m_main->action(QStringLiteral("mnuBank"))->trigger();
+        m_screen = BankScreen::instance();
+        QVERIFY(m_screen);
+        type("Text2", QStringLiteral("Harbour Savings Bank"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text3"));
+        type("Text3", QStringLiteral("00417-22"));
+        click("Command1");
+        QCOMPARE(messages.lastText(), QStringLiteral("Enter the Title please"));
+        type("Text11", QStringLiteral("Quillmark Cafe"));
+        type("Text4", QStringLiteral("0300 555 0100"));
+        click("Command1");
+        QCOMPARE(w<DataGrid>("GRDS")->rows(), 1);
+        const qint64 bank = w<QLineEdit>("Text1")->text().toLongLong();
+
+        // Deposits and a withdrawal.
+        auto *tabs = w<QTabWidget>("SSTab1");
+        tabs->setCurrentIndex(1);
+        QVERIFY(w<QLabel>("Label2")->text().endsWith(QLatin1String("Harbour Savings Bank")));
+        QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("0"));
+        for (const auto &[detail, amount] : {std::pair{"Takings", "1500"}, std::pair{"Float", "200"}}) {
+            click("Command8");
+            w<QPlainTextEdit>("Text6")->setPlainText(QString::fromLatin1(detail));
+            type("Text7", QString::fromLatin1(amount));
+            click("Command6");
+        }
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
+        QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("1700.00"));
+        tabs->setCurrentIndex(2);
+        w<QPlainTextEdit>("Text9")->setPlainText(QStringLiteral("Rent"));
+        type("Text8", QStringLiteral("650"));
+        click("Command11");
+        QCOMPARE(w<DataGrid>("MSW")->rows(), 1);
+        QCOMPARE(w<QLabel>("Label11")->text(), QStringLiteral("1050.00"));
+        maybeScreenshots(m_main.get(), QStringLiteral("bank"));
+
+        // The statement, listed, printed and exported.
+        tabs->setCurrentIndex(3);
+        click("Command12");
+        QCOMPARE(w<DataGrid>("MSR")->rows(), 3);
+        click("Command13");
+        const QString statement = printed(QStringLiteral("rptBankStat"));
+        QVERIFY(statement.contains(QLatin1String("Opening Balance :  0")));
+        QVERIFY(statement.contains(QLatin1String("Rent")));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("statement.xlsx"));
+        BankScreen::chooseSpreadsheet = [&](QWidget *, const QString &suggested) {
+            return suggested.endsWith(QLatin1String(".xlsx")) ? file : QString();
+        };
+        BankScreen::openSpreadsheet = [](const QString &) { return false; };
+        click("Command19");
+        QVERIFY(QFile::exists(file));
+        QVERIFY(messages.lastText().startsWith(QLatin1String("The statement was saved to")));
+        // Nothing listed, nothing exported.
+        w<QDateEdit>("DT1")->setDate(QDate(2001, 1, 1));
+        w<QDateEdit>("DT2")->setDate(QDate(2001, 1, 2));
+        click("Command12");
+        click("Command19");
+        QCOMPARE(messages.lastText(), QStringLiteral("Zero records to export"));
+
+        tabs->setCurrentIndex(0);
+        w<QLineEdit>("Text1")->setText(QString::number(bank));
+        click("Command3");
+        QCOMPARE(messages.lastText(), QStringLiteral("Bank Can not be deleted. Some records are attached to the Bank."));
+        click("Command4");
+        QVERIFY(printed(QStringLiteral("rptBank")).contains(QLatin1String("Harbour Savings Bank")));
+    }
+
+    void expensesByKeys()
+    {
+        ScriptedMessages messages;
+        execute(db(), QStringLiteral("DELETE FROM Exp"));
+        execute(db(), QStringLiteral("DELETE FROM ExpHead"));
+        m_main->action(QStringLiteral("mnuExpenses"))->trigger();
+        m_screen = ExpenseScreen::instance();
+        QVERIFY(m_screen);
+        auto *tabs = w<QTabWidget>("SSTab1");
+        w<QPlainTextEdit>("Text4")->setPlainText(QStringLiteral("June rent"));
+        type("Text5", QStringLiteral("1200"));
+        click("Command1");
+        QCOMPARE(messages.lastText(), QStringLiteral("Enter expense head Please"));
+        QCOMPARE(tabs->currentIndex(), 2);
+        type("txtHead", QStringLiteral("10"));
+        w<QLineEdit>("txtHeadName")->setText(QStringLiteral("Rent"));
+        click("cmdAddHead");
+        w<QLineEdit>("txtHead")->setText(QStringLiteral("10"));
+        w<QLineEdit>("txtHeadName")->setText(QStringLiteral("Repairs"));
+        click("cmdAddHead");
+        QCOMPARE(messages.lastText(), QStringLiteral("Head code 10 is already used by \"Rent\"."));
+        QCOMPARE(w<DataGrid>("DGEx")->rows(), 1);
+        tabs->setCurrentIndex(0);
+        QVERIFY(w<QComboBox>("Combo3")->currentText().endsWith(QLatin1String("Rent")));
+        w<QDateEdit>("DTS")->setDate(QDate::currentDate().addDays(-7));
+        w<QDateEdit>("DTP")->setDate(QDate::currentDate().addDays(-1));
+        click("Command1");
+        QCOMPARE(w<DataGrid>("AsGrd")->rows(), 1);
+        QCOMPARE(w<QLabel>("Label3")->text(), QStringLiteral("1200.00"));
+        // Edit brings the expense back with its own date.
+        click("Command2");
+        w<QDateEdit>("DTP")->setDate(QDate::currentDate());
+        auto *grid = w<DataGrid>("AsGrd");
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        click("Command5");
+        QCOMPARE(w<QDateEdit>("DTP")->date(), QDate::currentDate().addDays(-1));
+        QCOMPARE(w<QLineEdit>("Text5")->text(), QStringLiteral("1200"));
+        maybeScreenshots(m_main.get(), QStringLiteral("expenses"));
+
+        tabs->setCurrentIndex(1);
+        click("Command6");
+        QCOMPARE(w<DataGrid>("MSS")->rows(), 1);
+        QCOMPARE(w<QLabel>("Label4")->text(), QStringLiteral("1200.00"));
+        click("Command7");
+        const QString text = printed(QStringLiteral("rptExp"));
+        QVERIFY(text.contains(QLatin1String("Date  : All")));
+        QVERIFY(text.contains(QLatin1String("Exp. Head  : All")));
+        QVERIFY(text.contains(QLatin1String("June rent")));
+    }
+};
+
+QTEST_MAIN(TestBankScreens)
+#include "tst_bankscreens.moc"

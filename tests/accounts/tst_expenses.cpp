@@ -1,0 +1,170 @@
+#include "accounts/expenses.h"
+#include "db/connection.h"
+#include "db/query.h"
+#include "support/testdb.h"
+#include <QtTest>
+#include <barrier>
+#include <thread>
+
+using namespace qm;
+using namespace qm::accounts;
+
+// Expenses under heads: add, change (the date kept as it is), delete, the
+// search with its filters and total, the head editor, and two tills adding
+// expenses at once.
+class TestExpenses : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QSqlDatabase db() const { return m_db->db(); }
+    static Expense expense(const QDate &day, qint64 head, const QString &details, const QString &amount, int user = 1)
+    {
+        Expense e;
+        e.date = day;
+        e.head = head;
+        e.details = details;
+        e.amount = amount;
+        e.user = user;
+        return e;
+    }
+    int count(const GridQuery &q) const
+    {
+        Query r(db());
+        r.exec(q.sql, q.binds);
+        int n = 0;
+        while (r.next())
+            ++n;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+        QM_CHECK(m_db = std::make_unique<TestDb>());
+        QM_CHECK(m_db->createQuillmark(false));
+        execute(db(), QStringLiteral("INSERT INTO USR (UID, Name, PW, Details, Login) VALUES (2, 'Ben', '', '', '')"));  // and the administrator, user 1
+        QVERIFY(!AddExpenseHead(db(), 10, QStringLiteral("Rent")).refused());
+        QVERIFY(!AddExpenseHead(db(), 20, QStringLiteral("Utilities")).refused());
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void heads()
+    {
+        QCOMPARE(AddExpenseHead(db(), 10, QStringLiteral("Repairs")).message, QStringLiteral("Head code 10 is already used by \"Rent\"."));
+        QVERIFY(AddExpenseHead(db(), 30, QStringLiteral("  ")).refused());
+        QVERIFY(!AddExpenseHead(db(), 30, QStringLiteral("Repairs")).refused());
+        QVERIFY(!RenameExpenseHead(db(), 30, QStringLiteral("Repairs and upkeep")).refused());
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = 30")).toString(), QStringLiteral("Repairs and upkeep"));
+        DeleteExpenseHead(db(), 30);
+        QCOMPARE(count(ExpenseHeads()), 2);
+    }
+
+    void addChangeDelete()
+    {
+        QCOMPARE(SaveExpense(db(), expense(QDate(2025, 5, 2), 0, QStringLiteral("x"), QStringLiteral("5"))).refusal.message,
+                 QStringLiteral("Enter expense head Please"));
+        QCOMPARE(SaveExpense(db(), expense(QDate(2025, 5, 2), 10, QStringLiteral(" "), QStringLiteral("5"))).refusal.message,
+                 QStringLiteral("Enter Details Please"));
+        QCOMPARE(SaveExpense(db(), expense(QDate(2025, 5, 2), 10, QStringLiteral("May rent"), QString())).refusal.message,
+                 QStringLiteral("Enter Amount Please"));
+        const ExpenseSaved rent = SaveExpense(db(), expense(QDate(2025, 5, 2), 10, QStringLiteral("May rent"), QStringLiteral("1200")));
+        QVERIFY(!rent.refusal.refused());
+        // An amount of 0 is allowed.
+        QVERIFY(!SaveExpense(db(), expense(QDate(2025, 5, 3), 20, QStringLiteral("Meter reading"), QStringLiteral("0"))).refusal.refused());
+        // Edit: the expense comes back with its own date, and keeps it when saved.
+        LoadedExpense l = LoadExpense(db(), rent.sno);
+        QVERIFY(l.found);
+        QCOMPARE(l.expense.date, QDate(2025, 5, 2));
+        l.expense.amount = QStringLiteral("1250");
+        l.expense.head = 20;  // booked under another head: its name goes with it
+        const ExpenseSaved changed = SaveExpense(db(), l.expense);
+        QCOMPARE(changed.sno, rent.sno);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Dat FROM Exp WHERE SNO = ?"), {rent.sno}).toDate(), QDate(2025, 5, 2));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT HName FROM Exp WHERE SNO = ?"), {rent.sno}).toString(), QStringLiteral("Utilities"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Amount FROM Exp WHERE SNO = ?"), {rent.sno}).toDouble(), 1250.0);
+        QVERIFY(DeleteExpense(db(), rent.sno));
+        QVERIFY(!DeleteExpense(db(), rent.sno));  // nothing there: nothing happens
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<bool>("byDate");
+        QTest::addColumn<qint64>("head");
+        QTest::addColumn<qint64>("user");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("total");
+        QTest::newRow("everything") << false << qint64(0) << qint64(0) << 5 << 730.0;
+        QTest::newRow("the week") << true << qint64(0) << qint64(0) << 3 << 480.0;
+        QTest::newRow("rent") << false << qint64(10) << qint64(0) << 2 << 600.0;
+        QTest::newRow("the week, Ben") << true << qint64(0) << qint64(2) << 1 << 300.0;
+        QTest::newRow("the week, rent, Ann") << true << qint64(10) << qint64(1) << 0 << 0.0;
+    }
+    void search()
+    {
+        static bool made = false;
+        if (!made) {
+            made = true;
+            execute(db(), QStringLiteral("DELETE FROM Exp"));
+            SaveExpense(db(), expense(QDate(2025, 6, 1), 20, QStringLiteral("Water"), QStringLiteral("50")));
+            SaveExpense(db(), expense(QDate(2025, 6, 2), 10, QStringLiteral("Store rent"), QStringLiteral("300"), 2));
+            SaveExpense(db(), expense(QDate(2025, 6, 3), 20, QStringLiteral("Power"), QStringLiteral("130")));
+            SaveExpense(db(), expense(QDate(2025, 6, 9), 10, QStringLiteral("Garage rent"), QStringLiteral("300"), 2));
+            SaveExpense(db(), expense(QDate(2025, 6, 9), 20, QStringLiteral("Gas"), QStringLiteral("-50")));
+        }
+        QFETCH(bool, byDate);
+        QFETCH(qint64, head);
+        QFETCH(qint64, user);
+        ExpenseFilter f;
+        f.byDate = byDate;
+        f.from = QDate(2025, 6, 1);
+        f.to = QDate(2025, 6, 7);
+        f.byHead = head > 0;
+        f.head = head;
+        f.byUser = user > 0;
+        f.user = user;
+        QTEST(count(ExpenseSearch(f)), "rows");
+        QTEST(ExpenseSearchTotal(db(), f), "total");
+    }
+
+    void fromADay()
+    {
+        // Every expense from the day on, later ones included.
+        QCOMPARE(count(ExpensesFrom(QDate(2025, 6, 3))), 3);
+        QCOMPARE(ExpensesFromTotal(db(), QDate(2025, 6, 3)), 380.0);
+        QCOMPARE(count(ExpenseUsers()), 2);
+    }
+
+    void twoTillsAddExpenses()
+    {
+        const int before = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt();
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("spender%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < 20; ++i) {
+                    Expense e = expense(QDate(2025, 7, 1), 20, QStringLiteral("Till %1 no. %2").arg(n).arg(i), QStringLiteral("7"), n);
+                    e.sno = NextExpenseSerial(c);  // the same proposal on both tills
+                    if (SaveExpense(c, e).refusal.refused())
+                        throw SqlError(QStringLiteral("refused"));
+                }
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), before + 40);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExpenses)
+#include "tst_expenses.moc"
