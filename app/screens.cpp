@@ -2,6 +2,8 @@
 #include "accounts/bankscreen.h"
 #include "accounts/expensescreen.h"
 #include "accounts/supplierledgerscreen.h"
+#include "admin/adminscreen.h"
+#include "admin/cafeinfoscreen.h"
 #include "stock/purchasescreen.h"
 #include "stock/purchaseviewscreens.h"
 #include "stock/recipescreens.h"
@@ -44,6 +46,9 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
     main.registerScreen(Screen::Bank, [frame](int) { accounts::BankScreen::open(frame); });
     main.registerScreen(Screen::Expenses, [frame](int) { accounts::ExpenseScreen::open(frame); });
+    main.registerScreen(Screen::AdminSection, [frame](int) { admin::AdminScreen::open(frame); });
+    main.registerScreen(Screen::CafeInformation, [frame](int) { admin::CafeInfoScreen::open(frame); });
+    main.registerScreen(Screen::Options, [frame](int) { admin::OptionsDialog::showOptions(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });
     main.registerScreen(Screen::CashCrossCheck, [frame](int) { salesreports::DailyCashScreen::open(frame); });
     main.registerScreen(Screen::SaleReport, [frame](int) { salesreports::SaleReportScreen::open(frame); });

@@ -29,6 +29,7 @@ QDate CafeSettings::lastRunDate() const
 
 void CafeSettings::setLastRunDate(const QDate &day) const { setText(3, "Valu3", day.toString(Qt::ISODate)); }
 QString CafeSettings::adminPassword() const { return text(4, "Valu3"); }
+void CafeSettings::setAdminPassword(const QString &hash) const { setText(4, "Valu3", hash); }
 bool CafeSettings::laserPrinter() const { return text(4, "Valu2").trimmed() == QLatin1String("1"); }
 void CafeSettings::setLaserPrinter(bool laser) const { setText(4, "Valu2", laser ? QStringLiteral("1") : QStringLiteral("0")); }
 bool CafeSettings::viewOnScreen() const { return text(5, "Valu1").trimmed() == QLatin1String("1"); }

@@ -21,6 +21,7 @@ public:
     QDate lastRunDate() const;              // row 3 Valu3: the last start of day
     void setLastRunDate(const QDate &day) const;
     QString adminPassword() const;          // row 4 Valu3: the administrator password's hash
+    void setAdminPassword(const QString &hash) const;
     bool laserPrinter() const;              // row 4 Valu2: 1 laser, else thermal
     void setLaserPrinter(bool laser) const;
     bool viewOnScreen() const;              // row 5 Valu1: 1 view on screen, else print directly
