@@ -1,4 +1,5 @@
 #include "common/files.h"
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -33,6 +34,15 @@ bool RenameFilesInFolder(const QString &folder, const QString &oldText, const QS
         ok = QFile::rename(dir.filePath(name), dir.filePath(renamed)) && ok;
     }
     return ok;
+}
+
+QString BackupFileName(const QDate &day, const QTime &time)
+{
+    const QLocale c = QLocale::c();
+    return QStringLiteral("OrboDB_Backup(%1)%2_%3.bak")
+        .arg(c.toString(day, QStringLiteral("dd_MMM_yyyy")))
+        .arg(time.hour())
+        .arg(time.minute());
 }
 
 } // namespace qm

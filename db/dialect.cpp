@@ -302,7 +302,8 @@ void Dialect::backup(const QSqlDatabase &db, const QString &file) const
     dump.start(QStringLiteral("pg_dump"), args);
     if (!dump.waitForStarted()) {
         QFile::remove(file);
-        throw FileError(QStringLiteral("pg_dump could not be started: %1").arg(dump.errorString()));
+        throw FileError(QStringLiteral("PostgreSQL's backup program pg_dump could not be started on this workstation (is the "
+                                       "postgresql-client package installed?): %1").arg(dump.errorString()));
     }
     dump.waitForFinished(-1);
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {

@@ -78,15 +78,6 @@ void UnlockEmptyInvoices(const QSqlDatabase &db)
                                "(SELECT 1 FROM Invoice WHERE Invoice.InvNo = InvM.InvNo)"));
 }
 
-QString BackupFileName(const QDate &day, const QTime &time)
-{
-    const QLocale c = QLocale::c();
-    return QStringLiteral("OrboDB_Backup(%1)%2_%3.bak")
-        .arg(c.toString(day, QStringLiteral("dd_MMM_yyyy")))
-        .arg(time.hour())
-        .arg(time.minute());
-}
-
 StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const QTime &now, int userId,
                                const std::function<void(const QString &)> &progress)
 {

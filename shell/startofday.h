@@ -1,4 +1,5 @@
 #pragma once
+#include "common/files.h"
 #include <QDate>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -21,9 +22,6 @@ void EnsureViews(const QSqlDatabase &db);
 
 // Unlocks invoices left locked without any line.
 void UnlockEmptyInvoices(const QSqlDatabase &db);
-
-// "OrboDB_Backup(05_Mar_2024)9_7.bak": day and hour_minute without leading zeros.
-QString BackupFileName(const QDate &day, const QTime &time);
 
 struct StartOfDayResult {
     bool ran = false;          // false: another load already ran today's jobs

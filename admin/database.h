@@ -1,0 +1,39 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace qm::admin {
+
+// The database as a whole: where backups go, a backup on demand, and the
+// administrator's statement box.
+
+// Row 6 of the settings made ready for the screen: only its empty columns
+// get ".." (a chosen backup folder stays). Gives the backup folder.
+QString PrepareBackupSettings(const QSqlDatabase &db);
+// Stores the folder backups go to (with a closing separator).
+QString SetBackupLocation(const QSqlDatabase &db, const QString &folder);
+
+struct BackupResult {
+    QString file;   // written
+    QString error;  // why there is none
+    bool ok() const { return error.isEmpty(); }
+};
+// The folder must exist here; the file is named after the moment.
+BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now);
+
+struct StatementResult {
+    QString error;         // the refusal or the database's error; nothing was changed then
+    bool returnedRows = false;
+    QStringList headers;
+    QList<QVariantList> rows;
+    int changed = 0;
+};
+// Runs one statement of the administrator's, after checking the administrator
+// password, in a unit of work of its own (rolled back when it fails).
+StatementResult RunAdminStatement(const QSqlDatabase &db, const QString &adminPassword, const QString &statement);
+
+} // namespace qm::admin

@@ -1,0 +1,41 @@
+#pragma once
+#include "admin/database.h"
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace qm {
+class DataGrid;
+class ScreenHost;
+}
+
+namespace qm::admin {
+
+// frmDataSetting: where backups go, a backup on demand, and the statement box.
+class DataSettingScreen : public QWidget {
+    Q_OBJECT
+public:
+    static DataSettingScreen *open(ScreenHost *main);
+    static DataSettingScreen *instance();
+    // Public for the tests and the buttons.
+    void changeLocation();
+    void backup();
+    void execute();
+    // The folder chosen (a folder dialog; replaced by tests).
+    static std::function<QString(QWidget *, const QString &start)> chooseFolder;
+
+private:
+    explicit DataSettingScreen(ScreenHost *main);
+    void load();
+
+    QLabel *m_location;
+    QPlainTextEdit *m_statement;
+    QLineEdit *m_password;
+    DataGrid *m_result;
+    QLabel *m_outcome;
+};
+
+} // namespace qm::admin
