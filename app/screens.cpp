@@ -4,6 +4,7 @@
 #include "accounts/supplierledgerscreen.h"
 #include "admin/adminscreen.h"
 #include "admin/cafeinfoscreen.h"
+#include "admin/cleardatabasescreen.h"
 #include "admin/datasettingscreen.h"
 #include "stock/purchasescreen.h"
 #include "stock/purchaseviewscreens.h"
@@ -51,6 +52,7 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::CafeInformation, [frame](int) { admin::CafeInfoScreen::open(frame); });
     main.registerScreen(Screen::Options, [frame](int) { admin::OptionsDialog::showOptions(frame); });
     main.registerScreen(Screen::DataBackup, [frame](int) { admin::DataSettingScreen::open(frame); });
+    main.registerScreen(Screen::ClearDatabase, [frame](int) { admin::ClearDatabaseDialog::open(frame); });
     main.registerScreen(Screen::CashSale, [frame](int) { salesreports::CashSaleScreen::open(frame); });
     main.registerScreen(Screen::CashCrossCheck, [frame](int) { salesreports::DailyCashScreen::open(frame); });
     main.registerScreen(Screen::SaleReport, [frame](int) { salesreports::SaleReportScreen::open(frame); });
