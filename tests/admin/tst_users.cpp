@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/passwords.h"
 #include "common/session.h"
+#include "common/signin.h"
 #include "db/query.h"
 #include "shell/mainwindow.h"
 #include "support/testdb.h"
@@ -163,6 +164,28 @@ private slots:
             const SectionRight &now = Session::instance().SectionRights[i], &was = signedInRights[i];
             QVERIFY(now.SV == was.SV && now.DLT == was.DLT && now.RPT == was.RPT && now.EDT == was.EDT && now.Acc1 == was.Acc1);
         }
+    }
+
+    void cashierSeesOnlyHerRights()
+    {
+        // Added with the sale counter's rights only, she signs in and the bank stays shut to her.
+        const UserSaved fay = SaveUser(db(), UserInfo{0, false, QStringLiteral("Fay"), {}, {}, QStringLiteral("fay-pw")});
+        Rights rights{};
+        rights[1] = SectionRight{true, true, false, false, true};  // account, save, reports of the sale counter
+        SaveUserRights(db(), fay.uid, rights);
+        KeepRights keep;
+        Session &s = Session::instance();
+        const int admin = s.CurrentUserID;
+        const QString adminName = s.CurrentUserName, adminPassword = s.CurrentUserPassword;
+        QVERIFY(CheckCredentials(db(), s, QStringLiteral("Fay"), QStringLiteral("fay-pw")));
+        m_main->applyRights();
+        QVERIFY(m_main->action(QStringLiteral("mnuSaleReport"))->isEnabled());
+        QVERIFY(m_main->action(QStringLiteral("mnuCashSale"))->isEnabled());
+        QVERIFY(!m_main->action(QStringLiteral("mnuBank"))->isEnabled());
+        QVERIFY(!m_main->action(QStringLiteral("mnuStockPurchase"))->isEnabled());
+        s.CurrentUserID = admin;
+        s.CurrentUserName = adminName;
+        s.CurrentUserPassword = adminPassword;
     }
 };
 
