@@ -94,15 +94,13 @@ void RecalcBankBalances(const QSqlDatabase &db, qint64 bank)
 
 void RecalcAllBankBalances(const QSqlDatabase &db)
 {
-    QList<qint64> banks;
-    {
-        Query q(db);
-        q.exec(QStringLiteral("SELECT BSNO FROM Bank ORDER BY BSNO"));
-        while (q.next())
-            banks << q.value(0).toLongLong();
-    }
-    for (qint64 bank : std::as_const(banks))
-        RecalcBankBalances(db, bank);
+    Transaction tx(db);
+    scalar(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT BSNO FROM Bank ORDER BY BSNO") + Dialect::of(db).forUpdate()
+                   + QStringLiteral(") b"));
+    execute(db, QStringLiteral("UPDATE BStat SET Bal = x.B FROM (SELECT NBR, BSNO, SUM(COALESCE(Deposite, 0) - COALESCE(Withdrawal, 0)) "
+                               "OVER (PARTITION BY BSNO ORDER BY Dat, NBR ROWS UNBOUNDED PRECEDING) AS B FROM BStat) x "
+                               "WHERE BStat.NBR = x.NBR AND BStat.BSNO = x.BSNO"));
+    tx.commit();
 }
 
 qint64 NextEntryNumber(const QSqlDatabase &db) { return NextNumber(db, QStringLiteral("BStat"), QStringLiteral("NBR")); }

@@ -486,7 +486,7 @@ void BankScreen::showStatement()
 {
     if (!m_show->isEnabled())
         return;
-    m_listed = {statementBank(), m_statementBank->currentText().mid(selectedId(m_statementBank).toString().size()).trimmed(),
+    m_listed = {statementBank(), selectedName(m_statementBank),
                 m_from->date(), m_to->date(), statementKind()};
     Guarded([this] {
         const GridQuery q = Statement(m_listed.bank, m_listed.from, m_listed.to, m_listed.kind);

@@ -17,9 +17,13 @@ namespace qm::admin {
 QString PrepareBackupSettings(const QSqlDatabase &db)
 {
     const CafeSettings settings(db);
-    settings.ensureRows();
-    for (const char *column : {"Valu1", "Valu2", "Valu3"})
-        execute(db, QStringLiteral("UPDATE Info SET %1 = '..' WHERE NBR = 6 AND %1 IS NULL").arg(QLatin1String(column)));
+    {
+        Transaction tx(db);
+        settings.ensureRows();
+        for (const char *column : {"Valu1", "Valu2", "Valu3"})
+            execute(db, QStringLiteral("UPDATE Info SET %1 = '..' WHERE NBR = 6 AND %1 IS NULL").arg(QLatin1String(column)));
+        tx.commit();
+    }
     return settings.backupFolder();
 }
 
@@ -28,8 +32,10 @@ QString SetBackupLocation(const QSqlDatabase &db, const QString &folder)
     QString location = QDir::cleanPath(folder);
     if (!location.endsWith(QLatin1Char('/')))
         location += QLatin1Char('/');
+    Transaction tx(db);
     CafeSettings(db).ensureRows();
     execute(db, QStringLiteral("UPDATE Info SET Des1 = 'Data Bakup Location', Valu3 = ? WHERE NBR = 6"), {location});
+    tx.commit();
     return location;
 }
 

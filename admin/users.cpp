@@ -1,6 +1,7 @@
 #include "admin/users.h"
 #include "common/cafesettings.h"
 #include "common/passwords.h"
+#include "common/signin.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -118,24 +119,13 @@ AdminRefusal DeleteUser(const QSqlDatabase &db, qint64 uid, qint64 signedIn)
     return {};
 }
 
-Rights UserRights(const QSqlDatabase &db, qint64 uid)
-{
-    Rights rights{};
-    Query q(db);
-    q.exec(QStringLiteral("SELECT Sect, Acc1, SV, Edt, Dlt, Rpt FROM UsrRight WHERE UID = ? ORDER BY Sect"), {uid});
-    while (q.next()) {
-        const int section = q.value(0).toInt();
-        if (section < 1 || section > 9)
-            continue;
-        auto on = [&](int c) { return !q.value(c).isNull() && q.value(c).toInt() != 0; };
-        rights[section - 1] = SectionRight{on(1), on(2), on(3), on(4), on(5)};
-    }
-    return rights;
-}
+Rights UserRights(const QSqlDatabase &db, qint64 uid) { return ReadRights(db, uid); }
 
 void SaveUserRights(const QSqlDatabase &db, qint64 uid, const Rights &rights)
 {
     Transaction tx(db);
+    // Two administrators saving one user's rights take turns: the missing rows are added once.
+    scalar(db, QStringLiteral("SELECT UID FROM USR WHERE UID = ?") + Dialect::of(db).forUpdate(), {uid});
     ensureRightsRows(db, uid);
     Query write(db);
     write.prepare(QStringLiteral("UPDATE UsrRight SET SV = ?, Dlt = ?, Rpt = ?, Edt = ?, Acc1 = ? WHERE UID = ? AND Sect = ?"));

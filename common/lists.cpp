@@ -33,6 +33,14 @@ QVariant selectedId(const QComboBox *box)
     return box->currentIndex() < 0 ? QVariant() : box->currentData(Qt::UserRole);
 }
 
+QString selectedName(const QComboBox *box)
+{
+    const QVariant id = selectedId(box);
+    if (!id.isValid())
+        return {};
+    return box->currentText().mid(id.toString().size()).trimmed();
+}
+
 QVariant selectedId(const QListWidget *box)
 {
     const QListWidgetItem *item = box->currentItem();

@@ -18,6 +18,9 @@ void FillList(const QSqlDatabase &db, const QString &sql, const QVariantList &bi
 
 // The id of the selected entry; invalid when nothing (or the blank entry) is selected.
 QVariant selectedId(const QComboBox *box);
+// The name part of the selected "{id}      {name}" entry; empty when nothing
+// (or the blank entry) is selected.
+QString selectedName(const QComboBox *box);
 QVariant selectedId(const QListWidget *box);
 
 } // namespace qm

@@ -118,7 +118,7 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
     return true;
 }
 
-void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId)
+std::array<SectionRight, 9> ReadRights(const QSqlDatabase &db, qint64 userId, bool *anyRow)
 {
     Query q(db);
     q.exec(QStringLiteral("SELECT Sect, Acc1, SV, Edt, Dlt, Rpt FROM UsrRight WHERE UID = ? ORDER BY Sect"), {userId});
@@ -134,6 +134,15 @@ void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId)
         auto on = [&](int c) { return !q.value(c).isNull() && q.value(c).toInt() != 0; };
         rights[section - 1] = SectionRight{on(1), on(2), on(3), on(4), on(5)};
     }
+    if (anyRow)
+        *anyRow = any;
+    return rights;
+}
+
+void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId)
+{
+    bool any = false;
+    const std::array<SectionRight, 9> rights = ReadRights(db, userId, &any);
     if (any)
         session.SectionRights = rights;
 }

@@ -38,6 +38,9 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
 // Rights rows by their section number (1 to 9); a section without a row, and
 // a Null flag, count as off. With no rows at all the rights stay as they are.
 void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId);
+// A user's rights by section number: a missing row gives that section none.
+// `anyRow` tells whether the user has a rights row at all.
+std::array<SectionRight, 9> ReadRights(const QSqlDatabase &db, qint64 userId, bool *anyRow = nullptr);
 
 // CafeName, CafeAddress, CafePhone from Info rows 1 to 3; AdminPassword from row 4.
 void LoadCafeGlobals(const QSqlDatabase &db, Session &session);

@@ -46,14 +46,6 @@ void setWidths(DataGrid *grid, const QList<int> &twips)
     grid->fitColumnsToContent();
 }
 
-// The name part of an "id      name" entry.
-QString entryName(const QComboBox *box)
-{
-    const QString t = box->currentText();
-    const int gap = int(t.indexOf(QStringLiteral("      ")));
-    return (gap < 0 ? t : t.mid(gap)).trimmed();
-}
-
 qint64 entryId(const QComboBox *box) { return selectedId(box).toLongLong(); }
 
 } // namespace
@@ -248,7 +240,7 @@ void SaleReportScreen::showReport()
         return;
     Guarded([this] {
         const SaleFilter f = filter();
-        const FilterTexts t = FilterCaptions(f, entryName(m_shift), entryName(m_category), entryName(m_order));
+        const FilterTexts t = FilterCaptions(f, selectedName(m_shift), selectedName(m_category), selectedName(m_order));
         report::Layout &l = report::layoutFor(QStringLiteral("rptSaleRep"));
         l.setLabel(QStringLiteral("Label22"), t.period);
         l.setLabel(QStringLiteral("Label1"), t.shift);
@@ -263,7 +255,7 @@ void SaleReportScreen::showSummary(bool byItem)
 {
     Guarded([&] {
         const SaleFilter f = filter();
-        const FilterTexts t = FilterCaptions(f, entryName(m_shift), entryName(m_category), entryName(m_order));
+        const FilterTexts t = FilterCaptions(f, selectedName(m_shift), selectedName(m_category), selectedName(m_order));
         report::Layout &l = report::layoutFor(byItem ? QStringLiteral("rptSaleSummary2") : QStringLiteral("rptSaleSummary"));
         l.setLabel(QStringLiteral("Label7"), t.period);
         l.setLabel(QStringLiteral("Label10"), t.shift);

@@ -72,11 +72,7 @@ void SectionCardScreen::addSectionList(const QString &caption, int row, int colu
 
 qint64 SectionCardScreen::section() const { return selectedId(m_section).toLongLong(); }
 
-QString SectionCardScreen::sectionName() const
-{
-    const QString id = selectedId(m_section).toString();
-    return m_section->currentText().mid(id.size()).trimmed();
-}
+QString SectionCardScreen::sectionName() const { return selectedName(m_section); }
 
 bool SectionCardScreen::eventFilter(QObject *watched, QEvent *event)
 {

@@ -67,13 +67,11 @@ QComboBox *sectionList(QWidget *parent, const char *name)
     return c;
 }
 
-// The name part of an "id      name" entry; `blank` for the blank entry.
+// The name part of the chosen entry; `blank` for the blank entry.
 QString entryName(const QComboBox *box, const QString &blank)
 {
-    const QString id = selectedId(box).toString();
-    if (id.isEmpty())
-        return blank;
-    return box->currentText().mid(id.size()).trimmed();
+    const QString name = selectedName(box);
+    return selectedId(box).isValid() ? name : blank;
 }
 
 bool allowed() { return Session::instance().rights(RightsSection::Purchase).RPT; }
