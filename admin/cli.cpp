@@ -1,16 +1,21 @@
 #include "admin/cli.h"
 #include "admin/demodata.h"
 #include "admin/setup.h"
+#include "admin/transfer.h"
 #include "common/cafesettings.h"
+#include "common/files.h"
 #include "common/workstation.h"
 #include "db/connection.h"
 #include "db/datasource.h"
+#include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "shell/startofday.h"
 #include "common/report/painter.h"
 #include "common/report/prepare.h"
 #include "reports/layouts.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <cstdio>
 #include <termios.h>
@@ -29,6 +34,15 @@ const char *const kUsage =
     "  start-of-day --data-source SRC [--date YYYY-MM-DD]\n"
     "  render-report LAYOUT --data-source SRC --sql \"SELECT ...\" --pdf FILE [--set Label=Text ...]\n"
     "  set-tax-line --data-source SRC --text TEXT   (the tax registration line of invoices; \"\" for none)\n"
+    "  backup --data-source SRC [--folder DIR]   (default: the backup folder of the data settings,\n"
+    "          else backups/ in the workstation folder)\n"
+    "  restore --from BACKUP --data-source SRC [--replace]\n"
+    "          brings back a backup taken by the program: an embedded one into a SQLite file, a pg_dump\n"
+    "          one into a PostgreSQL database. A database holding data is replaced only with --replace,\n"
+    "          and kept aside under a new name. Close Quillmark on every workstation first.\n"
+    "  copy --from SRC --to DST\n"
+    "          copies the whole café into a new, empty database (SQLite to PostgreSQL and back)\n"
+    "  --version\n"
     "options for every command: --client (sign in with the login of quillmark.ini)\n"
     "passwords may also come from QUILLMARK_USER_PASSWORD and QUILLMARK_ADMIN_PASSWORD\n"
     "SRC: a SQLite file path, a postgresql:// URI, a PostgreSQL host[:port], or nothing for\n"
@@ -45,6 +59,7 @@ struct Options {
     QStringList sets;  // Label=Text
     bool demo = false;
     bool client = false;
+    bool replace = false;
 };
 
 Options parse(const QStringList &args)
@@ -52,7 +67,7 @@ Options parse(const QStringList &args)
     static const QStringList withValue{QStringLiteral("--data-source"), QStringLiteral("--user-password"),
                                        QStringLiteral("--admin-password"), QStringLiteral("--cafe-name"),
                                        QStringLiteral("--date"), QStringLiteral("--sql"), QStringLiteral("--pdf"),
-                                       QStringLiteral("--text")};
+                                       QStringLiteral("--text"), QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--folder")};
     Options o;
     if (args.isEmpty())
         throw Failure{QStringLiteral("no command given (create, demo or info)")};
@@ -63,6 +78,8 @@ Options parse(const QStringList &args)
             o.demo = true;
         else if (a == QLatin1String("--client"))
             o.client = true;
+        else if (a == QLatin1String("--replace"))
+            o.replace = true;
         else if (a == QLatin1String("--set")) {
             if (i + 1 >= args.size() || !args.at(i + 1).contains(QLatin1Char('=')))
                 throw Failure{QStringLiteral("--set needs Label=Text")};
@@ -119,17 +136,41 @@ QString password(const Options &o, const QString &option, const char *variable, 
     return given;
 }
 
-QSqlDatabase open(const Options &o, OpenFor purpose)
+DataSource source(const Options &o, const QString &option = QStringLiteral("--data-source"))
 {
-    const DataSource src = DataSource::parse(o.values.value(QStringLiteral("--data-source")),
-                                             workstation::computerName(), workstation::folder());
-    const LoginMode mode = o.client ? LoginMode::Client : LoginMode::Server;
-    const Credentials login = o.client ? workstation::clientCredentials() : Credentials{};
+    return DataSource::parse(o.values.value(option), workstation::computerName(), workstation::folder());
+}
+
+LoginMode loginMode(const Options &o)
+{
+    return o.client ? LoginMode::Client : LoginMode::Server;
+}
+
+Credentials login(const Options &o)
+{
+    return o.client ? workstation::clientCredentials() : Credentials{};
+}
+
+QSqlDatabase open(const Options &o, OpenFor purpose, const QString &option = QStringLiteral("--data-source"),
+                  const QString &connection = QStringLiteral("admin"))
+{
     // Upgrades and recounts of a large database may run long; waits for other
     // workstations keep the configured limit.
     ConnectionLimits limits = workstation::connectionLimits();
     limits.statementTimeoutMs = 0;
-    return openDatabase(src, mode, login, QStringLiteral("admin"), purpose, limits);
+    return openDatabase(source(o, option), loginMode(o), login(o), connection, purpose, limits);
+}
+
+// A progress line on the terminal for each step of long work.
+Progress progressLines(QTextStream &out)
+{
+    return [&out](const QString &step, int done, int total) {
+        if (total > 0) {
+            const int width = int(QString::number(total).size());
+            out << "[" << QString::number(done).rightJustified(width) << "/" << total << "] ";
+        }
+        out << step << Qt::endl;
+    };
 }
 
 void requireSchema(const QSqlDatabase &db)
@@ -180,16 +221,23 @@ int info(const Options &o, QTextStream &out)
     return 0;
 }
 
-int upgrade(const Options &o, QTextStream &out)
+// The migrations, then the database update and the views the program runs at each start.
+QList<int> upgradeOpen(const QSqlDatabase &db)
 {
-    const QSqlDatabase db = open(o, OpenFor::Use);
-    requireSchema(db);
-    const int from = schema::version(db);
     const QList<int> applied = schema::upgrade(db);
     const QStringList failures = DatabaseUpdate(db);
     SqlViewsUpdate(db);
     if (!failures.isEmpty())
         throw Failure{QStringLiteral("the database update failed: %1").arg(failures.join(QStringLiteral("; ")))};
+    return applied;
+}
+
+int upgrade(const Options &o, QTextStream &out)
+{
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    const int from = schema::version(db);
+    const QList<int> applied = upgradeOpen(db);
     if (applied.isEmpty()) {
         out << "The database is at schema version " << from << "; no migration was needed." << Qt::endl;
     } else {
@@ -274,6 +322,64 @@ int renderReport(const Options &o, QTextStream &out)
     return 0;
 }
 
+int backup(const Options &o, QTextStream &out)
+{
+    const QSqlDatabase db = open(o, OpenFor::Use);
+    requireSchema(db);
+    QString folder = o.values.value(QStringLiteral("--folder"));
+    if (folder.isEmpty()) {
+        folder = CafeSettings(db).backupFolder();
+        if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
+            folder = QDir(workstation::folder()).filePath(QStringLiteral("backups"));
+    }
+    if (!QDir().mkpath(folder))
+        throw Failure{QStringLiteral("the folder %1 cannot be created").arg(folder)};
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString file = QDir(folder).absoluteFilePath(BackupFileName(now.date(), now.time()));
+    out << "Writing the backup..." << Qt::endl;
+    Dialect::of(db).backup(db, file);
+    out << "Backup written to " << file << "." << Qt::endl;
+    return 0;
+}
+
+int restore(const Options &o, QTextStream &out)
+{
+    if (!o.values.contains(QStringLiteral("--from")))
+        throw Failure{QStringLiteral("restore needs --from BACKUP")};
+    admin::RestoreRequest r;
+    r.backupFile = o.values.value(QStringLiteral("--from"));
+    r.target = source(o);
+    r.mode = loginMode(o);
+    r.client = login(o);
+    r.replace = o.replace;
+    const admin::RestoreResult result = admin::RestoreBackup(r, progressLines(out));
+    upgradeOpen(open(o, OpenFor::Use));
+    out << "Restored " << r.backupFile << " into " << r.target.describe() << "." << Qt::endl;
+    if (!result.keptAs.isEmpty())
+        out << "The database that was there is kept as " << result.keptAs << "." << Qt::endl;
+    return 0;
+}
+
+int copy(const Options &o, QTextStream &out)
+{
+    if (!o.values.contains(QStringLiteral("--from")) || !o.values.contains(QStringLiteral("--to")))
+        throw Failure{QStringLiteral("copy needs --from SRC and --to DST")};
+    const DataSource from = source(o, QStringLiteral("--from"));
+    const DataSource to = source(o, QStringLiteral("--to"));
+    if (from.toText() == to.toText())
+        throw Failure{QStringLiteral("--from and --to name the same database")};
+    const QSqlDatabase source = open(o, OpenFor::Use, QStringLiteral("--from"), QStringLiteral("admin"));
+    const QSqlDatabase target = open(o, OpenFor::Create, QStringLiteral("--to"), QStringLiteral("admin_target"));
+    out << "Copying " << from.describe() << " to " << to.describe() << "." << Qt::endl;
+    const admin::TableRows rows = admin::CopyDatabase(source, target, progressLines(out));
+    qint64 total = 0;
+    for (const auto &[table, n] : rows)
+        total += n;
+    out << "Copied " << rows.size() << " tables, " << total << " rows. Point the workstations at " << to.describe()
+        << " (the server name box of the sign-in screen)." << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -282,6 +388,9 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("help"))) {
             out << kUsage;
+            code = 0;
+        } else if (!args.isEmpty() && args.first() == QLatin1String("--version")) {
+            out << "quillmark-admin " << QStringLiteral(QM_VERSION) << Qt::endl;
             code = 0;
         } else {
             const Options o = parse(args);
@@ -299,8 +408,15 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
                 code = setTaxLine(o, out);
             else if (o.command == QLatin1String("render-report"))
                 code = renderReport(o, out);
+            else if (o.command == QLatin1String("backup"))
+                code = backup(o, out);
+            else if (o.command == QLatin1String("restore"))
+                code = restore(o, out);
+            else if (o.command == QLatin1String("copy"))
+                code = copy(o, out);
             else
-                throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade, start-of-day, set-tax-line or render-report)").arg(o.command)};
+                throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade, start-of-day, set-tax-line, "
+                                             "render-report, backup, restore or copy)").arg(o.command)};
         }
     } catch (const Failure &f) {
         err << "quillmark-admin: " << f.message << Qt::endl;
@@ -313,6 +429,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         code = 1;
     }
     closeDatabase(QStringLiteral("admin"));
+    closeDatabase(QStringLiteral("admin_target"));
     return code;
 }
 

@@ -3,12 +3,26 @@
 #include "shell/mainwindow.h"
 #include <QApplication>
 #include <QStyleFactory>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // Answered before any window system is needed, so it works on a terminal without one.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quillmark %s\n", QM_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("usage: quillmark [--version]\n"
+                        "Starts Quillmark. The database, users and backups are looked after with quillmark-admin.\n");
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2").arg(QM_VERSION_MAJOR).arg(QM_VERSION_MINOR));
+    QApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     qm::MessageBoxes messages;
     qm::Messages::install(&messages);

@@ -25,7 +25,7 @@
 #include "db/schema.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
-#include "bench/bulkinsert.h"
+#include "db/bulkinsert.h"
 #include "bench/history.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,7 +34,7 @@
 #include <QTextStream>
 
 using namespace qm;
-using qm::bench::BulkInsert;
+using qm::BulkInsert;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "bench/history.h"
-#include "bench/bulkinsert.h"
+#include "db/bulkinsert.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/stockprocs.h"

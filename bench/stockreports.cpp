@@ -1,4 +1,4 @@
-#include "bench/bulkinsert.h"
+#include "db/bulkinsert.h"
 #include "bench/history.h"
 #include "bench/measure.h"
 #include "common/report/engine.h"

@@ -97,28 +97,65 @@ static QSqlDatabase ready(QSqlDatabase db, const QString &name, const QString &w
 static void createPostgresDatabase(const DataSource &source, LoginMode mode, const Credentials &client,
                                    const QString &connectionName, const QString &where)
 {
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    const QString adminName = connectionName + QStringLiteral("_create");
-    QString problem;
-    {
-        QSqlDatabase admin = ready(addPostgres(source, mode, client, adminName, QStringLiteral("postgres")),
-                                   adminName, where);
-        try {
-            if (scalar(admin, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {source.database})
-                    .toInt() == 0) {
-                if (!plainName.match(source.database).hasMatch())
-                    problem = QStringLiteral("use a database name of letters, digits and underscores");
-                else  // checked above: a name cannot be bound, so only plain names are created
-                    execute(admin, QStringLiteral("CREATE DATABASE \"%1\"").arg(source.database));
-            }
-        } catch (const SqlError &e) {
-            problem = e.message();
-        }
-        admin.close();
+    try {
+        ServerDatabases server(source, mode, client, connectionName + QStringLiteral("_create"));
+        if (!server.exists(source.database))
+            server.create(source.database);
+    } catch (const SqlError &e) {
+        throw SqlError(QStringLiteral("Cannot create %1: %2").arg(where, e.message()));
     }
-    closeDatabase(adminName);
-    if (!problem.isEmpty())
-        throw SqlError(QStringLiteral("Cannot create %1: %2").arg(where, problem));
+}
+
+ServerDatabases::ServerDatabases(const DataSource &source, LoginMode mode, const Credentials &client,
+                                 const QString &connectionName)
+    : m_name(connectionName), m_where(source.describe())
+{
+    closeDatabase(connectionName);
+    {
+        QMutexLocker lock(&limitsGuard);
+        limitsByName().insert(connectionName, ConnectionLimits{10000, 0, 0});
+    }
+    m_db = ready(addPostgres(source, mode, client, connectionName, QStringLiteral("postgres")), connectionName, m_where);
+}
+
+ServerDatabases::~ServerDatabases()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    closeDatabase(m_name);
+}
+
+bool ServerDatabases::isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+QString ServerDatabases::quoted(const QString &name) const
+{
+    if (!isPlainName(name))
+        throw SqlError(QStringLiteral("use a database name of letters, digits and underscores (not \"%1\")").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+bool ServerDatabases::exists(const QString &name) const
+{
+    return scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {name}).toInt() > 0;
+}
+
+void ServerDatabases::create(const QString &name) const
+{
+    execute(m_db, QStringLiteral("CREATE DATABASE %1").arg(quoted(name)));
+}
+
+void ServerDatabases::rename(const QString &from, const QString &to) const
+{
+    execute(m_db, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
+}
+
+void ServerDatabases::drop(const QString &name) const
+{
+    execute(m_db, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(name)));
 }
 
 QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Credentials &client,

@@ -38,6 +38,31 @@ bool reopenDatabase(const QSqlDatabase &db);
 
 void closeDatabase(const QString &connectionName);
 
+// The databases of a PostgreSQL server, reached through its maintenance
+// database "postgres" with the source's login. Names cannot be bound, so only
+// plain ones (letters, digits, underscores) are taken. Throws SqlError.
+class ServerDatabases {
+public:
+    ServerDatabases(const DataSource &source, LoginMode mode, const Credentials &client, const QString &connectionName);
+    ~ServerDatabases();
+    ServerDatabases(const ServerDatabases &) = delete;
+    ServerDatabases &operator=(const ServerDatabases &) = delete;
+
+    bool exists(const QString &name) const;
+    void create(const QString &name) const;
+    // Fails while any connection is open on the database.
+    void rename(const QString &from, const QString &to) const;
+    void drop(const QString &name) const;
+
+    static bool isPlainName(const QString &name);
+
+private:
+    QString quoted(const QString &name) const;
+    QString m_name;
+    QString m_where;
+    QSqlDatabase m_db;
+};
+
 // The operating-system user's name (the login of server mode).
 QString systemUserName();
 

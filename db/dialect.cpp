@@ -1,4 +1,5 @@
 #include "db/dialect.h"
+#include <functional>
 #include "db/query.h"
 #include <QDate>
 #include <QDateTime>
@@ -214,6 +215,15 @@ bool Dialect::tableExists(const QSqlDatabase &db, const QString &name) const
                                      "AND table_type = 'BASE TABLE' AND table_name = lower(?)"), {name}).toInt() > 0;
 }
 
+bool Dialect::holdsTables(const QSqlDatabase &db) const
+{
+    if (m_embedded)
+        return scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
+                   .toInt() > 0;
+    return scalar(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                     "AND table_type = 'BASE TABLE'")).toInt() > 0;
+}
+
 bool Dialect::viewExists(const QSqlDatabase &db, const QString &name) const
 {
     if (m_embedded)
@@ -265,6 +275,44 @@ bool Dialect::columnExists(const QSqlDatabase &db, const QString &table, const Q
     return columnNames(db, table).contains(column, Qt::CaseInsensitive);
 }
 
+namespace {
+// Runs one of PostgreSQL's programs (pg_dump, pg_restore) against the
+// connection's database with its login; the password goes by the
+// environment, never on the command line. Throws FileError.
+void runPgTool(const QSqlDatabase &db, const QString &program, QStringList args, const std::function<void()> &onFailure,
+               const QString &what, const QString &lastArgument = {})
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!db.password().isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), db.password());
+    tool.setProcessEnvironment(env);
+    if (!db.hostName().isEmpty())
+        args << QStringLiteral("-h") << db.hostName();
+    if (db.port() > 0)
+        args << QStringLiteral("-p") << QString::number(db.port());
+    if (!db.userName().isEmpty())
+        args << QStringLiteral("-U") << db.userName();
+    args << QStringLiteral("-w") << QStringLiteral("-d") << db.databaseName();
+    if (!lastArgument.isEmpty())
+        args << lastArgument;
+    tool.start(program, args);
+    if (!tool.waitForStarted()) {
+        if (onFailure)
+            onFailure();
+        throw FileError(QStringLiteral("PostgreSQL's %1 program %2 could not be started on this workstation (is the "
+                                       "postgresql-client package installed?): %3").arg(what, program, tool.errorString()));
+    }
+    tool.waitForFinished(-1);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        if (onFailure)
+            onFailure();
+        const QString err = QString::fromLocal8Bit(tool.readAllStandardError()).trimmed();
+        throw FileError(QStringLiteral("The %1 failed: %2").arg(what, err.isEmpty() ? program + QStringLiteral(" failed") : err));
+    }
+}
+} // namespace
+
 void Dialect::backup(const QSqlDatabase &db, const QString &file) const
 {
     if (QFile::exists(file))
@@ -286,31 +334,19 @@ void Dialect::backup(const QSqlDatabase &db, const QString &file) const
         }
         return;
     }
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password()); // kept off the command line
-    dump.setProcessEnvironment(env);
-    QStringList args{QStringLiteral("-Fc"), QStringLiteral("-f"), file};
-    if (!db.hostName().isEmpty())
-        args << QStringLiteral("-h") << db.hostName();
-    if (db.port() > 0)
-        args << QStringLiteral("-p") << QString::number(db.port());
-    if (!db.userName().isEmpty())
-        args << QStringLiteral("-U") << db.userName();
-    args << QStringLiteral("-w") << QStringLiteral("-d") << db.databaseName();
-    dump.start(QStringLiteral("pg_dump"), args);
-    if (!dump.waitForStarted()) {
-        QFile::remove(file);
-        throw FileError(QStringLiteral("PostgreSQL's backup program pg_dump could not be started on this workstation (is the "
-                                       "postgresql-client package installed?): %1").arg(dump.errorString()));
-    }
-    dump.waitForFinished(-1);
-    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        QFile::remove(file);
-        QString err = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        throw FileError(QStringLiteral("The backup failed: %1").arg(err.isEmpty() ? QStringLiteral("pg_dump failed") : err));
-    }
+    runPgTool(db, QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), file}, [&] { QFile::remove(file); },
+              QStringLiteral("backup"));
+}
+
+void Dialect::restoreDump(const QSqlDatabase &db, const QString &file) const
+{
+    if (m_embedded)
+        throw FileError(QStringLiteral("A pg_dump backup restores into a PostgreSQL database only."));
+    // All or nothing: the first error stops it and undoes what it did.
+    runPgTool(db, QStringLiteral("pg_restore"),
+              {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
+               QStringLiteral("--single-transaction")},
+              {}, QStringLiteral("restore"), file);
 }
 
 } // namespace qm

@@ -91,6 +91,12 @@ public:
     // Writes a full copy of the database to `file`. Throws FileError (or
     // SqlError when the database refuses).
     void backup(const QSqlDatabase &db, const QString &file) const;
+    // Loads a backup written by backup() into the connected (empty)
+    // PostgreSQL database, all or nothing. The embedded database is restored
+    // by putting its file back instead. Throws FileError.
+    void restoreDump(const QSqlDatabase &db, const QString &file) const;
+    // Whether the database holds any table at all (ours or not).
+    bool holdsTables(const QSqlDatabase &db) const;
 
 private:
     explicit Dialect(bool embedded) : m_embedded(embedded) {}

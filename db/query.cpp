@@ -162,7 +162,7 @@ void Query::ensureOpen()
     if (Transaction::active(m_db) || !reopenDatabase(m_db))
         throw SqlError(lostMessage(), m_sql, {}, m_caller, SqlErrorKind::Lost);
     m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
+    m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
 }
 
 Query &Query::exec(const QString &sql, const QVariantList &binds)
@@ -177,7 +177,7 @@ Query &Query::exec(const QString &sql, const QVariantList &binds)
         if (!Transaction::active(m_db) && isRead(sql)
             && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && reopenDatabase(m_db)) {
             m_query = QSqlQuery(m_db);
-            m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
+            m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
             if (m_query.exec(sql))
                 return *this;
         }
@@ -196,7 +196,7 @@ Query &Query::prepare(const QString &sql)
     if (!Transaction::active(m_db) && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost
         && reopenDatabase(m_db)) {
         m_query = QSqlQuery(m_db);
-        m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
+        m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
         if (m_query.prepare(sql))
             return *this;
     }
@@ -227,7 +227,7 @@ Query &Query::run(const QVariantList &binds)
     if (!Transaction::active(m_db) && isRead(m_sql)
         && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && reopenDatabase(m_db)) {
         m_query = QSqlQuery(m_db);
-        m_query.setForwardOnly(Dialect::of(m_db).forwardOnlyCursors());
+        m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
         if (m_query.prepare(m_sql) && bindAndRun(binds))
             return *this;
     }

@@ -28,6 +28,15 @@ public:
     Query &prepare(const QString &sql);
     Query &run(const QVariantList &binds);
 
+    // Reads the rows as they come instead of whole, for a result too large to
+    // hold at once; nothing else may run on the connection until it is read.
+    Query &streamed()
+    {
+        m_streamed = true;
+        m_query.setForwardOnly(true);
+        return *this;
+    }
+
     bool next() { return m_query.next(); }
     QVariant value(int column) const { return m_query.value(column); }
     QVariant value(const QString &field) const { return m_query.value(field); }
@@ -44,6 +53,7 @@ private:
     QSqlQuery m_query;
     QString m_caller;
     QString m_sql;
+    bool m_streamed = false;
 };
 
 // Runs a statement that returns no rows; gives the number of rows it changed.

@@ -392,6 +392,16 @@ QStringList tableNames()
     return names;
 }
 
+QList<QPair<QString, QString>> identityColumns()
+{
+    QList<QPair<QString, QString>> columns;
+    for (const Table &t : kTables)
+        for (const QString &column : QString::fromLatin1(t.body).split(QLatin1Char(',')))
+            if (column.contains(QLatin1String("%IDENTITY%")))
+                columns.append({QString::fromLatin1(t.name), column.trimmed().section(QLatin1Char(' '), 0, 0)});
+    return columns;
+}
+
 QStringList viewNames()
 {
     QStringList names;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QPair>
 #include <QStringList>
 
 namespace qm::schema {
@@ -11,6 +12,8 @@ inline constexpr int CurrentVersion = 3;
 // Tables and views of the business schema, in creation order.
 QStringList tableNames();
 QStringList viewNames();
+// The columns numbered by the database itself, as {table, column}.
+QList<QPair<QString, QString>> identityColumns();
 
 // True when the database already holds a Quillmark schema.
 bool exists(const QSqlDatabase &db);

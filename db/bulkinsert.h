@@ -2,9 +2,11 @@
 #include "db/query.h"
 #include <QStringList>
 
-namespace qm::bench {
+namespace qm {
 
-// Inserts rows in batches of multi-row VALUES statements.
+// Inserts rows in batches of multi-row VALUES statements (loads of many rows:
+// copies between databases, benchmark history). The rows of one batch go in one
+// statement, so a batch is all or nothing.
 class BulkInsert {
 public:
     BulkInsert(const QSqlDatabase &db, QString head, int columns, int perStatement = 200)
@@ -45,4 +47,4 @@ private:
     QVariantList m_pending;
 };
 
-} // namespace qm::bench
+} // namespace qm

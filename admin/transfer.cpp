@@ -1,0 +1,345 @@
+#include "admin/transfer.h"
+#include "db/bulkinsert.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "db/transaction.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace qm::admin {
+
+namespace {
+
+const QString kCheckConnection = QStringLiteral("restore_check");
+const QString kTargetConnection = QStringLiteral("restore_target");
+const QString kServerConnection = QStringLiteral("restore_server");
+
+// Closes a connection opened for one step when the step ends, however it ends.
+struct Opened {
+    QString name;
+    QSqlDatabase db;
+    Opened(const DataSource &source, const RestoreRequest &r, const QString &connection, OpenFor purpose = OpenFor::Use)
+        : name(connection)
+    {
+        // A restore and its upgrade may run long; waits for others stay limited.
+        db = openDatabase(source, r.mode, r.client, name, purpose, ConnectionLimits{10000, 0, 0});
+    }
+    ~Opened()
+    {
+        db.close();
+        db = QSqlDatabase();
+        closeDatabase(name);
+    }
+};
+
+// "the SQLite database ..." at the start of a sentence.
+QString sentence(const QString &text)
+{
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+QString stamp(const QDateTime &now)
+{
+    return now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+}
+
+// The SQLite side files that belong to a database file while it is in use.
+const QStringList kSideFiles{QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+bool moveWithSideFiles(const QString &from, const QString &to)
+{
+    if (!QFile::rename(from, to))
+        return false;
+    for (const QString &side : kSideFiles)
+        if (QFile::exists(from + side))
+            QFile::rename(from + side, to + side);
+    return true;
+}
+
+void removeWithSideFiles(const QString &file)
+{
+    QFile::remove(file);
+    for (const QString &side : kSideFiles)
+        QFile::remove(file + side);
+}
+
+RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
+{
+    const QString target = QFileInfo(r.target.sqlitePath).absoluteFilePath();
+    const QFileInfo targetInfo(target);
+    if (!QDir().mkpath(targetInfo.absolutePath()))
+        throw FileError(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(targetInfo.absolutePath())));
+
+    // A database holding data stays unless it is to be replaced.
+    reportStep(progress, QStringLiteral("Checking the database"), 0, 4);
+    bool holdsData = false;
+    if (QFile::exists(target)) {
+        Opened present(r.target, r, kTargetConnection);
+        holdsData = Dialect::of(present.db).holdsTables(present.db);
+        // Everything written so far goes into the file itself, so the file
+        // alone is the whole database once it is moved.
+        execute(present.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    if (holdsData && !r.replace)
+        throw FileError(QStringLiteral("%1 already holds data; nothing was restored. Give --replace to restore over it "
+                                       "(it is kept aside under a new name).").arg(sentence(r.target.describe())));
+
+    // The backup itself is never opened (opening would change it): a copy is
+    // checked, and that copy becomes the database.
+    reportStep(progress, QStringLiteral("Checking the backup"), 1, 4);
+    const QString incoming = target + QStringLiteral(".restoring");
+    removeWithSideFiles(incoming);
+    if (!QFile::copy(r.backupFile, incoming))
+        throw FileError(QStringLiteral("The backup %1 cannot be copied next to %2.")
+                            .arg(QDir::toNativeSeparators(r.backupFile), QDir::toNativeSeparators(target)));
+    QFile::setPermissions(incoming, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    try {
+        DataSource copy = r.target;
+        copy.kind = DataSource::Kind::SqliteFile;
+        copy.sqlitePath = incoming;
+        Opened check(copy, r, kCheckConnection);
+        if (!schema::exists(check.db))
+            throw FileError(QStringLiteral("The file %1 is not a Quillmark backup; nothing was restored.")
+                                .arg(QDir::toNativeSeparators(r.backupFile)));
+        execute(check.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (...) {
+        removeWithSideFiles(incoming);
+        throw;
+    }
+
+    reportStep(progress, QStringLiteral("Putting the backup in place"), 2, 4);
+    RestoreResult result;
+    if (holdsData) {
+        const QString kept = QDir(targetInfo.absolutePath())
+                                 .filePath(QStringLiteral("%1.replaced_%2.%3")
+                                               .arg(targetInfo.completeBaseName(), stamp(r.now), targetInfo.suffix()));
+        if (QFile::exists(kept) || !moveWithSideFiles(target, kept)) {
+            removeWithSideFiles(incoming);
+            throw FileError(QStringLiteral("%1 cannot be moved aside to %2; nothing was restored.")
+                                .arg(sentence(r.target.describe()), QDir::toNativeSeparators(kept)));
+        }
+        result.keptAs = kept;
+    } else {
+        removeWithSideFiles(target);  // an empty file, or none
+    }
+    if (!QFile::rename(incoming, target)) {
+        if (!result.keptAs.isEmpty())
+            moveWithSideFiles(result.keptAs, target);
+        removeWithSideFiles(incoming);
+        throw FileError(QStringLiteral("The restored database cannot be put in place at %1; nothing was restored.")
+                            .arg(QDir::toNativeSeparators(target)));
+    }
+
+    reportStep(progress, QStringLiteral("Upgrading the restored database"), 3, 4);
+    try {
+        Opened restored(r.target, r, kTargetConnection);
+        schema::upgrade(restored.db);
+    } catch (...) {
+        // Put back what was there.
+        removeWithSideFiles(target);
+        if (!result.keptAs.isEmpty())
+            moveWithSideFiles(result.keptAs, target);
+        throw;
+    }
+    reportStep(progress, QStringLiteral("Restored"), 4, 4);
+    return result;
+}
+
+RestoreResult restorePostgres(const RestoreRequest &r, const Progress &progress)
+{
+    const QString name = r.target.database;
+    if (!ServerDatabases::isPlainName(name))
+        throw SqlError(QStringLiteral("Use a database name of letters, digits and underscores (not \"%1\").").arg(name));
+
+    reportStep(progress, QStringLiteral("Checking the database"), 0, 4);
+    RestoreResult result;
+    bool created = false;
+    {
+        ServerDatabases server(r.target, r.mode, r.client, kServerConnection);
+        if (server.exists(name)) {
+            bool holdsData = false;
+            {
+                Opened present(r.target, r, kTargetConnection);
+                holdsData = Dialect::of(present.db).holdsTables(present.db);
+            }
+            if (holdsData && !r.replace)
+                throw SqlError(QStringLiteral("%1 already holds data; nothing was restored. Give --replace to restore "
+                                              "over it (it is kept aside under a new name).").arg(sentence(r.target.describe())));
+            if (holdsData) {
+                const QString kept = name.left(63 - 25) + QStringLiteral("_replaced_") + stamp(r.now);
+                if (server.exists(kept))
+                    throw SqlError(QStringLiteral("A database named %1 is already there; nothing was restored.").arg(kept));
+                try {
+                    server.rename(name, kept);
+                } catch (const SqlError &e) {
+                    throw SqlError(QStringLiteral("%1 cannot be moved aside while it is in use: close Quillmark on every "
+                                                  "workstation that uses it and try again (%2).")
+                                       .arg(sentence(r.target.describe()), e.message()));
+                }
+                result.keptAs = kept;
+                reportStep(progress, QStringLiteral("The database that was there is now %1").arg(kept), 1, 4);
+                server.create(name);
+                created = true;
+            }
+        } else {
+            server.create(name);
+            created = true;
+        }
+    }
+
+    reportStep(progress, QStringLiteral("Restoring the backup"), 2, 4);
+    try {
+        Opened target(r.target, r, kTargetConnection);
+        Dialect::of(target.db).restoreDump(target.db, r.backupFile);
+        if (!schema::exists(target.db))
+            throw FileError(QStringLiteral("The file %1 is not a Quillmark backup; nothing was restored.")
+                                .arg(QDir::toNativeSeparators(r.backupFile)));
+        reportStep(progress, QStringLiteral("Upgrading the restored database"), 3, 4);
+        schema::upgrade(target.db);
+    } catch (...) {
+        // Put back what was there.
+        ServerDatabases server(r.target, r.mode, r.client, kServerConnection);
+        if (created)
+            server.drop(name);
+        if (!result.keptAs.isEmpty())
+            server.rename(result.keptAs, name);
+        throw;
+    }
+    reportStep(progress, QStringLiteral("Restored"), 4, 4);
+    return result;
+}
+
+QString joinedColumns(const QStringList &columns)
+{
+    // The category id is written quoted (see Dialect); the rest are plain names.
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << (c.compare(QLatin1String("CTID"), Qt::CaseInsensitive) == 0 ? QStringLiteral("\"CTID\"") : c);
+    return quoted.join(QStringLiteral(", "));
+}
+
+qint64 rowCount(const QSqlDatabase &db, const QString &table)
+{
+    return scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+}
+
+} // namespace
+
+BackupKind KindOfBackup(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return BackupKind::Unknown;
+    const QByteArray head = f.read(16);
+    if (head == QByteArray("SQLite format 3\0", 16))
+        return BackupKind::Embedded;
+    if (head.startsWith("PGDMP"))
+        return BackupKind::PostgresDump;
+    return BackupKind::Unknown;
+}
+
+RestoreResult RestoreBackup(const RestoreRequest &request, const Progress &progress)
+{
+    if (!QFileInfo(request.backupFile).isFile())
+        throw FileError(QStringLiteral("The backup %1 is not there.").arg(QDir::toNativeSeparators(request.backupFile)));
+    const BackupKind kind = KindOfBackup(request.backupFile);
+    if (kind == BackupKind::Unknown)
+        throw FileError(QStringLiteral("The file %1 is not a Quillmark backup (neither an embedded database nor a pg_dump "
+                                       "file); nothing was restored.").arg(QDir::toNativeSeparators(request.backupFile)));
+    if (request.target.isSqlite() && kind != BackupKind::Embedded)
+        throw FileError(QStringLiteral("%1 is a PostgreSQL backup: restore it into a PostgreSQL database (then "
+                                       "quillmark-admin copy moves it to an embedded one).")
+                            .arg(QDir::toNativeSeparators(request.backupFile)));
+    if (!request.target.isSqlite() && kind != BackupKind::PostgresDump)
+        throw FileError(QStringLiteral("%1 is a backup of an embedded database: restore it into a SQLite file (then "
+                                       "quillmark-admin copy moves it to PostgreSQL).")
+                            .arg(QDir::toNativeSeparators(request.backupFile)));
+    return request.target.isSqlite() ? restoreEmbedded(request, progress) : restorePostgres(request, progress);
+}
+
+TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const Progress &progress)
+{
+    if (!schema::exists(from))
+        throw SqlError(QStringLiteral("The source holds no Quillmark database; nothing was copied."));
+    const int version = schema::version(from);
+    if (version != schema::CurrentVersion)
+        throw SqlError(QStringLiteral("The source is at schema version %1, this program at %2: upgrade the source first "
+                                      "(quillmark-admin upgrade); nothing was copied.")
+                           .arg(version)
+                           .arg(schema::CurrentVersion));
+    const QStringList tables = schema::tableNames();
+    const Dialect &target = Dialect::of(to);
+    if (schema::exists(to)) {
+        for (const QString &table : tables) {
+            if (!target.tableExists(to, table))
+                continue;
+            const qint64 n = rowCount(to, table);
+            if (n > 0)
+                throw SqlError(QStringLiteral("The target already holds data (%1 rows in %2); nothing was copied. Copy "
+                                              "into a new, empty database.").arg(n).arg(table));
+        }
+        schema::upgrade(to);
+    } else {
+        if (target.holdsTables(to))
+            throw SqlError(QStringLiteral("The target holds tables of another program; nothing was copied. Copy into a "
+                                          "new, empty database."));
+        reportStep(progress, QStringLiteral("Creating the tables"), 0, int(tables.size()));
+        schema::create(to);
+    }
+
+    QHash<QString, QString> identity;
+    for (const auto &[table, column] : schema::identityColumns())
+        identity.insert(table, column);
+
+    TableRows copied;
+    int done = 0;
+    for (const QString &table : tables) {
+        const QStringList columns = Dialect::of(from).columnNames(from, table);
+        const QStringList present = target.columnNames(to, table);
+        for (const QString &c : columns)
+            if (!present.contains(c, Qt::CaseInsensitive))
+                throw SqlError(QStringLiteral("The target's table %1 has no column %2; nothing more was copied.").arg(table, c));
+        const QString list = joinedColumns(columns);
+        const int n = int(columns.size());
+        qint64 rows = 0;
+        {
+            Transaction tx(to);
+            // Rows per statement kept well under SQLite's limit of bound values.
+            BulkInsert insert(to, QStringLiteral("INSERT INTO %1 (%2)").arg(table, list), n, qBound(1, 30000 / n, 200));
+            Query read(from);
+            read.streamed().exec(QStringLiteral("SELECT %1 FROM %2").arg(list, table));
+            QVariantList row;
+            row.reserve(n);
+            while (read.next()) {
+                row.clear();
+                for (int c = 0; c < n; ++c)
+                    row << read.value(c);
+                insert.add(row);
+                ++rows;
+            }
+            insert.finish();
+            if (identity.contains(table))
+                target.reseedIdentity(to, table, identity.value(table));
+            tx.commit();
+        }
+        copied.append({table, rows});
+        ++done;
+        const QString step = rows == 1 ? QStringLiteral("%1: 1 row").arg(table)
+                                       : QStringLiteral("%1: %2 rows").arg(table, QLocale().toString(rows));
+        reportStep(progress, step, done, int(tables.size()));
+    }
+
+    reportStep(progress, QStringLiteral("Checking the copy"), done, int(tables.size()));
+    for (const auto &[table, rows] : copied) {
+        const qint64 there = rowCount(to, table);
+        if (there != rows)
+            throw SqlError(QStringLiteral("The copy of %1 holds %2 rows instead of %3.").arg(table).arg(there).arg(rows));
+    }
+    target.refreshStatistics(to);
+    return copied;
+}
+
+} // namespace qm::admin

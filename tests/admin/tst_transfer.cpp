@@ -1,0 +1,331 @@
+#include "admin/database.h"
+#include "admin/demodata.h"
+#include "admin/setup.h"
+#include "common/cafesettings.h"
+#include "common/signin.h"
+#include "db/connection.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "sales/invoice.h"
+#include "support/testdb.h"
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qm;
+
+namespace {
+
+struct Run {
+    int code;
+    QString out, err;
+};
+
+Run adminTool(const QStringList &args)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QM_ADMIN_BINARY), args);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// One value as text that reads the same from either database: numbers by
+// value, dates and times as ISO text, bytes in hex.
+QString canonical(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Short:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return QStringLiteral("x") + QString::fromLatin1(v.toByteArray().toHex());
+    default:
+        return v.toString();
+    }
+}
+
+// Every row of every table, each table's rows sorted, keyed by table.
+QMap<QString, QStringList> everyRow(const QSqlDatabase &db)
+{
+    QMap<QString, QStringList> all;
+    for (const QString &table : schema::tableNames()) {
+        QStringList columns;
+        for (const QString &c : Dialect::of(db).columnNames(db, table))
+            columns << (c.compare(QLatin1String("CTID"), Qt::CaseInsensitive) == 0 ? QStringLiteral("\"CTID\"") : c.toLower());
+        columns.sort();
+        Query q(db);
+        q.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table));
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < columns.size(); ++c)
+                cells << canonical(q.value(c));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        all.insert(table, rows);
+    }
+    return all;
+}
+
+// The first table whose rows differ, with the first differing row.
+QString difference(const QMap<QString, QStringList> &a, const QMap<QString, QStringList> &b)
+{
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        const QStringList other = b.value(it.key());
+        if (it.value() == other)
+            continue;
+        for (int i = 0; i < qMax(it.value().size(), other.size()); ++i)
+            if (it.value().value(i) != other.value(i))
+                return QStringLiteral("%1 (%2 / %3 rows): %4  <>  %5")
+                    .arg(it.key())
+                    .arg(it.value().size())
+                    .arg(other.size())
+                    .arg(it.value().value(i), other.value(i));
+    }
+    return {};
+}
+
+qint64 sell(const QSqlDatabase &db, const QDate &day, int n, bool receive)
+{
+    static const char *items[][3] = {{"201", "Classic Burger", "11.50"}, {"101", "Tomato Soup", "4.50"},
+                                     {"301", "Chocolate Cake", "5.00"}};
+    const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db, 1), 1};
+    const int lines = 1 + n % 3;
+    for (int l = 0; l < lines; ++l) {
+        const auto *item = items[(n + l) % 3];
+        sales::AddLine(db, e, sales::Line{l + 1, QString::fromLatin1(item[0]), QString::fromLatin1(item[1]), 1.25,
+                                          QString::fromLatin1(item[2]).toDouble(), double(1 + (n + l) % 2)});
+    }
+    sales::Header h;
+    h.date = h.today = day;
+    h.time = QTime(9 + n % 12, 15);
+    h.orderType = QStringLiteral("2");
+    h.table = QStringLiteral("0");
+    h.waiter = QStringLiteral("1");
+    h.qtNumbers = {QStringLiteral("K%1-%2").arg(day.toString(QStringLiteral("MMdd"))).arg(n)};
+    h.shift = 1;
+    h.user = 1;
+    h.totals.items = lines;
+    h.totals.total = h.totals.net = h.totals.due = 10 + n;
+    const sales::SaveResult sold = sales::SaveInvoice(db, h, e);
+    if (sold.refusal.refused())
+        throw SqlError(sold.refusal.message);
+    if (receive && sales::ReceiveInvoice(db, sold.invNo, 10 + n).refused())
+        throw SqlError(QStringLiteral("not received"));
+    return sold.invNo;
+}
+
+// The demo café with a week of sales and a little of everything else: a
+// logo, a bank with entries, expenses, ledger lines, an audit line, and
+// figures that are not round.
+void fillCafe(const QSqlDatabase &db)
+{
+    setup::CreateOptions o;
+    o.userPassword = QStringLiteral("user-pw");
+    o.adminPassword = QStringLiteral("admin-pw");
+    setup::createDatabase(db, o);
+    demo::fill(db);
+    const QDate start = QDate::currentDate().addDays(-7);
+    for (int d = 0; d < 7; ++d)
+        for (int n = 0; n < 6; ++n)
+            sell(db, start.addDays(d), d * 6 + n, !(d == 6 && n == 5));
+    QByteArray logo("\x89PNG\r\n\x1a\n", 8);
+    logo.append('\0').append("logo bytes", 10);
+    execute(db, QStringLiteral("UPDATE Info SET Picture = ?, FileLength = ? WHERE NBR = 1"), {logo, QString::number(logo.size())});
+    execute(db, QStringLiteral("UPDATE Stock SET Cost = ? WHERE SNO = 1"), {1.0 / 3.0});
+    execute(db, QStringLiteral("INSERT INTO Bank (BSNO, Name, AccNo, AcTitle, Contact) VALUES (1, ?, ?, ?, ?)"),
+            {QStringLiteral("City Bank"), QStringLiteral("00-1234"), QStringLiteral("Cafe"), QString()});
+    for (int i = 1; i <= 3; ++i)
+        execute(db, QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) "
+                                   "VALUES (?, 1, ?, ?, ?, 0, ?, 1)"),
+                {i, start.addDays(i), QStringLiteral("Deposit %1").arg(i), 1000.25 * i, 1000.25 * i * (i + 1) / 2});
+    execute(db, QStringLiteral("INSERT INTO ExpHead (EHead, HName) VALUES (10, ?)"), {QStringLiteral("Rent")});
+    execute(db, QStringLiteral("INSERT INTO Exp (SNO, Dat, EHead, HName, Details, Amount, USR) VALUES (1, ?, 10, ?, ?, ?, 1)"),
+            {start, QStringLiteral("Rent"), QStringLiteral("December\tfirst half"), 45000.5});
+    execute(db, QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, Balance, USR) "
+                               "VALUES (1, 1, ?, 7, ?, 0, 0, 2500, -2500, 1)"),
+            {start, QStringLiteral("Payment")});
+    execute(db, QStringLiteral("INSERT INTO AuditLog (Dat, At, Action, InvNo, Details, Amount, UID, CompN, Reason) "
+                               "VALUES (?, ?, ?, 3, ?, 1002, 1, ?, ?)"),
+            {start, QStringLiteral("10:00:00"), QStringLiteral("Cancelled"), QStringLiteral("Invoice 3"),
+             QStringLiteral("till-1"), QStringLiteral("Käse vergessen")});
+}
+
+} // namespace
+
+// Bringing a backup back, and moving a café between the embedded database and
+// a PostgreSQL server, with the admin tool as a café runs it.
+class TestTransfer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QM_REQUIRE_BACKEND();
+        useTemporaryWorkstation();
+    }
+
+    // A backup taken by the program comes back whole; a database holding data
+    // is kept unless --replace, and then kept aside, not lost.
+    void restoreRoundTrip()
+    {
+        TestDb t;
+        QM_CHECK(fillCafe(t.db()));
+        QTemporaryDir backups;
+        CafeSettings(t.db()).setBackupFolder(backups.path() + QLatin1Char('/'));
+        const auto atBackup = everyRow(t.db());
+        const admin::BackupResult backup = admin::TakeBackup(t.db(), QDateTime::currentDateTime());
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+
+        // A sale after the backup: in the database that is replaced.
+        QM_CHECK(sell(t.db(), QDate::currentDate(), 99, true));
+        const auto later = everyRow(t.db());
+        QVERIFY(later != atBackup);
+        QSqlDatabase(t.db()).close();
+
+        Run r = adminTool({"restore", "--from", backup.file, "--data-source", t.sourceText()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("already holds data; nothing was restored. Give --replace")), qPrintable(r.err));
+        QVERIFY(difference(everyRow(t.db()), later).isEmpty());
+        QSqlDatabase(t.db()).close();
+
+        r = adminTool({"restore", "--from", backup.file, "--data-source", t.sourceText(), "--replace"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QLatin1String("[4/4] Restored")), qPrintable(r.out));
+        const QString restoredDiff = difference(everyRow(t.db()), atBackup);
+        QVERIFY2(restoredDiff.isEmpty(), qPrintable(restoredDiff));
+        QCOMPARE(schema::version(t.db()), schema::CurrentVersion);
+
+        // The replaced database, with the later sale, is kept under the name given.
+        const QRegularExpressionMatch kept =
+            QRegularExpression(QStringLiteral("kept as (.+)\\.\\n")).match(r.out);
+        QVERIFY2(kept.hasMatch(), qPrintable(r.out));
+        DataSource aside = t.source();
+        if (TestDb::isPostgres())
+            aside.database = kept.captured(1);
+        else
+            aside.sqlitePath = kept.captured(1);
+        {
+            const QSqlDatabase keptDb = openDatabase(aside, LoginMode::Server, {}, QStringLiteral("kept"));
+            QVERIFY(difference(everyRow(keptDb), later).isEmpty());
+        }
+        closeDatabase(QStringLiteral("kept"));
+        if (TestDb::isPostgres()) {
+            ServerDatabases server(TestDb::server(), LoginMode::Server, {}, QStringLiteral("cleanup"));
+            server.drop(aside.database);
+        }
+    }
+
+    void restoreRefusesWrongFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a backup") << QByteArray("Menu;Price\nTea;250\n") << QStringLiteral("is not a Quillmark backup");
+        QTest::newRow("the other kind")
+            << (TestDb::isPostgres() ? QByteArray("SQLite format 3\0 and more", 25) : QByteArray("PGDMP\x01\x0e\x00"))
+            << (TestDb::isPostgres() ? QStringLiteral("is a backup of an embedded database")
+                                     : QStringLiteral("is a PostgreSQL backup"));
+    }
+    void restoreRefusesWrongFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        TestDb t;
+        QM_CHECK(t.createQuillmark(true));
+        const auto before = everyRow(t.db());
+        QSqlDatabase(t.db()).close();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("backup.bak"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const Run r = adminTool({"restore", "--from", file, "--data-source", t.sourceText(), "--replace"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(difference(everyRow(t.db()), before).isEmpty());
+    }
+
+    // The café moves to a server and back: every row of every table equal,
+    // invoice numbers going on after the copied ones, and a till signing in.
+    void copyToServerAndBack()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("copies to and from the PostgreSQL server of the _pg suite");
+        QTemporaryDir dir;
+        DataSource embedded;
+        embedded.kind = DataSource::Kind::SqliteFile;
+        embedded.sqlitePath = dir.filePath(QStringLiteral("cafe.sqlite"));
+        QMap<QString, QStringList> original;
+        {
+            const QSqlDatabase db = openDatabase(embedded, LoginMode::Server, {}, QStringLiteral("embedded"), OpenFor::Create);
+            QM_CHECK(fillCafe(db));
+            original = everyRow(db);
+        }
+        closeDatabase(QStringLiteral("embedded"));
+        QVERIFY(original.value(QStringLiteral("InvM")).size() == 42);
+
+        TestDb server;
+        QSqlDatabase(server.db()).close();
+        Run r = adminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // A progress line per table, in order.
+        const QStringList tables = schema::tableNames();
+        for (int i = 0; i < tables.size(); ++i) {
+            const QString line = QStringLiteral("[%1/%2] %3: ").arg(i + 1, 2).arg(tables.size()).arg(tables.at(i));
+            QVERIFY2(r.out.contains(line), qPrintable(line));
+        }
+        QVERIFY2(r.out.contains(QLatin1String("] InvM: 42 rows\n")), qPrintable(r.out));
+        QString diff = difference(original, everyRow(server.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        // Nothing goes into a database that holds data.
+        r = adminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("already holds data")), qPrintable(r.err));
+
+        const QString back = dir.filePath(QStringLiteral("back.sqlite"));
+        r = adminTool({"copy", "--from", server.sourceText(), "--to", back});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        {
+            DataSource again = embedded;
+            again.sqlitePath = back;
+            const QSqlDatabase db = openDatabase(again, LoginMode::Server, {}, QStringLiteral("back"));
+            diff = difference(original, everyRow(db));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            const qint64 last = scalar(db, QStringLiteral("SELECT MAX(InvNo) FROM InvM")).toLongLong();
+            QCOMPARE(sell(db, QDate::currentDate(), 1, true), last + 1);
+        }
+        closeDatabase(QStringLiteral("back"));
+
+        // On the server: the next invoice follows the copied ones, the copied
+        // audit line stays as it was, and a second till signs in.
+        const qint64 last = scalar(server.db(), QStringLiteral("SELECT MAX(InvNo) FROM InvM")).toLongLong();
+        QCOMPARE(sell(server.db(), QDate::currentDate(), 2, true), last + 1);
+        QVERIFY_THROWS_EXCEPTION(SqlError, execute(server.db(), QStringLiteral("DELETE FROM AuditLog")));
+        Session till;
+        till.connectionName = QStringLiteral("second_till");
+        QM_CHECK(ConnectStep(till, server.sourceText(), QStringLiteral("Admin"), true));
+        QVERIFY(CheckCredentials(till.Conn(), till, QStringLiteral("Admin"), QStringLiteral("user-pw")));
+        QCOMPARE(till.CurrentUserID, 1);
+        closeDatabase(till.connectionName);
+    }
+};
+
+QTEST_MAIN(TestTransfer)
+#include "tst_transfer.moc"
