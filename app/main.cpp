@@ -2,6 +2,7 @@
 #include "common/messagebox.h"
 #include "shell/mainwindow.h"
 #include <QApplication>
+#include <QIcon>
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    QIcon icon;
+    for (const char *size : {"32x32", "64x64", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/quillmark.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
     qm::MessageBoxes messages;
     qm::Messages::install(&messages);
 
