@@ -110,8 +110,8 @@ void ClearDatabaseDialog::clearSelected()
         return;
     ClearResult r;
     {
-        BusyPointer busy;
-        if (!Guarded([&] { r = ClearDatabase(conn(), request, QDateTime::currentDateTime()); }))
+        WorkProgress progress(this, tr("data"));
+        if (!Guarded([&] { r = ClearDatabase(conn(), request, QDateTime::currentDateTime(), progress.progress()); }))
             return;
     }
     if (!r.ok()) {

@@ -49,11 +49,15 @@ QString keyColumn(const Master &m)
 
 } // namespace
 
-ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, const QDateTime &now)
+ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, const QDateTime &now,
+                          const Progress &progress)
 {
     ClearResult r;
     if (!request.purchases && !request.sales && !request.masters)
         return r;
+    const int steps = 2 + int(request.sales) + int(request.purchases) + int(request.masters);
+    int done = 0;
+    reportStep(progress, QStringLiteral("Backing up the database"), done, steps);
     // A backup first: what goes can come back.
     QString folder = CafeSettings(db).backupFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir()) {
@@ -74,6 +78,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
         Transaction tx(db);
         d.lockForMovements(db);
         if (request.sales) {
+            reportStep(progress, QStringLiteral("Clearing the sales"), ++done, steps);
             // What sales used through recipes becomes part of the sections' opening stock, so the stock stays as it is.
             if (!request.purchases)
                 execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = COALESCE(StockBal.OpUnits, 0) - x.L FROM ("
@@ -87,6 +92,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
             d.reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
         }
         if (request.purchases) {
+            reportStep(progress, QStringLiteral("Clearing the purchases"), ++done, steps);
             // The suppliers' postings of the cards go with them; payments stay.
             QList<qint64> suppliers;
             {
@@ -105,6 +111,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
                 accounts::RecalcSupplierBalance(db, sid);
         }
         if (request.masters) {
+            reportStep(progress, QStringLiteral("Clearing the masters"), ++done, steps);
             for (const Master &m : masters()) {
                 QStringList free;
                 for (const QString &ref : m.referredBy) {
@@ -121,6 +128,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
                     r.kept << QStringLiteral("%1 %2 kept: records still refer to them").arg(left).arg(QLatin1String(m.what));
             }
         }
+        reportStep(progress, QStringLiteral("Recounting the stock"), ++done, steps);
         RecountAllStock(db);
         tx.commit();
     } catch (const Error &e) {

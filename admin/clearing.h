@@ -1,4 +1,5 @@
 #pragma once
+#include "common/progress.h"
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -25,6 +26,7 @@ struct ClearResult {
 // their recipe use into the sections' opening stock (unless the stock goes
 // too) and invoice numbers start again at 1; master rows still referred to by
 // movements that stay are kept and listed. Every item's stock is recounted.
-ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, const QDateTime &now);
+ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, const QDateTime &now,
+                          const Progress &progress = {});
 
 } // namespace qm::admin

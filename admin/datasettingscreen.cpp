@@ -138,7 +138,8 @@ void DataSettingScreen::backup()
         return;
     BackupResult r;
     {
-        BusyPointer busy;
+        WorkProgress progress(this, tr("Backup"));
+        progress.step(tr("Backing up the database"));
         Guarded([&] { r = TakeBackup(conn(), QDateTime::currentDateTime()); });
     }
     if (!r.ok()) {

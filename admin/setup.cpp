@@ -1,4 +1,10 @@
 #include "admin/setup.h"
+#include "admin/demodata.h"
+#include "common/cafesettings.h"
+#include "common/signin.h"
+#include "common/workstation.h"
+#include "db/connection.h"
+#include <QFile>
 #include "common/passwords.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -39,6 +45,66 @@ void createDatabase(const QSqlDatabase &db, const CreateOptions &options)
         execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) "
                                    "VALUES (1, ?, 1, 1, 1, 1, 1, 1)"), {section});
     tx.commit();
+}
+
+std::optional<DataSource> MissingCafe()
+{
+    const WorkstationStart start = PrepareWorkstationFiles();
+    const DataSource source = DataSource::parse(start.serverName, workstation::computerName(), workstation::folder());
+    if (!source.isSqlite() || QFile::exists(source.sqlitePath))
+        return std::nullopt;
+    return source;
+}
+
+NewCafeRefusal CheckNewCafe(const CreateOptions &options, const QString &userRepeat, const QString &adminRepeat)
+{
+    if (options.cafeName.trimmed().isEmpty())
+        return {QStringLiteral("Type the name of the café."), QStringLiteral("txtCafeName")};
+    if (options.userPassword.trimmed().isEmpty())
+        return {QStringLiteral("Type a password for the user Admin."), QStringLiteral("txtUserPassword")};
+    if (options.userPassword.trimmed() != userRepeat.trimmed())
+        return {QStringLiteral("The two passwords of the user Admin differ. Type them again."), QStringLiteral("txtUserPassword")};
+    if (options.adminPassword.trimmed().isEmpty())
+        return {QStringLiteral("Type the administrator password."), QStringLiteral("txtAdminPassword")};
+    if (options.adminPassword.trimmed() != adminRepeat.trimmed())
+        return {QStringLiteral("The two administrator passwords differ. Type them again."), QStringLiteral("txtAdminPassword")};
+    return {};
+}
+
+void CreateCafe(const DataSource &source, const CreateOptions &options, bool demo, const Progress &progress)
+{
+    const QString connection = QStringLiteral("new_cafe");
+    const int steps = demo ? 3 : 2;
+    if (source.isSqlite() && QFile::exists(source.sqlitePath))
+        throw FileError(QStringLiteral("%1 is already there; nothing was changed.").arg(source.describe()));
+    try {
+        reportStep(progress, QStringLiteral("Creating the database"), 0, steps);
+        {
+            const QSqlDatabase db = openDatabase(source, LoginMode::Server, {}, connection, OpenFor::Create);
+            if (schema::exists(db))
+                throw SqlError(QStringLiteral("%1 already holds a café; nothing was changed.").arg(source.describe()));
+            CreateOptions trimmed = options;
+            trimmed.cafeName = options.cafeName.trimmed();
+            trimmed.userPassword = options.userPassword.trimmed();
+            trimmed.adminPassword = options.adminPassword.trimmed();
+            createDatabase(db, trimmed);
+            if (demo) {
+                reportStep(progress, QStringLiteral("Adding the demo café"), 1, steps);
+                demo::fill(db);
+                CafeSettings(db).setCafeName(trimmed.cafeName);  // the demo's own name gives way to the one typed
+            }
+        }
+        closeDatabase(connection);
+        reportStep(progress, QStringLiteral("Done"), steps, steps);
+    } catch (...) {
+        closeDatabase(connection);
+        // A half-made café would be taken for a whole one at the next start
+        // (the file was not there before).
+        if (source.isSqlite())
+            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(source.sqlitePath + suffix);
+        throw;
+    }
 }
 
 Summary summarize(const QSqlDatabase &db)

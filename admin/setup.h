@@ -1,5 +1,8 @@
 #pragma once
+#include "common/progress.h"
+#include "db/datasource.h"
 #include <QList>
+#include <optional>
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
@@ -17,6 +20,25 @@ struct CreateOptions {
 // every right. Passwords are stored as hashes. Throws SqlError, also when the
 // database already holds a Quillmark schema (then nothing is changed).
 void createDatabase(const QSqlDatabase &db, const CreateOptions &options);
+
+// The embedded database this workstation is set to use, when the file is not
+// there yet: a first start. Nothing when it uses a server or the file exists.
+std::optional<DataSource> MissingCafe();
+
+// What is wrong with the boxes of a new café (the box to go back to), if anything.
+struct NewCafeRefusal {
+    QString message;
+    QString focus;
+    bool refused() const { return !message.isEmpty(); }
+};
+// Passwords are compared as sign-in reads them (trimmed); each must be typed
+// twice alike, and neither may be empty.
+NewCafeRefusal CheckNewCafe(const CreateOptions &options, const QString &userRepeat, const QString &adminRepeat);
+
+// Creates a café at `source` (the demo café with `demo`): the database, its
+// first contents and the demo data. On failure nothing is left behind.
+// Throws Error.
+void CreateCafe(const DataSource &source, const CreateOptions &options, bool demo, const Progress &progress = {});
 
 // Schema version and the row count of every table.
 struct Summary {

@@ -1,9 +1,12 @@
+#include "admin/setup.h"
 #include "app/screens.h"
 #include "common/messagebox.h"
+#include "shell/firstrun.h"
 #include "shell/mainwindow.h"
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -37,5 +40,13 @@ int main(int argc, char **argv)
     qm::RegisterScreens(main);
     main.showMaximized();
     main.showLogin();
+    // A first start without the café database: offer to make one, instead of
+    // a sign-in that cannot work.
+    if (const auto missing = qm::setup::MissingCafe()) {
+        QTimer::singleShot(0, &main, [&main, source = *missing] {
+            qm::FirstRunDialog first(source, &main);
+            first.exec();
+        });
+    }
     return app.exec();
 }

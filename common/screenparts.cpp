@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace qm {
@@ -26,6 +27,47 @@ QDateEdit *makeDatePicker(QWidget *parent, const char *objectName)
 BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
+
+WorkProgress::WorkProgress(QWidget *parent, QString title) : m_parent(parent), m_title(std::move(title)) {}
+
+WorkProgress::~WorkProgress()
+{
+    delete m_dialog;
+}
+
+void WorkProgress::step(const QString &text, int done, int total)
+{
+    if (!m_dialog) {
+        m_dialog = new QProgressDialog(m_parent);
+        m_dialog->setObjectName(QStringLiteral("dlgProgress"));
+        m_dialog->setWindowTitle(m_title);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setCancelButton(nullptr);  // the work cannot stop half-way
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setMinimumWidth(420);
+        m_dialog->show();
+    }
+    m_dialog->setLabelText(text + QStringLiteral("..."));
+    if (total > 0) {
+        m_dialog->setRange(0, total);
+        m_dialog->setValue(qBound(0, done, total));
+    } else {
+        m_dialog->setRange(0, 0);  // moving bar: the work cannot tell how far it is
+    }
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+Progress WorkProgress::progress()
+{
+    return [this](const QString &text, int done, int total) { step(text, done, total); };
+}
+
+std::function<void(const QString &)> WorkProgress::steps()
+{
+    return [this](const QString &text) { step(text); };
+}
 
 void closeScreen(QWidget *screen)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/progress.h"
 #include "common/screenhost.h"
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -6,6 +7,7 @@
 #include <functional>
 
 class QDateEdit;
+class QProgressDialog;
 class QPushButton;
 class QWidget;
 
@@ -27,6 +29,31 @@ public:
     ~BusyPointer();
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+// A progress dialog over `parent` for long work run on this thread, with the
+// busy pointer. The dialog ("dlgProgress", titled `title`) appears at the
+// first step the work reports and goes when this goes out of scope; each
+// step repaints it, so the window does not look hung meanwhile.
+class WorkProgress {
+public:
+    WorkProgress(QWidget *parent, QString title);
+    ~WorkProgress();
+    WorkProgress(const WorkProgress &) = delete;
+    WorkProgress &operator=(const WorkProgress &) = delete;
+
+    // The step under way, and how many of how many are done (total 0: unknown).
+    void step(const QString &text, int done = 0, int total = 0);
+    // For the work to report through.
+    Progress progress();
+    // For work that names its steps only.
+    std::function<void(const QString &)> steps();
+
+private:
+    BusyPointer m_busy;
+    QPointer<QWidget> m_parent;
+    QString m_title;
+    QPointer<QProgressDialog> m_dialog;
 };
 
 // The one instance of a screen shown as a maximised child of the main

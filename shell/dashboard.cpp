@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProgressDialog>
+#include "common/screenparts.h"
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -124,22 +124,12 @@ void DashboardScreen::applyRights(const MainWindow &main)
 void DashboardScreen::load(MainWindow &main)
 {
     Session &s = Session::instance();
-    QProgressDialog *progress = nullptr;
-    auto report = [&](const QString &step) {
-        if (!progress) {
-            progress = new QProgressDialog(tr("Starting the day..."), QString(), 0, 0, &main);
-            progress->setWindowTitle(tr("Start of day"));
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(0);
-            progress->setCancelButton(nullptr);
-            progress->show();
-        }
-        progress->setLabelText(step + QStringLiteral("..."));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
     const QDateTime now = QDateTime::currentDateTime();
-    const DashboardLoadResult r = LoadDashboard(s.Conn(), s, now.date(), now.time(), report);
-    delete progress;
+    DashboardLoadResult r;
+    {
+        WorkProgress progress(&main, tr("Start of day"));
+        r = LoadDashboard(s.Conn(), s, now.date(), now.time(), progress.steps());
+    }
 
     m_title->setText(s.CafeName);
     main.applyRights();

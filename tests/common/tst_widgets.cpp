@@ -1,12 +1,14 @@
 #include "common/files.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
+#include "common/screenparts.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QClipboard>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>
@@ -181,6 +183,34 @@ private slots:
         QCOMPARE(script.shown[0].title, QStringLiteral("Info"));
         QCOMPARE(script.shown[1].title, Messages::programTitle());
         QVERIFY(script.shown[1].question && !script.shown[1].defaultYes);
+    }
+
+    // Long work shows its steps in a dialog that appears with the first step
+    // and goes with the work, the busy pointer meanwhile.
+    void workProgress()
+    {
+        QWidget window;
+        window.resize(800, 500);
+        window.show();
+        {
+            WorkProgress work(&window, QStringLiteral("data"));
+            QVERIFY(!window.findChild<QProgressDialog *>());
+            QVERIFY(QApplication::overrideCursor());
+            const Progress report = work.progress();
+            report(QStringLiteral("Clearing the sales"), 1, 4);
+            auto *dialog = window.findChild<QProgressDialog *>(QStringLiteral("dlgProgress"));
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("data"));
+            QCOMPARE(dialog->labelText(), QStringLiteral("Clearing the sales..."));
+            QCOMPARE(dialog->value(), 1);
+            QCOMPARE(dialog->maximum(), 4);
+            if (qEnvironmentVariableIsSet("QM_SCREENSHOTS"))
+                dialog->grab().save(QDir(qEnvironmentVariable("QM_SCREENSHOTS")).filePath(QStringLiteral("progress.png")));
+            work.steps()(QStringLiteral("Backing up the database"));
+            QCOMPARE(dialog->maximum(), 0);  // a moving bar: no count
+        }
+        QVERIFY(!window.findChild<QProgressDialog *>());
+        QVERIFY(!QApplication::overrideCursor());
     }
 };
 
