@@ -1,5 +1,4 @@
 #include "admin/transfer.h"
-#include "db/bulkinsert.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -290,6 +289,10 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         schema::create(to);
     }
 
+    // Rows go in without the indexes, which are made again at the end.
+    for (const QString &index : schema::indexNames())
+        execute(to, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+
     QHash<QString, QString> identity;
     for (const auto &[table, column] : schema::identityColumns())
         identity.insert(table, column);
@@ -307,20 +310,19 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         qint64 rows = 0;
         {
             Transaction tx(to);
-            // Rows per statement kept well under SQLite's limit of bound values.
-            BulkInsert insert(to, QStringLiteral("INSERT INTO %1 (%2)").arg(table, list), n, qBound(1, 30000 / n, 200));
             Query read(from);
             read.streamed().exec(QStringLiteral("SELECT %1 FROM %2").arg(list, table));
+            RowLoader load(to, table, columns);
             QVariantList row;
             row.reserve(n);
             while (read.next()) {
                 row.clear();
                 for (int c = 0; c < n; ++c)
                     row << read.value(c);
-                insert.add(row);
+                load.add(row);
                 ++rows;
             }
-            insert.finish();
+            load.finish();
             if (identity.contains(table))
                 target.reseedIdentity(to, table, identity.value(table));
             tx.commit();
@@ -330,6 +332,17 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         const QString step = rows == 1 ? QStringLiteral("%1: 1 row").arg(table)
                                        : QStringLiteral("%1: %2 rows").arg(table, QLocale().toString(rows));
         reportStep(progress, step, done, int(tables.size()));
+    }
+
+    reportStep(progress, QStringLiteral("Making the indexes"), done, int(tables.size()));
+    for (const QString &index : schema::indexNames()) {
+        if (Dialect::of(from).indexExists(from, index)) {
+            schema::createIndex(to, index);
+        } else {
+            // A key the source's rows do not allow yet (two open invoices on one
+            // table, say) waits, as it does there, until the rows allow it.
+            tryStep(to, [&] { schema::createIndex(to, index); });
+        }
     }
 
     reportStep(progress, QStringLiteral("Checking the copy"), done, int(tables.size()));

@@ -5,6 +5,7 @@
 //   quillmark-bench --history [--data-source SRC] [--per-day N] [--runs N]
 //   quillmark-bench --sale-reports [--data-source SRC] [--report-per-day N]
 //   quillmark-bench --stock-reports [--data-source SRC] [--lines N]
+//   quillmark-bench --copy [--data-source SRC] [--to DST] [--days N] [--per-day N]
 // --history measures save + receive on one and three years of a café's
 // sales history against bare SQL (see bench/history.h); --sale-reports the
 // sale reports over a busy year, 300,000 invoices by default; --stock-reports
@@ -164,6 +165,9 @@ int main(int argc, char **argv)
     const bool history = args.removeAll(QStringLiteral("--history")) > 0;
     const bool saleReports = args.removeAll(QStringLiteral("--sale-reports")) > 0;
     const bool stockReports = args.removeAll(QStringLiteral("--stock-reports")) > 0;
+    const bool copy = args.removeAll(QStringLiteral("--copy")) > 0;
+    QString copyTarget;
+    int copyDays = 730;
     int reportPerDay = 822;  // 300,000 invoices in a year
     bench::HistoryOptions historyOptions;
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -176,6 +180,8 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--per-day")) historyOptions.perDay = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--runs")) historyOptions.runs = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--report-per-day")) reportPerDay = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--to")) copyTarget = args[i + 1];
+        else if (args[i] == QLatin1String("--days")) copyDays = args[i + 1].toInt();
     }
     QTemporaryDir dir;
     if (sourceText.isEmpty())
@@ -193,6 +199,11 @@ int main(int argc, char **argv)
             bench::runSaleReportBenchmark(db, out, reportPerDay);
         } else if (stockReports) {
             bench::runStockReportBenchmark(db, out, lines);
+        } else if (copy) {
+            if (copyTarget.isEmpty())
+                copyTarget = dir.filePath(QStringLiteral("copy.sqlite"));
+            bench::runCopyBenchmark(db, out, DataSource::parse(copyTarget, QString(), dir.path()), copyDays,
+                                    historyOptions.perDay);
         } else {
             out << QStringLiteral("size: %1 stock items, %2 purchase and issue lines").arg(items).arg(lines) << Qt::endl;
             timed("build_synthetic_year", [&] { buildYear(db, items, lines); });

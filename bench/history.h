@@ -1,4 +1,5 @@
 #pragma once
+#include "db/datasource.h"
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -48,5 +49,10 @@ void runSaleReportBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay
 // recipes; the recount, the flow, the trace, the stock value and the section
 // reports, each beside the same rows read by a bare statement on the tables.
 void runStockReportBenchmark(const QSqlDatabase &db, QTextStream &out, int lines);
+
+// Copying a café of `days` days of sales (`perDay` invoices a day) from `db`
+// into the new database `target`, beside reading every row by a bare
+// statement, with the rows a second and the peak memory.
+void runCopyBenchmark(const QSqlDatabase &db, QTextStream &out, const DataSource &target, int days, int perDay);
 
 } // namespace qm::bench

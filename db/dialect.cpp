@@ -1,6 +1,10 @@
 #include "db/dialect.h"
 #include <functional>
+#include "db/bulkinsert.h"
 #include "db/query.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -213,6 +217,91 @@ bool Dialect::tableExists(const QSqlDatabase &db, const QString &name) const
                       {name}).toInt() > 0;
     return scalar(db, QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
                                      "AND table_type = 'BASE TABLE' AND table_name = lower(?)"), {name}).toInt() > 0;
+}
+
+RowLoader::RowLoader(const QSqlDatabase &db, const QString &table, const QStringList &columns)
+    : m_db(db), m_table(table)
+{
+    // Names of the program's own schema, never a user's; the category id is quoted (see Dialect).
+    QStringList names;
+    for (const QString &c : columns) {
+        const bool category = c.compare(QLatin1String("CTID"), Qt::CaseInsensitive) == 0;
+        names << (category ? QStringLiteral("\"CTID\"") : c);
+        // JSON keys must be the server's own column names: folded to lower case.
+        m_keys << (category ? QStringLiteral("CTID") : c.toLower());
+    }
+    m_list = names.join(QStringLiteral(", "));
+    const int n = int(columns.size());
+    if (Dialect::of(db).isEmbedded())
+        m_values = std::make_unique<BulkInsert>(db, QStringLiteral("INSERT INTO %1 (%2)").arg(table, m_list), n,
+                                                qBound(1, 1000 / n, 200));
+}
+
+RowLoader::~RowLoader() = default;
+
+void RowLoader::add(const QVariantList &row)
+{
+    if (m_values) {
+        m_values->add(row);
+        return;
+    }
+    m_pending.append(row);
+    if (m_pending.size() == 2000)
+        flushJson();
+}
+
+void RowLoader::finish()
+{
+    if (m_values)
+        m_values->finish();
+    else
+        flushJson();
+}
+
+void RowLoader::flushJson()
+{
+    if (m_pending.isEmpty())
+        return;
+    QJsonArray array;
+    for (const QVariantList &row : std::as_const(m_pending)) {
+        QJsonObject object;
+        for (int i = 0; i < m_keys.size(); ++i) {
+            const QVariant v = row.value(i);
+            checkBindable(v);
+            QJsonValue j;
+            if (v.isNull()) {
+                j = QJsonValue::Null;
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    j = v.toLongLong();
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    j = v.toDouble();
+                    break;
+                case QMetaType::Bool:
+                    j = v.toBool() ? 1 : 0;
+                    break;
+                case QMetaType::QByteArray:
+                    j = QStringLiteral("\\x") + QString::fromLatin1(v.toByteArray().toHex());
+                    break;
+                default:
+                    j = Dialect::postgres().bindValue(v).toString();
+                }
+            }
+            object.insert(m_keys.at(i), j);
+        }
+        array.append(object);
+    }
+    m_pending.clear();
+    execute(m_db, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(NULL::%1, ?)").arg(m_table, m_list),
+            {QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))});
 }
 
 bool Dialect::holdsTables(const QSqlDatabase &db) const

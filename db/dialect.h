@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace qm {
 
@@ -101,6 +102,32 @@ public:
 private:
     explicit Dialect(bool embedded) : m_embedded(embedded) {}
     bool m_embedded;
+};
+
+// Adds many rows to one table, every value bound: on SQLite as rows of
+// VALUES in one statement prepared once, on PostgreSQL as batches of rows in
+// one JSON document the server unpacks (a long VALUES list spends its time
+// in the server's parser there). `columns` are the table's own; each row
+// holds a value for each. Throws SqlError.
+class RowLoader {
+public:
+    RowLoader(const QSqlDatabase &db, const QString &table, const QStringList &columns);
+    ~RowLoader();
+    RowLoader(const RowLoader &) = delete;
+    RowLoader &operator=(const RowLoader &) = delete;
+
+    void add(const QVariantList &row);
+    // Writes the rows still held; call it before the unit of work ends.
+    void finish();
+
+private:
+    void flushJson();
+    QSqlDatabase m_db;
+    QString m_table;
+    QString m_list;
+    QStringList m_keys;
+    std::unique_ptr<class BulkInsert> m_values;
+    QList<QVariantList> m_pending;
 };
 
 } // namespace qm

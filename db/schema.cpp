@@ -392,6 +392,19 @@ QStringList tableNames()
     return names;
 }
 
+QStringList indexNames()
+{
+    QStringList names;
+    for (const char *sql : kIndexes)
+        names << QString::fromLatin1(sql).section(QLatin1String(" ON "), 0, 0).section(QLatin1Char(' '), -1);
+    return names;
+}
+
+void createIndex(const QSqlDatabase &db, const QString &name)
+{
+    execute(db, indexSql(name.toLatin1().constData()));
+}
+
 QList<QPair<QString, QString>> identityColumns()
 {
     QList<QPair<QString, QString>> columns;

@@ -12,6 +12,12 @@ inline constexpr int CurrentVersion = 3;
 // Tables and views of the business schema, in creation order.
 QStringList tableNames();
 QStringList viewNames();
+// The indexes and unique keys made beside the tables (not those inside a
+// table's definition), by name; and one of them made by name. A load of many
+// rows drops them first and makes them again after: rows go into a table with
+// indexes many times slower.
+QStringList indexNames();
+void createIndex(const QSqlDatabase &db, const QString &name);
 // The columns numbered by the database itself, as {table, column}.
 QList<QPair<QString, QString>> identityColumns();
 
