@@ -264,7 +264,9 @@ int startOfDay(const Options &o, QTextStream &out)
     if (!failures.isEmpty())
         throw Failure{QStringLiteral("the database update failed: %1").arg(failures.join(QStringLiteral("; ")))};
     EnsureViews(db);
-    const StartOfDayResult r = RunStartOfDay(db, day, QTime::currentTime(), 0);
+    const Progress lines = progressLines(out);
+    const StartOfDayResult r = RunStartOfDay(db, day, QTime::currentTime(), 0,
+                                             [&](const QString &step) { lines(step + QStringLiteral("..."), 0, 0); });
     if (!r.clockWarning.isEmpty())
         out << "Warning: " << r.clockWarning << Qt::endl;
     if (!r.failures.isEmpty())

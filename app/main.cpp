@@ -1,7 +1,7 @@
 #include "admin/setup.h"
 #include "app/screens.h"
 #include "common/messagebox.h"
-#include "shell/firstrun.h"
+#include "admin/firstrunscreen.h"
 #include "shell/mainwindow.h"
 #include <QApplication>
 #include <QIcon>

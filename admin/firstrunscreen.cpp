@@ -1,4 +1,4 @@
-#include "shell/firstrun.h"
+#include "admin/firstrunscreen.h"
 #include "admin/setup.h"
 #include "common/messages.h"
 #include "common/screenparts.h"
