@@ -355,7 +355,11 @@ int restore(const Options &o, QTextStream &out)
     r.client = login(o);
     r.replace = o.replace;
     const admin::RestoreResult result = admin::RestoreBackup(r, progressLines(out));
-    upgradeOpen(open(o, OpenFor::Use));
+    try {
+        upgradeOpen(open(o, OpenFor::Use));
+    } catch (const Failure &f) {
+        throw Failure{QStringLiteral("the backup was restored, but %1").arg(f.message)};
+    }
     out << "Restored " << r.backupFile << " into " << r.target.describe() << "." << Qt::endl;
     if (!result.keptAs.isEmpty())
         out << "The database that was there is kept as " << result.keptAs << "." << Qt::endl;

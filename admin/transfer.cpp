@@ -112,9 +112,10 @@ RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
     reportStep(progress, QStringLiteral("Putting the backup in place"), 2, 4);
     RestoreResult result;
     if (holdsData) {
-        const QString kept = QDir(targetInfo.absolutePath())
-                                 .filePath(QStringLiteral("%1.replaced_%2.%3")
-                                               .arg(targetInfo.completeBaseName(), stamp(r.now), targetInfo.suffix()));
+        QString keptName = QStringLiteral("%1.replaced_%2").arg(targetInfo.completeBaseName(), stamp(r.now));
+        if (!targetInfo.suffix().isEmpty())
+            keptName += QLatin1Char('.') + targetInfo.suffix();
+        const QString kept = QDir(targetInfo.absolutePath()).filePath(keptName);
         if (QFile::exists(kept) || !moveWithSideFiles(target, kept)) {
             removeWithSideFiles(incoming);
             throw FileError(QStringLiteral("%1 cannot be moved aside to %2; nothing was restored.")
@@ -299,57 +300,70 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
 
     TableRows copied;
     int done = 0;
-    for (const QString &table : tables) {
-        const QStringList columns = Dialect::of(from).columnNames(from, table);
-        const QStringList present = target.columnNames(to, table);
-        for (const QString &c : columns)
-            if (!present.contains(c, Qt::CaseInsensitive))
-                throw SqlError(QStringLiteral("The target's table %1 has no column %2; nothing more was copied.").arg(table, c));
-        const QString list = joinedColumns(columns);
-        const int n = int(columns.size());
-        qint64 rows = 0;
-        {
-            Transaction tx(to);
-            Query read(from);
-            read.streamed().exec(QStringLiteral("SELECT %1 FROM %2").arg(list, table));
-            RowLoader load(to, table, columns);
-            QVariantList row;
-            row.reserve(n);
-            while (read.next()) {
-                row.clear();
-                for (int c = 0; c < n; ++c)
-                    row << read.value(c);
-                load.add(row);
-                ++rows;
+    QString current;
+    try {
+        for (const QString &table : tables) {
+            current = table;
+            const QStringList columns = Dialect::of(from).columnNames(from, table);
+            const QStringList present = target.columnNames(to, table);
+            for (const QString &c : columns)
+                if (!present.contains(c, Qt::CaseInsensitive))
+                    throw SqlError(QStringLiteral("The target's table %1 has no column %2; nothing more was copied.").arg(table, c));
+            const QString list = joinedColumns(columns);
+            const int n = int(columns.size());
+            qint64 rows = 0;
+            {
+                Transaction tx(to);
+                Query read(from);
+                read.streamed().exec(QStringLiteral("SELECT %1 FROM %2").arg(list, table));
+                RowLoader load(to, table, columns);
+                QVariantList row;
+                row.reserve(n);
+                while (read.next()) {
+                    row.clear();
+                    for (int c = 0; c < n; ++c)
+                        row << read.value(c);
+                    load.add(row);
+                    ++rows;
+                }
+                load.finish();
+                if (identity.contains(table))
+                    target.reseedIdentity(to, table, identity.value(table));
+                tx.commit();
             }
-            load.finish();
-            if (identity.contains(table))
-                target.reseedIdentity(to, table, identity.value(table));
-            tx.commit();
+            copied.append({table, rows});
+            ++done;
+            const QString step = rows == 1 ? QStringLiteral("%1: 1 row").arg(table)
+                                           : QStringLiteral("%1: %2 rows").arg(table, QLocale().toString(rows));
+            reportStep(progress, step, done, int(tables.size()));
         }
-        copied.append({table, rows});
-        ++done;
-        const QString step = rows == 1 ? QStringLiteral("%1: 1 row").arg(table)
-                                       : QStringLiteral("%1: %2 rows").arg(table, QLocale().toString(rows));
-        reportStep(progress, step, done, int(tables.size()));
-    }
 
-    reportStep(progress, QStringLiteral("Making the indexes"), done, int(tables.size()));
-    for (const QString &index : schema::indexNames()) {
-        if (Dialect::of(from).indexExists(from, index)) {
-            schema::createIndex(to, index);
-        } else {
-            // A key the source's rows do not allow yet (two open invoices on one
-            // table, say) waits, as it does there, until the rows allow it.
-            tryStep(to, [&] { schema::createIndex(to, index); });
+        current.clear();
+        reportStep(progress, QStringLiteral("Making the indexes"), done, int(tables.size()));
+        for (const QString &index : schema::indexNames()) {
+            if (Dialect::of(from).indexExists(from, index)) {
+                schema::createIndex(to, index);
+            } else {
+                // A key the source's rows do not allow yet (two open invoices on one
+                // table, say) waits, as it does there, until the rows allow it.
+                tryStep(to, [&] { schema::createIndex(to, index); });
+            }
         }
-    }
 
-    reportStep(progress, QStringLiteral("Checking the copy"), done, int(tables.size()));
-    for (const auto &[table, rows] : copied) {
-        const qint64 there = rowCount(to, table);
-        if (there != rows)
-            throw SqlError(QStringLiteral("The copy of %1 holds %2 rows instead of %3.").arg(table).arg(there).arg(rows));
+        reportStep(progress, QStringLiteral("Checking the copy"), done, int(tables.size()));
+        for (const auto &[table, rows] : copied) {
+            const qint64 there = rowCount(to, table);
+            if (there != rows)
+                throw SqlError(QStringLiteral("The copy of %1 holds %2 rows instead of %3.").arg(table).arg(there).arg(rows));
+        }
+    } catch (const Error &e) {
+        // The tables copied so far stay: say so, so the target is not taken for a whole café.
+        QString why = e.message().trimmed();
+        if (!why.endsWith(QLatin1Char('.')))
+            why += QLatin1Char('.');
+        throw SqlError(QStringLiteral("The copy stopped%1: %2 The target holds only part of the café: delete it (the "
+                                      "file, or the database on the server) before copying again.")
+                           .arg(current.isEmpty() ? QString() : QStringLiteral(" at the table %1").arg(current), why));
     }
     target.refreshStatistics(to);
     return copied;

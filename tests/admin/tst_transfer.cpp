@@ -325,6 +325,33 @@ private slots:
         QCOMPARE(till.CurrentUserID, 1);
         closeDatabase(till.connectionName);
     }
+
+    // Old rows a server cannot take (a date the embedded database kept as
+    // any text) stop the copy with the table named and the target called
+    // partial, not a copy taken for whole.
+    void copyStopsClearly()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("copies to the PostgreSQL server of the _pg suite");
+        QTemporaryDir dir;
+        DataSource embedded;
+        embedded.kind = DataSource::Kind::SqliteFile;
+        embedded.sqlitePath = dir.filePath(QStringLiteral("old.sqlite"));
+        {
+            const QSqlDatabase db = openDatabase(embedded, LoginMode::Server, {}, QStringLiteral("embedded"), OpenFor::Create);
+            QM_CHECK(fillCafe(db));
+            QM_CHECK(execute(db, QStringLiteral("UPDATE Exp SET Dat = 'the 3rd' WHERE SNO = 1")));
+        }
+        closeDatabase(QStringLiteral("embedded"));
+        TestDb server;
+        QSqlDatabase(server.db()).close();
+        const Run r = adminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("The copy stopped at the table Exp: ")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("The target holds only part of the café")), qPrintable(r.err));
+        QVERIFY2(r.out.contains(QLatin1String("] ExpHead: 1 row\n")), qPrintable(r.out));
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), 0);  // that table's unit of work undone
+    }
 };
 
 QTEST_MAIN(TestTransfer)
