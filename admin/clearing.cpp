@@ -1,16 +1,14 @@
 #include "admin/clearing.h"
+#include "admin/database.h"
 #include "accounts/supplierledger.h"
-#include "common/cafesettings.h"
 #include "common/files.h"
 #include "common/helpers.h"
-#include "common/workstation.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sqlerror.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <QDir>
-#include <QFileInfo>
 
 namespace qm::admin {
 
@@ -59,11 +57,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
     int done = 0;
     reportStep(progress, QStringLiteral("Backing up the database"), done, steps);
     // A backup first: what goes can come back.
-    QString folder = CafeSettings(db).backupFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir()) {
-        folder = QDir(workstation::folder()).filePath(QStringLiteral("backups"));
-        QDir().mkpath(folder);
-    }
+    const QString folder = AutomaticBackupFolder(db);
     const QString file = QDir(folder).filePath(BackupFileName(now.date(), now.time()));
     try {
         if (!QFile::exists(file))

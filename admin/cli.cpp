@@ -1,4 +1,5 @@
 #include "admin/cli.h"
+#include "admin/database.h"
 #include "admin/demodata.h"
 #include "admin/setup.h"
 #include "admin/transfer.h"
@@ -15,7 +16,6 @@
 #include "common/report/prepare.h"
 #include "reports/layouts.h"
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <cstdio>
 #include <termios.h>
@@ -329,11 +329,8 @@ int backup(const Options &o, QTextStream &out)
     const QSqlDatabase db = open(o, OpenFor::Use);
     requireSchema(db);
     QString folder = o.values.value(QStringLiteral("--folder"));
-    if (folder.isEmpty()) {
-        folder = CafeSettings(db).backupFolder();
-        if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
-            folder = QDir(workstation::folder()).filePath(QStringLiteral("backups"));
-    }
+    if (folder.isEmpty())
+        folder = admin::AutomaticBackupFolder(db);
     if (!QDir().mkpath(folder))
         throw Failure{QStringLiteral("the folder %1 cannot be created").arg(folder)};
     const QDateTime now = QDateTime::currentDateTime();

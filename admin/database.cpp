@@ -2,6 +2,7 @@
 #include "admin/users.h"
 #include "common/cafesettings.h"
 #include "common/files.h"
+#include "common/workstation.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sqlerror.h"
@@ -37,6 +38,16 @@ QString SetBackupLocation(const QSqlDatabase &db, const QString &folder)
     execute(db, QStringLiteral("UPDATE Info SET Des1 = 'Data Bakup Location', Valu3 = ? WHERE NBR = 6"), {location});
     tx.commit();
     return location;
+}
+
+QString AutomaticBackupFolder(const QSqlDatabase &db)
+{
+    const QString chosen = CafeSettings(db).backupFolder();
+    if (!chosen.isEmpty() && QFileInfo(chosen).isAbsolute() && QFileInfo(chosen).isDir())
+        return chosen;
+    const QString folder = QDir(workstation::folder()).filePath(QStringLiteral("backups"));
+    QDir().mkpath(folder);  // when it cannot be made, the backup says so
+    return folder;
 }
 
 BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now)

@@ -22,6 +22,11 @@ struct BackupResult {
     QString error;  // why there is none
     bool ok() const { return error.isEmpty(); }
 };
+// Where a backup taken on the way to other work goes (before clearing, from
+// the admin tool): the chosen backup folder when it exists, else the
+// workstation folder's backups/, made when missing.
+QString AutomaticBackupFolder(const QSqlDatabase &db);
+
 // The folder must exist here; the file is named after the moment.
 BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now);
 

@@ -101,8 +101,7 @@ void CreateCafe(const DataSource &source, const CreateOptions &options, bool dem
         // A half-made café would be taken for a whole one at the next start
         // (the file was not there before).
         if (source.isSqlite())
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(source.sqlitePath + suffix);
+            removeSqliteFiles(source.sqlitePath);
         throw;
     }
 }

@@ -58,13 +58,6 @@ bool moveWithSideFiles(const QString &from, const QString &to)
     return true;
 }
 
-void removeWithSideFiles(const QString &file)
-{
-    QFile::remove(file);
-    for (const QString &side : kSideFiles)
-        QFile::remove(file + side);
-}
-
 RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
 {
     const QString target = QFileInfo(r.target.sqlitePath).absoluteFilePath();
@@ -90,7 +83,7 @@ RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
     // checked, and that copy becomes the database.
     reportStep(progress, QStringLiteral("Checking the backup"), 1, 4);
     const QString incoming = target + QStringLiteral(".restoring");
-    removeWithSideFiles(incoming);
+    removeSqliteFiles(incoming);
     if (!QFile::copy(r.backupFile, incoming))
         throw FileError(QStringLiteral("The backup %1 cannot be copied next to %2.")
                             .arg(QDir::toNativeSeparators(r.backupFile), QDir::toNativeSeparators(target)));
@@ -105,7 +98,7 @@ RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
                                 .arg(QDir::toNativeSeparators(r.backupFile)));
         execute(check.db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (...) {
-        removeWithSideFiles(incoming);
+        removeSqliteFiles(incoming);
         throw;
     }
 
@@ -117,18 +110,18 @@ RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
             keptName += QLatin1Char('.') + targetInfo.suffix();
         const QString kept = QDir(targetInfo.absolutePath()).filePath(keptName);
         if (QFile::exists(kept) || !moveWithSideFiles(target, kept)) {
-            removeWithSideFiles(incoming);
+            removeSqliteFiles(incoming);
             throw FileError(QStringLiteral("%1 cannot be moved aside to %2; nothing was restored.")
                                 .arg(sentence(r.target.describe()), QDir::toNativeSeparators(kept)));
         }
         result.keptAs = kept;
     } else {
-        removeWithSideFiles(target);  // an empty file, or none
+        removeSqliteFiles(target);  // an empty file, or none
     }
     if (!QFile::rename(incoming, target)) {
         if (!result.keptAs.isEmpty())
             moveWithSideFiles(result.keptAs, target);
-        removeWithSideFiles(incoming);
+        removeSqliteFiles(incoming);
         throw FileError(QStringLiteral("The restored database cannot be put in place at %1; nothing was restored.")
                             .arg(QDir::toNativeSeparators(target)));
     }
@@ -139,7 +132,7 @@ RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
         schema::upgrade(restored.db);
     } catch (...) {
         // Put back what was there.
-        removeWithSideFiles(target);
+        removeSqliteFiles(target);
         if (!result.keptAs.isEmpty())
             moveWithSideFiles(result.keptAs, target);
         throw;

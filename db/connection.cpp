@@ -202,6 +202,12 @@ bool reopenDatabase(const QSqlDatabase &db)
     return true;
 }
 
+void removeSqliteFiles(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
 void closeDatabase(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

@@ -38,6 +38,9 @@ bool reopenDatabase(const QSqlDatabase &db);
 
 void closeDatabase(const QString &connectionName);
 
+// Deletes a SQLite database file with the -wal and -shm files that go with it.
+void removeSqliteFiles(const QString &path);
+
 // The databases of a PostgreSQL server, reached through its maintenance
 // database "postgres" with the source's login. Names cannot be bound, so only
 // plain ones (letters, digits, underscores) are taken. Throws SqlError.

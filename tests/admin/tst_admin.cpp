@@ -9,20 +9,7 @@
 
 using namespace qm;
 
-struct Run {
-    int code;
-    QString out, err;
-};
-
-static Run admin(const QStringList &args)
-{
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(QM_ADMIN_BINARY), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = AdminRun;
 
 static qint64 count(const QSqlDatabase &db, const QString &sql)
 {
@@ -42,7 +29,7 @@ private slots:
     void createWithDemo()
     {
         TestDb t;
-        const Run r = admin({"create", "--data-source", t.sourceText(), "--user-password", "till-secret",
+        const Run r = RunAdminTool({"create", "--data-source", t.sourceText(), "--user-password", "till-secret",
                              "--admin-password", "boss-secret", "--demo"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QSqlDatabase db = t.db();
@@ -100,14 +87,14 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE Qty <> OpQty")), 0);
 
         // info reports it.
-        const Run i = admin({"info", "--data-source", t.sourceText()});
+        const Run i = RunAdminTool({"info", "--data-source", t.sourceText()});
         QVERIFY2(i.code == 0, qPrintable(i.err));
         QVERIFY(i.out.contains(QStringLiteral("schema version: %1").arg(schema::CurrentVersion)));
         QVERIFY(i.out.contains(QLatin1String("Waiters: 4")));
 
         // A second create changes nothing.
         const qint64 users = count(db, QStringLiteral("SELECT COUNT(*) FROM USR"));
-        const Run again = admin({"create", "--data-source", t.sourceText(), "--user-password", "x", "--admin-password", "y"});
+        const Run again = RunAdminTool({"create", "--data-source", t.sourceText(), "--user-password", "x", "--admin-password", "y"});
         QCOMPARE(again.code, 1);
         QVERIFY(again.err.contains(QLatin1String("already holds a Quillmark database")));
         QCOMPARE(again.err.count(QLatin1Char('\n')), 1);
@@ -115,7 +102,7 @@ private slots:
         QVERIFY(verifyPassword(scalar(db, QStringLiteral("SELECT PW FROM USR")).toString(), QStringLiteral("till-secret")));
 
         // Demo data goes into a new database only.
-        const Run demo = admin({"demo", "--data-source", t.sourceText()});
+        const Run demo = RunAdminTool({"demo", "--data-source", t.sourceText()});
         QCOMPARE(demo.code, 1);
         QVERIFY(demo.err.contains(QLatin1String("already holds menu items")));
     }
@@ -123,9 +110,9 @@ private slots:
     void createThenDemo()
     {
         TestDb t;
-        QCOMPARE(admin({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"}).code, 0);
+        QCOMPARE(RunAdminTool({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"}).code, 0);
         QCOMPARE(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")), 0);
-        const Run r = admin({"demo", "--data-source", t.sourceText()});
+        const Run r = RunAdminTool({"demo", "--data-source", t.sourceText()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")) >= 25);
     }
@@ -133,23 +120,23 @@ private slots:
     void upgradeAndStartOfDay()
     {
         TestDb t;
-        QCOMPARE(admin({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"}).code, 0);
+        QCOMPARE(RunAdminTool({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"}).code, 0);
         const QSqlDatabase db = t.db();
         execute(db, QStringLiteral("DELETE FROM Tables WHERE TNO = 0"));
-        Run r = admin({"upgrade", "--data-source", t.sourceText()});
+        Run r = RunAdminTool({"upgrade", "--data-source", t.sourceText()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO = 0")), 1);
 
         // A repair that fails is named and the upgrade ends in failure; the others are done.
         execute(db, QStringLiteral("ALTER TABLE Recipe RENAME TO RecipeAside"));
         execute(db, QStringLiteral("DELETE FROM Tables WHERE TNO = 0"));
-        r = admin({"upgrade", "--data-source", t.sourceText()});
+        r = RunAdminTool({"upgrade", "--data-source", t.sourceText()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QLatin1String("recipe costs")), qPrintable(r.err));
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Tables WHERE TNO = 0")), 1);
         execute(db, QStringLiteral("ALTER TABLE RecipeAside RENAME TO Recipe"));
 
-        r = admin({"set-tax-line", "--data-source", t.sourceText(), "--text", "NTN 1234567-8"});
+        r = RunAdminTool({"set-tax-line", "--data-source", t.sourceText(), "--text", "NTN 1234567-8"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(scalar(db, QStringLiteral("SELECT Valu1 FROM Info WHERE NBR = 7")).toString(), QStringLiteral("NTN 1234567-8"));
 
@@ -157,7 +144,7 @@ private slots:
         execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path() + QLatin1Char('/')});
         execute(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, TNO, NTotal, Rec, Locked, Cancelled) VALUES (?, ?, 0, 80, 80, 0, 0)"),
                 {QDate(2024, 3, 4), QTime(13, 0)});
-        r = admin({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-05"});
+        r = RunAdminTool({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-05"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(scalar(db, QStringLiteral("SELECT Net FROM DailyCash WHERE Dat = ?"), {QDate(2024, 3, 4)}).toDouble(), 80.0);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM DailyCash")), 2);
@@ -167,14 +154,14 @@ private slots:
         QVERIFY(r.out.contains(files.first()));
         if (!TestDb::isPostgres()) {
             // The backup opens as a database of its own.
-            const Run copy = admin({"info", "--data-source", QDir(backups.path()).filePath(files.first())});
+            const Run copy = RunAdminTool({"info", "--data-source", QDir(backups.path()).filePath(files.first())});
             QVERIFY2(copy.code == 0 && copy.out.contains(QLatin1String("InvM: 1")), qPrintable(copy.err + copy.out));
         }
-        r = admin({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-05"});
+        r = RunAdminTool({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-05"});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QLatin1String("already run")));
         QCOMPARE(QDir(backups.path()).entryList(QDir::Files).size(), 1);
-        r = admin({"start-of-day", "--data-source", t.sourceText(), "--date", "5 March"});
+        r = RunAdminTool({"start-of-day", "--data-source", t.sourceText(), "--date", "5 March"});
         QCOMPARE(r.code, 1);
     }
 
@@ -196,7 +183,7 @@ private slots:
         TestDb t;
         if (!args.contains(QStringLiteral("--data-source")) && args.first() != QLatin1String("explode"))
             args << QStringLiteral("--data-source") << t.sourceText();
-        const Run r = admin(args);
+        const Run r = RunAdminTool(args);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith(QLatin1String("quillmark-admin: ")) && r.err.contains(message), qPrintable(r.err));
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
@@ -214,7 +201,7 @@ private slots:
         } else {
             source = QStringLiteral("/no/such/folder/qm_no_such_db.sqlite");
         }
-        const Run r = admin({"info", "--data-source", source});
+        const Run r = RunAdminTool({"info", "--data-source", source});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QLatin1String("qm_no_such_db")), qPrintable(r.err));
         QVERIFY(!r.err.contains(QLatin1String("s3cret")));

@@ -43,8 +43,7 @@ private slots:
     void initTestCase() { useTemporaryWorkstation(); }
     void init()
     {
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(cafeFile() + suffix);
+        removeSqliteFiles(cafeFile());
         QFile::remove(workstation::serverNameFile());
     }
 

@@ -18,20 +18,7 @@ using namespace qm;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out, err;
-};
-
-Run adminTool(const QStringList &args)
-{
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QStringLiteral(QM_ADMIN_BINARY), args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = AdminRun;
 
 // One value as text that reads the same from either database: numbers by
 // value, dates and times as ISO text, bytes in hex.
@@ -198,13 +185,13 @@ private slots:
         QVERIFY(later != atBackup);
         QSqlDatabase(t.db()).close();
 
-        Run r = adminTool({"restore", "--from", backup.file, "--data-source", t.sourceText()});
+        Run r = RunAdminTool({"restore", "--from", backup.file, "--data-source", t.sourceText()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QLatin1String("already holds data; nothing was restored. Give --replace")), qPrintable(r.err));
         QVERIFY(difference(everyRow(t.db()), later).isEmpty());
         QSqlDatabase(t.db()).close();
 
-        r = adminTool({"restore", "--from", backup.file, "--data-source", t.sourceText(), "--replace"});
+        r = RunAdminTool({"restore", "--from", backup.file, "--data-source", t.sourceText(), "--replace"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QLatin1String("[4/4] Restored")), qPrintable(r.out));
         const QString restoredDiff = difference(everyRow(t.db()), atBackup);
@@ -255,7 +242,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        const Run r = adminTool({"restore", "--from", file, "--data-source", t.sourceText(), "--replace"});
+        const Run r = RunAdminTool({"restore", "--from", file, "--data-source", t.sourceText(), "--replace"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(difference(everyRow(t.db()), before).isEmpty());
@@ -282,7 +269,7 @@ private slots:
 
         TestDb server;
         QSqlDatabase(server.db()).close();
-        Run r = adminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
+        Run r = RunAdminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         // A progress line per table, in order.
         const QStringList tables = schema::tableNames();
@@ -295,12 +282,12 @@ private slots:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
         // Nothing goes into a database that holds data.
-        r = adminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
+        r = RunAdminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QLatin1String("already holds data")), qPrintable(r.err));
 
         const QString back = dir.filePath(QStringLiteral("back.sqlite"));
-        r = adminTool({"copy", "--from", server.sourceText(), "--to", back});
+        r = RunAdminTool({"copy", "--from", server.sourceText(), "--to", back});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         {
             DataSource again = embedded;
@@ -345,7 +332,7 @@ private slots:
         closeDatabase(QStringLiteral("embedded"));
         TestDb server;
         QSqlDatabase(server.db()).close();
-        const Run r = adminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
+        const Run r = RunAdminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QLatin1String("The copy stopped at the table Exp: ")), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("The target holds only part of the café")), qPrintable(r.err));

@@ -1,4 +1,5 @@
 #include "support/testdb.h"
+#include <QProcess>
 #include "app/screens.h"
 #include "shell/mainwindow.h"
 #include <QApplication>
@@ -122,6 +123,16 @@ void TestDb::createQuillmark(bool demo) const
     setup::createDatabase(db(), o);
     if (demo)
         demo::fill(db());
+}
+
+AdminRun RunAdminTool(const QStringList &args)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral(QM_ADMIN_BINARY), args);
+    p.waitForFinished(300000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 void useTemporaryWorkstation()

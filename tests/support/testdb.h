@@ -90,6 +90,14 @@ class MainWindow;
 // doing nothing.
 std::unique_ptr<qm::MainWindow> ShowMainWindow();
 
+// quillmark-admin run as a café runs it (no terminal to ask on): its exit
+// code (-1 when it crashed or hung) and what it printed.
+struct AdminRun {
+    int code;
+    QString out, err;
+};
+AdminRun RunAdminTool(const QStringList &args);
+
 // Gives the test process its own workstation folder.
 void useTemporaryWorkstation();
 
