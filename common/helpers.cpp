@@ -4,6 +4,8 @@
 #include "db/transaction.h"
 #include <QDate>
 #include <QTime>
+#include <QCryptographicHash>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace qm {
@@ -115,6 +117,37 @@ double Val(const QString &text)
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
     const QRegularExpressionMatch m = number.match(text);
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
+}
+
+QByteArray DocumentStamp(const QSqlDatabase &db, const QList<GridQuery> &parts)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const GridQuery &part : parts) {
+        Query q(db);
+        q.exec(part.sql, part.binds);
+        const int columns = q.columnCount();
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                const QVariant v = q.value(c);
+                // Null and an empty text differ; a unit separator keeps "1","23" from "12","3".
+                hash.addData(v.isNull() ? QByteArrayView("\x01N") : QByteArrayView(v.toString().toUtf8()));
+                hash.addData(QByteArrayView("\x1f"));
+            }
+            hash.addData(QByteArrayView("\x1e"));
+        }
+        hash.addData(QByteArray::number(rows));
+        hash.addData(QByteArrayView("\x1d"));
+    }
+    return hash.result();
+}
+
+QString ChangedElsewhereMessage(const QString &document)
+{
+    return QStringLiteral("%1 was changed, saved over or deleted on another workstation after you opened it; nothing was saved. "
+                          "Open it again to see it as it is now.")
+        .arg(document);
 }
 
 } // namespace qm

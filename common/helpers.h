@@ -56,4 +56,15 @@ struct GridQuery {
     QVariantList binds;
 };
 
+// A stamp of a saved document as it is stored now: a digest of every row the
+// statements return (its header and its lines). A screen keeps the stamp of
+// what it loaded; the save reads it again under its locks and refuses when it
+// differs: another workstation changed, saved over or deleted the document in
+// between. A document that is not there has the stamp of no rows. Statements
+// should order their rows. Throws SqlError.
+QByteArray DocumentStamp(const QSqlDatabase &db, const QList<GridQuery> &parts);
+
+// The refusal of a save whose document is no longer the one loaded.
+QString ChangedElsewhereMessage(const QString &document);
+
 } // namespace qm

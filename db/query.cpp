@@ -44,6 +44,9 @@ SqlErrorKind classifyError(const QSqlDatabase &db, const QSqlError &error)
         if (code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("database is locked"))
             || text.contains(QLatin1String("database table is locked")))
             return SqlErrorKind::Busy;
+        // SQLITE_CONSTRAINT_UNIQUE and _PRIMARYKEY, or the text of an older library.
+        if (code == QLatin1String("2067") || code == QLatin1String("1555") || text.contains(QLatin1String("unique constraint failed")))
+            return SqlErrorKind::Duplicate;
         return SqlErrorKind::Other;
     }
     // Deadlock, serialization failure, lock timeout, statement timeout.
@@ -51,6 +54,8 @@ SqlErrorKind classifyError(const QSqlDatabase &db, const QSqlError &error)
                                   QStringLiteral("57014")};
     if (busy.contains(code))
         return SqlErrorKind::Busy;
+    if (code == QLatin1String("23505"))
+        return SqlErrorKind::Duplicate;
     // Connection exceptions, and the server shutting down or restarting.
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
         || code == QLatin1String("57P03"))
@@ -75,6 +80,8 @@ SqlError makeSqlError(const QSqlDatabase &db, const QSqlError &error, const QStr
         message = busyMessage();
     else if (kind == SqlErrorKind::Lost)
         message = lostMessage();
+    else if (kind == SqlErrorKind::Duplicate)
+        message = duplicateMessage();
     SqlError e(message, sql, binds, caller, kind);
     e.setDatabaseText(raw);
     return e;

@@ -11,6 +11,7 @@ enum class SqlErrorKind {
     Busy,    // another connection holds the rows (lock or statement timeout, deadlock, serialization)
     Lost,    // the connection to the database went away
     Input,   // a value no database column can hold (out of range, not finite, an invalid date)
+    Duplicate, // a unique key refused the row: another workstation saved the same number first
 };
 
 // The base of the program's errors: a message fit to show a user. Screens
@@ -76,6 +77,11 @@ inline QString busyMessage()
 inline QString lostMessage()
 {
     return QStringLiteral("The connection to the database was lost; nothing was saved. Try again.");
+}
+inline QString duplicateMessage()
+{
+    return QStringLiteral("Another workstation has just saved a record with the same number or name; nothing was saved. "
+                          "Look at the record again, then try again.");
 }
 
 } // namespace qm
