@@ -14,7 +14,7 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
+#include "common/filedialogs.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,7 +79,7 @@ const SectionRight &rights() { return Session::instance().rights(RightsSection::
 } // namespace
 
 std::function<QString(QWidget *, const QString &)> BankScreen::chooseSpreadsheet = [](QWidget *parent, const QString &suggested) {
-    return QFileDialog::getSaveFileName(parent, QObject::tr("Export to Excel"), suggested, QObject::tr("Spreadsheets (*.xlsx)"));
+    return RunFileDialog(parent, FileDialogKind::Save, QObject::tr("Export to Excel"), suggested, QObject::tr("Spreadsheets (*.xlsx)"));
 };
 
 std::function<bool(const QString &)> BankScreen::openSpreadsheet = [](const QString &file) {

@@ -1,10 +1,10 @@
 #include "admin/cafeinfoscreen.h"
+#include "common/filedialogs.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
 #include "common/screenhost.h"
 #include "common/screenparts.h"
 #include "common/session.h"
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,8 +29,8 @@ QPointer<CafeInfoScreen> &theScreen()
 } // namespace
 
 std::function<QString(QWidget *)> CafeInfoScreen::chooseLogo = [](QWidget *parent) {
-    return QFileDialog::getOpenFileName(parent, QObject::tr("Browse for logo..."), QString(),
-                                        QObject::tr("Graphics Files (*.jpg *.jpeg *.JPG *.JPEG)"));
+    return RunFileDialog(parent, FileDialogKind::Open, QObject::tr("Browse for logo..."), QString(),
+                         QObject::tr("Graphics Files (*.jpg *.jpeg *.JPG *.JPEG)"));
 };
 
 CafeInfoScreen *CafeInfoScreen::instance() { return theScreen(); }

@@ -3,6 +3,7 @@
 #include "admin/demodata.h"
 #include "admin/setup.h"
 #include "admin/transfer.h"
+#include "common/backups.h"
 #include "common/cafesettings.h"
 #include "common/files.h"
 #include "common/workstation.h"
@@ -177,6 +178,7 @@ void requireSchema(const QSqlDatabase &db)
 {
     if (!schema::exists(db))
         throw Failure{QStringLiteral("the data source holds no Quillmark database; create it first")};
+    schema::refuseNewer(db);
 }
 
 int create(const Options &o, QTextStream &out)
@@ -224,6 +226,7 @@ int info(const Options &o, QTextStream &out)
 // The migrations, then the database update and the views the program runs at each start.
 QList<int> upgradeOpen(const QSqlDatabase &db)
 {
+    BackupBeforeUpgrade(db, QDateTime::currentDateTime());
     const QList<int> applied = schema::upgrade(db);
     const QStringList failures = DatabaseUpdate(db);
     SqlViewsUpdate(db);
@@ -284,6 +287,8 @@ int startOfDay(const Options &o, QTextStream &out)
     if (!r.backupFile.isEmpty())
         out << "; backup written to " << r.backupFile;
     out << "." << Qt::endl;
+    if (!r.backupsDeleted.isEmpty())
+        out << "Deleted " << r.backupsDeleted.size() << " older backup(s) beyond the number kept." << Qt::endl;
     return 0;
 }
 
@@ -333,10 +338,8 @@ int backup(const Options &o, QTextStream &out)
         folder = admin::AutomaticBackupFolder(db);
     if (!QDir().mkpath(folder))
         throw Failure{QStringLiteral("the folder %1 cannot be created").arg(folder)};
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString file = QDir(folder).absoluteFilePath(BackupFileName(now.date(), now.time()));
     out << "Writing the backup..." << Qt::endl;
-    Dialect::of(db).backup(db, file);
+    const QString file = WriteBackup(db, QDir(folder).absolutePath(), QDateTime::currentDateTime());
     out << "Backup written to " << file << "." << Qt::endl;
     return 0;
 }

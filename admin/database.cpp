@@ -1,5 +1,6 @@
 #include "admin/database.h"
 #include "admin/users.h"
+#include "common/backups.h"
 #include "common/cafesettings.h"
 #include "common/files.h"
 #include "common/workstation.h"
@@ -50,6 +51,18 @@ QString AutomaticBackupFolder(const QSqlDatabase &db)
     return folder;
 }
 
+int BackupsKept(const QSqlDatabase &db)
+{
+    return CafeSettings(db).backupsKept();
+}
+
+void SetBackupsKept(const QSqlDatabase &db, int count)
+{
+    Transaction tx(db);
+    CafeSettings(db).setBackupsKept(count);
+    tx.commit();
+}
+
 BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now)
 {
     BackupResult r;
@@ -58,10 +71,8 @@ BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now)
         r.error = QStringLiteral("Distination Folder does not exist.");
         return r;
     }
-    const QString file = QDir(folder).filePath(BackupFileName(now.date(), now.time()));
     try {
-        Dialect::of(db).backup(db, file);
-        r.file = file;
+        r.file = WriteBackup(db, folder, now);
     } catch (const Error &e) {
         r.error = e.message();
     }

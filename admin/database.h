@@ -17,6 +17,10 @@ QString PrepareBackupSettings(const QSqlDatabase &db);
 // Stores the folder backups go to (with a closing separator).
 QString SetBackupLocation(const QSqlDatabase &db, const QString &folder);
 
+// How many of the newest backups the backup folder keeps after each day's backup.
+int BackupsKept(const QSqlDatabase &db);
+void SetBackupsKept(const QSqlDatabase &db, int count);
+
 struct BackupResult {
     QString file;   // written
     QString error;  // why there is none
@@ -27,7 +31,8 @@ struct BackupResult {
 // workstation folder's backups/, made when missing.
 QString AutomaticBackupFolder(const QSqlDatabase &db);
 
-// The folder must exist here; the file is named after the moment.
+// The folder must exist here; the file is named after the moment (a second
+// backup in the same minute gets a name of its own).
 BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now);
 
 struct StatementResult {

@@ -1,4 +1,5 @@
 #include "admin/datasettingscreen.h"
+#include "common/filedialogs.h"
 #include "common/grid.h"
 #include "common/messages.h"
 #include "common/screenhost.h"
@@ -6,7 +7,6 @@
 #include "common/session.h"
 #include "common/workstation.h"
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +31,7 @@ QPointer<DataSettingScreen> &theScreen()
 } // namespace
 
 std::function<QString(QWidget *, const QString &)> DataSettingScreen::chooseFolder = [](QWidget *parent, const QString &start) {
-    return QFileDialog::getExistingDirectory(parent, QObject::tr("Set Data Backup Location"), start);
+    return RunFileDialog(parent, FileDialogKind::Folder, QObject::tr("Set Data Backup Location"), start);
 };
 
 DataSettingScreen *DataSettingScreen::instance() { return theScreen(); }
@@ -69,8 +70,17 @@ DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidge
     pl->addWidget(m_location, 1, 1);
     auto *change = makeButton(panel, "cmdChange", tr("Change Location"));
     pl->addWidget(change, 1, 2);
+    pl->addWidget(new QLabel(tr("Backups kept:"), panel), 2, 0);
+    auto *keepRow = new QHBoxLayout();
+    m_kept = new QSpinBox(panel);
+    m_kept->setObjectName(QStringLiteral("spnKept"));
+    m_kept->setRange(1, 9999);
+    m_kept->setToolTip(tr("After each day's backup only this many of the newest backups stay in the folder."));
+    keepRow->addWidget(m_kept);
+    keepRow->addWidget(new QLabel(tr("newest backups stay in the folder; older ones are deleted after the day's backup"), panel), 1);
+    pl->addLayout(keepRow, 2, 1, 1, 2);
     auto *backup = makeButton(panel, "cmdBackup", tr("Backup database"));
-    pl->addWidget(backup, 2, 0, 1, 2, Qt::AlignLeft);
+    pl->addWidget(backup, 3, 0, 1, 2, Qt::AlignLeft);
     pl->setColumnStretch(1, 1);
     bl->addWidget(panel);
     bl->addStretch(1);
@@ -109,6 +119,9 @@ DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidge
     outer->addLayout(bottom);
     connect(change, &QPushButton::clicked, this, &DataSettingScreen::changeLocation);
     connect(backup, &QPushButton::clicked, this, &DataSettingScreen::backup);
+    connect(m_kept, &QSpinBox::editingFinished, this, [this] {
+        Guarded([&] { SetBackupsKept(conn(), m_kept->value()); });
+    });
     connect(run, &QPushButton::clicked, this, &DataSettingScreen::execute);
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 }
@@ -118,13 +131,16 @@ void DataSettingScreen::load()
     QString folder;
     Guarded([&] { folder = PrepareBackupSettings(conn()); });
     m_location->setText(folder.isEmpty() ? QStringLiteral(" ") : QDir::toNativeSeparators(folder));
+    int kept = 0;
+    Guarded([&] { kept = BackupsKept(conn()); });
+    if (kept > 0)
+        m_kept->setValue(kept);
 }
 
 void DataSettingScreen::changeLocation()
 {
-    const QString present = m_location->text().trimmed();
-    const QString start = QDir(present).exists() && QDir::isAbsolutePath(present) ? present : workstation::folder();
-    const QString chosen = chooseFolder(this, start);
+    // A location not chosen yet ("..") starts the dialog in the home folder, never beside the database.
+    const QString chosen = chooseFolder(this, FileDialogStartFolder(QDir::fromNativeSeparators(m_location->text().trimmed())));
     if (chosen.isEmpty())
         return;
     QString stored;

@@ -6,6 +6,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace qm {
 class DataGrid;
@@ -32,6 +33,7 @@ private:
     void load();
 
     QLabel *m_location;
+    QSpinBox *m_kept;
     QPlainTextEdit *m_statement;
     QLineEdit *m_password;
     DataGrid *m_result;

@@ -1,9 +1,11 @@
 #include "admin/setup.h"
 #include "admin/demodata.h"
+#include "common/backups.h"
 #include "common/cafesettings.h"
 #include "common/signin.h"
 #include "common/workstation.h"
 #include "db/connection.h"
+#include <QDir>
 #include <QFile>
 #include "common/passwords.h"
 #include "db/dialect.h"
@@ -32,8 +34,10 @@ void createDatabase(const QSqlDatabase &db, const CreateOptions &options)
     execute(db, info, {3, null, null, null, null, null});
     execute(db, info, {4, null, QStringLiteral("Inv Print Option"), null, QStringLiteral("1"), adminHash});
     execute(db, info, {5, QStringLiteral("Inv Print Direct"), null, QStringLiteral("1"), null, null});
-    execute(db, info, {6, QStringLiteral("Data Bakup Location"), null, QStringLiteral(".."), QStringLiteral(".."),
-                       QStringLiteral("..")});
+    // Backups go to a folder of the workstation's own from the first day.
+    const QString backups = DefaultBackupFolder();
+    QDir().mkpath(backups);
+    execute(db, info, {6, QStringLiteral("Data Bakup Location"), null, QStringLiteral(".."), QStringLiteral(".."), backups});
 
     execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, ?, ?)"),
             {QStringLiteral("Take Away"), QStringLiteral("Out")});

@@ -67,6 +67,11 @@ RestoreResult restoreEmbedded(const RestoreRequest &r, const Progress &progress)
 
     // A database holding data stays unless it is to be replaced.
     reportStep(progress, QStringLiteral("Checking the database"), 0, 4);
+    // Asked before this process opens it: a program that has it open would
+    // go on writing into the file moved aside.
+    if (sqliteFileInUse(target))
+        throw FileError(QStringLiteral("%1 is in use by Quillmark or another program; nothing was restored. Close Quillmark on "
+                                       "every workstation that uses it and try again.").arg(sentence(r.target.describe())));
     bool holdsData = false;
     if (QFile::exists(target)) {
         Opened present(r.target, r, kTargetConnection);

@@ -47,6 +47,20 @@ void CafeSettings::setTaxRegistration(const QString &line) const
     setText(7, "Valu1", line.trimmed());
 }
 
+int CafeSettings::backupsKept() const
+{
+    bool ok = false;
+    const int n = text(8, "Valu1").trimmed().toInt(&ok);
+    return ok && n > 0 ? n : DefaultBackupsKept;
+}
+
+void CafeSettings::setBackupsKept(int count) const
+{
+    if (CountRecords(m_db, QStringLiteral("Info"), QStringLiteral("NBR = 8")) == 0)
+        execute(m_db, QStringLiteral("INSERT INTO Info (NBR, Des1) VALUES (8, 'Backups Kept')"));
+    setText(8, "Valu1", QString::number(qMax(1, count)));
+}
+
 void CafeSettings::ensureRows() const
 {
     for (int nbr = 1; nbr <= 6; ++nbr)

@@ -32,6 +32,11 @@ public:
     // purchase card; empty when the café has none (the line then takes no room).
     QString taxRegistration() const;
     void setTaxRegistration(const QString &line) const;
+    // Row 8 Valu1: how many of the newest backups the backup folder keeps
+    // after each day's backup; DefaultBackupsKept when not set.
+    static constexpr int DefaultBackupsKept = 30;
+    int backupsKept() const;
+    void setBackupsKept(int count) const;
 
     // Adds the rows 1 to 6 that are missing, empty.
     void ensureRows() const;

@@ -6,8 +6,10 @@
 #include "db/connection.h"
 #include "db/datasource.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/transaction.h"
 #include <QFile>
+#include <optional>
 
 namespace qm {
 
@@ -43,8 +45,20 @@ void ConnectStep(Session &session, const QString &serverName, const QString &use
     closeDatabase(session.connectionName);
     const DataSource src = DataSource::parse(serverName, workstation::computerName(), workstation::folder());
     const LoginMode mode = isServer ? LoginMode::Server : LoginMode::Client;
-    openDatabase(src, mode, isServer ? Credentials{} : workstation::clientCredentials(), session.connectionName,
-                 OpenFor::Use, workstation::connectionLimits());
+    std::optional<SqlError> refused;
+    {
+        const QSqlDatabase db = openDatabase(src, mode, isServer ? Credentials{} : workstation::clientCredentials(),
+                                             session.connectionName, OpenFor::Use, workstation::connectionLimits());
+        try {
+            schema::refuseNewer(db);
+        } catch (const SqlError &e) {
+            refused = e;
+        }
+    }
+    if (refused) {
+        closeDatabase(session.connectionName);
+        throw *refused;
+    }
     // A password typed into the server name is used, never stored.
     workstation::writeLine(workstation::serverNameFile(), src.password.isEmpty() ? serverName : src.toText());
     Q_UNUSED(userName);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -206,6 +207,38 @@ void removeSqliteFiles(const QString &path)
 {
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
+}
+
+namespace {
+// Whether another process holds a lock that a write lock on [start, start + length) would meet.
+bool lockedElsewhere(const QString &file, off_t start, off_t length)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = start;
+    probe.l_len = length;
+    const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+} // namespace
+
+bool sqliteFileInUse(const QString &path)
+{
+    // SQLite's lock bytes: the pending, reserved and shared range of the
+    // database file (held through a transaction) and the -shm's dead-man
+    // byte, which every connection in WAL mode holds for as long as it is open.
+    constexpr off_t pendingByte = 0x40000000;
+    constexpr off_t sharedSize = 510;
+    constexpr off_t shmDeadMan = 128;
+    if (QFile::exists(path) && lockedElsewhere(path, pendingByte, 2 + sharedSize))
+        return true;
+    const QString shm = path + QStringLiteral("-shm");
+    return QFile::exists(shm) && lockedElsewhere(shm, shmDeadMan, 1);
 }
 
 void closeDatabase(const QString &connectionName)

@@ -41,6 +41,12 @@ void closeDatabase(const QString &connectionName);
 // Deletes a SQLite database file with the -wal and -shm files that go with it.
 void removeSqliteFiles(const QString &path);
 
+// Whether another process has the SQLite database open: SQLite's own locks on
+// the file and on its -shm, as the kernel reports them. It opens the files to
+// ask, and closing them drops this process's locks on them, so it must not be
+// asked while this process has the file open through SQLite.
+bool sqliteFileInUse(const QString &path);
+
 // The databases of a PostgreSQL server, reached through its maintenance
 // database "postgres" with the source's login. Names cannot be bound, so only
 // plain ones (letters, digits, underscores) are taken. Throws SqlError.

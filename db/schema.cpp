@@ -437,6 +437,21 @@ int version(const QSqlDatabase &db)
     return scalar(db, QStringLiteral("SELECT MAX(Version) FROM SchemaInfo")).toInt();
 }
 
+void refuseNewer(const QSqlDatabase &db)
+{
+    const int v = version(db);
+    if (v > CurrentVersion)
+        throw SqlError(QStringLiteral("This database is at version %1 of the data layout, newer than this program, which knows "
+                                      "versions up to %2. Install the newer Quillmark on this computer; nothing was changed.")
+                           .arg(v)
+                           .arg(CurrentVersion));
+}
+
+bool needsUpgrade(const QSqlDatabase &db)
+{
+    return exists(db) && version(db) < CurrentVersion;
+}
+
 void recreateViews(const QSqlDatabase &db)
 {
     const Dialect &d = Dialect::of(db);
@@ -466,6 +481,7 @@ void create(const QSqlDatabase &db)
 
 QList<int> upgrade(const QSqlDatabase &db)
 {
+    refuseNewer(db);
     Transaction tx(db);
     if (!Dialect::of(db).tableExists(db, QStringLiteral("SchemaInfo")))
         execute(db, QStringLiteral("CREATE TABLE SchemaInfo (Version INTEGER NOT NULL)"));

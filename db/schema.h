@@ -26,6 +26,14 @@ bool exists(const QSqlDatabase &db);
 // The recorded layout version; 0 when none is recorded.
 int version(const QSqlDatabase &db);
 
+// Refuses a database whose recorded version is newer than this program's: an
+// older program would write rows the newer layout does not expect. Throws
+// SqlError naming both versions.
+void refuseNewer(const QSqlDatabase &db);
+
+// Whether the database is older than this program (migrations would run).
+bool needsUpgrade(const QSqlDatabase &db);
+
 // Creates every table, key, index and view and records the version, as one
 // unit of work. Throws SqlError.
 void create(const QSqlDatabase &db);

@@ -1,4 +1,5 @@
 #include "shell/startofday.h"
+#include "common/backups.h"
 #include "common/cafesettings.h"
 #include "common/helpers.h"
 #include "db/dialect.h"
@@ -26,6 +27,7 @@ QStringList DatabaseUpdate(const QSqlDatabase &db)
             qCWarning(lcData).noquote() << "Database update:" << what << "failed:" << error;
         }
     };
+    BackupBeforeUpgrade(db, QDateTime::currentDateTime());
     Transaction tx(db);
     schema::upgrade(db);
     repair(QStringLiteral("the take-away table"), [&] {
@@ -117,21 +119,32 @@ StartOfDayResult RunStartOfDay(const QSqlDatabase &db, const QDate &today, const
     // The day's backup, until one has been written.
     if (scalar(db, QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt() != 0)
         return result;
-    const QString folder = CafeSettings(db).backupFolder();
-    // The folder must be an existing absolute path; ".." marks "not chosen yet".
-    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
+    QString why;
+    const QString folder = DailyBackupFolder(db, &why);
+    if (folder.isEmpty()) {
+        result.backupError = QStringLiteral("Today's backup was not written. %1").arg(why);
+        qCWarning(lcProgram).noquote() << result.backupError;
         return result;
+    }
     if (progress)
         progress(QStringLiteral("Backing up the database"));
-    const QString file = QDir(folder).filePath(BackupFileName(today, now));
     try {
-        Dialect::of(db).backup(db, file);
+        const QString file = WriteBackup(db, folder, QDateTime(today, now));
         execute(db, QStringLiteral("UPDATE DayRun SET BackedUp = 1 WHERE Dat = ?"), {today});
         result.backupFile = file;
     } catch (const Error &e) {
         // Another workstation may have written it in the meantime.
-        if (scalar(db, QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt() == 0)
-            result.backupError = QStringLiteral("The automatic backup to %1 failed: %2").arg(file, e.message());
+        if (scalar(db, QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt() == 0) {
+            result.backupError = QStringLiteral("Today's backup to %1 was not written: %2")
+                                     .arg(QDir::toNativeSeparators(folder), e.message());
+            qCWarning(lcProgram).noquote() << result.backupError;
+        }
+        return result;
+    }
+    try {
+        result.backupsDeleted = PruneBackups(folder, CafeSettings(db).backupsKept());
+    } catch (const Error &e) {
+        logPassedOver(lcProgram(), QStringLiteral("Deleting old backups"), e);
     }
     return result;
 }

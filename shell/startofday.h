@@ -27,14 +27,16 @@ struct StartOfDayResult {
     bool ran = false;          // false: another load already ran today's jobs
     QStringList failures;      // a line for each job that failed
     QString backupFile;        // written backup, empty when none
-    QString backupError;       // why the backup failed, empty when it did not
+    QString backupError;       // why today's backup is not written, empty when it is (or was earlier)
+    QStringList backupsDeleted; // older backups deleted beyond the number kept
     QString clockWarning;      // today is earlier than a day already started
 };
 
 // The jobs of the first dashboard load of a calendar day, for the whole
 // installation: close yesterday's cash, open today's, record the day as done,
-// recount every stock item, and back the database up into the folder of Info
-// row 6 when that is an existing folder. The decision to run is taken in the
+// recount every stock item, and back the database up: into the chosen backup
+// folder, or the workstation's backups/ while none is chosen; then only the
+// newest backups up to the number kept stay there. The decision to run is taken in the
 // same transaction that records the day, so two workstations starting
 // together run the jobs once. Each day runs once: a day recorded later than
 // today (a clock that was ahead) does not stop today's jobs, and is reported

@@ -4,7 +4,7 @@
 #include "common/report/printing.h"
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
+#include "common/filedialogs.h"
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -52,7 +52,7 @@ protected:
 
 std::function<QString(QWidget *, const QString &)> ReportViewer::chooseSaveFile =
     [](QWidget *parent, const QString &suggested) {
-        return QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"), suggested, QObject::tr("PDF files (*.pdf)"));
+        return RunFileDialog(parent, FileDialogKind::Save, QObject::tr("Save as PDF"), suggested, QObject::tr("PDF files (*.pdf)"));
     };
 
 static QHash<QString, QPointer<ReportViewer>> &viewers()

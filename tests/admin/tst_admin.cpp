@@ -1,3 +1,4 @@
+#include "common/backups.h"
 #include "common/passwords.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -52,7 +53,9 @@ private slots:
         }
         QCOMPARE(rows, (QStringList{"1|-|-|Quillmark Café|-|-", "2|-|-|14 Harbour Street, Old Town|0|-",
                                     "3|-|-|Tel 0300 555 0142|-|-", "4|-|Inv Print Option|-|1|hash",
-                                    "5|Inv Print Direct|-|1|-|-", "6|Data Bakup Location|-|..|..|.."}));
+                                    "5|Inv Print Direct|-|1|-|-", "6|Data Bakup Location|-|..|..|" + DefaultBackupFolder()}));
+        // A new café backs up from its first day: into a folder of the workstation's own, made with it.
+        QVERIFY(QFileInfo(DefaultBackupFolder()).isAbsolute() && QFileInfo(DefaultBackupFolder()).isDir());
         QVERIFY(verifyPassword(adminHash, QStringLiteral("boss-secret")));
         QCOMPARE(scalar(db, QStringLiteral("SELECT TableName || '/' || Location FROM Tables WHERE TNO = 0")).toString(),
                  QStringLiteral("Take Away/Out"));
@@ -163,6 +166,37 @@ private slots:
         QCOMPARE(QDir(backups.path()).entryList(QDir::Files).size(), 1);
         r = RunAdminTool({"start-of-day", "--data-source", t.sourceText(), "--date", "5 March"});
         QCOMPARE(r.code, 1);
+
+        // A day whose backup cannot be written fails, naming the reason, and is tried again later.
+        const QString gone = QDir(backups.path()).filePath(QStringLiteral("unplugged/"));
+        execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {gone});
+        r = RunAdminTool({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-06"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("does not exist")) && r.err.contains(QLatin1String("unplugged")), qPrintable(r.err));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE BackedUp = 0")), 1);
+        QVERIFY(QDir().mkpath(gone));
+        r = RunAdminTool({"start-of-day", "--data-source", t.sourceText(), "--date", "2024-03-06"});
+        QVERIFY2(r.code == 0 && r.out.contains(QLatin1String("OrboDB_Backup(06_Mar_2024)")), qPrintable(r.err + r.out));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE BackedUp = 0")), 0);
+    }
+
+    // An older program refuses a database a newer one has upgraded, and writes nothing into it.
+    void newerDatabaseRefused()
+    {
+        TestDb t;
+        t.createQuillmark();
+        const QSqlDatabase db = t.db();
+        execute(db, QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"), {schema::CurrentVersion + 1});
+        for (const QStringList &command : {QStringList{"info"}, QStringList{"upgrade"}, QStringList{"start-of-day"},
+                                           QStringList{"set-tax-line", "--text", "x"}}) {
+            const Run r = RunAdminTool(command + QStringList{"--data-source", t.sourceText()});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("version %1").arg(schema::CurrentVersion + 1))
+                         && r.err.contains(QStringLiteral("up to %1").arg(schema::CurrentVersion)),
+                     qPrintable(r.err));
+        }
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM DayRun")), 0);
+        QVERIFY(scalar(db, QStringLiteral("SELECT Valu1 FROM Info WHERE NBR = 7")).isNull());
     }
 
     void refusals_data()

@@ -59,10 +59,11 @@ private slots:
         QVERIFY2(first.ok(), qPrintable(first.error));
         QCOMPARE(first.file, QDir(m_backups.path()).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7.bak")));
         QVERIFY(QFileInfo(first.file).size() > 0);
-        // The same minute again: the file is there, so this one fails, and says so.
+        // The same minute again (twice): each backup gets a name of its own.
         const BackupResult again = TakeBackup(db(), at);
-        QVERIFY(!again.ok());
-        QVERIFY(again.error.contains(QLatin1String("already exists")));
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        QCOMPARE(again.file, QDir(m_backups.path()).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7-2.bak")));
+        QCOMPARE(TakeBackup(db(), at).file, QDir(m_backups.path()).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7-3.bak")));
         CafeSettings(db()).setBackupFolder(QStringLiteral(".."));
         QCOMPARE(TakeBackup(db(), at).error, QStringLiteral("Distination Folder does not exist."));
         SetBackupLocation(db(), m_backups.path());

@@ -218,6 +218,34 @@ private slots:
         }
     }
 
+    // A café file that a running program has open is never moved aside under it.
+    void restoreRefusesAnOpenDatabase()
+    {
+        if (TestDb::isPostgres())
+            QSKIP("a server database in use cannot be renamed; the server refuses that itself");
+        TestDb t;
+        QM_CHECK(fillCafe(t.db()));
+        QTemporaryDir backups;
+        CafeSettings(t.db()).setBackupFolder(backups.path() + QLatin1Char('/'));
+        const admin::BackupResult backup = admin::TakeBackup(t.db(), QDateTime::currentDateTime());
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+        // The program goes on with the file open, as a till does all day.
+        QM_CHECK(sell(t.db(), QDate::currentDate(), 99, true));
+        const auto before = everyRow(t.db());
+
+        const Run r = RunAdminTool({"restore", "--from", backup.file, "--data-source", t.sourceText(), "--replace"});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("is in use by Quillmark or another program; nothing was restored")), qPrintable(r.err));
+        QCOMPARE(QDir(QFileInfo(t.source().sqlitePath).absolutePath()).entryList({QStringLiteral("*replaced*")}, QDir::Files),
+                 QStringList());
+        // What the program writes next still reaches the café's own file.
+        QM_CHECK(sell(t.db(), QDate::currentDate(), 98, true));
+        const Run info = RunAdminTool({"info", "--data-source", t.sourceText()});
+        QVERIFY2(info.out.contains(QStringLiteral("InvM: %1\n").arg(scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM InvM")).toInt())),
+                 qPrintable(info.out + info.err));
+        QVERIFY(everyRow(t.db()) != before);
+    }
+
     void restoreRefusesWrongFiles_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -6,6 +6,7 @@
 #include "common/workstation.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "shell/dashboard.h"
 #include "shell/mainwindow.h"
 #include "support/testdb.h"
@@ -235,6 +236,23 @@ private slots:
                     QStringLiteral("Admin"), true);
         QCOMPARE(scalar(s.Conn(), QStringLiteral("SELECT current_user")).toString(), me);
         closeDatabase(s.connectionName);
+    }
+
+    // A database a newer program has upgraded is not opened by this one.
+    void newerDatabaseRefused()
+    {
+        Session &s = Session::instance();
+        execute(db(), QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"), {schema::CurrentVersion + 1});
+        try {
+            ConnectStep(s, m_db->sourceText(), QStringLiteral("Admin"), true);
+            QFAIL("a newer database was opened");
+        } catch (const SqlError &e) {
+            QCOMPARE(e.message(), QStringLiteral("This database is at version %1 of the data layout, newer than this program, "
+                                                 "which knows versions up to %2. Install the newer Quillmark on this computer; "
+                                                 "nothing was changed.").arg(schema::CurrentVersion + 1).arg(schema::CurrentVersion));
+        }
+        QVERIFY(!QSqlDatabase::contains(s.connectionName));
+        execute(db(), QStringLiteral("DELETE FROM SchemaInfo WHERE Version > ?"), {schema::CurrentVersion});
     }
 
     void signInScreen()

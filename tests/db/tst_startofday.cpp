@@ -1,4 +1,8 @@
+#include "common/backups.h"
+#include "common/cafesettings.h"
+#include "common/helpers.h"
 #include "common/workstation.h"
+#include "db/schema.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "shell/startofday.h"
@@ -142,26 +146,28 @@ private slots:
 
     void failedBackupIsReportedAndTheDayGoesOn()
     {
+        // The chosen folder is on a disk that is not plugged in.
         QTemporaryDir backups;
-        run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path()});
-        QFile taken(QDir(backups.path()).filePath(BackupFileName(today, now)));
-        QVERIFY(taken.open(QIODevice::WriteOnly));
-        taken.close();
+        const QString folder = QDir(backups.path()).filePath(QStringLiteral("usb/"));
+        run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {folder});
         const StartOfDayResult r = RunStartOfDay(db(), today, now, 1);
         QVERIFY(r.ran);
         QVERIFY(r.backupFile.isEmpty());
-        QVERIFY(r.backupError.contains(QLatin1String("OrboDB_Backup(05_Mar_2024)9_7.bak")));
+        QCOMPARE(r.backupError, QStringLiteral("Today's backup was not written. The backup folder %1 does not exist on this "
+                                               "computer. Choose a folder under Database, Data Backup.").arg(folder));
         QCOMPARE(dailyRow(today), QStringLiteral("0|0|0|0|0|0|0|0|1"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt(), 0);
 
         // The next load of the day tries again (the jobs themselves do not run twice) ...
+        QVERIFY(QDir().mkpath(folder));
         const StartOfDayResult retry = RunStartOfDay(db(), today, now.addSecs(120), 1);
         QVERIFY(!retry.ran);
-        QCOMPARE(retry.backupFile, QDir(backups.path()).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_9.bak")));
+        QCOMPARE(retry.backupFile, QDir(folder).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_9.bak")));
         QVERIFY(retry.backupError.isEmpty());
         // ... until one backup is written.
         const StartOfDayResult later = RunStartOfDay(db(), today, now.addSecs(600), 1);
         QVERIFY(!later.ran && later.backupFile.isEmpty() && later.backupError.isEmpty());
-        QCOMPARE(QDir(backups.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 1);
     }
 
     void aClockAheadDoesNotBlockTheRealDay()
@@ -181,21 +187,101 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DayRun")).toInt(), 2);
     }
 
-    void noBackupWithoutAFolder_data()
+    // A café that never chose a folder (an older one still holds "..") is backed up all the same.
+    void backupWithoutAChosenFolder_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::newRow("not chosen yet") << "..";
-        QTest::newRow("missing folder") << "/no/such/folder/";
         QTest::newRow("empty") << "";
+        QTest::newRow("relative") << "backups";
     }
-    void noBackupWithoutAFolder()
+    void backupWithoutAChosenFolder()
     {
         QFETCH(QString, folder);
+        QDir(DefaultBackupFolder()).removeRecursively();
         run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {folder});
         const StartOfDayResult r = RunStartOfDay(db(), today, now, 1);
         QVERIFY(r.ran);
-        QVERIFY(r.backupFile.isEmpty() && r.backupError.isEmpty());
-        QVERIFY(!QFile::exists(QStringLiteral("..OrboDB_Backup(05_Mar_2024)9_7.bak")));
+        QVERIFY2(r.backupError.isEmpty(), qPrintable(r.backupError));
+        QCOMPARE(r.backupFile, QDir(DefaultBackupFolder()).filePath(QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7.bak")));
+        QVERIFY(QFile::exists(r.backupFile));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT BackedUp FROM DayRun WHERE Dat = ?"), {today}).toInt(), 1);
+    }
+
+    // After the day's backup only the newest backups stay; no other file is touched.
+    void oldBackupsDeleted()
+    {
+        QTemporaryDir backups;
+        const QDir dir(backups.path());
+        run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path() + QLatin1Char('/')});
+        CafeSettings(db()).setBackupsKept(3);
+        const QStringList older{"OrboDB_Backup(04_Mar_2024)23_59.bak", "OrboDB_Backup(04_Mar_2024)9_7-2.bak",
+                                "OrboDB_Backup(04_Mar_2024)9_7.bak", "OrboDB_Backup(28_Feb_2024)10_0.bak",
+                                "OrboDB_Backup(05_Mar_2023)9_7.bak"};
+        const QStringList others{"OrboDB_BeforeUpgrade_v2(01_Jan_2024)9_0.bak", "OrboDB_Backup(05_Mar_2024)9_7.bak.old",
+                                 "notes.txt", "OrboDB_Backup(31_Feb_2024)9_7.bak"};
+        for (const QString &name : older + others) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const StartOfDayResult r = RunStartOfDay(db(), today, now, 1);
+        QVERIFY2(r.backupError.isEmpty(), qPrintable(r.backupError));
+        QStringList expected = others + QStringList{"OrboDB_Backup(05_Mar_2024)9_7.bak", "OrboDB_Backup(04_Mar_2024)23_59.bak",
+                                                    "OrboDB_Backup(04_Mar_2024)9_7-2.bak"};
+        expected.sort();
+        QCOMPARE(dir.entryList(QDir::Files, QDir::Name), expected);
+        QCOMPARE(r.backupsDeleted.size(), 3);
+        QCOMPARE(CafeSettings(db()).backupsKept(), 3);
+        CafeSettings(db()).setBackupsKept(0);  // not a number a folder can keep: at least one
+        QCOMPARE(CafeSettings(db()).backupsKept(), 1);
+    }
+
+    void newCafeBacksUpIntoItsOwnFolder()
+    {
+        // Made by createQuillmark as every new café is made.
+        QCOMPARE(CafeSettings(db()).backupFolder(), DefaultBackupFolder());
+        QVERIFY(QFileInfo(DefaultBackupFolder()).isAbsolute());
+        QCOMPARE(CafeSettings(db()).backupsKept(), CafeSettings::DefaultBackupsKept);
+    }
+
+    // Two backups in one minute (two tills, or the admin tool beside the program) are both kept.
+    void twoBackupsInOneMinute()
+    {
+        QTemporaryDir backups;
+        const QDateTime at(today, now);
+        const QString first = WriteBackup(db(), backups.path(), at);
+        const QString second = WriteBackup(db(), backups.path(), at);
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7.bak"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("OrboDB_Backup(05_Mar_2024)9_7-2.bak"));
+        QVERIFY(QFileInfo(first).size() > 0 && QFileInfo(second).size() > 0);
+    }
+
+    // An older database is backed up before its layout is upgraded; a newer one is refused untouched.
+    void upgradesBackUpFirstAndNewerIsRefused()
+    {
+        QTemporaryDir backups;
+        run(QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {backups.path() + QLatin1Char('/')});
+        run(QStringLiteral("DELETE FROM SchemaInfo"));
+        run(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"), {schema::CurrentVersion - 1});
+        QVERIFY(schema::needsUpgrade(db()));
+        QVERIFY(DatabaseUpdate(db()).isEmpty());
+        QCOMPARE(schema::version(db()), schema::CurrentVersion);
+        const QStringList written = QDir(backups.path()).entryList({QStringLiteral("OrboDB_BeforeUpgrade_v%1(*.bak").arg(schema::CurrentVersion - 1)}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        QVERIFY(!IsBackupFileName(written.first()));  // never deleted with the daily ones
+        QVERIFY(DatabaseUpdate(db()).isEmpty());       // nothing to upgrade: no second backup
+        QCOMPARE(QDir(backups.path()).entryList(QDir::Files).size(), 1);
+
+        run(QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"), {schema::CurrentVersion + 1});
+        const qint64 tables = CountRecords(db(), QStringLiteral("Tables"), QStringLiteral("1 = 1"));
+        run(QStringLiteral("DELETE FROM Tables WHERE TNO = 0"));
+        try {
+            DatabaseUpdate(db());
+            QFAIL("a newer database was upgraded");
+        } catch (const SqlError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("version %1").arg(schema::CurrentVersion + 1)), qPrintable(e.message()));
+        }
+        QCOMPARE(CountRecords(db(), QStringLiteral("Tables"), QStringLiteral("1 = 1")), tables - 1);  // no repair written
     }
 
     void twoWorkstationsStartTogether()
