@@ -116,6 +116,19 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
              changedOnly(QStringLiteral("StockBal")));
 }
 
+// Main-store rows first, then section rows, each by key: every till takes
+// its row locks in the same order.
+void sortForLocking(QList<StockMovement> &movements)
+{
+    std::sort(movements.begin(), movements.end(), [](const StockMovement &a, const StockMovement &b) {
+        if (a.section.has_value() != b.section.has_value())
+            return !a.section.has_value();
+        if (a.code != b.code)
+            return a.code < b.code;
+        return a.section < b.section;
+    });
+}
+
 } // namespace
 
 QList<StockMovement> StockDelta(const QList<StockMovement> &before, const QList<StockMovement> &after)
@@ -144,15 +157,7 @@ void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements)
 {
     if (movements.isEmpty())
         return;
-    // Main-store rows first, then section rows, each by key: every till takes
-    // its row locks in the same order.
-    std::sort(movements.begin(), movements.end(), [](const StockMovement &a, const StockMovement &b) {
-        if (a.section.has_value() != b.section.has_value())
-            return !a.section.has_value();
-        if (a.code != b.code)
-            return a.code < b.code;
-        return a.section < b.section;
-    });
+    sortForLocking(movements);
     const Dialect &d = Dialect::of(db);
     Transaction tx(db);
     Query main(db), section(db);
@@ -171,6 +176,43 @@ void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements)
         }
     }
     tx.commit();
+}
+
+std::optional<StockShortfall> LockAndCheckStock(const QSqlDatabase &db, QList<StockMovement> movements)
+{
+    sortForLocking(movements);
+    const QString lock = Dialect::of(db).forUpdate();
+    const QString div = QStringLiteral("COALESCE((SELECT %1 FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID WHERE s.Code = ?), 1)")
+                            .arg(QLatin1String(kDiv));
+    Query main(db), section(db);
+    main.prepare(QStringLiteral("SELECT COALESCE(Qty, 0), COALESCE(Units, 0), %1 FROM Stock WHERE Code = ?").arg(div) + lock);
+    section.prepare(QStringLiteral("SELECT COALESCE(Qty, 0), COALESCE(Units, 0), %1 FROM StockBal WHERE Code = ? AND SecID = ?").arg(div)
+                    + lock);
+    Query pack(db);
+    pack.prepare(QStringLiteral("SELECT %1").arg(div));
+    std::optional<StockShortfall> first;
+    // Every row is locked, refused or not, so the check and the movement
+    // after it see the same figures.
+    for (const StockMovement &m : std::as_const(movements)) {
+        Query &q = m.section ? section : main;
+        if (m.section)
+            q.run({m.code, m.code, *m.section});
+        else
+            q.run({m.code, m.code});
+        StockShortfall row{m.code, m.section, 0, 1};
+        if (q.next()) {
+            row.pack = q.value(2).toDouble();
+            row.left = q.value(0).toDouble() * row.pack + q.value(1).toDouble();
+        } else {
+            pack.run({m.code});
+            if (pack.next())
+                row.pack = pack.value(0).toDouble();
+        }
+        const double moved = m.packs * row.pack + m.units;
+        if (!first && moved < 0 && row.left + moved < -1e-6)
+            first = row;
+    }
+    return first;
 }
 
 void MainStockQty(const QSqlDatabase &db, const QString &code)

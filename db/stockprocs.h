@@ -47,6 +47,21 @@ QList<StockMovement> StockDelta(const QList<StockMovement> &before, const QList<
 // item is left without one (as IssuedStockQty does).
 void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements);
 
+// A stock row that a movement out of it would take below zero: what it holds
+// now, in loose units, and the item's pack size.
+struct StockShortfall {
+    QString code;
+    std::optional<qint64> section;
+    double left = 0;
+    double pack = 1;
+};
+// Locks the stock rows the movements touch, in the fixed order, and returns
+// the first one a movement out of it would take below zero (a row that is not
+// there holds nothing). Movements in, and rows a movement leaves as they are,
+// are never refused. Run it in the saving unit of work before
+// ApplyStockMovements, so the figures checked are the ones moved.
+std::optional<StockShortfall> LockAndCheckStock(const QSqlDatabase &db, QList<StockMovement> movements);
+
 // MainStockQty: main-store stock of one item = opening (OpQty packs, OpUnits
 // loose) + every purchase line - every issue line of the item, written to
 // Stock.Qty and Stock.Units.

@@ -55,6 +55,34 @@ double LineNet(double cost, double packs, double units, double pack)
     return RoundHalfAway(cost * (packs + units / (pack > 0 ? pack : 1)), 2);
 }
 
+CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)
+{
+    const QString name = LookupValue(db, QStringLiteral("Stock"), QStringLiteral("Name"), QStringLiteral("Code = ?"), {s.code}).toString();
+    QString place = QStringLiteral("the main store");
+    if (s.section) {
+        const QVariant section = LookupValue(db, QStringLiteral("Sections"), QStringLiteral("SectionName"), QStringLiteral("SecID = ?"),
+                                             {*s.section});
+        place = QStringLiteral("the %1 section").arg(section.isValid() ? section.toString().trimmed() : QString::number(*s.section));
+    }
+    // Packs and loose units, as the cards show them; a row already below zero keeps its sign.
+    const double pack = s.pack > 0 ? s.pack : 1;
+    const double whole = std::floor(std::abs(s.left) / pack + 1e-9);
+    const double loose = RoundHalfAway(std::abs(s.left) - whole * pack, 6);
+    const QString sign = s.left < -1e-9 ? QStringLiteral("-") : QString();
+    const QString left = QStringLiteral("%1%2 %3 and %1%4 %5")
+                             .arg(sign, QString::number(whole), whole == 1 ? QStringLiteral("pack") : QStringLiteral("packs"),
+                                  QString::number(loose), loose == 1 ? QStringLiteral("unit") : QStringLiteral("units"));
+    return {QStringLiteral("Not enough %1 (%2) in %3: %4 left. Saving this card would take the stock below zero; nothing was saved.")
+                .arg(name.isEmpty() ? s.code : name, s.code, place, left),
+            QStringLiteral("Quantity"), QStringLiteral("txtCode")};
+}
+
+CardRefusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &movements)
+{
+    const std::optional<StockShortfall> shortfall = LockAndCheckStock(db, movements);
+    return shortfall ? StockBelowZero(db, *shortfall) : CardRefusal{};
+}
+
 CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &l)
 {
     if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/helpers.h"
+#include "db/stockprocs.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -38,6 +39,13 @@ struct CardRefusal {
     bool information = false;  // else an error
     bool refused() const { return !message.isEmpty(); }
 };
+// The refusal of a save that would take a stock row below zero, naming the
+// item, the place and what it holds now.
+CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &shortfall);
+// Locks the rows the movements touch and refuses when one would go below zero
+// (an empty refusal when none would).
+CardRefusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &movements);
+
 // A line's checks, in the order the screen asks them (a consumption line has no cost).
 CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &line);
 // Writes a checked line (its net worked out again): a new one, or the line of

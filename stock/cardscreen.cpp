@@ -176,6 +176,7 @@ void CardScreen::ClearAll()
     Guarded([this] { ClearCard(conn(), m_kind, m_key); });
     m_state = State::Empty;
     m_lineChange = m_loaded = false;
+    m_stamp.clear();
     m_itemPanel->close();
     refreshLines();
     applyRights();

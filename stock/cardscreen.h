@@ -109,6 +109,7 @@ protected:
     QLabel *m_total = nullptr;
     bool m_lineChange = false;
     bool m_loaded = false;
+    QByteArray m_stamp;  // of the saved card loaded (or saved here): its save checks it
     int m_nextSno = 1;
 
 private:

@@ -3,14 +3,10 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
-#include <QMap>
 
 namespace qm::stock {
 
 namespace {
-
-const CardRefusal kTooLittle{QStringLiteral("Inhand quantity is less that issue. Cannot proceed."), QStringLiteral("Quantity"),
-                             QStringLiteral("txtQty")};
 
 // What a card's saved lines took out of its section.
 QList<StockMovement> cardStock(const QSqlDatabase &db, qint64 card, qint64 section)
@@ -23,14 +19,12 @@ QList<StockMovement> cardStock(const QSqlDatabase &db, qint64 card, qint64 secti
     return moves;
 }
 
-// Loose units taken out of `section`, by item.
-QMap<QString, double> taken(const QList<StockMovement> &moves, qint64 section, const QMap<QString, double> &packs)
+// What a card is as stored: its header and its lines.
+QList<GridQuery> cardStamp(qint64 card)
 {
-    QMap<QString, double> t;
-    for (const StockMovement &m : moves)
-        if (m.section == section)
-            t[m.code] += -(m.packs * packs.value(m.code, 1) + m.units);
-    return t;
+    return {{QStringLiteral("SELECT CSNO, CSDate, UID, SecID, Typ, CompN FROM ConsM WHERE CSNO = ?"), {card}},
+            {QStringLiteral("SELECT SNO, Code, Name, Qty, Units, Cost FROM ConsumeDet WHERE CSNO = ? ORDER BY SNO, Code, Qty, Units"),
+             {card}}};
 }
 
 } // namespace
@@ -79,60 +73,46 @@ ConsumptionSaved SaveConsumption(const QSqlDatabase &db, const ConsumptionHeader
     qint64 card = h.card;
     qint64 storedSection = 0;
     bool exists = false;
-    if (h.loaded) {
-        const QVariant stored = scalar(db, QStringLiteral("SELECT SecID FROM ConsM WHERE CSNO = ?") + d.forUpdate(), {card});
-        exists = stored.isValid() && !stored.isNull();
-        storedSection = stored.toLongLong();
+    // Only a document that was found when loaded is saved over; without its
+    // stamp nothing was loaded, and this is a new one.
+    if (h.loaded && !h.stamp.isEmpty()) {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT SecID FROM ConsM WHERE CSNO = ?") + d.forUpdate(), {card});
+        exists = q.next();
+        storedSection = exists ? q.value(0).toLongLong() : 0;
+        // Saved only over the card as it was loaded.
+        if (DocumentStamp(db, cardStamp(card)) != h.stamp) {
+            saved.refusal = {ChangedElsewhereMessage(QStringLiteral("Consumption card %1").arg(card)), QStringLiteral("Save"),
+                             QStringLiteral("txtCode")};
+            return saved;
+        }
     }
     if (!exists) {
+        // A new card, numbered now, one at a time.
         d.lockForNumbering(db, QStringLiteral("ConsM"));
-        if (!h.loaded)
-            card = NextConsumptionNumber(db);
+        card = NextConsumptionNumber(db);
         execute(db, QStringLiteral("INSERT INTO ConsM (CSNO, CSDate, UID, SecID, Typ, CompN) VALUES (?, ?, ?, ?, ?, ?)"),
                 {card, h.date, h.user, h.section, h.kind, h.computer});
     } else {
         execute(db, QStringLiteral("UPDATE ConsM SET UID = ?, SecID = ?, Typ = ? WHERE CSNO = ?"), {h.user, h.section, h.kind, card});
     }
     const QList<StockMovement> before = exists ? cardStock(db, card, storedSection) : QList<StockMovement>();
-    // The section's rows of the items, locked in key order, then checked
-    // against what the section holds now.
-    QMap<QString, double> inHand, packs;
-    {
-        QStringList codes;
-        Query q(db);
-        q.exec(QStringLiteral("SELECT DISTINCT Code FROM TempCons WHERE CompN = ? ORDER BY Code"), {key});
-        while (q.next())
-            codes << q.value(0).toString();
-        for (const QString &code : std::as_const(codes)) {
-            Query r(db);
-            r.exec(QStringLiteral("SELECT COALESCE(StockBal.Qty, 0), COALESCE(StockBal.Units, 0), "
-                                  "COALESCE(NULLIF(Units.UnitDiv, 0), 1) FROM StockBal "
-                                  "LEFT JOIN Stock ON Stock.Code = StockBal.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
-                                  "WHERE StockBal.Code = ? AND StockBal.SecID = ?")
-                       + d.forUpdate().replace(QLatin1String("FOR UPDATE"), QLatin1String("FOR UPDATE OF StockBal")),
-                   {code, h.section});
-            if (r.next()) {
-                packs[code] = r.value(2).toDouble();
-                inHand[code] = r.value(0).toDouble() * packs[code] + r.value(1).toDouble();
-            }
-        }
-    }
     execute(db, QStringLiteral("DELETE FROM ConsumeDet WHERE CSNO = ?"), {card});
     execute(db, QStringLiteral("INSERT INTO ConsumeDet (CSNO, SNO, Code, Name, Qty, Units) "
                                "SELECT ?, SNO, Code, Name, Qty, Units FROM TempCons WHERE CompN = ?"),
             {card, key});
-    const QList<StockMovement> after = cardStock(db, card, h.section);
-    const QMap<QString, double> earlier = taken(before, h.section, packs), now = taken(after, h.section, packs);
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        if (it.value() > inHand.value(it.key()) + earlier.value(it.key()) + 1e-9) {
-            saved.refusal = kTooLittle;
-            return saved;  // rolled back
-        }
+    const QList<StockMovement> moves = StockDelta(before, cardStock(db, card, h.section));
+    // The section rows moved, locked in key order and checked against what
+    // they hold now.
+    saved.refusal = CheckStockMovements(db, moves);
+    if (saved.refusal.refused())
+        return saved;  // rolled back
     // Valued at the cost of the moment.
     execute(db, QStringLiteral("UPDATE ConsumeDet SET Cost = (SELECT Stock.Cost FROM Stock WHERE Stock.Code = ConsumeDet.Code) "
                                "WHERE CSNO = ? AND Cost IS NULL"),
             {card});
-    ApplyStockMovements(db, StockDelta(before, after));
+    ApplyStockMovements(db, moves);
+    saved.stamp = DocumentStamp(db, cardStamp(card));
     tx.commit();
     saved.card = card;
     return saved;
@@ -158,14 +138,18 @@ LoadedConsumption LoadConsumption(const QSqlDatabase &db, qint64 card, const QSt
 {
     Transaction tx(db);
     ClearCard(db, CardKind::Consumption, key);
+    // Held while the lines are copied, so the stamp is of what was copied.
+    scalar(db, QStringLiteral("SELECT CSNO FROM ConsM WHERE CSNO = ?") + Dialect::of(db).forUpdate(), {card});
     LoadedConsumption l = ConsumptionCardHeader(db, card);
-    if (l.found)
+    if (l.found) {
         l.lines = execute(db, QStringLiteral("INSERT INTO TempCons (SNO, Code, Name, Qty, Units, PQty, Pack, CompN, SecID, Typ) "
                                              "SELECT ConsumeDet.SNO, ConsumeDet.Code, ConsumeDet.Name, ConsumeDet.Qty, ConsumeDet.Units, 0, "
                                              "COALESCE(NULLIF(Units.UnitDiv, 0), 1), ?, ?, ? FROM ConsumeDet "
                                              "LEFT JOIN Stock ON Stock.Code = ConsumeDet.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
                                              "WHERE ConsumeDet.CSNO = ?"),
                           {key, l.section, l.kind, card});
+        l.stamp = DocumentStamp(db, cardStamp(card));
+    }
     tx.commit();
     return l;
 }

@@ -3,7 +3,6 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
-#include <QMap>
 
 namespace qm::stock {
 
@@ -26,15 +25,13 @@ QList<StockMovement> issueStock(const QSqlDatabase &db, qint64 iid, qint64 secti
     return moves;
 }
 
-// Loose units a list of movements takes out of the main store, by item
-// (`packs`: each item's pack size).
-QMap<QString, double> takenFromMain(const QList<StockMovement> &moves, const QMap<QString, double> &packs)
+// What an issue is as stored: its header and its lines.
+QList<GridQuery> issueStamp(qint64 iid)
 {
-    QMap<QString, double> taken;
-    for (const StockMovement &m : moves)
-        if (!m.section)
-            taken[m.code] += -(m.packs * packs.value(m.code, 1) + m.units);
-    return taken;
+    return {{QStringLiteral("SELECT IID, IDat, ITime, IBy, SIT, SecID FROM IssueM WHERE IID = ?"), {iid}},
+            {QStringLiteral("SELECT SNO, Code, Name, PQty, Cost, Pack, Qty, Units, Net FROM Issued WHERE IID = ? "
+                            "ORDER BY SNO, Code, Qty, Units"),
+             {iid}}};
 }
 
 } // namespace
@@ -69,62 +66,56 @@ IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &h, const QString
     qint64 iid = h.iid;
     qint64 storedSection = 0;
     bool exists = false;
-    if (h.loaded) {
-        const QVariant stored = scalar(db, QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?") + d.forUpdate(), {iid});
-        exists = stored.isValid() && !stored.isNull();
-        storedSection = stored.toLongLong();
+    // Only a document that was found when loaded is saved over; without its
+    // stamp nothing was loaded, and this is a new one.
+    if (h.loaded && !h.stamp.isEmpty()) {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?") + d.forUpdate(), {iid});
+        exists = q.next();
+        storedSection = exists ? q.value(0).toLongLong() : 0;
+        // Saved only over the issue as it was loaded.
+        if (DocumentStamp(db, issueStamp(iid)) != h.stamp) {
+            saved.refusal = {ChangedElsewhereMessage(QStringLiteral("Stock issue %1").arg(iid)), QStringLiteral("Save"),
+                             QStringLiteral("txtCode")};
+            return saved;
+        }
     }
     if (!exists) {
-        // Numbered now, one new issue at a time.
+        // A new issue, numbered now, one at a time.
         d.lockForNumbering(db, QStringLiteral("IssueM"));
-        if (!h.loaded)
-            iid = NextIssueNumber(db);
+        iid = NextIssueNumber(db);
         execute(db, QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (?, ?, ?, ?, ?, ?)"),
                 {iid, h.date, h.time, h.user, h.shift, h.section});
     } else {
         execute(db, QStringLiteral("UPDATE IssueM SET IBy = ?, SecID = ? WHERE IID = ?"), {h.user, h.section, iid});
     }
     const QList<StockMovement> before = exists ? issueStock(db, iid, storedSection) : QList<StockMovement>();
-    // The items' main-store rows, locked in key order, then checked
-    // against what is in hand now.
-    QStringList codes;
-    {
-        Query q(db);
-        q.exec(QStringLiteral("SELECT DISTINCT Code FROM TempIssue WHERE CompN = ? ORDER BY Code"), {key});
-        while (q.next())
-            codes << q.value(0).toString();
-    }
-    QMap<QString, double> inHand, packs;
-    for (const QString &code : std::as_const(codes)) {
-        Query q(db);
-        q.exec(QStringLiteral("SELECT COALESCE(Stock.Qty, 0), COALESCE(Stock.Units, 0), COALESCE(NULLIF(Units.UnitDiv, 0), 1) "
-                              "FROM Stock LEFT JOIN Units ON Units.UnID = Stock.UNID WHERE Stock.Code = ?")
-                   + d.forUpdate().replace(QLatin1String("FOR UPDATE"), QLatin1String("FOR UPDATE OF Stock")),
-               {code});
-        if (q.next()) {
-            packs[code] = q.value(2).toDouble();
-            inHand[code] = q.value(0).toDouble() * packs[code] + q.value(1).toDouble();
-        }
-    }
     execute(db, QStringLiteral("DELETE FROM Issued WHERE IID = ?"), {iid});
     execute(db, QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, PQty, Cost, Pack, Qty, Units, Net) "
                                "SELECT ?, SNO, Code, Name, PQty, CostP, Pack, Qty, Units, Net FROM TempIssue WHERE CompN = ?"),
             {iid, key});
-    const QList<StockMovement> after = issueStock(db, iid, h.section);
-    const QMap<QString, double> earlier = takenFromMain(before, packs), now = takenFromMain(after, packs);
-    for (auto it = now.cbegin(); it != now.cend(); ++it)
-        if (it.value() > inHand.value(it.key()) + earlier.value(it.key()) + 1e-9) {
-            saved.refusal = kTooLittle;
-            return saved;  // rolled back
-        }
+    const QList<StockMovement> moves = StockDelta(before, issueStock(db, iid, h.section));
+    // The rows moved, locked in key order and checked against what they hold
+    // now: the main store for what is issued, the sections for what goes back.
+    saved.refusal = CheckStockMovements(db, moves);
+    if (saved.refusal.refused())
+        return saved;  // rolled back
     // The section's row for each item, made once whichever till is first.
+    QStringList codes;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT DISTINCT Code FROM Issued WHERE IID = ? ORDER BY Code"), {iid});
+        while (q.next())
+            codes << q.value(0).toString();
+    }
     for (const QString &code : std::as_const(codes))
         if (CountRecords(db, QStringLiteral("StockBal"), QStringLiteral("Code = ? AND SecID = ?"), {code, h.section}) == 0)
             execute(db, QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits, Qty, Units) VALUES (?, ?, ?, 0, 0, 0, 0) "
                                        "ON CONFLICT (Code, SecID) DO NOTHING"),
                     {NextNumberWhere(db, QStringLiteral("StockBal"), QStringLiteral("SNO"), QStringLiteral("SecID = ?"), {h.section}),
                      code, h.section});
-    ApplyStockMovements(db, StockDelta(before, after));
+    ApplyStockMovements(db, moves);
+    saved.stamp = DocumentStamp(db, issueStamp(iid));
     tx.commit();
     saved.iid = iid;
     return saved;
@@ -152,11 +143,15 @@ LoadedIssue LoadIssue(const QSqlDatabase &db, qint64 iid, const QString &key)
 {
     Transaction tx(db);
     ClearCard(db, CardKind::Issue, key);
+    // Held while the lines are copied, so the stamp is of what was copied.
+    scalar(db, QStringLiteral("SELECT IID FROM IssueM WHERE IID = ?") + Dialect::of(db).forUpdate(), {iid});
     LoadedIssue l = IssueCardHeader(db, iid);
-    if (l.found)
+    if (l.found) {
         l.lines = execute(db, QStringLiteral("INSERT INTO TempIssue (SNO, Code, Name, CostP, Qty, Units, PQty, Pack, Net, CompN) "
                                              "SELECT SNO, Code, Name, Cost, Qty, Units, PQty, Pack, Net, ? FROM Issued WHERE IID = ?"),
                           {key, iid});
+        l.stamp = DocumentStamp(db, issueStamp(iid));
+    }
     tx.commit();
     return l;
 }

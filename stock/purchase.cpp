@@ -20,6 +20,15 @@ QList<StockMovement> cardStock(const QSqlDatabase &db, qint64 card)
     return moves;
 }
 
+// What a card is as stored: its header and its lines.
+QList<GridQuery> cardStamp(qint64 card)
+{
+    return {{QStringLiteral("SELECT Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT FROM PurchM WHERE Crd = ?"), {card}},
+            {QStringLiteral("SELECT SNO, Code, Name, PQty, Cost, Qty, Units, Pack, Net, UNID FROM Purchase WHERE Crd = ? "
+                            "ORDER BY SNO, Code, Qty, Units"),
+             {card}}};
+}
+
 PurchaseSaved save(const QSqlDatabase &db, const PurchaseHeader &h, const QString &key, qint64 sid)
 {
     PurchaseSaved saved;
@@ -27,16 +36,24 @@ PurchaseSaved save(const QSqlDatabase &db, const PurchaseHeader &h, const QStrin
     qint64 card = h.card;
     qint64 storedSid = 0;
     bool exists = false;
-    if (h.loaded) {
-        const QVariant stored = scalar(db, QStringLiteral("SELECT SID FROM PurchM WHERE Crd = ?") + Dialect::of(db).forUpdate(), {card});
-        exists = stored.isValid() && !stored.isNull();
-        storedSid = stored.toLongLong();
+    // Only a document that was found when loaded is saved over; without its
+    // stamp nothing was loaded, and this is a new one.
+    if (h.loaded && !h.stamp.isEmpty()) {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT SID FROM PurchM WHERE Crd = ?") + Dialect::of(db).forUpdate(), {card});
+        exists = q.next();
+        storedSid = exists ? q.value(0).toLongLong() : 0;
+        // Saved only over the card as it was loaded.
+        if (DocumentStamp(db, cardStamp(card)) != h.stamp) {
+            saved.refusal = {ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(card)), QStringLiteral("Save"),
+                             QStringLiteral("txtCode")};
+            return saved;
+        }
     }
     if (!exists) {
-        // Numbered now, one new card at a time.
+        // A new card, numbered now, one at a time.
         Dialect::of(db).lockForNumbering(db, QStringLiteral("PurchM"));
-        if (!h.loaded)
-            card = NextCardNumber(db);
+        card = NextCardNumber(db);
         execute(db, QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {card, h.date, h.time, sid, card, h.user, h.onCredit ? 2 : 1, h.shift});
     } else {
@@ -52,7 +69,16 @@ PurchaseSaved save(const QSqlDatabase &db, const PurchaseHeader &h, const QStrin
         saved.refusal = {QStringLiteral("Enter purchased items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
         return saved;  // rolled back
     }
-    ApplyStockMovements(db, StockDelta(before, cardStock(db, card)));
+    const QList<StockMovement> after = cardStock(db, card), moves = StockDelta(before, after);
+    // Every item of the card is locked (its cost changes below), and a card
+    // bought fewer of than was since issued is refused.
+    QList<StockMovement> locked = moves;
+    for (const StockMovement &m : after)
+        locked << StockMovement{m.code, std::nullopt, 0, 0};
+    saved.refusal = CheckStockMovements(db, locked);
+    if (saved.refusal.refused())
+        return saved;  // rolled back
+    ApplyStockMovements(db, moves);
     // The cost of this card becomes the items' cost, unless a later card holds the item.
     execute(db, QStringLiteral("UPDATE Stock SET Cost = (SELECT MAX(p.Cost) FROM Purchase p WHERE p.Crd = ? AND p.Code = Stock.Code) "
                                "WHERE Code IN (SELECT Code FROM Purchase WHERE Crd = ?) "
@@ -61,6 +87,7 @@ PurchaseSaved save(const QSqlDatabase &db, const PurchaseHeader &h, const QStrin
     saved.total = scalar(db, QStringLiteral("SELECT COALESCE(SUM(Net), 0) FROM Purchase WHERE Crd = ?"), {card}).toDouble();
     accounts::PostPurchase(db, accounts::PurchasePosting{card, sid, exists ? storedSid : 0, saved.total, h.onCredit, h.user, h.date});
     saved.balance = accounts::SupplierBalance(db, sid);
+    saved.stamp = DocumentStamp(db, cardStamp(card));
     tx.commit();
     saved.card = card;
     return saved;
@@ -118,11 +145,15 @@ LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &
 {
     Transaction tx(db);
     ClearCard(db, CardKind::Purchase, key);
+    // Held while the lines are copied, so the stamp is of what was copied.
+    scalar(db, QStringLiteral("SELECT Crd FROM PurchM WHERE Crd = ?") + Dialect::of(db).forUpdate(), {card});
     LoadedPurchase l = PurchaseCardHeader(db, card);
-    if (l.found)
+    if (l.found) {
         l.lines = execute(db, QStringLiteral("INSERT INTO TempStock (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
                                              "SELECT SNO, Code, Name, PQty, Cost, Qty, Net, ?, Units, Pack FROM Purchase WHERE Crd = ?"),
                           {key, card});
+        l.stamp = DocumentStamp(db, cardStamp(card));
+    }
     tx.commit();
     return l;
 }

@@ -13,6 +13,7 @@ qint64 NextCardNumber(const QSqlDatabase &db);
 struct PurchaseHeader {
     qint64 card = 0;        // the loaded card, or the number shown for a new one
     bool loaded = false;    // a saved card loaded for change
+    QByteArray stamp;       // of the loaded card, as loaded (or as last saved here); none: a new card
     QString supplier;       // the supplier box as typed
     bool onCredit = false;
     QDate date;
@@ -25,6 +26,7 @@ struct PurchaseSaved {
     qint64 card = 0;
     double total = 0;
     double balance = 0;     // the supplier's balance after the posting
+    QByteArray stamp;       // of the card as saved, to save it again from the same screen
 };
 // Saves the card as one unit of work: the header (a new card takes the next
 // number then; a loaded one keeps its date, time and shift and gets the
@@ -32,7 +34,9 @@ struct PurchaseSaved {
 // stock moved by the difference between the card's old and new lines, the
 // items' current cost (only where no later card holds the item) and the
 // supplier's ledger (PostPurchase). Refused, with nothing written: no or an
-// unknown supplier, no lines.
+// unknown supplier, no lines, a loaded card that is no longer as it was
+// loaded (another till changed, saved over or deleted it), a change that
+// would take an item's main-store stock below zero.
 PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &header, const QString &key);
 
 struct LoadedPurchase {
@@ -44,8 +48,11 @@ struct LoadedPurchase {
     bool onCredit = false;
     int shift = 0;
     int lines = 0;
+    QByteArray stamp;       // of the card as loaded; the save checks it
 };
 // Loads a saved card for change: its lines replace this run's scratch lines.
+// A number without a card loads nothing (found false): the screen then holds
+// a new card, numbered when it is saved.
 LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &key);
 
 // The saved lines of a card, as rptPurch prints them.

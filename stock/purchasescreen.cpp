@@ -209,6 +209,7 @@ bool PurchaseScreen::saveCard()
     PurchaseHeader h;
     h.card = qint64(Val(box("Text4")->text()));
     h.loaded = m_loaded;
+    h.stamp = m_stamp;
     h.supplier = box("Text1")->text();
     h.onCredit = m_credit->isChecked();
     h.date = QDate::currentDate();
@@ -223,6 +224,7 @@ bool PurchaseScreen::saveCard()
         return false;
     }
     box("Text4")->setText(QString::number(saved.card));
+    m_stamp = saved.stamp;
     box("Text3")->setText(QString::number(saved.balance, 'f', 0));
     ShowMessage(tr("Invoice Saved."), MsgIcon::Information, tr("Save"));
     return true;
@@ -233,12 +235,11 @@ void PurchaseScreen::EditPurchase(qint64 card)
     ClearAll();
     LoadedPurchase l;
     Guarded([&] { l = LoadPurchase(conn(), card, m_key); });
-    box("Text4")->setText(QString::number(card));
-    if (!l.found) {
-        // An empty card bearing the number: saved, it takes that number.
-        m_loaded = true;
+    // A number without a card leaves a new card: it takes its number when
+    // saved, so it can never be saved over a card another till saves first.
+    if (!l.found)
         return;
-    }
+    box("Text4")->setText(QString::number(card));
     stopClock();
     box("Text1")->setText(QString::number(l.sid));
     supplierLookup();
@@ -251,6 +252,7 @@ void PurchaseScreen::EditPurchase(qint64 card)
     setState(State::Unsaved);
     m_lineChange = false;
     m_loaded = true;
+    m_stamp = l.stamp;
     refreshLines();
 }
 

@@ -138,11 +138,12 @@ void SectionCardScreen::loadCard(qint64 number)
     bool found = false;
     if (!Guarded([&] { found = loadSaved(number); }))
         return;
-    box("Text4")->setText(QString::number(number));
-    // Not found, it is an empty card bearing the number: saved, it takes that number.
-    m_loaded = true;
+    // A number without a card leaves a new card: it takes its number when
+    // saved, so it can never be saved over a card another till saves first.
     if (!found)
         return;
+    box("Text4")->setText(QString::number(number));
+    m_loaded = true;
     setState(State::Unsaved);
     m_lineChange = false;
     box("txtSNO")->setText(QString::number(m_nextSno));
@@ -311,6 +312,7 @@ bool IssueScreen::saveCard()
     IssueHeader h;
     h.iid = qint64(Val(box("Text4")->text()));
     h.loaded = m_loaded;
+    h.stamp = m_stamp;
     h.section = section();
     h.date = QDate::currentDate();
     h.time = QTime::currentTime();
@@ -324,6 +326,7 @@ bool IssueScreen::saveCard()
         return false;
     }
     box("Text4")->setText(QString::number(saved.iid));
+    m_stamp = saved.stamp;
     ShowMessage(tr("Stock Issued ."), MsgIcon::Information, tr("Save"));
     return true;
 }
@@ -334,6 +337,7 @@ bool IssueScreen::loadSaved(qint64 number)
     if (!l.found)
         return false;
     stopClock();
+    m_stamp = l.stamp;
     showSection(l.section, l.sectionName);
     box("Text5")->setText(printed(l.date));
     box("Text7")->setText(l.time);
@@ -434,6 +438,7 @@ bool ConsumptionScreen::saveCard()
     ConsumptionHeader h;
     h.card = qint64(Val(box("Text4")->text()));
     h.loaded = m_loaded;
+    h.stamp = m_stamp;
     h.section = section();
     h.kind = kind();
     h.date = QDate::currentDate();
@@ -447,6 +452,7 @@ bool ConsumptionScreen::saveCard()
         return false;
     }
     box("Text4")->setText(QString::number(saved.card));
+    m_stamp = saved.stamp;
     ShowMessage(tr("Stock consumption saved ."), MsgIcon::Information, tr("Save"));
     return true;
 }
@@ -456,6 +462,7 @@ bool ConsumptionScreen::loadSaved(qint64 number)
     const LoadedConsumption l = LoadConsumption(conn(), number, m_key);
     if (!l.found)
         return false;
+    m_stamp = l.stamp;
     showSection(l.section, l.sectionName);
     box("Text5")->setText(printed(l.date));
     (l.kind == Consumed ? m_consumed : m_wasted)->setChecked(true);

@@ -34,11 +34,13 @@ class TestConsumption : public QObject {
         l.kind = kind;
         return l;
     }
-    static ConsumptionHeader header(qint64 section, int kind = Consumed, qint64 card = 0, bool loaded = false)
+    static ConsumptionHeader header(qint64 section, int kind = Consumed, qint64 card = 0, bool loaded = false,
+                                    const QByteArray &stamp = {})
     {
         ConsumptionHeader h;
         h.card = card;
         h.loaded = loaded;
+        h.stamp = stamp;
         h.section = section;
         h.kind = kind;
         h.date = QDate(2024, 3, 5);
@@ -47,6 +49,11 @@ class TestConsumption : public QObject {
         return h;
     }
     double section(const QString &code, int sec) const { return StockFigures(db()).value(QStringLiteral("%1@%2").arg(code).arg(sec)); }
+    static QString belowZero(const QString &item, const QString &place, const QString &left)
+    {
+        return QStringLiteral("Not enough %1 in %2: %3 left. Saving this card would take the stock below zero; nothing was saved.")
+            .arg(item, place, left);
+    }
     void checkRecount()
     {
         const QMap<QString, double> stored = StockFigures(db());
@@ -109,8 +116,8 @@ private slots:
         QCOMPARE(CardLines(db(), CardKind::Consumption, key).first().pack, 1000.0);
         DeleteCardLine(db(), CardKind::Consumption, key, 2);
         // The bar holds no potatoes yet.
-        QCOMPARE(SaveConsumption(db(), header(3, Consumed, first.card, true), key).refusal.message,
-                 QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        QCOMPARE(SaveConsumption(db(), header(3, Consumed, first.card, true, loaded.stamp), key).refusal.message,
+                 belowZero(QStringLiteral("Potatoes (S001)"), QStringLiteral("the Bar section"), QStringLiteral("0 packs and 0 units")));
         QCOMPARE(section(QStringLiteral("S008"), 2), tomatoes - 400);  // nothing written
         QVERIFY(!AddCardLine(db(), CardKind::Issue, key, [] {
                      CardLine l;
@@ -124,7 +131,7 @@ private slots:
         ih.shift = 1;
         ih.user = 1;
         QVERIFY(!SaveIssue(db(), ih, key).refusal.refused());
-        const ConsumptionSaved again = SaveConsumption(db(), header(3, Consumed, first.card, true), key);
+        const ConsumptionSaved again = SaveConsumption(db(), header(3, Consumed, first.card, true, loaded.stamp), key);
         QVERIFY2(!again.refusal.refused(), qPrintable(again.refusal.message));
         QCOMPARE(again.card, first.card);
         QCOMPARE(value(QStringLiteral("SELECT SecID FROM ConsM WHERE CSNO = ?"), {first.card}).toInt(), 3);
@@ -144,10 +151,113 @@ private slots:
         const double butter = section(QStringLiteral("S013"), 2);
         const qint64 cards = value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong();
         QVERIFY(!AddCardLine(db(), CardKind::Consumption, key, line(1, QStringLiteral("S013"), 0, butter + 1, 1000, 2)).refused());
-        QCOMPARE(SaveConsumption(db(), header(2), key).refusal.message, QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        // The refusal names the item and what the kitchen holds.
+        const double packs = std::floor(butter / 1000);
+        QCOMPARE(SaveConsumption(db(), header(2), key).refusal.message,
+                 belowZero(QStringLiteral("Butter (S013)"), QStringLiteral("the Kitchen section"),
+                           QStringLiteral("%1 %2 and %3 units").arg(packs).arg(packs == 1 ? "pack" : "packs").arg(butter - packs * 1000)));
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong(), cards);
         QCOMPARE(section(QStringLiteral("S013"), 2), butter);
         ClearCard(db(), CardKind::Consumption, key);
+    }
+
+    void savedOnlyOverTheCardLoaded()
+    {
+        // Two tills open one card; the second saves first. The first is
+        // refused and writes nothing; the second saves again.
+        const QString a = QStringLiteral("open-a"), b = QStringLiteral("open-b");
+        QVERIFY(!AddCardLine(db(), CardKind::Consumption, a, line(1, QStringLiteral("S006"), 0, 10, 1000, 2)).refused());
+        const ConsumptionSaved used = SaveConsumption(db(), header(2), a);
+        QVERIFY(!used.refusal.refused());
+        const double cheese = section(QStringLiteral("S006"), 2);
+        const LoadedConsumption atA = LoadConsumption(db(), used.card, a), atB = LoadConsumption(db(), used.card, b);
+        QVERIFY(!ChangeCardLine(db(), CardKind::Consumption, b, line(1, QStringLiteral("S006"), 0, 20, 1000, 2)).refused());
+        const ConsumptionSaved byB = SaveConsumption(db(), header(2, Consumed, used.card, true, atB.stamp), b);
+        QVERIFY2(!byB.refusal.refused(), qPrintable(byB.refusal.message));
+        QVERIFY(!ChangeCardLine(db(), CardKind::Consumption, a, line(1, QStringLiteral("S006"), 0, 30, 1000, 2, Wasted)).refused());
+        QCOMPARE(SaveConsumption(db(), header(2, Wasted, used.card, true, atA.stamp), a).refusal.message,
+                 ChangedElsewhereMessage(QStringLiteral("Consumption card %1").arg(used.card)));
+        QCOMPARE(value(QStringLiteral("SELECT SUM(Units) FROM ConsumeDet WHERE CSNO = ?"), {used.card}).toInt(), 20);
+        QCOMPARE(value(QStringLiteral("SELECT Typ FROM ConsM WHERE CSNO = ?"), {used.card}).toInt(), 1);
+        QCOMPARE(section(QStringLiteral("S006"), 2), cheese - 10);
+        const ConsumptionSaved twice = SaveConsumption(db(), header(2, Consumed, used.card, true, byB.stamp), b);
+        QVERIFY2(!twice.refusal.refused(), qPrintable(twice.refusal.message));
+        checkRecount();
+        ClearCard(db(), CardKind::Consumption, a);
+        ClearCard(db(), CardKind::Consumption, b);
+    }
+
+    void twoTillsSaveOneNumber_data()
+    {
+        QTest::addColumn<int>("opened");
+        QTest::newRow("new card") << 0;
+        QTest::newRow("number without a card") << 1;
+        QTest::newRow("the same saved card") << 2;
+    }
+    void twoTillsSaveOneNumber()
+    {
+        // Both tills save at the same moment: nothing of either is lost or
+        // written over, and no database error reaches them.
+        QFETCH(int, opened);
+        qint64 number = NextConsumptionNumber(db());
+        if (opened == 2) {
+            const QString key = QStringLiteral("one-number");
+            QVERIFY(!AddCardLine(db(), CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, 5, 1000, 2)).refused());
+            const ConsumptionSaved s = SaveConsumption(db(), header(2), key);
+            QVERIFY(!s.refusal.refused());
+            number = s.card;
+            ClearCard(db(), CardKind::Consumption, key);
+        }
+        const qint64 before = value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong();
+        std::barrier start(2);
+        QMutex guard;
+        QStringList errors, refusals;
+        QMap<int, qint64> saved;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("same%1").arg(n), key = QStringLiteral("same-till%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                const LoadedConsumption l = LoadConsumption(c, number, key);
+                // Till 1 uses 3 g of cheese, till 2 uses 4 g.
+                if (l.found)
+                    ChangeCardLine(c, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, 2 + n, 1000, 2));
+                else
+                    AddCardLine(c, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, 2 + n, 1000, 2));
+                const ConsumptionHeader h = header(2, Consumed, number, opened != 0, l.stamp);
+                start.arrive_and_wait();
+                const ConsumptionSaved s = SaveConsumption(c, h, key);
+                QMutexLocker lock(&guard);
+                if (s.refusal.refused())
+                    refusals << s.refusal.message;
+                else
+                    saved[n] = s.card;
+                ClearCard(c, CardKind::Consumption, key);
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.message();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const QString units = QStringLiteral("SELECT SUM(Units) FROM ConsumeDet WHERE CSNO = ?");
+        if (opened == 2) {
+            QCOMPARE(saved.size(), 1);
+            QCOMPARE(refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Consumption card %1").arg(number))});
+            QCOMPARE(saved.first(), number);
+            QCOMPARE(value(units, {number}).toInt(), 2 + saved.firstKey());
+            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong(), before);
+        } else {
+            QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+            QCOMPARE(saved.size(), 2);
+            QVERIFY(saved[1] != saved[2]);
+            for (int n : {1, 2})
+                QCOMPARE(value(units, {saved[n]}).toInt(), 2 + n);
+            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong(), before + 2);
+        }
+        checkRecount();
     }
 
     void twoTillsUseTheLastStock()

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
+#include "stock/consumption.h"
 #include "stock/issue.h"
 #include "support/testdb.h"
 #include <QtTest>
@@ -31,11 +32,12 @@ class TestIssue : public QObject {
         l.pack = pack;
         return l;
     }
-    static IssueHeader header(qint64 section, qint64 iid = 0, bool loaded = false)
+    static IssueHeader header(qint64 section, qint64 iid = 0, bool loaded = false, const QByteArray &stamp = {})
     {
         IssueHeader h;
         h.iid = iid;
         h.loaded = loaded;
+        h.stamp = stamp;
         h.section = section;
         h.date = QDate(2024, 3, 5);
         h.time = QTime(10, 0);
@@ -45,6 +47,17 @@ class TestIssue : public QObject {
     }
     double main(const QString &code) const { return StockFigures(db()).value(code); }
     double section(const QString &code, int sec) const { return StockFigures(db()).value(QStringLiteral("%1@%2").arg(code).arg(sec)); }
+    static QString belowZero(const QString &item, const QString &place, const QString &left)
+    {
+        return QStringLiteral("Not enough %1 in %2: %3 left. Saving this card would take the stock below zero; nothing was saved.")
+            .arg(item, place, left);
+    }
+    void checkRecount()
+    {
+        const QMap<QString, double> stored = StockFigures(db());
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
+    }
 
 private slots:
     void initTestCase()
@@ -99,7 +112,7 @@ private slots:
         QCOMPARE(loaded.section, 2);
         QCOMPARE(loaded.lines, 2);
         DeleteCardLine(db(), CardKind::Issue, key, 2);
-        const IssueSaved again = SaveIssue(db(), header(3, first.iid, true), key);
+        const IssueSaved again = SaveIssue(db(), header(3, first.iid, true, loaded.stamp), key);
         QVERIFY2(!again.refusal.refused(), qPrintable(again.refusal.message));
         QCOMPARE(count(QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?"), {first.iid}), 3);
         QCOMPARE(main(QStringLiteral("S015")), beans);
@@ -120,10 +133,157 @@ private slots:
         const double butter = main(QStringLiteral("S013"));
         const qint64 issues = count(QStringLiteral("SELECT COUNT(*) FROM IssueM"));
         QVERIFY(!AddCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("S013"), butter / 1000 + 1, 0, 1000)).refused());
-        QCOMPARE(SaveIssue(db(), header(2), key).refusal.message, QStringLiteral("Inhand quantity is less that issue. Cannot proceed."));
+        // The refusal names the item and what the store holds.
+        const double packs = std::floor(butter / 1000);
+        QCOMPARE(SaveIssue(db(), header(2), key).refusal.message,
+                 belowZero(QStringLiteral("Butter (S013)"), QStringLiteral("the main store"),
+                           QStringLiteral("%1 %2 and %3 units").arg(packs).arg(packs == 1 ? "pack" : "packs").arg(butter - packs * 1000)));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IssueM")), issues);
         QCOMPARE(main(QStringLiteral("S013")), butter);
         ClearCard(db(), CardKind::Issue, key);
+    }
+
+    void changeTakingSectionStockBelowZero()
+    {
+        // 5 Kg of nutmeg issued to the kitchen, 4 Kg used there since: the
+        // issue cannot come down to 2 Kg, nor go to the bar instead; it can
+        // come down to 4 Kg.
+        const QString key = QStringLiteral("issue-c");
+        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
+                                     "SELECT MAX(SNO) + 1, 'T002', 'Nutmeg', 100, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
+                                     "FROM Stock"));
+        QVERIFY(!AddCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("T002"), 5, 0, 1000)).refused());
+        const IssueSaved issued = SaveIssue(db(), header(2), key);
+        QVERIFY2(!issued.refusal.refused(), qPrintable(issued.refusal.message));
+        CardLine used = line(1, QStringLiteral("T002"), 4, 0, 1000);
+        used.section = 2;
+        QVERIFY(!AddCardLine(db(), CardKind::Consumption, key, used).refused());
+        ConsumptionHeader consumption;
+        consumption.section = 2;
+        consumption.date = QDate(2024, 3, 5);
+        consumption.user = 1;
+        QVERIFY(!SaveConsumption(db(), consumption, key).refusal.refused());
+        QCOMPARE(section(QStringLiteral("T002"), 2), 1000.0);
+
+        const LoadedIssue loaded = LoadIssue(db(), issued.iid, key);
+        const QString refused = belowZero(QStringLiteral("Nutmeg (T002)"), QStringLiteral("the Kitchen section"),
+                                          QStringLiteral("1 pack and 0 units"));
+        QVERIFY(!ChangeCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("T002"), 2, 0, 1000)).refused());
+        QCOMPARE(SaveIssue(db(), header(2, issued.iid, true, loaded.stamp), key).refusal.message, refused);
+        QVERIFY(!ChangeCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("T002"), 5, 0, 1000)).refused());
+        QCOMPARE(SaveIssue(db(), header(3, issued.iid, true, loaded.stamp), key).refusal.message, refused);
+        // Nothing written.
+        QCOMPARE(section(QStringLiteral("T002"), 2), 1000.0);
+        QCOMPARE(main(QStringLiteral("T002")), 5000.0);
+        QCOMPARE(count(QStringLiteral("SELECT SecID * 100 + Qty FROM IssueM INNER JOIN Issued ON Issued.IID = IssueM.IID "
+                                      "WHERE IssueM.IID = ?"), {issued.iid}), 205);
+
+        QVERIFY(!ChangeCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("T002"), 4, 0, 1000)).refused());
+        const IssueSaved fewer = SaveIssue(db(), header(2, issued.iid, true, loaded.stamp), key);
+        QVERIFY2(!fewer.refusal.refused(), qPrintable(fewer.refusal.message));
+        QCOMPARE(section(QStringLiteral("T002"), 2), 0.0);
+        QCOMPARE(main(QStringLiteral("T002")), 6000.0);
+        checkRecount();
+        ClearCard(db(), CardKind::Issue, key);
+        ClearCard(db(), CardKind::Consumption, key);
+    }
+
+    void savedOnlyOverTheIssueLoaded()
+    {
+        // Two tills open one issue; the second saves first. The first is
+        // refused and writes nothing; the second saves again.
+        const QString a = QStringLiteral("open-a"), b = QStringLiteral("open-b");
+        QVERIFY(!AddCardLine(db(), CardKind::Issue, a, line(1, QStringLiteral("S001"), 1, 0, 1000)).refused());
+        const IssueSaved issued = SaveIssue(db(), header(2), a);
+        QVERIFY(!issued.refusal.refused());
+        const double kitchen = section(QStringLiteral("S001"), 2);
+        const LoadedIssue atA = LoadIssue(db(), issued.iid, a), atB = LoadIssue(db(), issued.iid, b);
+        QVERIFY(!ChangeCardLine(db(), CardKind::Issue, b, line(1, QStringLiteral("S001"), 2, 0, 1000)).refused());
+        const IssueSaved byB = SaveIssue(db(), header(2, issued.iid, true, atB.stamp), b);
+        QVERIFY2(!byB.refusal.refused(), qPrintable(byB.refusal.message));
+        QVERIFY(!ChangeCardLine(db(), CardKind::Issue, a, line(1, QStringLiteral("S001"), 3, 0, 1000)).refused());
+        QCOMPARE(SaveIssue(db(), header(3, issued.iid, true, atA.stamp), a).refusal.message,
+                 ChangedElsewhereMessage(QStringLiteral("Stock issue %1").arg(issued.iid)));
+        QCOMPARE(count(QStringLiteral("SELECT SecID * 100 + Qty FROM IssueM INNER JOIN Issued ON Issued.IID = IssueM.IID "
+                                      "WHERE IssueM.IID = ?"), {issued.iid}), 202);
+        QCOMPARE(section(QStringLiteral("S001"), 2), kitchen + 1000);
+        const IssueSaved twice = SaveIssue(db(), header(2, issued.iid, true, byB.stamp), b);
+        QVERIFY2(!twice.refusal.refused(), qPrintable(twice.refusal.message));
+        checkRecount();
+        ClearCard(db(), CardKind::Issue, a);
+        ClearCard(db(), CardKind::Issue, b);
+    }
+
+    void twoTillsSaveOneNumber_data()
+    {
+        QTest::addColumn<int>("opened");
+        QTest::newRow("new issue") << 0;
+        QTest::newRow("number without an issue") << 1;
+        QTest::newRow("the same saved issue") << 2;
+    }
+    void twoTillsSaveOneNumber()
+    {
+        // Both tills save at the same moment: nothing of either is lost or
+        // written over, and no database error reaches them.
+        QFETCH(int, opened);
+        qint64 number = NextIssueNumber(db());
+        if (opened == 2) {
+            const QString key = QStringLiteral("one-number");
+            QVERIFY(!AddCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("S001"), 0, 100, 1000)).refused());
+            const IssueSaved s = SaveIssue(db(), header(2), key);
+            QVERIFY(!s.refusal.refused());
+            number = s.iid;
+            ClearCard(db(), CardKind::Issue, key);
+        }
+        const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM IssueM"));
+        std::barrier start(2);
+        QMutex guard;
+        QStringList errors, refusals;
+        QMap<int, qint64> saved;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("same%1").arg(n), key = QStringLiteral("same-till%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                const LoadedIssue l = LoadIssue(c, number, key);
+                // Till 1 issues 300 g of potatoes, till 2 issues 400 g.
+                if (l.found)
+                    ChangeCardLine(c, CardKind::Issue, key, line(1, QStringLiteral("S001"), 0, 100 * (2 + n), 1000));
+                else
+                    AddCardLine(c, CardKind::Issue, key, line(1, QStringLiteral("S001"), 0, 100 * (2 + n), 1000));
+                const IssueHeader h = header(2, number, opened != 0, l.stamp);
+                start.arrive_and_wait();
+                const IssueSaved s = SaveIssue(c, h, key);
+                QMutexLocker lock(&guard);
+                if (s.refusal.refused())
+                    refusals << s.refusal.message;
+                else
+                    saved[n] = s.iid;
+                ClearCard(c, CardKind::Issue, key);
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.message();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        if (opened == 2) {
+            QCOMPARE(saved.size(), 1);
+            QCOMPARE(refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Stock issue %1").arg(number))});
+            QCOMPARE(saved.first(), number);
+            QCOMPARE(count(QStringLiteral("SELECT SUM(Units) FROM Issued WHERE IID = ?"), {number}), 100 * (2 + saved.firstKey()));
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IssueM")), before);
+        } else {
+            QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+            QCOMPARE(saved.size(), 2);
+            QVERIFY(saved[1] != saved[2]);
+            for (int n : {1, 2})
+                QCOMPARE(count(QStringLiteral("SELECT SUM(Units) FROM Issued WHERE IID = ?"), {saved[n]}), 100 * (2 + n));
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IssueM")), before + 2);
+        }
+        checkRecount();
     }
 
     void twoTillsIssueTheLastStock()

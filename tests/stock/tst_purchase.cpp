@@ -2,6 +2,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
+#include "stock/issue.h"
 #include "stock/purchase.h"
 #include "support/testdb.h"
 #include <QtTest>
@@ -37,11 +38,12 @@ class TestPurchase : public QObject {
         l.pack = pack;
         return l;
     }
-    PurchaseHeader header(const QString &supplier, bool credit, qint64 card = 0, bool loaded = false) const
+    PurchaseHeader header(const QString &supplier, bool credit, qint64 card = 0, bool loaded = false, const QByteArray &stamp = {}) const
     {
         PurchaseHeader h;
         h.card = card;
         h.loaded = loaded;
+        h.stamp = stamp;
         h.supplier = supplier;
         h.onCredit = credit;
         h.date = QDate(2024, 3, 5);
@@ -49,6 +51,20 @@ class TestPurchase : public QObject {
         h.shift = 1;
         h.user = 1;
         return h;
+    }
+
+    // A stock item with nothing in store, kept in Kg like the potatoes.
+    void newItem(const QString &code, const QString &name) const
+    {
+        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
+                                     "SELECT MAX(SNO) + 1, ?, ?, 100, (SELECT UNID FROM Stock WHERE Code = 'S001'), 0, 0, 0, 0 FROM Stock"),
+                {code, name});
+    }
+    void checkRecount()
+    {
+        const QMap<QString, double> stored = StockFigures(db());
+        QM_CHECK(RecountAllStock(db()));
+        QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
     }
 
 private slots:
@@ -135,7 +151,7 @@ private slots:
         QCOMPARE(loaded.lines, 2);
         QVERIFY(loaded.onCredit);
         DeleteCardLine(db(), CardKind::Purchase, key, 2);
-        const PurchaseSaved again = SavePurchase(db(), header(QStringLiteral("2"), false, first.card, true), key);
+        const PurchaseSaved again = SavePurchase(db(), header(QStringLiteral("2"), false, first.card, true, loaded.stamp), key);
         QVERIFY2(!again.refusal.refused(), qPrintable(again.refusal.message));
         QCOMPARE(again.card, first.card);
         QCOMPARE(stock(QStringLiteral("S004")), eggs);
@@ -154,10 +170,176 @@ private slots:
         ClearCard(db(), CardKind::Purchase, key);
         QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("S001"), 130, 1, 0, 1000)).refused());
         QVERIFY(!SavePurchase(db(), header(QStringLiteral("1"), true), key).refusal.refused());
-        LoadPurchase(db(), first.card, key);
-        QVERIFY(!SavePurchase(db(), header(QStringLiteral("2"), false, first.card, true), key).refusal.refused());
+        const LoadedPurchase older = LoadPurchase(db(), first.card, key);
+        QVERIFY(!SavePurchase(db(), header(QStringLiteral("2"), false, first.card, true, older.stamp), key).refusal.refused());
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S001'")).toDouble(), 130.0);
         ClearCard(db(), CardKind::Purchase, key);
+    }
+
+    void savedOnlyOverTheCardLoaded()
+    {
+        // Two tills open one card. The second saves a change; the first's
+        // save, of the card as it was, is refused and writes nothing. Saved
+        // again from the second, it goes through.
+        const QString a = QStringLiteral("open-a"), b = QStringLiteral("open-b");
+        ClearCard(db(), CardKind::Purchase, a);
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, a, line(1, QStringLiteral("S014"), 105, 1, 0, 1000)).refused());
+        const PurchaseSaved bought = SavePurchase(db(), header(QStringLiteral("1"), true), a);
+        QVERIFY2(!bought.refusal.refused(), qPrintable(bought.refusal.message));
+        const double milk = stock(QStringLiteral("S014"));
+        const LoadedPurchase atA = LoadPurchase(db(), bought.card, a), atB = LoadPurchase(db(), bought.card, b);
+        QVERIFY(atA.found && atB.found);
+        QCOMPARE(atA.stamp, atB.stamp);
+
+        QVERIFY(!ChangeCardLine(db(), CardKind::Purchase, b, line(1, QStringLiteral("S014"), 105, 2, 0, 1000)).refused());
+        const PurchaseSaved byB = SavePurchase(db(), header(QStringLiteral("1"), true, bought.card, true, atB.stamp), b);
+        QVERIFY2(!byB.refusal.refused(), qPrintable(byB.refusal.message));
+        const double balance = accounts::SupplierBalance(db(), 1);
+
+        QVERIFY(!ChangeCardLine(db(), CardKind::Purchase, a, line(1, QStringLiteral("S014"), 105, 5, 0, 1000)).refused());
+        const PurchaseSaved byA = SavePurchase(db(), header(QStringLiteral("2"), false, bought.card, true, atA.stamp), a);
+        QCOMPARE(byA.refusal.message, ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(bought.card)));
+        QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {bought.card}), 2);
+        QCOMPARE(count(QStringLiteral("SELECT SID FROM PurchM WHERE Crd = ?"), {bought.card}), 1);
+        QCOMPARE(stock(QStringLiteral("S014")), milk + 1000);
+        QCOMPARE(accounts::SupplierBalance(db(), 1), balance);
+
+        QVERIFY(!ChangeCardLine(db(), CardKind::Purchase, b, line(1, QStringLiteral("S014"), 105, 3, 0, 1000)).refused());
+        const PurchaseSaved twice = SavePurchase(db(), header(QStringLiteral("1"), true, bought.card, true, byB.stamp), b);
+        QVERIFY2(!twice.refusal.refused(), qPrintable(twice.refusal.message));
+        QCOMPARE(twice.card, bought.card);
+        QCOMPARE(stock(QStringLiteral("S014")), milk + 2000);
+        checkRecount();
+
+        // A card gone since it was loaded is not made again.
+        const LoadedPurchase gone = LoadPurchase(db(), bought.card, a);
+        execute(db(), QStringLiteral("DELETE FROM Purchase WHERE Crd = ?"), {bought.card});
+        execute(db(), QStringLiteral("DELETE FROM PurchM WHERE Crd = ?"), {bought.card});
+        QCOMPARE(SavePurchase(db(), header(QStringLiteral("1"), true, bought.card, true, gone.stamp), a).refusal.message,
+                 ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(bought.card)));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM WHERE Crd = ?"), {bought.card}), 0);
+        QM_CHECK(RecountAllStock(db()));
+        ClearCard(db(), CardKind::Purchase, a);
+        ClearCard(db(), CardKind::Purchase, b);
+    }
+
+    void changeTakingStockBelowZero()
+    {
+        // 10 Kg of saffron bought and 8 Kg issued to the kitchen since: the
+        // card cannot come down to 5 Kg, and can to 8.
+        const QString key = QStringLiteral("below-zero");
+        newItem(QStringLiteral("T001"), QStringLiteral("Saffron"));
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("T001"), 100, 10, 0, 1000)).refused());
+        const PurchaseSaved bought = SavePurchase(db(), header(QStringLiteral("1"), true), key);
+        QVERIFY2(!bought.refusal.refused(), qPrintable(bought.refusal.message));
+        CardLine issued = line(1, QStringLiteral("T001"), 100, 8, 0, 1000);
+        issued.present = QStringLiteral("0");  // an issue line holds the store's figure as a number
+        QVERIFY(!AddCardLine(db(), CardKind::Issue, key, issued).refused());
+        IssueHeader issue;
+        issue.section = 2;
+        issue.date = QDate(2024, 3, 5);
+        issue.time = QTime(11, 0);
+        issue.user = 1;
+        QVERIFY(!SaveIssue(db(), issue, key).refusal.refused());
+        QCOMPARE(stock(QStringLiteral("T001")), 2000.0);
+        const double balance = accounts::SupplierBalance(db(), 1);
+
+        const LoadedPurchase loaded = LoadPurchase(db(), bought.card, key);
+        QVERIFY(!ChangeCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("T001"), 100, 5, 0, 1000)).refused());
+        const PurchaseSaved fewer = SavePurchase(db(), header(QStringLiteral("1"), true, bought.card, true, loaded.stamp), key);
+        QCOMPARE(fewer.refusal.message, QStringLiteral("Not enough Saffron (T001) in the main store: 2 packs and 0 units left. "
+                                                       "Saving this card would take the stock below zero; nothing was saved."));
+        QCOMPARE(stock(QStringLiteral("T001")), 2000.0);
+        QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {bought.card}), 10);
+        QCOMPARE(accounts::SupplierBalance(db(), 1), balance);
+
+        QVERIFY(!ChangeCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("T001"), 100, 8, 0, 1000)).refused());
+        const PurchaseSaved all = SavePurchase(db(), header(QStringLiteral("1"), true, bought.card, true, loaded.stamp), key);
+        QVERIFY2(!all.refusal.refused(), qPrintable(all.refusal.message));
+        QCOMPARE(stock(QStringLiteral("T001")), 0.0);
+        QCOMPARE(accounts::SupplierBalance(db(), 1), balance - 200);
+        checkRecount();
+        ClearCard(db(), CardKind::Purchase, key);
+        ClearCard(db(), CardKind::Issue, key);
+    }
+
+    void twoTillsSaveOneNumber_data()
+    {
+        QTest::addColumn<int>("opened");
+        // A new card with the number shown; a number without a card, typed
+        // and opened (as the purchase view's Edit does); one saved card.
+        QTest::newRow("new card") << 0;
+        QTest::newRow("number without a card") << 1;
+        QTest::newRow("the same saved card") << 2;
+    }
+    void twoTillsSaveOneNumber()
+    {
+        // Both tills save at the same moment: nothing of either is lost or
+        // written over, and no database error reaches them.
+        QFETCH(int, opened);
+        qint64 number = NextCardNumber(db());
+        if (opened == 2) {
+            const QString key = QStringLiteral("one-number");
+            ClearCard(db(), CardKind::Purchase, key);
+            QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 1, 0, 1000)).refused());
+            const PurchaseSaved s = SavePurchase(db(), header(QStringLiteral("2"), true), key);
+            QVERIFY(!s.refusal.refused());
+            number = s.card;
+            ClearCard(db(), CardKind::Purchase, key);
+        }
+        const qint64 cardsBefore = count(QStringLiteral("SELECT COUNT(*) FROM PurchM"));
+        std::barrier start(2);
+        QMutex guard;
+        QStringList errors, refusals;
+        QMap<int, qint64> cards;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("same%1").arg(n), key = QStringLiteral("same-till%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                const LoadedPurchase l = LoadPurchase(c, number, key);
+                // Till 1 buys 3 packs of milk, till 2 buys 4.
+                if (l.found)
+                    ChangeCardLine(c, CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 2 + n, 0, 1000));
+                else
+                    AddCardLine(c, CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 2 + n, 0, 1000));
+                PurchaseHeader h = header(QStringLiteral("2"), true, number, opened != 0, l.stamp);
+                start.arrive_and_wait();
+                const PurchaseSaved s = SavePurchase(c, h, key);
+                QMutexLocker lock(&guard);
+                if (s.refusal.refused())
+                    refusals << s.refusal.message;
+                else
+                    cards[n] = s.card;
+                ClearCard(c, CardKind::Purchase, key);
+            } catch (const SqlError &e) {
+                QMutexLocker lock(&guard);
+                errors << e.message();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        if (opened == 2) {
+            // One saved, the other told the card changed under it.
+            QCOMPARE(cards.size(), 1);
+            QCOMPARE(refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(number))});
+            QCOMPARE(cards.first(), number);
+            QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {number}), 2 + cards.firstKey());
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore);
+        } else {
+            // Two cards, each with its own number and lines.
+            QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+            QCOMPARE(cards.size(), 2);
+            QVERIFY(cards[1] != cards[2]);
+            for (int n : {1, 2})
+                QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {cards[n]}), 2 + n);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore + 2);
+        }
+        for (qint64 card : std::as_const(cards))
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 2 AND RefNo = ?"), {card}), 1);
+        checkRecount();
     }
 
     void twoTillsBuyFromOneSupplier()

@@ -191,6 +191,89 @@ private slots:
         QVERIFY(viewer->model().allText().contains(QLatin1String("Issue Report")));
         viewer->hide();
     }
+
+    void numberWithNoCardOpensANewCard()
+    {
+        // A number without a card, typed in the purchase view and opened with
+        // Edit, is a new card. Another till then saves a card, which takes
+        // that number: this card is saved under the next one, and the other
+        // till's card stays as it saved it.
+        ScriptedMessages messages;
+        const qint64 number = NextCardNumber(db());
+        PurchaseViewScreen *v = PurchaseViewScreen::open(m_main.get());
+        auto *box = v->findChild<QLineEdit *>(QStringLiteral("Text4"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(number));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        PurchaseScreen *s = PurchaseScreen::instance();
+        QCOMPARE(s->state(), PurchaseScreen::State::Empty);
+        type("Text1", QStringLiteral("2"));
+        type("txtCode", QStringLiteral("S002"));
+        type("txtCost", QStringLiteral("950"));
+        type("txtQty", QStringLiteral("1"));
+        type("txtUnits", QStringLiteral("0"));
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+
+        const QString other = QStringLiteral("other-till");
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, other, [] {
+                     CardLine l;
+                     l.sno = 1; l.code = l.name = QStringLiteral("S001"); l.cost = 120; l.packs = 7; l.pack = 1000;
+                     return l;
+                 }()).refused());
+        PurchaseHeader theirs;
+        theirs.supplier = QStringLiteral("1");
+        theirs.date = QDate::currentDate();
+        theirs.time = QTime(12, 0);
+        theirs.user = 1;
+        QCOMPARE(SavePurchase(db(), theirs, other).card, number);
+        ClearCard(db(), CardKind::Purchase, other);
+
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoice Saved."));
+        QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), number + 1);
+        const QString card = QStringLiteral("SELECT PurchM.SID * 100 + SUM(Purchase.Qty) FROM PurchM INNER JOIN Purchase "
+                                            "ON Purchase.Crd = PurchM.Crd WHERE PurchM.Crd = ? GROUP BY PurchM.SID");
+        QCOMPARE(scalar(db(), card, {number}).toInt(), 107);
+        QCOMPARE(scalar(db(), card, {number + 1}).toInt(), 201);
+    }
+
+    void cardChangedElsewhereIsNotSavedOver()
+    {
+        // A card opened from the view and changed by another till meanwhile:
+        // Save says so and writes nothing.
+        ScriptedMessages messages;
+        const qint64 number = NextCardNumber(db()) - 1;
+        PurchaseViewScreen *v = PurchaseViewScreen::open(m_main.get());
+        v->showCard(number);
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        PurchaseScreen *s = PurchaseScreen::instance();
+        QCOMPARE(s->state(), PurchaseScreen::State::Unsaved);
+        const QString sum = QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?");
+        const int before = scalar(db(), sum, {number}).toInt();
+
+        const QString other = QStringLiteral("other-till");
+        const LoadedPurchase theirs = LoadPurchase(db(), number, other);
+        CardLine l = CardLines(db(), CardKind::Purchase, other).first();
+        l.packs += 5;
+        QVERIFY(!ChangeCardLine(db(), CardKind::Purchase, other, l).refused());
+        PurchaseHeader h;
+        h.card = number;
+        h.loaded = true;
+        h.stamp = theirs.stamp;
+        h.supplier = QString::number(theirs.sid);
+        h.date = QDate::currentDate();
+        h.time = QTime(12, 0);
+        h.user = 1;
+        QVERIFY(!SavePurchase(db(), h, other).refusal.refused());
+        ClearCard(db(), CardKind::Purchase, other);
+
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(number)));
+        QCOMPARE(s->state(), PurchaseScreen::State::Unsaved);
+        QCOMPARE(scalar(db(), sum, {number}).toInt(), before + 5);
+    }
 };
 
 QTEST_MAIN(TestPurchaseScreens)

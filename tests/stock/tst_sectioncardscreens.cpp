@@ -7,6 +7,7 @@
 #include "db/stockprocs.h"
 #include "shell/mainwindow.h"
 #include "stock/consumption.h"
+#include "stock/issue.h"
 #include "stock/sectioncardscreens.h"
 #include "stock/sectioncardviews.h"
 #include "support/testdb.h"
@@ -204,7 +205,6 @@ private slots:
         // Up loads the card before the next number, again Up the one before it.
         ConsumptionHeader older;
         older.card = card + 1;
-        older.loaded = true;
         older.section = 2;
         older.kind = Consumed;
         older.date = QDate::currentDate();
@@ -246,6 +246,70 @@ private slots:
         QVERIFY(w<QRadioButton>("Option2")->isChecked());
         QCOMPARE(w<QComboBox>("Combo1")->currentText().endsWith(QLatin1String("Kitchen")), true);
         QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+        checkRecount();
+    }
+
+    void numberWithNoCardOpensANewCard_data()
+    {
+        QTest::addColumn<bool>("issue");
+        QTest::newRow("stock issue") << true;
+        QTest::newRow("consumption") << false;
+    }
+    void numberWithNoCardOpensANewCard()
+    {
+        // A number typed after Edit that has no card opens a new card. Another
+        // till then saves a card, which takes that number: this card is saved
+        // under the next one, and the other till's card stays as it saved it.
+        QFETCH(bool, issue);
+        ScriptedMessages messages;
+        m_main->action(issue ? QStringLiteral("mnuStockIssue") : QStringLiteral("mnuConsumption"))->trigger();
+        m_screen = issue ? static_cast<QWidget *>(IssueScreen::instance()) : ConsumptionScreen::instance();
+        auto *screen = static_cast<CardScreen *>(m_screen);
+        screen->ClearAll();
+        const qint64 number = issue ? NextIssueNumber(db()) : NextConsumptionNumber(db());
+        QTest::mouseClick(w<QPushButton>("Command6"), Qt::LeftButton);
+        type("Text4", QString::number(number));
+        QCOMPARE(screen->state(), CardScreen::State::Empty);
+        pickSection(QStringLiteral("Kitchen"));
+        type("txtCode", QStringLiteral("S001"));
+        type("txtQty", QStringLiteral("0"));
+        type("txtUnits", QStringLiteral("100"));
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+
+        const QString other = QStringLiteral("other-till");
+        CardLine l;
+        l.sno = 1;
+        l.code = l.name = QStringLiteral("S001");
+        l.cost = 1.2;
+        l.units = 200;
+        l.pack = 1000;
+        l.section = 2;
+        QVERIFY(!AddCardLine(db(), issue ? CardKind::Issue : CardKind::Consumption, other, l).refused());
+        qint64 theirs = 0;
+        if (issue) {
+            IssueHeader h;
+            h.section = 2;
+            h.date = QDate::currentDate();
+            h.time = QTime(12, 0);
+            h.user = 1;
+            theirs = SaveIssue(db(), h, other).iid;
+        } else {
+            ConsumptionHeader h;
+            h.section = 2;
+            h.date = QDate::currentDate();
+            h.user = 1;
+            theirs = SaveConsumption(db(), h, other).card;
+        }
+        QCOMPARE(theirs, number);
+        ClearCard(db(), issue ? CardKind::Issue : CardKind::Consumption, other);
+
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), issue ? QStringLiteral("Stock Issued .") : QStringLiteral("Stock consumption saved ."));
+        QCOMPARE(w<QLineEdit>("Text4")->text().toLongLong(), number + 1);
+        const QString units = issue ? QStringLiteral("SELECT SUM(Units) FROM Issued WHERE IID = ?")
+                                    : QStringLiteral("SELECT SUM(Units) FROM ConsumeDet WHERE CSNO = ?");
+        QCOMPARE(scalar(db(), units, {number}).toInt(), 200);
+        QCOMPARE(scalar(db(), units, {number + 1}).toInt(), 100);
         checkRecount();
     }
 
