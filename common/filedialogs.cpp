@@ -1,4 +1,5 @@
 #include "common/filedialogs.h"
+#include "common/messages.h"
 #include "common/session.h"
 #include "common/workstation.h"
 #include "db/dialect.h"
@@ -59,6 +60,20 @@ QStringList databaseFolders()
 
 } // namespace
 
+bool IsEmbeddedDatabaseFile(const QString &path)
+{
+    QStringList files{QDir(workstation::folder()).filePath(QStringLiteral("ROVuri.sqlite"))};
+    const QSqlDatabase db = Session::instance().Conn();
+    if (db.isValid() && Dialect::of(db).isEmbedded())
+        files << db.databaseName();
+    const QString wanted = canonical(path);
+    for (const QString &file : files)
+        for (const char *side : {"", "-wal", "-shm", "-journal"})
+            if (canonical(file + QLatin1String(side)) == wanted)
+                return true;
+    return false;
+}
+
 QString FileDialogStartFolder(const QString &wanted)
 {
     const QFileInfo info(wanted);
@@ -106,6 +121,11 @@ QString RunFileDialog(QWidget *parent, FileDialogKind kind, const QString &title
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = dialog->selectedFiles().constFirst();
     delete dialog;
+    if (kind != FileDialogKind::Folder && !chosen.isEmpty() && IsEmbeddedDatabaseFile(chosen)) {
+        ShowMessage(QObject::tr("%1 is the café's database. Choose another file.").arg(QDir::toNativeSeparators(chosen)),
+                    MsgIcon::Error, title);
+        return {};
+    }
     return chosen;
 }
 

@@ -20,7 +20,13 @@ enum class FileDialogKind { Folder, Open, Save };
 QFileDialog *MakeFileDialog(QWidget *parent, FileDialogKind kind, const QString &title, const QString &start,
                             const QString &filter = {});
 
-// Shows it modally: the chosen folder or file, empty when cancelled.
+// Whether a path is the embedded database or one of its side files: a file
+// no dialog may hand on to be read or written (a PDF saved over it, a logo
+// read from it).
+bool IsEmbeddedDatabaseFile(const QString &path);
+
+// Shows it modally: the chosen folder or file, empty when cancelled. A file of
+// the embedded database is refused with a message and taken as cancelled.
 QString RunFileDialog(QWidget *parent, FileDialogKind kind, const QString &title, const QString &start,
                       const QString &filter = {});
 

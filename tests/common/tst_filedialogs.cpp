@@ -2,6 +2,7 @@
 #include "admin/setup.h"
 #include "common/filedialogs.h"
 #include "common/helpers.h"
+#include "common/messages.h"
 #include "common/session.h"
 #include "common/signin.h"
 #include "common/workstation.h"
@@ -164,6 +165,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         listFully(dialog.get());
         dialog->reject();
+        checkDatabaseStillShared(locks);
+    }
+
+    // A PDF saved, or a logo read, as the database's own file is refused.
+    void databaseFilesRefused()
+    {
+        QVERIFY(IsEmbeddedDatabaseFile(m_database));
+        QVERIFY(IsEmbeddedDatabaseFile(m_database + QStringLiteral("-wal")));
+        QVERIFY(IsEmbeddedDatabaseFile(QDir(workstation::folder()).filePath(QStringLiteral("../%1/ROVuri.sqlite-shm"))
+                                           .arg(QFileInfo(workstation::folder()).fileName())));
+        QVERIFY(!IsEmbeddedDatabaseFile(QDir(workstation::folder()).filePath(QStringLiteral("ROVuri.pdf"))));
+        ScriptedMessages messages;
+        const int locks = heldLocks();
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->setDirectory(workstation::folder());
+            dialog->selectFile(QStringLiteral("ROVuri.sqlite"));
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);  // past the question about replacing it
+        });
+        const QString chosen = RunFileDialog(m_main.get(), FileDialogKind::Save, QStringLiteral("Save as PDF"), QString(),
+                                             QStringLiteral("PDF files (*.pdf)"));
+        QCOMPARE(chosen, QString());
+        QCOMPARE(messages.lastText(), QStringLiteral("%1 is the café's database. Choose another file.").arg(m_database));
         checkDatabaseStillShared(locks);
     }
 

@@ -1,5 +1,6 @@
 #include "shell/changepassword.h"
 #include "common/signin.h"
+#include "common/backups.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "db/connection.h"
@@ -181,6 +182,23 @@ private slots:
         QVERIFY(m_main->action(QStringLiteral("mnuThermalPrinter"))->isChecked());
         QVERIFY(m_main->action(QStringLiteral("mnuPrintView"))->isChecked());
         QVERIFY(!Session::instance().LaserPrinter && !Session::instance().PrintDirect);
+    }
+
+    // A day whose backup could not be written says so when the dashboard loads, naming the reason.
+    void backupNotWrittenIsShown()
+    {
+        const QSqlDatabase db = Session::instance().Conn();
+        execute(db, QStringLiteral("DELETE FROM DayRun"));
+        const QString unplugged = QStringLiteral("/media/usb-disk-not-there/");
+        execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {unplugged});
+        ScriptedMessages messages;
+        m_main->setSignedIn(true);
+        m_main->showDashboard();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().title, QStringLiteral("Automatic backup"));
+        QCOMPARE(messages.shown.first().icon, MsgIcon::Warning);
+        QVERIFY2(messages.lastText().contains(unplugged + QStringLiteral(" does not exist on this computer")), qPrintable(messages.lastText()));
+        execute(db, QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {DefaultBackupFolder()});
     }
 
     void menuTree()
