@@ -65,7 +65,7 @@ private slots:
         QM_CHECK(m_db = std::make_unique<TestDb>());
         QM_CHECK(m_db->createQuillmark(false));
         BankInfo b{0, false, QStringLiteral("Harbour Savings Bank"), QStringLiteral("00417-22"), QStringLiteral("Quillmark Cafe"),
-                   QStringLiteral("0300 555 0100")};
+                   QStringLiteral("0300 555 0100"), {}};
         const BankSaved saved = SaveBank(db(), b);
         QVERIFY(!saved.refusal.refused());
         m_bank = saved.code;
@@ -74,11 +74,11 @@ private slots:
 
     void banks()
     {
-        QCOMPARE(SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QString(), QStringLiteral("T"), QStringLiteral("1")})
+        QCOMPARE(SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QString(), QStringLiteral("T"), QStringLiteral("1"), {}})
                      .refusal.title,
                  QStringLiteral("Ac/No"));
         const BankSaved second = SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QStringLiteral("9"), QStringLiteral("T"),
-                                                          QStringLiteral("1")});
+                                                          QStringLiteral("1"), {}});
         QCOMPARE(second.code, m_bank + 1);
         BankInfo taken = LoadBank(db(), second.code);
         QVERIFY(taken.loaded);
@@ -201,7 +201,7 @@ private slots:
     {
         QFETCH(QString, meanwhile);
         const BankSaved added = SaveBank(db(), BankInfo{0, false, QStringLiteral("Dock Bank"), QStringLiteral("7"), QStringLiteral("T"),
-                                                         QStringLiteral("1")});
+                                                         QStringLiteral("1"), {}});
         BankInfo taken = LoadBank(db(), added.code);
         execute(db(), meanwhile, {added.code});
         const QStringList before = bankRows();

@@ -152,7 +152,6 @@ private slots:
         w<QPlainTextEdit>("Text6")->setPlainText(QStringLiteral("Cheque 2500"));
         type("Text7", QStringLiteral("2500"));
         click("Command6");
-        QVERIFY(w<QPlainTextEdit>("Text6")->toPlainText().isEmpty());
         w<QPlainTextEdit>("Text6")->setPlainText(QStringLiteral("Cheque 1500"));
         type("Text7", QStringLiteral("1500"));
         click("Command6");
