@@ -16,8 +16,10 @@
 using namespace qm;
 using namespace qm::accounts;
 
-// The supplier ledger screen driven by keys: a supplier found by name, a
-// payment typed and saved, changed, an old entry edited, the account printed.
+// The supplier ledger screen driven by keys: a supplier found by name,
+// payments typed and saved one after another, a purchase posting left to its
+// card, an entry edited with its decimals, another supplier's entry of the
+// same number left alone, the account printed.
 class TestSupplierLedgerScreen : public SignedInSuite {
     Q_OBJECT
     std::unique_ptr<MainWindow> m_main;
