@@ -16,6 +16,24 @@ bool lockBank(const QSqlDatabase &db, qint64 bank)
     return v.isValid() && !v.isNull();
 }
 
+QByteArray bankStamp(const QSqlDatabase &db, qint64 code)
+{
+    return DocumentStamp(db, {{QStringLiteral("SELECT BSNO, Name, AccNo, AcTitle, Contact FROM Bank WHERE BSNO = ?"), {code}}});
+}
+
+// An entry as far as a change of it goes (its balance follows the entries before it).
+QByteArray entryStamp(const QSqlDatabase &db, qint64 bank, qint64 nbr)
+{
+    return DocumentStamp(db, {{QStringLiteral("SELECT NBR, BSNO, Dat, Detail, Deposite, Withdrawal, USR FROM BStat "
+                                              "WHERE BSNO = ? AND NBR = ?"),
+                               {bank, nbr}}});
+}
+
+BankRefusal changedElsewhere(const QString &what)
+{
+    return {ChangedElsewhereMessage(what), QStringLiteral("Bank"), QString()};
+}
+
 const QString kBalances = QStringLiteral(
     "SELECT Bank.BSNO, Bank.Name, Bank.AccNo, Bank.AcTitle, Bank.Contact, "
     "COALESCE(SUM(COALESCE(BStat.Deposite, 0) - COALESCE(BStat.Withdrawal, 0)), 0) AS Bal FROM Bank "
@@ -45,19 +63,43 @@ BankSaved SaveBank(const QSqlDatabase &db, const BankInfo &b)
         return saved;
     Transaction tx(db);
     qint64 code = b.code;
-    if (b.loaded && lockBank(db, code)) {
+    if (b.loaded) {
+        // Only the bank as it was taken is changed: not one another till
+        // changed or deleted meanwhile.
+        lockBank(db, code);
+        if (bankStamp(db, code) != b.stamp) {
+            saved.refusal = changedElsewhere(QStringLiteral("Bank %1").arg(code));
+            return saved;
+        }
         execute(db, QStringLiteral("UPDATE Bank SET Name = ?, AccNo = ?, AcTitle = ?, Contact = ? WHERE BSNO = ?"),
                 {b.name.trimmed(), b.accNo.trimmed(), b.title.trimmed(), b.contact.trimmed(), code});
     } else {
         Dialect::of(db).lockForNumbering(db, QStringLiteral("Bank"));
-        if (!b.loaded)
-            code = NextBankCode(db);
+        code = NextBankCode(db);
         execute(db, QStringLiteral("INSERT INTO Bank (BSNO, Name, AccNo, AcTitle, Contact) VALUES (?, ?, ?, ?, ?)"),
                 {code, b.name.trimmed(), b.accNo.trimmed(), b.title.trimmed(), b.contact.trimmed()});
     }
+    saved.stamp = bankStamp(db, code);
     tx.commit();
     saved.code = code;
     return saved;
+}
+
+BankInfo LoadBank(const QSqlDatabase &db, qint64 code)
+{
+    BankInfo b;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT BSNO, Name, AccNo, AcTitle, Contact FROM Bank WHERE BSNO = ?"), {code});
+    if (!q.next())
+        return b;
+    b.code = q.value(0).toLongLong();
+    b.loaded = true;
+    b.name = q.value(1).toString();
+    b.accNo = q.value(2).toString();
+    b.title = q.value(3).toString();
+    b.contact = q.value(4).toString();
+    b.stamp = bankStamp(db, code);
+    return b;
 }
 
 BankRefusal DeleteBank(const QSqlDatabase &db, qint64 code)
@@ -124,9 +166,12 @@ EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
     }
     const double deposit = e.deposit ? e.amount : 0, withdrawal = e.deposit ? 0 : e.amount;
     qint64 nbr = e.nbr;
-    const bool exists = e.loaded
-                        && CountRecords(db, QStringLiteral("BStat"), QStringLiteral("NBR = ? AND BSNO = ?"), {nbr, e.bank}) > 0;
-    if (exists) {
+    if (e.loaded) {
+        // Only the entry as it was taken is changed.
+        if (entryStamp(db, e.bank, nbr) != e.stamp) {
+            saved.refusal = changedElsewhere(QStringLiteral("Entry %1 of this bank").arg(nbr));
+            return saved;
+        }
         execute(db, QStringLiteral("UPDATE BStat SET Detail = ?, Deposite = ?, Withdrawal = ?, USR = ? WHERE NBR = ? AND BSNO = ?"),
                 {e.detail, deposit, withdrawal, e.user, nbr, e.bank});
     } else {
@@ -142,13 +187,36 @@ EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
     return saved;
 }
 
-void DeleteBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
+BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
+{
+    BankEntry e;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT NBR, BSNO, Dat, Detail, Deposite, Withdrawal, USR FROM BStat WHERE BSNO = ? AND NBR = ?"), {bank, nbr});
+    if (!q.next())
+        return e;
+    e.nbr = nbr;
+    e.loaded = true;
+    e.bank = bank;
+    e.date = q.value(2).toDate();
+    e.detail = q.value(3).toString();
+    const double deposit = q.value(4).toDouble(), withdrawal = q.value(5).toDouble();
+    e.deposit = deposit > 0 || withdrawal <= 0;
+    e.amount = e.deposit ? deposit : withdrawal;
+    e.user = q.value(6).toInt();
+    e.stamp = entryStamp(db, bank, nbr);
+    return e;
+}
+
+BankRefusal DeleteBankEntry(const QSqlDatabase &db, const BankEntry &e)
 {
     Transaction tx(db);
-    lockBank(db, bank);
-    execute(db, QStringLiteral("DELETE FROM BStat WHERE BSNO = ? AND NBR = ?"), {bank, nbr});
-    RecalcBankBalances(db, bank);
+    lockBank(db, e.bank);
+    if (!e.loaded || entryStamp(db, e.bank, e.nbr) != e.stamp)
+        return changedElsewhere(QStringLiteral("Entry %1 of this bank").arg(e.nbr));
+    execute(db, QStringLiteral("DELETE FROM BStat WHERE BSNO = ? AND NBR = ?"), {e.bank, e.nbr});
+    RecalcBankBalances(db, e.bank);
     tx.commit();
+    return {};
 }
 
 double CurrentBankBalance(const QSqlDatabase &db, qint64 bank)

@@ -22,14 +22,20 @@ struct BankRefusal {
 
 struct BankInfo {
     qint64 code = 0;      // the bank's number; for a new bank, the one proposed
-    bool loaded = false;  // an existing bank taken for change
+    bool loaded = false;  // an existing bank taken for change (or saved from the screen)
     QString name, accNo, title, contact;
+    QByteArray stamp;     // of the bank taken, as it was stored then
 };
 qint64 NextBankCode(const QSqlDatabase &db);
-// Adds a bank (numbered as it is saved) or changes a loaded one.
+// A bank taken for change, as it is stored now; not found: loaded stays false.
+BankInfo LoadBank(const QSqlDatabase &db, qint64 code);
+// Adds a bank (numbered as it is saved) or changes a loaded one. A loaded
+// bank changed or deleted on another workstation since is refused, nothing
+// written.
 struct BankSaved {
     BankRefusal refusal;
     qint64 code = 0;
+    QByteArray stamp;     // of the bank as saved: a second Save changes it
 };
 BankSaved SaveBank(const QSqlDatabase &db, const BankInfo &bank);
 // Refused for a bank that does not exist or has entries.
@@ -55,15 +61,22 @@ struct BankEntry {
     QString detail;
     double amount = 0;
     int user = 0;
+    QByteArray stamp;     // of the entry taken, as it was stored then
 };
 struct EntrySaved {
     BankRefusal refusal;
     qint64 nbr = 0;
 };
 qint64 NextEntryNumber(const QSqlDatabase &db);
-// Saves a deposit or withdrawal; a new one takes its number as it is saved.
+// An entry of the bank taken for change, as it is stored now; not found:
+// loaded stays false.
+BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr);
+// Saves a deposit or withdrawal: a new one takes its number as it is saved;
+// only an entry taken by LoadBankEntry is changed, and it is refused, with
+// nothing written, when another workstation changed or deleted it since.
 EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &entry);
-void DeleteBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr);
+// Deletes an entry taken by LoadBankEntry; refused as a save is.
+BankRefusal DeleteBankEntry(const QSqlDatabase &db, const BankEntry &entry);
 
 // The balance after the bank's last entry (0 without entries).
 double CurrentBankBalance(const QSqlDatabase &db, qint64 bank);

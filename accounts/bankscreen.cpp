@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace qm::accounts {
 
@@ -73,6 +74,9 @@ void widths(DataGrid *grid, const QList<int> &twips, int stretch)
     grid->fitColumnsToContent();
     grid->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
 }
+
+// An amount as stored: whole, or with its two decimals.
+QString amountText(double v) { return v == std::round(v) ? QString::number(v, 'f', 0) : QString::number(v, 'f', 2); }
 
 const SectionRight &rights() { return Session::instance().rights(RightsSection::Bank); }
 
@@ -175,10 +179,20 @@ QWidget *BankScreen::buildBanksTab()
     });
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
     connect(m_banks, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        QLineEdit *boxes[] = {m_code, m_name, m_accNo, m_title, m_contact};
-        for (int c = 0; c < 5; ++c)
-            boxes[c]->setText(m_banks->text(i.row(), c + 1));
-        m_bankLoaded = true;
+        // Taken as it is stored now, not as the grid showed it.
+        BankInfo b;
+        if (!Guarded([&] { b = LoadBank(conn(), m_banks->value(i.row(), 1).toLongLong()); }))
+            return;
+        if (!b.loaded) {
+            fillBanks();
+            return;
+        }
+        m_code->setText(QString::number(b.code));
+        m_name->setText(b.name);
+        m_accNo->setText(b.accNo);
+        m_title->setText(b.title);
+        m_contact->setText(b.contact);
+        m_bankTaken = b;
     });
     return page;
 }
@@ -250,10 +264,18 @@ QWidget *BankScreen::buildEntryTab(EntryTab &tab, bool deposit)
     connect(tab.clear, &QPushButton::clicked, this, &BankScreen::clear);
     connect(tab.grid, &QAbstractItemView::doubleClicked, this, [this, deposit](const QModelIndex &i) {
         EntryTab &t = entryTab(deposit);
-        t.number->setText(t.grid->text(i.row(), 1));
-        t.details->setPlainText(t.grid->text(i.row(), 3));
-        t.amount->setText(QString::number(t.grid->value(i.row(), 4).toDouble(), 'f', 0));
-        t.loaded = true;
+        // Taken as it is stored now, not as the grid showed it.
+        BankEntry e;
+        if (!Guarded([&] { e = LoadBankEntry(conn(), m_current, t.grid->value(i.row(), 1).toLongLong()); }))
+            return;
+        if (!e.loaded) {
+            refreshEntries();
+            return;
+        }
+        t.number->setText(QString::number(e.nbr));
+        t.details->setPlainText(e.detail);
+        t.amount->setText(amountText(e.amount));
+        t.taken = e;
     });
     return page;
 }
@@ -332,9 +354,9 @@ void BankScreen::clear()
     for (EntryTab *t : {&m_deposit, &m_withdrawal}) {
         t->details->clear();
         t->date->setDate(QDate::currentDate());
-        t->loaded = false;
+        t->taken = {};
     }
-    m_bankLoaded = false;
+    m_bankTaken = {};
     Guarded([this] {
         const QString next = QString::number(NextEntryNumber(conn()));
         m_deposit.number->setText(next);
@@ -369,7 +391,13 @@ void BankScreen::fillBanks()
 
 void BankScreen::showCurrentBank(EntryTab &tab)
 {
-    m_current = selectedId(tab.bank).toLongLong();
+    const qint64 bank = selectedId(tab.bank).toLongLong();
+    // An entry taken is one of the bank shown before: another bank's entries are new.
+    if (bank != m_current)
+        for (EntryTab *t : {&m_deposit, &m_withdrawal})
+            if (t->taken.loaded)
+                readyForNew(*t);
+    m_current = bank;
     tab.banner->setText(tab.bank->currentText());
     refreshEntries();
 }
@@ -393,7 +421,8 @@ void BankScreen::saveBank()
 {
     if (!m_saveBank->isEnabled())
         return;
-    const BankInfo b{qint64(Val(m_code->text())), m_bankLoaded, m_name->text(), m_accNo->text(), m_title->text(), m_contact->text()};
+    const BankInfo b{qint64(Val(m_code->text())), m_bankTaken.loaded, m_name->text(), m_accNo->text(), m_title->text(),
+                     m_contact->text(), m_bankTaken.stamp};
     BankSaved saved;
     if (!Guarded([&] { saved = SaveBank(conn(), b); }))
         return;
@@ -404,7 +433,11 @@ void BankScreen::saveBank()
         return;
     }
     m_code->setText(QString::number(saved.code));
-    m_bankLoaded = true;  // saved again, it changes this bank
+    // Saved again, it changes this bank as saved now.
+    m_bankTaken = b;
+    m_bankTaken.code = saved.code;
+    m_bankTaken.loaded = true;
+    m_bankTaken.stamp = saved.stamp;
     fillBanks();
     Guarded([this] { fillList(m_deposit.bank); });
 }
@@ -437,9 +470,9 @@ void BankScreen::saveEntry(bool deposit)
         t.number->setFocus();
         return;
     }
-    BankEntry e;
-    e.nbr = qint64(Val(t.number->text()));
-    e.loaded = t.loaded;
+    BankEntry e = t.taken;
+    if (!e.loaded)
+        e.nbr = qint64(Val(t.number->text()));
     e.bank = m_current;
     e.deposit = deposit;
     e.date = t.date->date();
@@ -453,24 +486,39 @@ void BankScreen::saveEntry(bool deposit)
         ShowMessage(saved.refusal.message, MsgIcon::Error, saved.refusal.title);
         QWidget *focus = saved.refusal.focus == QLatin1String("details") ? static_cast<QWidget *>(t.details)
                          : saved.refusal.focus == QLatin1String("amount") ? static_cast<QWidget *>(t.amount)
+                         : saved.refusal.focus.isEmpty()                  ? nullptr
                          : deposit                                        ? static_cast<QWidget *>(m_name)
                                                                           : static_cast<QWidget *>(t.number);
-        focus->setFocus();
+        if (focus)
+            focus->setFocus();
         return;
     }
-    t.number->setText(QString::number(saved.nbr));
-    t.loaded = true;  // saved again, it changes this entry
+    readyForNew(t);
     refreshEntries();
+}
+
+// After a save (or when the bank changes) the tab writes a new entry: the
+// one saved is in the grid, and only a double click takes it for change.
+void BankScreen::readyForNew(EntryTab &t)
+{
+    t.taken = {};
+    t.details->clear();
+    t.amount->clear();
+    Guarded([&] { t.number->setText(QString::number(NextEntryNumber(conn()))); });
 }
 
 void BankScreen::deleteEntry(bool deposit)
 {
     EntryTab &t = entryTab(deposit);
-    if (!t.remove->isEnabled() || t.number->text().trimmed().isEmpty())
+    // Only an entry taken from the grid: the number of a new one is a
+    // proposal that another till's entry may have taken meanwhile.
+    if (!t.remove->isEnabled() || !t.taken.loaded)
         return;
     if (!AskYesNo(tr("Are you sure to delete the Entry?"), tr("Delete")))
         return;
-    Guarded([&] { DeleteBankEntry(conn(), m_current, qint64(Val(t.number->text()))); });
+    BankRefusal r;
+    if (Guarded([&] { r = DeleteBankEntry(conn(), t.taken); }) && r.refused())
+        ShowMessage(r.message, MsgIcon::Error, r.title);
     clear();
     refreshEntries();
 }

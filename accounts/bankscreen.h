@@ -49,7 +49,7 @@ private:
         QLabel *banner = nullptr, *balance = nullptr;
         DataGrid *grid = nullptr;
         QPushButton *save = nullptr, *remove = nullptr, *clear = nullptr;
-        bool loaded = false;
+        BankEntry taken;  // the entry a double click took for change
     };
     explicit BankScreen(ScreenHost *main);
     QWidget *buildBanksTab();
@@ -61,13 +61,14 @@ private:
     void fillBanks();
     void showCurrentBank(EntryTab &tab);
     void refreshEntries();
+    void readyForNew(EntryTab &tab);
     qint64 statementBank() const;
     StatementKind statementKind() const;
     EntryTab &entryTab(bool deposit) { return deposit ? m_deposit : m_withdrawal; }
 
     QTabWidget *m_tabs;
     QLineEdit *m_code, *m_name, *m_accNo, *m_title, *m_contact;
-    bool m_bankLoaded = false;
+    BankInfo m_bankTaken;  // the bank taken for change, or saved from here
     DataGrid *m_banks;
     QPushButton *m_saveBank, *m_deleteBank, *m_bankReport;
     EntryTab m_deposit, m_withdrawal;

@@ -26,6 +26,21 @@ QString searchWhere(const ExpenseFilter &f, QVariantList &binds)
     return where;
 }
 
+QByteArray expenseStamp(const QSqlDatabase &db, qint64 sno)
+{
+    return DocumentStamp(db, {{QStringLiteral("SELECT SNO, Dat, EHead, HName, Details, Amount, USR FROM Exp WHERE SNO = ?"), {sno}}});
+}
+
+QByteArray headStamp(const QSqlDatabase &db, qint64 code)
+{
+    return DocumentStamp(db, {{QStringLiteral("SELECT EHead, HName FROM ExpHead WHERE EHead = ?"), {code}}});
+}
+
+ExpenseRefusal changedElsewhere(const QString &what, const QString &title)
+{
+    return {ChangedElsewhereMessage(what), title, QString()};
+}
+
 } // namespace
 
 qint64 NextExpenseSerial(const QSqlDatabase &db) { return NextNumber(db, QStringLiteral("Exp"), QStringLiteral("SNO")); }
@@ -50,9 +65,13 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
     const double amount = Val(e.amount);
     Transaction tx(db);
     qint64 sno = e.sno;
-    const bool exists = e.loaded
-                        && scalar(db, QStringLiteral("SELECT SNO FROM Exp WHERE SNO = ?") + Dialect::of(db).forUpdate(), {sno}).isValid();
-    if (exists) {
+    if (e.loaded) {
+        // Only the expense as it was taken is changed.
+        scalar(db, QStringLiteral("SELECT SNO FROM Exp WHERE SNO = ?") + Dialect::of(db).forUpdate(), {sno});
+        if (expenseStamp(db, sno) != e.stamp) {
+            saved.refusal = changedElsewhere(QStringLiteral("Expense %1").arg(sno), exp);
+            return saved;
+        }
         execute(db, QStringLiteral("UPDATE Exp SET Dat = ?, EHead = ?, HName = ?, Details = ?, Amount = ?, USR = ? WHERE SNO = ?"),
                 {e.date, e.head, headName, e.details, amount, e.user, sno});
     } else {
@@ -67,7 +86,18 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
     return saved;
 }
 
-bool DeleteExpense(const QSqlDatabase &db, qint64 sno) { return execute(db, QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {sno}) > 0; }
+ExpenseRefusal DeleteExpense(const QSqlDatabase &db, const Expense &taken)
+{
+    if (!taken.loaded)
+        return {};
+    Transaction tx(db);
+    scalar(db, QStringLiteral("SELECT SNO FROM Exp WHERE SNO = ?") + Dialect::of(db).forUpdate(), {taken.sno});
+    if (expenseStamp(db, taken.sno) != taken.stamp)
+        return changedElsewhere(QStringLiteral("Expense %1").arg(taken.sno), QStringLiteral("Exp"));
+    execute(db, QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {taken.sno});
+    tx.commit();
+    return {};
+}
 
 LoadedExpense LoadExpense(const QSqlDatabase &db, qint64 sno)
 {
@@ -84,6 +114,7 @@ LoadedExpense LoadExpense(const QSqlDatabase &db, qint64 sno)
     l.expense.details = q.value(3).toString();
     l.expense.amount = QString::number(q.value(4).toDouble(), 'g', 15);
     l.expense.user = q.value(5).toInt();
+    l.expense.stamp = expenseStamp(db, sno);
     return l;
 }
 
@@ -137,11 +168,32 @@ ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString
     return {};
 }
 
-ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name)
+ExpenseHeadTaken LoadExpenseHead(const QSqlDatabase &db, qint64 code)
 {
+    ExpenseHeadTaken t;
+    const QVariant name = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {code});
+    if (!name.isValid())
+        return t;
+    t.found = true;
+    t.code = code;
+    t.name = name.toString();
+    t.stamp = headStamp(db, code);
+    return t;
+}
+
+ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, const ExpenseHeadTaken &taken, qint64 code, const QString &name)
+{
+    const QString title = QStringLiteral("Expense Head");
     if (name.trimmed().isEmpty())
-        return {QStringLiteral("Enter the head's name."), QStringLiteral("Expense Head"), QString()};
+        return {QStringLiteral("Enter the head's name."), title, QString()};
+    if (!taken.found || taken.code != code)
+        return {QStringLiteral("Pick the head in the list first, then change its name."), title, QString()};
+    Transaction tx(db);
+    scalar(db, QStringLiteral("SELECT EHead FROM ExpHead WHERE EHead = ?") + Dialect::of(db).forUpdate(), {code});
+    if (headStamp(db, code) != taken.stamp)
+        return changedElsewhere(QStringLiteral("Head %1").arg(code), title);
     execute(db, QStringLiteral("UPDATE ExpHead SET HName = ? WHERE EHead = ?"), {name.trimmed(), code});
+    tx.commit();
     return {};
 }
 

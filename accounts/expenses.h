@@ -21,17 +21,20 @@ struct Expense {
     QString details;
     QString amount;       // as typed; empty is refused, 0 is not
     int user = 0;
+    QByteArray stamp;     // of the expense taken, as it was stored then
 };
 qint64 NextExpenseSerial(const QSqlDatabase &db);
 struct ExpenseSaved {
     ExpenseRefusal refusal;
     qint64 sno = 0;
 };
-// Adds an expense (numbered as it is saved) or changes a loaded one; the
-// head's name is copied from the head as it is now.
+// Adds an expense (numbered as it is saved) or changes one LoadExpense took;
+// the head's name is copied from the head as it is now. A taken expense that
+// another workstation changed or deleted since is refused, nothing written.
 ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &expense);
-// False when there is no such expense.
-bool DeleteExpense(const QSqlDatabase &db, qint64 sno);
+// Deletes an expense LoadExpense took; refused as a save is. Nothing taken:
+// nothing happens.
+ExpenseRefusal DeleteExpense(const QSqlDatabase &db, const Expense &taken);
 // A saved expense, with its own date, for Edit.
 struct LoadedExpense {
     bool found = false;
@@ -62,7 +65,17 @@ GridQuery ExpenseUsers();
 // The head editor: a new head under a code of its own, a head's name changed,
 // a head taken away.
 ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name);
-ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name);
+// A head picked for change or delete, as it is stored now (name and stamp).
+struct ExpenseHeadTaken {
+    bool found = false;
+    qint64 code = 0;
+    QString name;
+    QByteArray stamp;
+};
+ExpenseHeadTaken LoadExpenseHead(const QSqlDatabase &db, qint64 code);
+// Renames the head picked; refused when the code is not the one picked or
+// another workstation changed or deleted it since.
+ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, const ExpenseHeadTaken &taken, qint64 code, const QString &name);
 void DeleteExpenseHead(const QSqlDatabase &db, qint64 code);
 
 } // namespace qm::accounts

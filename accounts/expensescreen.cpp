@@ -250,8 +250,13 @@ QWidget *ExpenseScreen::buildHeadsTab()
     connect(m_heads->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (!i.isValid())
             return;
-        m_headCode->setText(m_heads->text(i.row(), 1));
-        m_headName->setText(m_heads->text(i.row(), 2));
+        // Taken as it is stored now, not as the list showed it.
+        ExpenseHeadTaken t;
+        if (!Guarded([&] { t = LoadExpenseHead(conn(), m_heads->value(i.row(), 1).toLongLong()); }) || !t.found)
+            return;
+        m_headTaken = t;
+        m_headCode->setText(QString::number(t.code));
+        m_headName->setText(t.name);
     });
     connect(m_addHead, &QPushButton::clicked, this, &ExpenseScreen::addHead);
     connect(m_renameHead, &QPushButton::clicked, this, &ExpenseScreen::renameHead);
@@ -319,7 +324,7 @@ void ExpenseScreen::clear()
     m_serial->clear();
     m_details->clear();
     m_amount->clear();
-    m_loaded = false;
+    m_taken = {};
     Guarded([this] { m_serial->setText(QString::number(NextExpenseSerial(conn()))); });
 }
 
@@ -327,9 +332,9 @@ void ExpenseScreen::save()
 {
     if (!m_save->isEnabled())
         return;
-    Expense e;
-    e.sno = qint64(Val(m_serial->text()));
-    e.loaded = m_loaded;
+    Expense e = m_taken;
+    if (!e.loaded)
+        e.sno = qint64(Val(m_serial->text()));
     e.date = m_date->date();
     e.head = selectedId(m_head).toLongLong();
     e.details = m_details->toPlainText();
@@ -346,8 +351,12 @@ void ExpenseScreen::save()
             w->setFocus();
         return;
     }
-    m_serial->setText(QString::number(saved.sno));
-    m_loaded = true;  // saved again, it changes this expense
+    // The next Save writes a new expense (date and head stay for it); the one
+    // saved is in the list, and only Edit takes it again for change.
+    m_taken = {};
+    m_details->clear();
+    m_amount->clear();
+    Guarded([this] { m_serial->setText(QString::number(NextExpenseSerial(conn()))); });
     fillEntries();
     m_clear->setFocus();
 }
@@ -367,20 +376,20 @@ void ExpenseScreen::edit()
         m_head->setCurrentIndex(at);
     m_details->setPlainText(l.expense.details);
     m_amount->setText(l.expense.amount);
-    m_loaded = true;
+    m_taken = l.expense;
 }
 
 void ExpenseScreen::remove()
 {
-    if (!m_delete->isEnabled())
-        return;
-    const qint64 sno = qint64(Val(m_serial->text()));
-    LoadedExpense l;
-    if (!Guarded([&] { l = LoadExpense(conn(), sno); }) || !l.found)
+    // Only the expense Edit took: the serial of a new one is a proposal that
+    // another till's expense may have taken meanwhile.
+    if (!m_delete->isEnabled() || !m_taken.loaded)
         return;
     if (!AskYesNo(tr("Are you sure to delete this record?"), tr("Exp")))
         return;
-    Guarded([&] { DeleteExpense(conn(), sno); });
+    ExpenseRefusal r;
+    if (Guarded([&] { r = DeleteExpense(conn(), m_taken); }) && r.refused())
+        ShowMessage(r.message, MsgIcon::Error, r.title);
     clear();
     fillEntries();
 }
@@ -446,12 +455,14 @@ void ExpenseScreen::renameHead()
     if (!m_renameHead->isEnabled())
         return;
     ExpenseRefusal r;
-    if (!Guarded([&] { r = RenameExpenseHead(conn(), qint64(Val(m_headCode->text())), m_headName->text()); }))
+    if (!Guarded([&] { r = RenameExpenseHead(conn(), m_headTaken, qint64(Val(m_headCode->text())), m_headName->text()); }))
         return;
     if (r.refused()) {
         ShowMessage(r.message, MsgIcon::Error, r.title);
         return;
     }
+    // Changed again, it is the head as renamed now.
+    Guarded([this] { m_headTaken = LoadExpenseHead(conn(), m_headTaken.code); });
     fillHeads();
 }
 

@@ -52,7 +52,8 @@ private:
     QDateEdit *m_date, *m_since;
     QComboBox *m_head;
     QPlainTextEdit *m_details;
-    bool m_loaded = false;
+    Expense m_taken;                 // the expense Edit took for change
+    ExpenseHeadTaken m_headTaken;    // the head picked in the list
     DataGrid *m_entries;
     QLabel *m_entriesTotal;
     QPushButton *m_save, *m_clear, *m_edit, *m_delete, *m_toReport;

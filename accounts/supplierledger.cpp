@@ -92,6 +92,48 @@ GridQuery SupplierAccountReport(qint64 sid)
             {sid}};
 }
 
+namespace {
+
+// What an entry is, as far as a change of it goes (its balance follows the
+// entries before it, so it is left out).
+QByteArray entryStamp(const QSqlDatabase &db, qint64 sid, qint64 sno)
+{
+    return DocumentStamp(db, {{QStringLiteral("SELECT SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, USR FROM SuppAcc "
+                                              "WHERE SID = ? AND SNO = ?"),
+                               {sid, sno}}});
+}
+
+LedgerRefusal postingRefusal(qint64 sno, qint64 card)
+{
+    return {QStringLiteral("Entry %1 is the posting of Purchase Card # %2; change it on its purchase card.").arg(sno).arg(card),
+            QStringLiteral("Supplier"), QString()};
+}
+
+} // namespace
+
+LoadedLedgerEntry LoadLedgerEntry(const QSqlDatabase &db, qint64 sid, qint64 sno)
+{
+    LoadedLedgerEntry l;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT RefNo, BillTot, Credit, Debit, Balance, Details FROM SuppAcc WHERE SID = ? AND SNO = ?"), {sid, sno});
+    if (!q.next()) {
+        l.refusal = {QStringLiteral("Entry %1 of this supplier no longer exists.").arg(sno), QStringLiteral("Supplier"), QString()};
+        return l;
+    }
+    if (q.value(0).toLongLong() != 0 || q.value(1).toDouble() != 0) {
+        l.refusal = postingRefusal(sno, q.value(0).toLongLong());
+        return l;
+    }
+    l.sid = sid;
+    l.sno = sno;
+    l.credit = q.value(2).toDouble();
+    l.paid = q.value(3).toDouble();
+    l.balance = q.value(4).toDouble();
+    l.remarks = q.value(5).toString();
+    l.stamp = entryStamp(db, sid, sno);
+    return l;
+}
+
 LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
 {
     LedgerSaved saved;
@@ -108,7 +150,9 @@ LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
                                                           : QStringLiteral("Amount Adjustment");
     Transaction tx(db);
     lockSupplier(db, e.sid);
-    qint64 sno = e.sno;
+    // Only the entry Edit took of this very supplier is changed: an entry of
+    // another supplier that shares its number is never written over.
+    qint64 sno = e.changing.loaded() && e.changing.sid == e.sid ? e.changing.sno : 0;
     if (sno == 0) {
         // Numbered now, with the supplier locked: a payment or purchase saved
         // on another till meanwhile keeps its own entry.
@@ -116,11 +160,20 @@ LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
         execute(db, QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, Balance, USR) "
                                    "VALUES (?, ?, ?, 0, ?, 0, ?, ?, 0, ?)"),
                 {e.sid, sno, e.today, remarks, e.credit, e.paid, e.user});
-    } else if (execute(db, QStringLiteral("UPDATE SuppAcc SET Details = ?, Credit = ?, Debit = ?, USR = ? WHERE SID = ? AND SNO = ?"),
-                       {remarks, e.credit, e.paid, e.user, e.sid, sno}) != 1) {
-        saved.refusal = {QStringLiteral("Entry %1 of this supplier no longer exists; nothing was saved.").arg(sno),
-                         QStringLiteral("Supplier"), QString()};
-        return saved;
+    } else {
+        if (entryStamp(db, e.sid, sno) != e.changing.stamp) {
+            saved.refusal = {ChangedElsewhereMessage(QStringLiteral("Entry %1 of this supplier").arg(sno)), QStringLiteral("Supplier"),
+                             QString()};
+            return saved;
+        }
+        Query posting(db);
+        posting.exec(QStringLiteral("SELECT RefNo FROM SuppAcc WHERE SID = ? AND SNO = ? AND (RefNo <> 0 OR BillTot <> 0)"), {e.sid, sno});
+        if (posting.next()) {
+            saved.refusal = postingRefusal(sno, posting.value(0).toLongLong());
+            return saved;
+        }
+        execute(db, QStringLiteral("UPDATE SuppAcc SET Details = ?, Credit = ?, Debit = ?, USR = ? WHERE SID = ? AND SNO = ?"),
+                {remarks, e.credit, e.paid, e.user, e.sid, sno});
     }
     RecalcSupplierBalance(db, e.sid);
     saved.balance = SupplierBalance(db, e.sid);

@@ -37,18 +37,33 @@ GridQuery LedgerGrid(qint64 sid);
 // Every entry, oldest first, for rptSuppAcc.
 GridQuery SupplierAccountReport(qint64 sid);
 
+// An entry taken for change by Edit: which one, its figures and the stamp of
+// it as stored then. A purchase posting is not taken (it changes through its
+// card); the refusal says so.
+struct LedgerRefusal {
+    QString message, title, focus;
+    bool refused() const { return !message.isEmpty(); }
+};
+struct LoadedLedgerEntry {
+    LedgerRefusal refusal;
+    qint64 sid = 0, sno = 0;  // sno 0: nothing taken
+    double paid = 0, credit = 0, balance = 0;
+    QString remarks;
+    QByteArray stamp;
+    bool loaded() const { return sno > 0; }
+};
+LoadedLedgerEntry LoadLedgerEntry(const QSqlDatabase &db, qint64 sid, qint64 sno);
+
 struct LedgerEntry {
     qint64 sid = 0;
-    qint64 sno = 0;       // an entry loaded by Edit or saved before; 0 for a new one
     double paid = 0;      // stored as Debit
     double credit = 0;
     QString remarks;
     int user = 0;
     QDate today;
-};
-struct LedgerRefusal {
-    QString message, title, focus;
-    bool refused() const { return !message.isEmpty(); }
+    // The entry Edit took; it is changed only when it is this supplier's.
+    // Anything else adds a new entry.
+    LoadedLedgerEntry changing;
 };
 struct LedgerSaved {
     LedgerRefusal refusal;
@@ -56,9 +71,10 @@ struct LedgerSaved {
     double balance = 0;   // the supplier's balance after it
 };
 // Adds a new entry under the supplier's next number, or changes the entry
-// given; then rebuilds the balances; one unit of work. Refused, with nothing
-// written: a supplier that does not exist, an entry with no amount, an entry
-// number that is not the supplier's.
+// Edit took of this supplier; then rebuilds the balances; one unit of work.
+// Refused, with nothing written: a supplier that does not exist, an entry
+// with no amount, a purchase posting, an entry changed or deleted on another
+// workstation since it was taken.
 LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &entry);
 
 // A purchase card's entry in its supplier's ledger.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace qm::accounts {
 
@@ -31,6 +32,8 @@ QPointer<SupplierLedgerScreen> &theScreen()
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
 QString whole(double v) { return QString::number(v, 'f', 0); }
+// An amount as stored: whole, or with its two decimals (250.60 stays 250.60).
+QString amount(double v) { return v == std::round(v) ? whole(v) : QString::number(v, 'f', 2); }
 
 } // namespace
 
@@ -166,7 +169,8 @@ void SupplierLedgerScreen::clear()
         b->clear();
     m_remarks->clear();
     m_ledger->gridModel()->clear();
-    m_sno = 0;
+    m_gridSid = 0;
+    m_changing = {};
     hideSearch();
     box("Text1")->setFocus();
 }
@@ -175,6 +179,7 @@ void SupplierLedgerScreen::loadLedger(qint64 sid)
 {
     const GridQuery q = LedgerGrid(sid);
     FillGrid(conn(), q.sql, q.binds, m_ledger);
+    m_gridSid = sid;
     const QList<int> widths{600, 1410, 5220, 1020, 1035, 975, 1155};
     for (int i = 0; i < widths.size(); ++i)
         m_ledger->setColumnWidthTwips(i + 1, widths[i]);
@@ -190,7 +195,7 @@ void SupplierLedgerScreen::lookUp()
     box("Text9")->setText(QStringLiteral("0"));
     box("Text8")->setText(QStringLiteral("0"));
     m_remarks->clear();
-    m_sno = 0;
+    m_changing = {};
     if (typed.isEmpty())
         return;
     Guarded([&] {
@@ -241,7 +246,7 @@ void SupplierLedgerScreen::show(const SupplierInfo &s)
     });
     box("Text9")->setText(QStringLiteral("0"));
     box("Text8")->setText(QStringLiteral("0"));
-    m_sno = 0;
+    m_changing = {};
     netChanged();
 }
 
@@ -271,12 +276,12 @@ void SupplierLedgerScreen::save()
 {
     LedgerEntry e;
     e.sid = qint64(Val(box("Text1")->text()));
-    e.sno = m_sno;
     e.paid = Val(box("Text9")->text());
     e.credit = Val(box("Text8")->text());
     e.remarks = m_remarks->toPlainText();
     e.user = Session::instance().CurrentUserID;
     e.today = QDate::currentDate();
+    e.changing = m_changing;
     LedgerSaved saved;
     if (!Guarded([&] { saved = SaveLedgerEntry(conn(), e); }))
         return;
@@ -286,13 +291,24 @@ void SupplierLedgerScreen::save()
             b->setFocus();
         return;
     }
-    // A second Save changes this entry; Enter in the supplier box starts a new one.
-    m_sno = saved.sno;
-    box("Text12")->setText(QString::number(saved.sno));
-    box("Text3")->setText(whole(saved.balance));
-    if (m_remarks->toPlainText().trimmed().isEmpty())
-        m_remarks->setPlainText(e.paid > 0 ? QStringLiteral("Amount paid ") : QStringLiteral("Amount Adjustment"));
-    Guarded([&] { loadLedger(e.sid); });
+    readyForNext(e.sid, saved.balance);
+}
+
+// After a save the screen writes the supplier's next entry: the one saved
+// is in the grid, and only Edit takes it again for change.
+void SupplierLedgerScreen::readyForNext(qint64 sid, double balance)
+{
+    m_changing = {};
+    box("Text3")->setText(whole(balance));
+    box("Text7")->setText(whole(balance));
+    box("Text9")->setText(QStringLiteral("0"));
+    box("Text8")->setText(QStringLiteral("0"));
+    m_remarks->clear();
+    Guarded([&] {
+        box("Text12")->setText(QString::number(NextLedgerEntry(conn(), sid)));
+        loadLedger(sid);
+    });
+    netChanged();
 }
 
 void SupplierLedgerScreen::edit()
@@ -300,17 +316,22 @@ void SupplierLedgerScreen::edit()
     const QModelIndex i = m_ledger->currentIndex();
     if (!i.isValid() || m_ledger->rows() == 0 || m_ledger->text(i.row(), 1).isEmpty())
         return;
-    const int r = i.row();
-    const double credit = m_ledger->value(r, 5).toDouble(), paid = m_ledger->value(r, 6).toDouble();
-    const double balance = m_ledger->value(r, 7).toDouble();
-    m_sno = m_ledger->value(r, 1).toLongLong();
-    box("Text12")->setText(QString::number(m_sno));
-    box("Text9")->setText(whole(paid));
-    box("Text8")->setText(whole(credit));
-    m_remarks->setPlainText(m_ledger->text(r, 3));
+    // Taken as it is stored now, not as the grid showed it.
+    LoadedLedgerEntry l;
+    if (!Guarded([&] { l = LoadLedgerEntry(conn(), m_gridSid, m_ledger->value(i.row(), 1).toLongLong()); }))
+        return;
+    if (l.refusal.refused()) {
+        ShowMessage(l.refusal.message, MsgIcon::Error, l.refusal.title);
+        return;
+    }
+    m_changing = l;
+    box("Text12")->setText(QString::number(l.sno));
+    box("Text9")->setText(amount(l.paid));
+    box("Text8")->setText(amount(l.credit));
+    m_remarks->setPlainText(l.remarks);
     // The balance before the entry.
-    box("Text7")->setText(whole(balance - credit + paid));
-    box("Text11")->setText(whole(balance));
+    box("Text7")->setText(whole(l.balance - l.credit + l.paid));
+    box("Text11")->setText(whole(l.balance));
 }
 
 void SupplierLedgerScreen::report()

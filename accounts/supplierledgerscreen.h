@@ -32,7 +32,8 @@ public:
     void edit();
     void report();
     void pickSupplier();
-    qint64 entryNumber() const { return m_sno; }
+    // The entry Edit took for change; 0 while a new one is written.
+    qint64 entryNumber() const { return m_changing.sno; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,6 +43,7 @@ private:
     void show(const SupplierInfo &s);
     void loadLedger(qint64 sid);
     void netChanged();
+    void readyForNext(qint64 sid, double balance);
     void hideSearch();
     QLineEdit *box(const char *name) const;
 
@@ -51,7 +53,8 @@ private:
     QFrame *m_searchFrame;
     QPushButton *m_save, *m_clear, *m_report, *m_edit, *m_close;
     QList<SupplierInfo> m_found;
-    qint64 m_sno = 0;  // the entry being changed; 0 while a new one is written
+    LoadedLedgerEntry m_changing;  // the entry Edit took; none while a new one is written
+    qint64 m_gridSid = 0;          // the supplier whose ledger the grid shows
 };
 
 } // namespace qm::accounts

@@ -48,11 +48,31 @@ bool deleteCurrent(DataGrid *grid, int column, Master master, const QString &que
     return deleted;
 }
 
-void editCurrent(DataGrid *grid, const std::function<void(int)> &copy)
+void takeCurrent(DataGrid *grid, int keyColumn, Master master, const std::function<void()> &reload, Taken &taken,
+                 const std::function<void(int)> &copy)
 {
     if (grid->rows() == 0)
         return;
-    copy(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0);
+    const QVariant key = grid->value(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, keyColumn);
+    guarded([&] {
+        const QSqlDatabase db = Session::instance().Conn();
+        // The stamp holds for the rows read when it is the same before and after.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const QByteArray before = RowStamp(db, master, key);
+            reload();
+            if (RowStamp(db, master, key) != before)
+                continue;
+            for (int r = 0; r < grid->rows(); ++r)
+                if (grid->value(r, keyColumn) == key) {
+                    grid->setCurrentIndex(grid->model()->index(r, keyColumn));
+                    copy(r);
+                    taken = Taken{key, before};
+                    return;
+                }
+            return;
+        }
+        throw Error(busyMessage());
+    });
 }
 
 void setWidths(DataGrid *grid, const QList<int> &twips)
@@ -129,7 +149,7 @@ void showOnTab(QWidget *screen, QTabWidget *tabs, int tab)
 }
 
 void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
-                 const std::function<Saved(const QString &, const QStringList &)> &save,
+                 const std::function<Saved(const Taken &, const QString &, const QStringList &)> &save,
                  const std::function<QStringList(const QStringList &)> &shown)
 {
     auto conn = [] { return Session::instance().Conn(); };
@@ -157,15 +177,17 @@ void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
         });
     };
     auto next = [=] { guarded([=] { id->setText(QString::number(NextId(conn(), master))); }); };
+    auto taken = std::make_shared<Taken>();
     QObject::connect(saveButton, &QToolButton::clicked, screen, [=] {
         guarded([&] {
             QStringList values;
             for (int i = 0; i < boxes.size(); ++i)
                 if (saved[i])
                     values << trimmed(boxes[i]);
-            const Saved s = save(trimmed(id), values);
+            const Saved s = save(*taken, trimmed(id), values);
             if (s.check.failed())
                 return showCheck(screen, s.check);
+            *taken = s.taken;  // saved again, it changes this entry
             id->setText(s.id.toString());
             if (shown) {
                 const QStringList stored = shown(values);
@@ -178,6 +200,7 @@ void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
     });
     const bool keepLast = t.keepLast;
     QObject::connect(fresh, &QToolButton::clicked, screen, [=] {
+        *taken = {};
         next();
         for (int i = 0; i < boxes.size(); ++i) {
             if (!saved[i])
@@ -193,7 +216,7 @@ void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
             reload();
     });
     QObject::connect(edit, &QToolButton::clicked, screen, [=] {
-        editCurrent(grid, [=](int r) {
+        takeCurrent(grid, 1, master, reload, *taken, [=](int r) {
             id->setText(grid->text(r, 1));
             for (int i = 0; i < boxes.size(); ++i)
                 boxes[i]->setText(grid->text(r, i + 2));

@@ -22,8 +22,12 @@ void guarded(const std::function<void()> &action);
 // `column` holds the key. Returns true when deleted.
 bool deleteCurrent(DataGrid *grid, int column, Master master, const QString &question);
 
-// Calls `copy` with the current row when the grid has one.
-void editCurrent(DataGrid *grid, const std::function<void(int row)> &copy);
+// Takes the grid's current entry for change (Edit): the grid is read again
+// by `reload`, so `copy` puts the entry into the boxes as it is stored now,
+// and `taken` gets its key (in `keyColumn`) and stamp. Nothing when the grid
+// is empty or the entry is gone.
+void takeCurrent(DataGrid *grid, int keyColumn, Master master, const std::function<void()> &reload, Taken &taken,
+                 const std::function<void(int row)> &copy);
 
 // Sizes the grid's columns 1, 2, ... in twips; columns 2 and 3 left-aligned.
 void setWidths(DataGrid *grid, const QList<int> &twips);
@@ -53,10 +57,11 @@ struct SimpleTab {
     bool keepLast = false;  // New keeps the last field
 };
 
-// Builds such a tab into `tabs`. `save` gets the id box and the fields'
-// texts, trimmed; the boxes then show what was stored (`shown`, when given).
+// Builds such a tab into `tabs`. `save` gets the entry the tab took (none
+// after New), the id box and the fields' texts, trimmed; the boxes then show
+// what was stored (`shown`, when given).
 void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &tab,
-                 const std::function<Saved(const QString &, const QStringList &)> &save,
+                 const std::function<Saved(const Taken &, const QString &, const QStringList &)> &save,
                  const std::function<QStringList(const QStringList &)> &shown = {});
 
 } // namespace qm::masters

@@ -1,6 +1,7 @@
 #include "masters/masterdata.h"
 #include "common/helpers.h"
 #include "db/query.h"
+#include "db/dialect.h"
 #include "db/transaction.h"
 #include <QRegularExpression>
 
@@ -10,90 +11,117 @@ namespace {
 
 Saved fail(const QString &message, const QString &title, const QString &focus)
 {
-    return Saved{Check{message, title, focus}, {}};
+    return Saved{Check{message, title, focus}, {}, {}};
 }
 
-// Finds the row by `key` or adds it under `newId`, then writes `columns`.
-// One unit of work.
-QVariant upsert(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
-                const QString &idColumn, const std::function<QVariant()> &newId, const QStringList &columns,
-                const QVariantList &values, bool freshId = true)
+// Where each master lives: its table, the id column a new row is numbered
+// in, the key a taken entry is found by, the columns its tab edits (what
+// its stamp covers: a supplier's balance or an item's stock moves on
+// without the tab) and how a refusal names it. Program constants.
+struct Shape {
+    const char *table, *id, *key, *edited, *what;
+};
+Shape shapeOf(Master m)
 {
+    switch (m) {
+    case Master::Category: return {"MCategory", "\"CTID\"", "\"CTID\"", "\"CTID\", CategName, Remarks", "Category %1"};
+    case Master::OrderType: return {"Orders", "OrdID", "OrdID", "OrdID, OrderType, STS, STSValue, Disc", "Order type %1"};
+    case Master::Shift: return {"Shifts", "SIT", "SIT", "SIT, ShiftName, Ftime, ToTime", "Shift %1"};
+    case Master::Table: return {"Tables", "TNO", "TNO", "TNO, TableName, Location", "Table %1"};
+    case Master::Waiter: return {"Waiters", "WID", "WID", "WID, WaiterName, ContactNo", "Waiter %1"};
+    case Master::MenuItem: return {"MenuItem", "SNO", "MCode", "MCode, MName, Cost, SPrice, \"CTID\", SecID", "Menu item %1"};
+    case Master::Section: return {"Sections", "SecID", "SecID", "SecID, SectionName", "Section %1"};
+    case Master::Supplier: return {"Supplier", "SID", "SID", "SID, Name, Contact, Address, Email, BankAcc", "Supplier %1"};
+    case Master::Unit: return {"Units", "UnID", "UnID", "UnID, UnitName, UnitDiv", "Unit %1"};
+    case Master::StockItem: return {"Stock", "SNO", "Code", "Code, Name, Cost, UNID", "Stock item %1"};
+    }
+    return {"", "", "", "", ""};
+}
+
+QString duplicateCode(const QString &code)
+{
+    return QStringLiteral("Item with the code : %1 already exist. Try another code please.").arg(code);
+}
+
+// Writes an entry: the one taken is changed, when it is still as taken;
+// otherwise a new one is added, numbered now with the table locked against
+// other tills' new entries. `code` is the user's key of a menu or stock
+// item; `shownId` the id a new category or section keeps while it is free.
+// One unit of work.
+Saved write(const QSqlDatabase &db, Master m, const Taken &taken, const QStringList &columns, const QVariantList &values,
+            const QString &code = {}, const QVariant &shownId = {})
+{
+    const Shape s = shapeOf(m);
+    const QString table = QLatin1String(s.table), idColumn = QLatin1String(s.id), keyColumn = QLatin1String(s.key);
+    const bool byCode = !code.isEmpty();
     Transaction tx(db);
-    QVariant id;
-    const QVariant found = scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(idColumn, table, keyColumn), {key});
-    if (found.isValid()) {
-        id = found;
+    QVariant key;
+    if (taken.loaded() && (!byCode || taken.key.toString() == code)) {
+        key = taken.key;
+        scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyColumn, table) + Dialect::of(db).forUpdate(), {key});
+        if (RowStamp(db, m, key) != taken.stamp)
+            return fail(ChangedElsewhereMessage(QString::fromLatin1(s.what).arg(key.toString())), QStringLiteral("Save"), QString());
     } else {
+        Dialect::of(db).lockForNumbering(db, table);
+        if (byCode && CountRecords(db, table, keyColumn + QStringLiteral(" = ?"), {code}) > 0)
+            return fail(duplicateCode(code), QStringLiteral("Duplicate"), QString());
+        // The id shown was a forecast: another till may have saved under it meanwhile.
+        QVariant id = shownId;
+        if (!id.isValid() || CountRecords(db, table, idColumn + QStringLiteral(" = ?"), {id}) > 0)
+            id = NextNumber(db, table, idColumn);
         // Columns not named take their defaults: balances and stock start at 0.
-        const bool byCode = keyColumn.compare(idColumn, Qt::CaseInsensitive) != 0;
-        const QString insert = byCode ? QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, idColumn, keyColumn)
-                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, idColumn);
-        id = newId();
-        for (int attempt = 1;; ++attempt) {
-            const QVariantList binds = byCode ? QVariantList{id, key} : QVariantList{id};
-            QString error;
-            if (tryStep(db, [&] { execute(db, insert, binds); }, &error))
-                break;
-            // Another till took the same fresh number first: the next one.
-            if (!freshId || attempt == 5)
-                throw SqlError(error, insert, binds);
-            id = std::max(newId().toLongLong(), id.toLongLong() + 1);
-        }
+        if (byCode)
+            execute(db, QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, idColumn, keyColumn), {id, code});
+        else
+            execute(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, idColumn), {id});
+        key = byCode ? QVariant(code) : id;
     }
     QStringList sets;
     for (const QString &c : columns)
         sets << c + QStringLiteral(" = ?");
     QVariantList binds = values;
-    // A row added under a fresh number is written under that number.
-    binds << (keyColumn.compare(idColumn, Qt::CaseInsensitive) == 0 ? id : key);
+    binds << key;
     execute(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn), binds);
+    Saved saved;
+    saved.id = byCode ? scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(idColumn, table, keyColumn), {key}) : key;
+    saved.taken = {key, RowStamp(db, m, key)};
     tx.commit();
-    return id;
-}
-
-// The id typed (a whole number), or the next free one when the box is empty.
-QVariant idOrNext(const QSqlDatabase &db, const QString &id, const QString &table, const QString &column)
-{
-    return id.isEmpty() ? QVariant(NextNumber(db, table, column)) : QVariant(qint64(Val(id)));
+    return saved;
 }
 
 } // namespace
 
-Saved SaveCategory(const QSqlDatabase &db, const QString &id, const QString &name, const QString &remarks)
+QByteArray RowStamp(const QSqlDatabase &db, Master master, const QVariant &key)
+{
+    const Shape s = shapeOf(master);
+    return DocumentStamp(db, {{QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                   .arg(QLatin1String(s.edited), QLatin1String(s.table), QLatin1String(s.key)),
+                               {key}}});
+}
+
+Saved SaveCategory(const QSqlDatabase &db, const Taken &taken, const QString &id, const QString &name, const QString &remarks)
 {
     if (id.isEmpty())
         return fail(QStringLiteral("Enter Category ID  please."), QStringLiteral("ID"), QStringLiteral("Text1"));
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Category Name please."), QStringLiteral("Category"), QStringLiteral("Text3"));
-    const qint64 key = qint64(Val(id));
-    return {{}, upsert(db, QStringLiteral("MCategory"), QStringLiteral("\"CTID\""), key, QStringLiteral("\"CTID\""),
-                       [&] { return QVariant(key); }, {QStringLiteral("CategName"), QStringLiteral("Remarks")},
-                       {name, remarks.isEmpty() ? QStringLiteral("..") : remarks}, false)};
+    return write(db, Master::Category, taken, {QStringLiteral("CategName"), QStringLiteral("Remarks")},
+                 {name, remarks.isEmpty() ? QStringLiteral("..") : remarks}, {}, qint64(Val(id)));
 }
 
-// The other masters take a fresh number when the row is added.
-static Saved saveById(const QSqlDatabase &db, const QString &id, const QString &table, const QString &column,
-                      const QStringList &columns, const QVariantList &values)
-{
-    const QVariant key = idOrNext(db, id, table, column);
-    return {{}, upsert(db, table, column, key, column, [&] { return QVariant(NextNumber(db, table, column)); },
-                       columns, values)};
-}
-
-Saved SaveOrderType(const QSqlDatabase &db, const QString &id, const QString &name, bool sts, const QString &stsRate,
+Saved SaveOrderType(const QSqlDatabase &db, const Taken &taken, const QString &name, bool sts, const QString &stsRate,
                     const QString &discount)
 {
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Order Type please."), QStringLiteral("Order Type"), QStringLiteral("Text5"));
     if (sts && stsRate.isEmpty())
         return fail(QStringLiteral("Enter STS Rate  please."), QStringLiteral("STS"), QStringLiteral("UpDown1"));
-    return saveById(db, id, QStringLiteral("Orders"), QStringLiteral("OrdID"),
-                    {QStringLiteral("OrderType"), QStringLiteral("STS"), QStringLiteral("STSValue"), QStringLiteral("Disc")},
-                    {name, sts ? 1 : 0, Val(stsRate), Val(discount.isEmpty() ? QStringLiteral("0") : discount)});
+    return write(db, Master::OrderType, taken,
+                 {QStringLiteral("OrderType"), QStringLiteral("STS"), QStringLiteral("STSValue"), QStringLiteral("Disc")},
+                 {name, sts ? 1 : 0, Val(stsRate), Val(discount.isEmpty() ? QStringLiteral("0") : discount)});
 }
 
-Saved SaveShift(const QSqlDatabase &db, const QString &id, const QString &name, const QString &from, const QString &to)
+Saved SaveShift(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &from, const QString &to)
 {
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Shift Name  please."), QStringLiteral("Shift"), QStringLiteral("Text8"));
@@ -101,39 +129,37 @@ Saved SaveShift(const QSqlDatabase &db, const QString &id, const QString &name, 
         return fail(QStringLiteral("Enter Shift start Time  please."), QStringLiteral("Time"), QStringLiteral("Text9"));
     if (to.isEmpty())
         return fail(QStringLiteral("Enter Shift Ending  please."), QStringLiteral("Time"), QStringLiteral("Text19"));
-    return saveById(db, id, QStringLiteral("Shifts"), QStringLiteral("SIT"),
-                    {QStringLiteral("ShiftName"), QStringLiteral("Ftime"), QStringLiteral("ToTime")}, {name, from, to});
+    return write(db, Master::Shift, taken, {QStringLiteral("ShiftName"), QStringLiteral("Ftime"), QStringLiteral("ToTime")},
+                 {name, from, to});
 }
 
-Saved SaveTable(const QSqlDatabase &db, const QString &id, const QString &name, const QString &location)
+Saved SaveTable(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &location)
 {
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Table Name please."), QStringLiteral("Table"), QStringLiteral("Text11"));
     if (location.isEmpty())
         return fail(QStringLiteral("Enter Table Location please."), QStringLiteral("Details"), QStringLiteral("Text10"));
-    return saveById(db, id, QStringLiteral("Tables"), QStringLiteral("TNO"),
-                    {QStringLiteral("TableName"), QStringLiteral("Location")}, {name, location});
+    return write(db, Master::Table, taken, {QStringLiteral("TableName"), QStringLiteral("Location")}, {name, location});
 }
 
-Saved SaveWaiter(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact)
+Saved SaveWaiter(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &contact)
 {
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Waiter Name please."), QStringLiteral("Waiter"), QStringLiteral("Text14"));
     if (contact.isEmpty())
         return fail(QStringLiteral("Enter Contact# please."), QStringLiteral("Contact"), QStringLiteral("Text15"));
-    return saveById(db, id, QStringLiteral("Waiters"), QStringLiteral("WID"),
-                    {QStringLiteral("WaiterName"), QStringLiteral("ContactNo")}, {name, contact});
+    return write(db, Master::Waiter, taken, {QStringLiteral("WaiterName"), QStringLiteral("ContactNo")}, {name, contact});
 }
 
-Saved SaveMenuItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+Saved SaveMenuItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
                    const QString &cost, const QString &rate, const QVariant &category, const QVariant &section)
 {
-    const qint64 serial = sno.isEmpty() ? NextNumber(db, QStringLiteral("MenuItem"), QStringLiteral("SNO")) : qint64(Val(sno));
     if (code.isEmpty())
         return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("Text17"));
-    if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ? AND SNO <> ?"), {code, serial}) > 0)
-        return fail(QStringLiteral("Item with the code : %1 already exist. Try another code please.").arg(code),
-                    QStringLiteral("Duplicate"), QStringLiteral("Text17"));
+    // The code is the item's key: only the item taken may hold it already.
+    if (!(taken.loaded() && taken.key.toString() == code)
+        && CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) > 0)
+        return fail(duplicateCode(code), QStringLiteral("Duplicate"), QStringLiteral("Text17"));
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text18"));
     if (cost.isEmpty() || Val(cost) == 0)
@@ -146,68 +172,65 @@ Saved SaveMenuItem(const QSqlDatabase &db, const QString &sno, const QString &co
     if (!category.isValid() || category.isNull())
         return fail(QStringLiteral("Select Category please."), QStringLiteral("Category"), QStringLiteral("Combo2"));
     const QVariant sec = section.isValid() ? section : QVariant(QMetaType(QMetaType::LongLong));
-    upsert(db, QStringLiteral("MenuItem"), QStringLiteral("MCode"), code, QStringLiteral("SNO"),
-           [&] { return QVariant(NextNumber(db, QStringLiteral("MenuItem"), QStringLiteral("SNO"))); },
-           {QStringLiteral("MName"), QStringLiteral("Cost"), QStringLiteral("SPrice"), QStringLiteral("\"CTID\""),
-            QStringLiteral("SecID")},
-           {name, Val(cost), Val(rate), category, sec});
-    return {{}, scalar(db, QStringLiteral("SELECT SNO FROM MenuItem WHERE MCode = ?"), {code})};
+    Saved s = write(db, Master::MenuItem, taken,
+                    {QStringLiteral("MName"), QStringLiteral("Cost"), QStringLiteral("SPrice"), QStringLiteral("\"CTID\""),
+                     QStringLiteral("SecID")},
+                    {name, Val(cost), Val(rate), category, sec}, code);
+    if (s.check.failed() && s.check.title == QLatin1String("Duplicate"))
+        s.check.focus = QStringLiteral("Text17");
+    return s;
 }
 
-Saved SaveSection(const QSqlDatabase &db, const QString &id, const QString &name)
+Saved SaveSection(const QSqlDatabase &db, const Taken &taken, const QString &id, const QString &name)
 {
     if (id.isEmpty())
         return fail(QStringLiteral("Enter Section ID  please."), QStringLiteral("ID"), QStringLiteral("Text19"));
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Section Name  please."), QStringLiteral("Name"), QStringLiteral("Text18"));
-    const qint64 key = qint64(Val(id));
-    return {{}, upsert(db, QStringLiteral("Sections"), QStringLiteral("SecID"), key, QStringLiteral("SecID"),
-                       [&] { return QVariant(key); }, {QStringLiteral("SectionName")}, {name}, false)};
+    return write(db, Master::Section, taken, {QStringLiteral("SectionName")}, {name}, {}, qint64(Val(id)));
 }
 
-Saved SaveSupplier(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact,
+Saved SaveSupplier(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &contact,
                    const QString &address, const QString &email, const QString &bankAccount)
 {
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Supplier Name."), QStringLiteral("Name"), QStringLiteral("Text5"));
     auto orDots = [](const QString &t) { return t.isEmpty() ? QStringLiteral("..") : t; };
-    return saveById(db, id, QStringLiteral("Supplier"), QStringLiteral("SID"),
-                    {QStringLiteral("Name"), QStringLiteral("Contact"), QStringLiteral("Address"), QStringLiteral("Email"),
-                     QStringLiteral("BankAcc")},
-                    {name, contact.isEmpty() ? QStringLiteral("00") : contact, orDots(address), orDots(email),
-                     orDots(bankAccount)});
+    return write(db, Master::Supplier, taken,
+                 {QStringLiteral("Name"), QStringLiteral("Contact"), QStringLiteral("Address"), QStringLiteral("Email"),
+                  QStringLiteral("BankAcc")},
+                 {name, contact.isEmpty() ? QStringLiteral("00") : contact, orDots(address), orDots(email), orDots(bankAccount)});
 }
 
-Saved SaveUnit(const QSqlDatabase &db, const QString &id, const QString &name, const QString &div)
+Saved SaveUnit(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &div)
 {
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Unit Name  please."), QStringLiteral("Unit"), QStringLiteral("Text8"));
     // A pack of 0 loose units would divide every stock value by zero.
     if (div.isEmpty() || Val(div) <= 0)
         return fail(QStringLiteral("Enter multiple please."), QStringLiteral("Multiple"), QStringLiteral("Text9"));
-    return saveById(db, id, QStringLiteral("Units"), QStringLiteral("UnID"),
-                    {QStringLiteral("UnitName"), QStringLiteral("UnitDiv")}, {name, Val(div)});
+    return write(db, Master::Unit, taken, {QStringLiteral("UnitName"), QStringLiteral("UnitDiv")}, {name, Val(div)});
 }
 
-Saved SaveStockItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
                     const QString &cost, const QVariant &unit)
 {
-    const qint64 serial = sno.isEmpty() ? NextNumber(db, QStringLiteral("Stock"), QStringLiteral("SNO")) : qint64(Val(sno));
     if (code.isEmpty())
         return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("Text15"));
-    if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ? AND SNO <> ?"), {code, serial}) > 0)
-        return fail(QStringLiteral("Item with the code : %1 already exist. Try another code please.").arg(code),
-                    QStringLiteral("Duplicate"), QStringLiteral("Text15"));
+    if (!(taken.loaded() && taken.key.toString() == code)
+        && CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {code}) > 0)
+        return fail(duplicateCode(code), QStringLiteral("Duplicate"), QStringLiteral("Text15"));
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text14"));
     if (cost.isEmpty() || Val(cost) == 0)
         return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("Text17"));
     if (!unit.isValid() || unit.isNull())
         return fail(QStringLiteral("Select a valid unit please."), QStringLiteral("Unit"), QStringLiteral("Combo1"));
-    upsert(db, QStringLiteral("Stock"), QStringLiteral("Code"), code, QStringLiteral("SNO"),
-           [&] { return QVariant(NextNumber(db, QStringLiteral("Stock"), QStringLiteral("SNO"))); },
-           {QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("UNID")}, {name, Val(cost), unit});
-    return {{}, scalar(db, QStringLiteral("SELECT SNO FROM Stock WHERE Code = ?"), {code})};
+    Saved s = write(db, Master::StockItem, taken, {QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("UNID")},
+                    {name, Val(cost), unit}, code);
+    if (s.check.failed() && s.check.title == QLatin1String("Duplicate"))
+        s.check.focus = QStringLiteral("Text15");
+    return s;
 }
 
 namespace {

@@ -15,34 +15,52 @@ struct Check {
     bool failed() const { return !message.isEmpty(); }
 };
 
+enum class Master { Category, OrderType, Shift, Table, Waiter, MenuItem, Section, Supplier, Unit, StockItem };
+
+// An entry a tab took for change (by Edit, or saved from the tab): its key
+// (the id; for menu and stock items the code) and the stamp of what the tab
+// edits of it, as stored then. No key: the tab writes a new entry.
+struct Taken {
+    QVariant key;
+    QByteArray stamp;
+    bool loaded() const { return key.isValid(); }
+};
+// The stamp of the entry as it is stored now (of no row when there is none).
+QByteArray RowStamp(const QSqlDatabase &db, Master master, const QVariant &key);
+
 // What a save did: the failed check, or the id of the row written (which the
-// screen shows back, since a new row takes the next free number).
+// screen shows back, since a new row takes the next free number) and the
+// entry as saved, which a second Save changes.
 struct Saved {
     Check check;
     QVariant id;
+    Taken taken;
 };
 
-// Each save checks in the screen's order, then finds the row by its key and
-// adds it when missing, as one unit of work. Texts come trimmed by the
+// Each save checks in the screen's order, then, as one unit of work, changes
+// the entry taken (refused, nothing written, when another workstation
+// changed or deleted it since) or adds a new one: the id shown is only a
+// forecast, so a new entry takes the next free number when it is saved (a
+// category or section keeps the id shown while it is free); a new menu or
+// stock item whose code is taken is refused. Texts come trimmed by the
 // caller. Throws SqlError on a database error.
-Saved SaveCategory(const QSqlDatabase &db, const QString &id, const QString &name, const QString &remarks);
-Saved SaveOrderType(const QSqlDatabase &db, const QString &id, const QString &name, bool sts, const QString &stsRate,
+Saved SaveCategory(const QSqlDatabase &db, const Taken &taken, const QString &id, const QString &name, const QString &remarks);
+Saved SaveOrderType(const QSqlDatabase &db, const Taken &taken, const QString &name, bool sts, const QString &stsRate,
                     const QString &discount);
-Saved SaveShift(const QSqlDatabase &db, const QString &id, const QString &name, const QString &from, const QString &to);
-Saved SaveTable(const QSqlDatabase &db, const QString &id, const QString &name, const QString &location);
-Saved SaveWaiter(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact);
-// A menu item is found by its code; `section` invalid stores no section.
-Saved SaveMenuItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+Saved SaveShift(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &from, const QString &to);
+Saved SaveTable(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &location);
+Saved SaveWaiter(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &contact);
+// A menu item is keyed by its code: with another code than the item taken it
+// is a new item; `section` invalid stores no section.
+Saved SaveMenuItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
                    const QString &cost, const QString &rate, const QVariant &category, const QVariant &section);
-Saved SaveSection(const QSqlDatabase &db, const QString &id, const QString &name);
+Saved SaveSection(const QSqlDatabase &db, const Taken &taken, const QString &id, const QString &name);
 // Empty contact becomes "00", empty address, email and bank account "..".
-Saved SaveSupplier(const QSqlDatabase &db, const QString &id, const QString &name, const QString &contact,
+Saved SaveSupplier(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &contact,
                    const QString &address, const QString &email, const QString &bankAccount);
-Saved SaveUnit(const QSqlDatabase &db, const QString &id, const QString &name, const QString &div);
-Saved SaveStockItem(const QSqlDatabase &db, const QString &sno, const QString &code, const QString &name,
+Saved SaveUnit(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &div);
+Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
                     const QString &cost, const QVariant &unit);
-
-enum class Master { Category, OrderType, Shift, Table, Waiter, MenuItem, Section, Supplier, Unit, StockItem };
 
 // True when other rows still refer to the entry (then it is not deleted, silently).
 bool InUse(const QSqlDatabase &db, Master master, const QVariant &key);

@@ -54,7 +54,7 @@ PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow)
                 SimpleTab{"Sections", "Text19", "Sec.ID:", {{"Text18", "Sec. Name:", 0}}, "MSSc", "WB1", "WB2", "WB3", "WB4",
                           {1000, 6000},
                           Master::Section, "Do you want to delete this Section?"},
-                [](const QString &id, const QStringList &v) { return SaveSection(conn(), id, v[0]); });
+                [](const Taken &taken, const QString &id, const QStringList &v) { return SaveSection(conn(), taken, id, v[0]); });
     buildSimple(this, m_tabs,
                 SimpleTab{"Suppliers", "Text6", "ID:",
                           {{"Text5", "Name:", 0}, {"Text4", "Contact #", 0}, {"Text10", "Address:", 0}, {"Text11", "Email:", 0},
@@ -62,7 +62,9 @@ PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow)
                           "MST", "WanButton6", "WanButton8", "WanButton9", "WanButton16",
                           {500, 1500, 1350, 2370, 1620, 1305, 1035}, Master::Supplier,
                           "Do you want to delete this Supplier?"},
-                [](const QString &id, const QStringList &v) { return SaveSupplier(conn(), id, v[0], v[1], v[2], v[3], v[4]); },
+                [](const Taken &taken, const QString &, const QStringList &v) {
+                    return SaveSupplier(conn(), taken, v[0], v[1], v[2], v[3], v[4]);
+                },
                 [](const QStringList &v) {
                     auto orDots = [](const QString &t) { return t.isEmpty() ? QStringLiteral("..") : t; };
                     return QStringList{v[0], v[1].isEmpty() ? QStringLiteral("00") : v[1], orDots(v[2]), orDots(v[3]), orDots(v[4])};
@@ -73,8 +75,8 @@ PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow)
                 SimpleTab{"Units", "Text7", "ID:", {{"Text8", "Unit Name:", 0}, {"Text9", "Unit Div:", 10}}, "MSP", "WanButton7",
                           "WanButton10", "WanButton11", "WanButton17", {1000, 5000, 1500}, Master::Unit,
                           "Do yu want to delete this Detail?"},
-                [this](const QString &id, const QStringList &v) {
-                    const Saved s = SaveUnit(conn(), id, v[0], v[1]);
+                [this](const Taken &taken, const QString &, const QStringList &v) {
+                    const Saved s = SaveUnit(conn(), taken, v[0], v[1]);
                     if (!s.check.failed())
                         fillUnits();
                     return s;
@@ -151,16 +153,19 @@ void PurchaseRelatedScreen::buildStockItems()
     auto next = [sno] {
         guarded([sno] { sno->setText(QString::number(NextId(conn(), Master::StockItem))); });
     };
+    auto taken = std::make_shared<Taken>();
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
-            const Saved s = SaveStockItem(conn(), trimmed(sno), trimmed(code), trimmed(name), trimmed(cost), selectedId(unit));
+            const Saved s = SaveStockItem(conn(), *taken, trimmed(code), trimmed(name), trimmed(cost), selectedId(unit));
             if (s.check.failed())
                 return showCheck(this, s.check);
+            *taken = s.taken;  // saved again, it changes this item
             sno->setText(s.id.toString());
             fillStockGrid(false);
         });
     });
     connect(fresh, &QToolButton::clicked, this, [=] {
+        *taken = {};
         next();
         code->clear();
         name->clear();
@@ -173,7 +178,7 @@ void PurchaseRelatedScreen::buildStockItems()
     });
     connect(edit, &QToolButton::clicked, this, [=, this] {
         DataGrid *grid = child<DataGrid>(this, "MSStk");
-        editCurrent(grid, [=](int r) {
+        takeCurrent(grid, 2, Master::StockItem, [this] { fillStockGrid(true); }, *taken, [=](int r) {
             sno->setText(grid->text(r, 1));
             code->setText(grid->text(r, 2));
             name->setText(grid->text(r, 3));

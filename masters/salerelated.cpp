@@ -147,11 +147,14 @@ void SaleRelatedScreen::buildCategory()
         });
     };
     auto next = [id] { guarded([id] { id->setText(QString::number(NextId(conn(), Master::Category))); }); };
+    auto taken = std::make_shared<Taken>();
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
-            const Saved s = SaveCategory(conn(), trimmed(id), trimmed(name), trimmed(remarks));
+            const Saved s = SaveCategory(conn(), *taken, trimmed(id), trimmed(name), trimmed(remarks));
             if (s.check.failed())
                 return showCheck(this, s.check);
+            *taken = s.taken;  // saved again, it changes this category
+            id->setText(s.id.toString());
             if (trimmed(remarks).isEmpty())
                 remarks->setText(QStringLiteral(".."));
             reload();
@@ -159,6 +162,7 @@ void SaleRelatedScreen::buildCategory()
         });
     });
     connect(fresh, &QToolButton::clicked, this, [=] {
+        *taken = {};
         next();
         name->clear();
         remarks->clear();
@@ -171,7 +175,7 @@ void SaleRelatedScreen::buildCategory()
         }
     });
     connect(edit, &QToolButton::clicked, this, [=] {
-        editCurrent(grid, [=](int r) {
+        takeCurrent(grid, 1, Master::Category, reload, *taken, [=](int r) {
             id->setText(grid->text(r, 1));
             name->setText(grid->text(r, 2));
             remarks->setText(grid->text(r, 3));
@@ -231,11 +235,13 @@ void SaleRelatedScreen::buildOrderTypes()
         });
     };
     auto next = [id] { guarded([id] { id->setText(QString::number(NextId(conn(), Master::OrderType))); }); };
+    auto taken = std::make_shared<Taken>();
     connect(save, &QToolButton::clicked, this, [=, this, rate = rate, disc = disc] {
         guarded([&] {
-            const Saved s = SaveOrderType(conn(), trimmed(id), trimmed(name), sts->isChecked(), trimmed(rate), trimmed(disc));
+            const Saved s = SaveOrderType(conn(), *taken, trimmed(name), sts->isChecked(), trimmed(rate), trimmed(disc));
             if (s.check.failed())
                 return showCheck(this, s.check);
+            *taken = s.taken;  // saved again, it changes this order type
             id->setText(s.id.toString());
             if (trimmed(disc).isEmpty())
                 disc->setText(QStringLiteral("0"));
@@ -243,6 +249,7 @@ void SaleRelatedScreen::buildOrderTypes()
         });
     });
     connect(fresh, &QToolButton::clicked, this, [=, rate = rate, rateSpin = rateSpin, discSpin = discSpin, disc = disc] {
+        *taken = {};
         next();
         name->clear();
         sts->setChecked(false);
@@ -257,7 +264,7 @@ void SaleRelatedScreen::buildOrderTypes()
             reload();
     });
     connect(edit, &QToolButton::clicked, this, [=, rate = rate, disc = disc, rateSpin = rateSpin, discSpin = discSpin] {
-        editCurrent(grid, [=](int r) {
+        takeCurrent(grid, 1, Master::OrderType, reload, *taken, [=](int r) {
             id->setText(grid->text(r, 1));
             name->setText(grid->text(r, 2));
             sts->setChecked(grid->text(r, 3) == QLatin1String("True"));
@@ -277,7 +284,7 @@ void SaleRelatedScreen::buildShifts()
                 SimpleTab{"Working Shifts", "Text7", "S.ID:", {{"Text8", "Shift Name:", 0}, {"Text9", "From Time:", 10}, {"Text19", "ToTime:", 10}},
                  "MSP", "WanButton7", "WanButton10", "WanButton11", "WanButton17", {1000, 5000, 1200, 1200}, Master::Shift,
                  "Do yu want to delete this Detail?", false},
-                [](const QString &id, const QStringList &v) { return SaveShift(conn(), id, v[0], v[1], v[2]); });
+                [](const Taken &taken, const QString &, const QStringList &v) { return SaveShift(conn(), taken, v[0], v[1], v[2]); });
 }
 
 void SaleRelatedScreen::buildTables()
@@ -286,7 +293,7 @@ void SaleRelatedScreen::buildTables()
                 SimpleTab{"Dinning Tables", "Text12", "S.No:", {{"Text11", "Table Name:", 0}, {"Text10", "Location:", 0}},
                  "MSA", "WanButton12", "WanButton13", "WanButton14", "WanButton18", {1000, 2500, 2500}, Master::Table,
                  "Do yu want to delete this Table?", true},
-                [](const QString &id, const QStringList &v) { return SaveTable(conn(), id, v[0], v[1]); });
+                [](const Taken &taken, const QString &, const QStringList &v) { return SaveTable(conn(), taken, v[0], v[1]); });
 }
 
 void SaleRelatedScreen::buildWaiters()
@@ -295,7 +302,7 @@ void SaleRelatedScreen::buildWaiters()
                 SimpleTab{"Waiters", "Text13", "ID:", {{"Text14", "W. Name:", 0}, {"Text15", "Contact #", 0}},
                  "MSW", "WanButton19", "WanButton20", "WanButton21", "WanButton22", {1000, 5000, 3000}, Master::Waiter,
                  "Do yu want to delete this Waiter?", false},
-                [](const QString &id, const QStringList &v) { return SaveWaiter(conn(), id, v[0], v[1]); });
+                [](const Taken &taken, const QString &, const QStringList &v) { return SaveWaiter(conn(), taken, v[0], v[1]); });
 }
 
 void SaleRelatedScreen::fillCategoryLists()
@@ -365,13 +372,15 @@ void SaleRelatedScreen::buildMenuItems()
             return section->itemData(i);
         return qint64(Val(text));
     };
+    auto taken = std::make_shared<Taken>();
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
             const QVariant cat = selectedId(category);
-            const Saved s = SaveMenuItem(conn(), trimmed(sno), trimmed(code), trimmed(name), trimmed(cost), trimmed(rate),
+            const Saved s = SaveMenuItem(conn(), *taken, trimmed(code), trimmed(name), trimmed(cost), trimmed(rate),
                                          cat, sectionId().toLongLong() > 0 ? sectionId() : QVariant());
             if (s.check.failed())
                 return showCheck(this, s.check);
+            *taken = s.taken;  // saved again, it changes this item
             if (section->currentText().trimmed().isEmpty()) {
                 // Saved without a section: the list says so.
                 section->addItem(QStringLiteral("0   No Reference"));
@@ -382,6 +391,7 @@ void SaleRelatedScreen::buildMenuItems()
         });
     });
     connect(fresh, &QToolButton::clicked, this, [=] {
+        *taken = {};
         guarded([&] {
             sno->setText(QString::number(NextId(conn(), Master::MenuItem)));
             code->setText(QString::number(NextMenuCode(conn())));
@@ -400,7 +410,7 @@ void SaleRelatedScreen::buildMenuItems()
     });
     connect(edit, &QToolButton::clicked, this, [=, this] {
         DataGrid *grid = child<DataGrid>(this, "MSMI");
-        editCurrent(grid, [=](int r) {
+        takeCurrent(grid, 2, Master::MenuItem, [this] { fillMenuGrid(); }, *taken, [=](int r) {
             sno->setText(grid->text(r, 1));
             code->setText(grid->text(r, 2));
             name->setText(grid->text(r, 3));

@@ -31,6 +31,29 @@ QList<RecipeLine> LoadRecipe(const QSqlDatabase &db, const QString &menuCode)
     return lines;
 }
 
+namespace {
+
+QByteArray recipeStamp(const QSqlDatabase &db, const QString &code)
+{
+    return DocumentStamp(db, {{QStringLiteral("SELECT SNO, Code, QtyPU, PerRec, Unt, Cost FROM Recipe WHERE MCode = ? ORDER BY SNO"),
+                               {code}}});
+}
+
+} // namespace
+
+TakenRecipe TakeRecipe(const QSqlDatabase &db, const QString &menuCode)
+{
+    // The stamp is of the lines read: read again when a save came in between.
+    TakenRecipe t;
+    for (;;) {
+        const QByteArray before = recipeStamp(db, menuCode.trimmed());
+        t.lines = LoadRecipe(db, menuCode);
+        t.stamp = recipeStamp(db, menuCode.trimmed());
+        if (t.stamp == before)
+            return t;
+    }
+}
+
 RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &l, const QStringList &others)
 {
     if (others.contains(l.code.trimmed()))
@@ -45,7 +68,8 @@ RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &l, const
     return {};
 }
 
-RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines)
+RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines,
+                         const QByteArray &taken, QByteArray *saved)
 {
     const QString code = menuCode.trimmed();
     if (code.isEmpty())
@@ -58,6 +82,12 @@ RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const 
     // a time (each keeps one measure per unit), in key order.
     const QString lock = Dialect::of(db).forUpdate();
     scalar(db, QStringLiteral("SELECT MCode FROM MenuItem WHERE MCode = ?") + lock, {code});
+    // Only the recipe as it was taken is replaced: not one another till saved meanwhile.
+    if (taken.isEmpty() && CountRecords(db, QStringLiteral("Recipe"), QStringLiteral("MCode = ?"), {code}) > 0)
+        return {QStringLiteral("%1 has a recipe already; press Enter on its code to bring it up, then change it.").arg(code),
+                QStringLiteral("Recipe"), QStringLiteral("Text1")};
+    if (!taken.isEmpty() && recipeStamp(db, code) != taken)
+        return {ChangedElsewhereMessage(QStringLiteral("The recipe of %1").arg(code)), QStringLiteral("Recipe"), QStringLiteral("Text1")};
     QStringList items;
     for (const RecipeLine &l : lines)
         items << l.code.trimmed();
@@ -81,6 +111,8 @@ RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const 
         execute(db, QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {++sno, code, l.code.trimmed(), l.qtyPU, l.perRec, l.unit, l.cost});
     }
+    if (saved)
+        *saved = recipeStamp(db, code);
     tx.commit();
     return {};
 }

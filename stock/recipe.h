@@ -29,6 +29,12 @@ std::optional<double> RecipeQtyPerUnit(const QSqlDatabase &db, const QString &co
 
 // A menu item's recipe, oldest line first.
 QList<RecipeLine> LoadRecipe(const QSqlDatabase &db, const QString &menuCode);
+// A recipe taken for change: its lines and the stamp of them as stored then.
+struct TakenRecipe {
+    QList<RecipeLine> lines;
+    QByteArray stamp;
+};
+TakenRecipe TakeRecipe(const QSqlDatabase &db, const QString &menuCode);
 
 struct RecipeRefusal {
     QString message, title, focus;
@@ -37,10 +43,14 @@ struct RecipeRefusal {
 // A line's checks as the screen asks them (`others`: the codes already on the recipe).
 RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &line, const QStringList &others);
 // Replaces the menu item's recipe with the lines, numbered 1, 2, 3 ... in
-// their order, as one unit of work. Refused, with nothing written: no or an
-// unknown menu item, a line that fails its checks, an item measured per unit
-// otherwise than in the other recipes.
-RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines);
+// their order, as one unit of work. `taken` is the stamp TakeRecipe gave
+// (empty when none was taken: the item must have no recipe yet). Refused,
+// with nothing written: no or an unknown menu item, a recipe another
+// workstation saved or removed since it was taken, a line that fails its
+// checks, an item measured per unit otherwise than in the other recipes.
+// `saved` gets the stamp of the recipe as saved, for the next save.
+RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines,
+                         const QByteArray &taken, QByteArray *saved = nullptr);
 
 // Menu items whose code is typed, or whose name starts with the text, by name.
 struct MenuPick {

@@ -207,6 +207,7 @@ void RecipeScreen::ClearAll()
     m_searchPanel->close();
     m_recipe.clear();
     m_menuCode.clear();
+    m_stamp.clear();
     m_changing = -1;
     showLines();
     markSaved(true);
@@ -284,10 +285,11 @@ void RecipeScreen::showRecipe(const QString &menuCode)
 
 void RecipeScreen::loadRecipe()
 {
-    QList<RecipeLine> loaded;
-    if (!Guarded([&] { loaded = LoadRecipe(conn(), m_menuCode); }))
+    TakenRecipe taken;
+    if (!Guarded([&] { taken = TakeRecipe(conn(), m_menuCode); }))
         return;
-    m_recipe = loaded;
+    m_recipe = taken.lines;
+    m_stamp = taken.stamp;
     m_changing = -1;
     emptyEntry();
     showLines();
@@ -524,7 +526,8 @@ void RecipeScreen::save()
     if (!AskYesNo(tr("Do you want to save these records?"), tr("Accounts"), true))
         return;
     RecipeRefusal r;
-    if (!Guarded([&] { r = SaveRecipe(conn(), code, m_recipe); }))
+    QByteArray saved;
+    if (!Guarded([&] { r = SaveRecipe(conn(), code, m_recipe, m_stamp, &saved); }))
         return;
     if (r.refused()) {
         ShowMessage(r.message, MsgIcon::Error, r.title);
@@ -532,6 +535,7 @@ void RecipeScreen::save()
             b->setFocus();
         return;
     }
+    m_stamp = saved;  // saved again, it replaces the recipe as saved now
     m_save->setEnabled(false);
     markSaved(true);
     ShowMessage(tr("Record Saved."), MsgIcon::Information, tr("Saved"));

@@ -71,6 +71,7 @@ private:
     QList<RecipeLine> m_recipe;  // oldest first; line n is m_recipe[n - 1]
     QList<MenuPick> m_menuFound;
     QString m_menuCode;          // the menu item of the last look-up
+    QByteArray m_stamp;          // of its recipe as taken (or saved from here)
     int m_changing = -1;         // index of the line taken for change
     bool m_saved = true;
 };

@@ -46,6 +46,17 @@ class TestBank : public QObject {
         return {};
     }
 
+    QStringList bankRows() const
+    {
+        QStringList rows;
+        Query q(db());
+        q.exec(QStringLiteral("SELECT BSNO, Name, AccNo, AcTitle, Contact FROM Bank ORDER BY BSNO"));
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                q.value(4).toString()}.join(QLatin1Char('|'));
+        return rows;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -54,7 +65,7 @@ private slots:
         QM_CHECK(m_db = std::make_unique<TestDb>());
         QM_CHECK(m_db->createQuillmark(false));
         BankInfo b{0, false, QStringLiteral("Harbour Savings Bank"), QStringLiteral("00417-22"), QStringLiteral("Quillmark Cafe"),
-                   QStringLiteral("0300 555 0100")};
+                   QStringLiteral("0300 555 0100"), {}};
         const BankSaved saved = SaveBank(db(), b);
         QVERIFY(!saved.refusal.refused());
         m_bank = saved.code;
@@ -63,14 +74,18 @@ private slots:
 
     void banks()
     {
-        QCOMPARE(SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QString(), QStringLiteral("T"), QStringLiteral("1")})
+        QCOMPARE(SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QString(), QStringLiteral("T"), QStringLiteral("1"), {}})
                      .refusal.title,
                  QStringLiteral("Ac/No"));
         const BankSaved second = SaveBank(db(), BankInfo{0, false, QStringLiteral("City Bank"), QStringLiteral("9"), QStringLiteral("T"),
-                                                          QStringLiteral("1")});
+                                                          QStringLiteral("1"), {}});
         QCOMPARE(second.code, m_bank + 1);
-        QVERIFY(!SaveBank(db(), BankInfo{second.code, true, QStringLiteral("City Bank Ltd"), QStringLiteral("9"), QStringLiteral("T"),
-                                         QStringLiteral("1")}).refusal.refused());
+        BankInfo taken = LoadBank(db(), second.code);
+        QVERIFY(taken.loaded);
+        taken.name = QStringLiteral("City Bank Ltd");
+        const BankSaved renamed = SaveBank(db(), taken);
+        QVERIFY(!renamed.refusal.refused());
+        QCOMPARE(renamed.code, second.code);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Name FROM Bank WHERE BSNO = ?"), {second.code}).toString(), QStringLiteral("City Bank Ltd"));
         QCOMPARE(CurrentBankBalance(db(), second.code), 0.0);
         QVERIFY(!DeleteBank(db(), second.code).refused());
@@ -98,17 +113,16 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Bal FROM BStat WHERE NBR = ?"), {late.nbr}).toDouble(), 1250.0);
         QCOMPARE(CurrentBankBalance(db(), m_bank), 1450.0);
         // The first deposit changed, then the rent deleted.
-        BankEntry change;
-        change.nbr = first.nbr;
-        change.loaded = true;
-        change.bank = m_bank;
+        BankEntry change = LoadBankEntry(db(), m_bank, first.nbr);
+        QVERIFY(change.loaded);
+        QCOMPARE(change.amount, 1000.0);
         change.detail = QStringLiteral("Takings");
         change.amount = 900;
         change.date = QDate(2030, 1, 1);  // a changed entry keeps its date
         QVERIFY(!SaveBankEntry(db(), change).refusal.refused());
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Dat FROM BStat WHERE NBR = ?"), {first.nbr}).toDate(), QDate(2025, 3, 1));
         const qint64 rent = scalar(db(), QStringLiteral("SELECT NBR FROM BStat WHERE Detail = 'Rent'")).toLongLong();
-        DeleteBankEntry(db(), m_bank, rent);
+        QVERIFY(!DeleteBankEntry(db(), LoadBankEntry(db(), m_bank, rent)).refused());
         QCOMPARE(balanceFault(m_bank), QString());
         QCOMPARE(CurrentBankBalance(db(), m_bank), 1650.0);
         QCOMPARE(DeleteBank(db(), m_bank).message, QStringLiteral("Bank Can not be deleted. Some records are attached to the Bank."));
@@ -148,6 +162,102 @@ private slots:
         const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
         QVERIFY(strings.contains(QLatin1String("Takings\tand tips, 1,234.50")));
         QVERIFY(strings.contains(QLatin1String("Deposite")));
+    }
+
+    void takenChangedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");  // what another till did to the entry after it was taken
+        QTest::addColumn<bool>("deleting");      // this till then deletes it, else saves a change
+        QTest::newRow("changed, then saved") << QStringLiteral("UPDATE BStat SET Deposite = 2500 WHERE NBR = ?") << false;
+        QTest::newRow("deleted, then saved") << QStringLiteral("DELETE FROM BStat WHERE NBR = ?") << false;
+        QTest::newRow("changed, then deleted") << QStringLiteral("UPDATE BStat SET Detail = 'Cheque 118' WHERE NBR = ?") << true;
+    }
+    void takenChangedElsewhereIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, deleting);
+        const EntrySaved saved = entry(QDate(2025, 5, 1), 250.6, true, QStringLiteral("Float"));
+        BankEntry taken = LoadBankEntry(db(), m_bank, saved.nbr);
+        QCOMPARE(taken.amount, 250.6);
+        execute(db(), meanwhile, {saved.nbr});
+        const int rows = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt();
+        const double total = scalar(db(), QStringLiteral("SELECT COALESCE(SUM(Deposite), 0) FROM BStat")).toDouble();
+        taken.amount = 300;
+        const BankRefusal r = deleting ? DeleteBankEntry(db(), taken) : SaveBankEntry(db(), taken).refusal;
+        QCOMPARE(r.message, ChangedElsewhereMessage(QStringLiteral("Entry %1 of this bank").arg(saved.nbr)));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt(), rows);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COALESCE(SUM(Deposite), 0) FROM BStat")).toDouble(), total);
+        execute(db(), QStringLiteral("DELETE FROM BStat WHERE NBR = ?"), {saved.nbr});
+        QM_CHECK(RecalcBankBalances(db(), m_bank));
+    }
+
+    void takenBankChangedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("renamed") << QStringLiteral("UPDATE Bank SET Name = 'Harbour Bank' WHERE BSNO = ?");
+        QTest::newRow("deleted") << QStringLiteral("DELETE FROM Bank WHERE BSNO = ?");
+    }
+    void takenBankChangedElsewhereIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        const BankSaved added = SaveBank(db(), BankInfo{0, false, QStringLiteral("Dock Bank"), QStringLiteral("7"), QStringLiteral("T"),
+                                                         QStringLiteral("1"), {}});
+        BankInfo taken = LoadBank(db(), added.code);
+        execute(db(), meanwhile, {added.code});
+        const QStringList before = bankRows();
+        taken.contact = QStringLiteral("0300 1");
+        QCOMPARE(SaveBank(db(), taken).refusal.message, ChangedElsewhereMessage(QStringLiteral("Bank %1").arg(added.code)));
+        QCOMPARE(bankRows(), before);
+        execute(db(), QStringLiteral("DELETE FROM Bank WHERE BSNO = ?"), {added.code});
+    }
+
+    void twoTillsSaveOneTakenEntry()
+    {
+        // Both tills took the same entry; both save a change at once: one is
+        // stored, the other refused with nothing written.
+        const EntrySaved saved = entry(QDate(2025, 5, 2), 100, true, QStringLiteral("Float"));
+        const int rounds = 10;
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        int saves = 0, refusals = 0;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("taker%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int i = 0; i < rounds; ++i) {
+                    BankEntry e = LoadBankEntry(c, m_bank, saved.nbr);
+                    e.amount = 1000 * n + i;
+                    e.user = n;
+                    start.arrive_and_wait();
+                    const EntrySaved s = SaveBankEntry(c, e);
+                    QMutexLocker lock(&guard);
+                    if (!s.refusal.refused())
+                        ++saves;
+                    else if (s.refusal.message == ChangedElsewhereMessage(QStringLiteral("Entry %1 of this bank").arg(saved.nbr)))
+                        ++refusals;
+                    else
+                        errors << s.refusal.message;
+                    lock.unlock();
+                    start.arrive_and_wait();
+                }
+            } catch (const SqlError &e) {
+                start.arrive_and_drop();
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(saves, rounds);
+        QCOMPARE(refusals, rounds);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat WHERE NBR = ?"), {saved.nbr}).toInt(), 1);
+        QCOMPARE(balanceFault(m_bank), QString());
+        execute(db(), QStringLiteral("DELETE FROM BStat WHERE NBR = ?"), {saved.nbr});
+        QM_CHECK(RecalcBankBalances(db(), m_bank));
     }
 
     void twoTillsAddEntries()

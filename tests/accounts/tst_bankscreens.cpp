@@ -138,6 +138,69 @@ private slots:
         QVERIFY(printed(QStringLiteral("rptBank")).contains(QLatin1String("Harbour Savings Bank")));
     }
 
+    void depositAfterDeposit()
+    {
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuBank"))->trigger();
+        m_screen = BankScreen::instance();
+        auto *tabs = w<QTabWidget>("SSTab1");
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(1);
+        const qint64 bank = scalar(db(), QStringLiteral("SELECT MIN(BSNO) FROM Bank")).toLongLong();
+        const int before = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt();
+        // One deposit saved, the next typed over it and saved: two entries.
+        w<QPlainTextEdit>("Text6")->setPlainText(QStringLiteral("Cheque 2500"));
+        type("Text7", QStringLiteral("2500"));
+        click("Command6");
+        w<QPlainTextEdit>("Text6")->setPlainText(QStringLiteral("Cheque 1500"));
+        type("Text7", QStringLiteral("1500"));
+        click("Command6");
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt(), before + 2);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Deposite FROM BStat WHERE Detail = 'Cheque 2500'")).toDouble(), 2500.0);
+        // An entry of fractions taken by a double click keeps them.
+        execute(db(), QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) "
+                                     "VALUES (900, ?, ?, 'Interest', 250.6, 0, 0, 1)"),
+                {bank, QDate::currentDate()});
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(1);
+        auto *grid = w<DataGrid>("MSD");
+        int row = -1;
+        for (int r = 0; r < grid->rows(); ++r)
+            if (grid->text(r, 1) == QLatin1String("900"))
+                row = r;
+        QVERIFY(row >= 0);
+        const QModelIndex at = grid->model()->index(row, 2);
+        grid->scrollTo(at);
+        // A click, then the double click on the same cell (a lone synthetic double click is not one to the view).
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+        QCOMPARE(w<QLineEdit>("Text5")->text(), QStringLiteral("900"));
+        QCOMPARE(w<QLineEdit>("Text7")->text(), QStringLiteral("250.60"));
+        click("Command6");
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Deposite FROM BStat WHERE NBR = 900")).toDouble(), 250.6);
+        execute(db(), QStringLiteral("DELETE FROM BStat WHERE NBR = 900 OR Detail LIKE 'Cheque %'"));
+    }
+
+    void deleteLeavesAnotherTillsEntry()
+    {
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuBank"))->trigger();
+        m_screen = BankScreen::instance();
+        auto *tabs = w<QTabWidget>("SSTab1");
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(1);
+        const qint64 bank = scalar(db(), QStringLiteral("SELECT MIN(BSNO) FROM Bank")).toLongLong();
+        // The number proposed here is taken by another till's deposit.
+        const qint64 proposed = w<QLineEdit>("Text5")->text().toLongLong();
+        execute(db(), QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) "
+                                     "VALUES (?, ?, ?, 'Other till', 75, 0, 0, 2)"),
+                {proposed, bank, QDate::currentDate()});
+        messages.answer(true);
+        click("Command7");
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat WHERE NBR = ?"), {proposed}).toInt(), 1);
+        execute(db(), QStringLiteral("DELETE FROM BStat WHERE NBR = ?"), {proposed});
+    }
+
     void expensesByKeys()
     {
         ScriptedMessages messages;
@@ -186,6 +249,32 @@ private slots:
         QVERIFY(text.contains(QLatin1String("Date  : All")));
         QVERIFY(text.contains(QLatin1String("Exp. Head  : All")));
         QVERIFY(text.contains(QLatin1String("June rent")));
+    }
+
+    void expenseAfterExpense()
+    {
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuExpenses"))->trigger();
+        m_screen = ExpenseScreen::instance();
+        auto *tabs = w<QTabWidget>("SSTab1");
+        tabs->setCurrentIndex(0);
+        click("Command2");
+        const int before = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt();
+        w<QPlainTextEdit>("Text4")->setPlainText(QStringLiteral("Window cleaner"));
+        type("Text5", QStringLiteral("60"));
+        click("Command1");
+        w<QPlainTextEdit>("Text4")->setPlainText(QStringLiteral("Light bulbs"));
+        type("Text5", QStringLiteral("25"));
+        click("Command1");
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), before + 2);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Amount FROM Exp WHERE Details = 'Window cleaner'")).toDouble(), 60.0);
+        // The serial proposed now is taken by another till's expense: Delete leaves it.
+        const qint64 proposed = w<QLineEdit>("Text1")->text().toLongLong();
+        execute(db(), QStringLiteral("INSERT INTO Exp (SNO, Dat, EHead, HName, Details, Amount, USR) VALUES (?, ?, 10, 'Rent', 'Other till', 5, 2)"),
+                {proposed, QDate::currentDate()});
+        messages.answer(true);
+        click("Command3");
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp WHERE SNO = ?"), {proposed}).toInt(), 1);
     }
 };
 

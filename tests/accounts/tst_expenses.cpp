@@ -36,6 +36,17 @@ class TestExpenses : public QObject {
         return n;
     }
 
+    QString stored(qint64 sno) const
+    {
+        Query q(db());
+        q.exec(QStringLiteral("SELECT Dat, EHead, HName, Details, Amount, USR FROM Exp WHERE SNO = ?"), {sno});
+        QStringList row;
+        while (q.next())
+            for (int c = 0; c < 6; ++c)
+                row << q.value(c).toString();
+        return row.join(QLatin1Char('|'));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -54,7 +65,13 @@ private slots:
         QCOMPARE(AddExpenseHead(db(), 10, QStringLiteral("Repairs")).message, QStringLiteral("Head code 10 is already used by \"Rent\"."));
         QVERIFY(AddExpenseHead(db(), 30, QStringLiteral("  ")).refused());
         QVERIFY(!AddExpenseHead(db(), 30, QStringLiteral("Repairs")).refused());
-        QVERIFY(!RenameExpenseHead(db(), 30, QStringLiteral("Repairs and upkeep")).refused());
+        const ExpenseHeadTaken repairs = LoadExpenseHead(db(), 30);
+        QCOMPARE(RenameExpenseHead(db(), repairs, 20, QStringLiteral("Repairs and upkeep")).message,
+                 QStringLiteral("Pick the head in the list first, then change its name."));
+        QVERIFY(!RenameExpenseHead(db(), repairs, 30, QStringLiteral("Repairs and upkeep")).refused());
+        // Taken before that rename: refused, nothing written.
+        QCOMPARE(RenameExpenseHead(db(), repairs, 30, QStringLiteral("Upkeep")).message,
+                 ChangedElsewhereMessage(QStringLiteral("Head 30")));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = 30")).toString(), QStringLiteral("Repairs and upkeep"));
         DeleteExpenseHead(db(), 30);
         QCOMPARE(count(ExpenseHeads()), 2);
@@ -83,8 +100,12 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Dat FROM Exp WHERE SNO = ?"), {rent.sno}).toDate(), QDate(2025, 5, 2));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT HName FROM Exp WHERE SNO = ?"), {rent.sno}).toString(), QStringLiteral("Utilities"));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Amount FROM Exp WHERE SNO = ?"), {rent.sno}).toDouble(), 1250.0);
-        QVERIFY(DeleteExpense(db(), rent.sno));
-        QVERIFY(!DeleteExpense(db(), rent.sno));  // nothing there: nothing happens
+        // Deleted as taken; an expense deleted meanwhile is refused.
+        const LoadedExpense taken = LoadExpense(db(), rent.sno);
+        QVERIFY(!DeleteExpense(db(), taken.expense).refused());
+        QCOMPARE(DeleteExpense(db(), taken.expense).message, ChangedElsewhereMessage(QStringLiteral("Expense %1").arg(rent.sno)));
+        QVERIFY(!LoadExpense(db(), rent.sno).found);
+        QVERIFY(!DeleteExpense(db(), Expense{}).refused());  // nothing taken: nothing happens
     }
 
     void search_data()
@@ -133,6 +154,70 @@ private slots:
         QCOMPARE(count(ExpensesFrom(QDate(2025, 6, 3))), 3);
         QCOMPARE(ExpensesFromTotal(db(), QDate(2025, 6, 3)), 380.0);
         QCOMPARE(count(ExpenseUsers()), 2);
+    }
+
+    void takenChangedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");  // what another till did to the expense after it was taken
+        QTest::newRow("changed") << QStringLiteral("UPDATE Exp SET Amount = 2500 WHERE SNO = ?");
+        QTest::newRow("deleted") << QStringLiteral("DELETE FROM Exp WHERE SNO = ?");
+    }
+    void takenChangedElsewhereIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        const ExpenseSaved saved = SaveExpense(db(), expense(QDate(2025, 8, 1), 20, QStringLiteral("Gas bill"), QStringLiteral("90")));
+        LoadedExpense l = LoadExpense(db(), saved.sno);
+        execute(db(), meanwhile, {saved.sno});
+        const QString before = stored(saved.sno);
+        l.expense.amount = QStringLiteral("95");
+        QCOMPARE(SaveExpense(db(), l.expense).refusal.message, ChangedElsewhereMessage(QStringLiteral("Expense %1").arg(saved.sno)));
+        QCOMPARE(stored(saved.sno), before);
+        execute(db(), QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {saved.sno});
+    }
+
+    void twoTillsSaveOneTakenExpense()
+    {
+        const ExpenseSaved saved = SaveExpense(db(), expense(QDate(2025, 8, 2), 20, QStringLiteral("Water"), QStringLiteral("40")));
+        const int rounds = 10;
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        int saves = 0, refusals = 0;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("editor%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int i = 0; i < rounds; ++i) {
+                    Expense e = LoadExpense(c, saved.sno).expense;
+                    e.amount = QString::number(1000 * n + i);
+                    e.user = n;
+                    start.arrive_and_wait();
+                    const ExpenseSaved s = SaveExpense(c, e);
+                    QMutexLocker lock(&guard);
+                    if (!s.refusal.refused())
+                        ++saves;
+                    else if (s.refusal.message == ChangedElsewhereMessage(QStringLiteral("Expense %1").arg(saved.sno)))
+                        ++refusals;
+                    else
+                        errors << s.refusal.message;
+                    lock.unlock();
+                    start.arrive_and_wait();
+                }
+            } catch (const SqlError &e) {
+                start.arrive_and_drop();
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(saves, rounds);
+        QCOMPARE(refusals, rounds);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp WHERE SNO = ?"), {saved.sno}).toInt(), 1);
+        execute(db(), QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {saved.sno});
     }
 
     void twoTillsAddExpenses()

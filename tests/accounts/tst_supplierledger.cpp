@@ -31,11 +31,13 @@ class TestSupplierLedger : public QObject {
             b << q.value(0).toDouble();
         return b;
     }
-    LedgerEntry entry(qint64 sid, double paid, double credit, qint64 sno = 0)
+    // A new entry, or a change of the entry `sno` of `changing` as Edit takes it now.
+    LedgerEntry entry(qint64 sid, double paid, double credit, qint64 sno = 0, qint64 changing = 0)
     {
         LedgerEntry e;
         e.sid = sid;
-        e.sno = sno;
+        if (sno > 0)
+            e.changing = LoadLedgerEntry(db(), changing ? changing : sid, sno);
         e.paid = paid;
         e.credit = credit;
         e.user = 1;
@@ -91,7 +93,7 @@ private slots:
         QCOMPARE(paid.sno, 2);
         QCOMPARE(paid.balance, 900.0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Details FROM SuppAcc WHERE SNO = 2")).toString(), QStringLiteral("Amount paid "));
-        // Saved again from the screen: the same entry changes.
+        // Taken by Edit and saved: the same entry changes.
         paid = SaveLedgerEntry(db(), entry(1, 700, 0, paid.sno));
         QCOMPARE(paid.sno, 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc")), 2);
@@ -101,7 +103,7 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Details FROM SuppAcc WHERE SNO = 3")).toString(), QStringLiteral("Amount Adjustment"));
         QCOMPARE(SaveLedgerEntry(db(), entry(1, 100, 0, 2)).balance, 1450.0);
         QCOMPARE(balances(1), (QList<double>{1500, 1400, 1450}));
-        QVERIFY(SaveLedgerEntry(db(), entry(1, 100, 0, 40)).refusal.refused());
+        QCOMPARE(LoadLedgerEntry(db(), 1, 40).refusal.message, QStringLiteral("Entry 40 of this supplier no longer exists."));
         // One entry a number and supplier.
         QVERIFY_THROWS_EXCEPTION(SqlError, post(1, 3, 0, 10, 0));
         QCOMPARE(NextLedgerEntry(db(), 1), 4);
@@ -140,6 +142,128 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT BillTot FROM SuppAcc WHERE SID = 2 AND SNO = 2")), 1200);
         QCOMPARE(count(QStringLiteral("SELECT BillTot FROM SuppAcc WHERE SID = 2 AND SNO = 3")), 100);
         QCOMPARE(SupplierBalance(db(), 2), 400.0);
+    }
+
+    void changedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");  // what another till did to entry 2 after it was taken
+        QTest::newRow("changed") << QStringLiteral("UPDATE SuppAcc SET Debit = 2500 WHERE SID = 1 AND SNO = 2");
+        QTest::newRow("remarks changed") << QStringLiteral("UPDATE SuppAcc SET Details = 'Cheque 7' WHERE SID = 1 AND SNO = 2");
+        QTest::newRow("deleted") << QStringLiteral("DELETE FROM SuppAcc WHERE SID = 1 AND SNO = 2");
+    }
+    void changedElsewhereIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        post(1, 1, 1500, 1500, 0);
+        post(1, 2, 0, 0, 600);
+        QM_CHECK(RecalcSupplierBalance(db(), 1));
+        const LedgerEntry change = entry(1, 650, 0, 2);
+        QVERIFY(change.changing.loaded());
+        execute(db(), meanwhile);
+        QM_CHECK(RecalcSupplierBalance(db(), 1));
+        const QList<double> before = balances(1);
+        const double debit = scalar(db(), QStringLiteral("SELECT COALESCE(SUM(Debit), 0) FROM SuppAcc WHERE SID = 1")).toDouble();
+        const LedgerSaved saved = SaveLedgerEntry(db(), change);
+        QCOMPARE(saved.refusal.message, ChangedElsewhereMessage(QStringLiteral("Entry 2 of this supplier")));
+        QCOMPARE(balances(1), before);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COALESCE(SUM(Debit), 0) FROM SuppAcc WHERE SID = 1")).toDouble(), debit);
+    }
+
+    void laterEntriesLeaveATakenEntryFresh()
+    {
+        post(1, 1, 0, 1500, 0);
+        const LedgerEntry change = entry(1, 0, 1400, 1);
+        // Another till pays meanwhile: its entry is new, entry 1 is as taken.
+        QVERIFY(!SaveLedgerEntry(db(), entry(1, 500, 0)).refusal.refused());
+        const LedgerSaved saved = SaveLedgerEntry(db(), change);
+        QVERIFY2(!saved.refusal.refused(), qPrintable(saved.refusal.message));
+        QCOMPARE(balances(1), (QList<double>{1400, 900}));
+    }
+
+    void onlyTheTakenSuppliersEntryChanges()
+    {
+        post(1, 1, 0, 0, 100);
+        post(2, 1, 0, 0, 900);
+        // Entry 1 of supplier 1 taken, saved for supplier 2: a new entry of 2.
+        const LedgerSaved saved = SaveLedgerEntry(db(), entry(2, 45, 0, 1, 1));
+        QVERIFY(!saved.refusal.refused());
+        QCOMPARE(saved.sno, 2);
+        QCOMPARE(count(QStringLiteral("SELECT Debit FROM SuppAcc WHERE SID = 2 AND SNO = 1")), 900);
+        QCOMPARE(count(QStringLiteral("SELECT Debit FROM SuppAcc WHERE SID = 1 AND SNO = 1")), 100);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc")), 3);
+    }
+
+    void purchasePostingChangesOnItsCard()
+    {
+        QM_CHECK(PostPurchase(db(), PurchasePosting{12, 1, 0, 250.6, true, 1, QDate(2024, 3, 5)}));
+        const QString refusal = QStringLiteral("Entry 1 is the posting of Purchase Card # 12; change it on its purchase card.");
+        QCOMPARE(LoadLedgerEntry(db(), 1, 1).refusal.message, refusal);
+        // Even taken by hand, its save is refused and writes nothing.
+        LedgerEntry e = entry(1, 250.6, 0);
+        e.changing.sid = 1;
+        e.changing.sno = 1;
+        e.changing.stamp = DocumentStamp(db(), {{QStringLiteral("SELECT SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, USR "
+                                                                "FROM SuppAcc WHERE SID = ? AND SNO = ?"),
+                                                 {1, 1}}});
+        QCOMPARE(SaveLedgerEntry(db(), e).refusal.message, refusal);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Debit FROM SuppAcc WHERE SID = 1 AND SNO = 1")).toDouble(), 0.0);
+        QCOMPARE(SupplierBalance(db(), 1), 251.0);
+        // An entry of fractions keeps them when taken.
+        post(1, 2, 0, 120.35, 0);
+        const LoadedLedgerEntry l = LoadLedgerEntry(db(), 1, 2);
+        QCOMPARE(l.credit, 120.35);
+    }
+
+    void twoTillsSaveOneTakenEntry()
+    {
+        // Both tills took entry 1 by Edit; both save a change at once: one
+        // change is stored whole, the other is refused and writes nothing.
+        post(3, 1, 0, 0, 100);
+        QM_CHECK(RecalcSupplierBalance(db(), 3));
+        const int rounds = 10;
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        int saves = 0, refusals = 0;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("till%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int i = 0; i < rounds; ++i) {
+                    LedgerEntry e;
+                    e.sid = 3;
+                    e.paid = 1000 * n + i;
+                    e.user = n;
+                    e.today = QDate(2024, 3, 6);
+                    e.changing = LoadLedgerEntry(c, 3, 1);
+                    start.arrive_and_wait();
+                    const LedgerSaved s = SaveLedgerEntry(c, e);
+                    QMutexLocker lock(&guard);
+                    if (!s.refusal.refused())
+                        ++saves;
+                    else if (s.refusal.message == ChangedElsewhereMessage(QStringLiteral("Entry 1 of this supplier")))
+                        ++refusals;
+                    else
+                        errors << s.refusal.message;
+                    lock.unlock();
+                    start.arrive_and_wait();
+                }
+            } catch (const SqlError &e) {
+                start.arrive_and_drop();
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(saves, rounds);
+        QCOMPARE(refusals, rounds);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 1);
+        const double paid = scalar(db(), QStringLiteral("SELECT Debit FROM SuppAcc WHERE SID = 3")).toDouble();
+        QCOMPARE(SupplierBalance(db(), 3), -paid);
     }
 
     void findingSuppliers()

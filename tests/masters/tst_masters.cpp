@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <barrier>
+#include <thread>
 
 using namespace qm;
 using namespace qm::masters;
@@ -517,6 +519,220 @@ private slots:
         auto *sale = screenOn<SaleRelatedScreen>(5);
         click(sale, "WanButton2");
         QVERIFY(report::ReportViewer::existing(QStringLiteral("rptMenuItems"))->model().allText().contains(QLatin1String("Tomato Soup")));
+    }
+
+    // New shows a forecast id; another till saves a row under it first.
+    void newEntryLeavesAnotherTillsRow_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("fresh");
+        QTest::addColumn<QString>("idBox");
+        QTest::addColumn<QString>("other");   // the other till's row under the id (?)
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("name");    // the name of the row of an id (?)
+        QTest::addColumn<QString>("mine");
+        QTest::newRow("category") << false << 0 << "WanButton3" << "Text1"
+            << "INSERT INTO MCategory (\"CTID\", CategName, Remarks) VALUES (?, 'Other till', '..')" << "Text3=Salads" << "WanButton1"
+            << "SELECT CategName FROM MCategory WHERE \"CTID\" = ?" << "Salads";
+        QTest::newRow("order type") << false << 1 << "WanButton8" << "Text6"
+            << "INSERT INTO Orders (OrdID, OrderType) VALUES (?, 'Other till')" << "Text5=Catering" << "WanButton6"
+            << "SELECT OrderType FROM Orders WHERE OrdID = ?" << "Catering";
+        QTest::newRow("waiter") << false << 4 << "WanButton20" << "Text13"
+            << "INSERT INTO Waiters (WID, WaiterName, ContactNo) VALUES (?, 'Other till', '1')" << "Text14=Ali Raza;Text15=0300 7"
+            << "WanButton19" << "SELECT WaiterName FROM Waiters WHERE WID = ?" << "Ali Raza";
+        QTest::newRow("section") << true << 0 << "WB2" << "Text19"
+            << "INSERT INTO Sections (SecID, SectionName) VALUES (?, 'Other till')" << "Text18=Pastry" << "WB1"
+            << "SELECT SectionName FROM Sections WHERE SecID = ?" << "Pastry";
+        QTest::newRow("supplier") << true << 1 << "WanButton8" << "Text6"
+            << "INSERT INTO Supplier (SID, Name, Balance) VALUES (?, 'Other till', 0)" << "Text5=Bakery Ltd" << "WanButton6"
+            << "SELECT Name FROM Supplier WHERE SID = ?" << "Bakery Ltd";
+        QTest::newRow("unit") << true << 2 << "WanButton10" << "Text7"
+            << "INSERT INTO Units (UnID, UnitName, UnitDiv) VALUES (?, 'Other till', 1)" << "Text8=Crate;Text9=24" << "WanButton7"
+            << "SELECT UnitName FROM Units WHERE UnID = ?" << "Crate";
+    }
+    void newEntryLeavesAnotherTillsRow()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(int, tab);
+        QFETCH(QString, fresh);
+        QFETCH(QString, idBox);
+        QFETCH(QString, other);
+        QFETCH(QString, fields);
+        QFETCH(QString, save);
+        QFETCH(QString, name);
+        QFETCH(QString, mine);
+        ScriptedMessages messages;
+        QWidget *s = purchase ? static_cast<QWidget *>(screenOn<PurchaseRelatedScreen>(tab))
+                              : static_cast<QWidget *>(screenOn<SaleRelatedScreen>(tab));
+        click(s, fresh.toLatin1().constData());
+        auto *id = s->findChild<QLineEdit *>(idBox);
+        const qint64 proposed = id->text().toLongLong();
+        execute(db(), other, {proposed});
+        fill(s, fields);
+        click(s, save.toLatin1().constData());
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), name, {proposed}).toString(), QStringLiteral("Other till"));
+        QCOMPARE(scalar(db(), name, {proposed + 1}).toString(), mine);
+        QCOMPARE(id->text().toLongLong(), proposed + 1);
+        // Saved again, it changes its own row.
+        click(s, save.toLatin1().constData());
+        QCOMPARE(scalar(db(), name, {proposed}).toString(), QStringLiteral("Other till"));
+        const QString table = name.section(QStringLiteral(" FROM "), 1).section(QLatin1Char(' '), 0, 0);
+        const QString column = name.section(QStringLiteral(" WHERE "), 1).section(QLatin1Char(' '), 0, 0);
+        execute(db(), QStringLiteral("DELETE FROM %1 WHERE %2 >= ?").arg(table, column), {proposed});
+    }
+
+    // New menu and stock items: the code is the user's key.
+    void newItemWhoseCodeIsTakenIsRefused_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<QString>("other");   // the other till's item under serial ? and code ?
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("codeBox");
+        QTest::addColumn<QString>("check");   // its name by code
+        QTest::newRow("menu item") << false
+            << "INSERT INTO MenuItem (SNO, MCode, MName, Cost, SPrice, \"CTID\", SecID) VALUES (?, ?, 'Other till', 1, 2, 1, 2)"
+            << "Text18=Scone;Text20=1;Text21=3;Combo2=1;Combo3=2" << "Text17" << "SELECT MName FROM MenuItem WHERE MCode = ?";
+        QTest::newRow("stock item") << true
+            << "INSERT INTO Stock (SNO, Code, Name, Cost, UNID) VALUES (?, ?, 'Other till', 1, 1)"
+            << "Text15=Q7;Text14=Quark;Text17=3;Combo1=1" << "Text15" << "SELECT Name FROM Stock WHERE Code = ?";
+    }
+    void newItemWhoseCodeIsTakenIsRefused()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(QString, other);
+        QFETCH(QString, fields);
+        QFETCH(QString, codeBox);
+        QFETCH(QString, check);
+        ScriptedMessages messages;
+        QWidget *s = purchase ? static_cast<QWidget *>(screenOn<PurchaseRelatedScreen>(3))
+                              : static_cast<QWidget *>(screenOn<SaleRelatedScreen>(5));
+        click(s, purchase ? "WanButton12" : "WanButton24");
+        fill(s, fields);
+        const QString serial = s->findChild<QLineEdit *>(QStringLiteral("Text16"))->text();
+        const QString code = s->findChild<QLineEdit *>(codeBox)->text();
+        execute(db(), other, {serial.toLongLong(), code});
+        click(s, purchase ? "WanButton2" : "WanButton23");
+        QCOMPARE(messages.lastText(), QStringLiteral("Item with the code : %1 already exist. Try another code please.").arg(code));
+        QCOMPARE(scalar(db(), check, {code}).toString(), QStringLiteral("Other till"));
+        execute(db(), purchase ? QStringLiteral("DELETE FROM Stock WHERE Code = ?") : QStringLiteral("DELETE FROM MenuItem WHERE MCode = ?"),
+                {code});
+    }
+
+    // Edit took an entry; another till changes or deletes it before Save.
+    void takenEntryChangedElsewhere_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("refusal");  // empty: the save goes through
+        QTest::newRow("table renamed") << false << 3 << "MSA" << "Table 7" << "WanButton18"
+            << "UPDATE Tables SET TableName = 'Table 7 (big)' WHERE TNO = 7" << "Text10=Patio" << "WanButton12"
+            << "SELECT TableName || '|' || Location FROM Tables WHERE TNO = 7" << "Table 7 (big)|Hall"
+            << ChangedElsewhereMessage(QStringLiteral("Table 7"));
+        QTest::newRow("supplier moved") << true << 1 << "MST" << "Harbour Meats" << "WanButton16"
+            << "UPDATE Supplier SET Address = '23 Quay Lane' WHERE SID = 2" << "Text4=0300 1" << "WanButton6"
+            << "SELECT Address || '|' || Contact FROM Supplier WHERE SID = 2" << "23 Quay Lane|0300 555 0202"
+            << ChangedElsewhereMessage(QStringLiteral("Supplier 2"));
+        QTest::newRow("unit deleted") << true << 2 << "MSP" << "Dozen" << "WanButton17"
+            << "DELETE FROM Units WHERE UnID = 2" << "Text9=10" << "WanButton7"
+            << "SELECT COUNT(*) FROM Units WHERE UnID = 2" << "0" << ChangedElsewhereMessage(QStringLiteral("Unit 2"));
+        QTest::newRow("stock item deleted") << true << 3 << "MSStk" << "Burger Buns" << "WanButton14"
+            << "DELETE FROM Stock WHERE Code = 'S005'" << "Text17=13" << "WanButton2"
+            << "SELECT COUNT(*) FROM Stock WHERE Code = 'S005'" << "0" << ChangedElsewhereMessage(QStringLiteral("Stock item S005"));
+        // What the tab does not edit moves on without it.
+        QTest::newRow("supplier paid meanwhile") << true << 1 << "MST" << "Bean & Leaf Traders" << "WanButton16"
+            << "UPDATE Supplier SET Balance = 55 WHERE SID = 3" << "Text4=0300 9" << "WanButton6"
+            << "SELECT Contact || '|' || CAST(CAST(Balance AS INTEGER) AS TEXT) FROM Supplier WHERE SID = 3" << "0300 9|55" << "";
+    }
+    void takenEntryChangedElsewhere()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(int, tab);
+        QFETCH(QString, grid);
+        QFETCH(QString, row);
+        QFETCH(QString, edit);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, change);
+        QFETCH(QString, save);
+        QFETCH(QString, check);
+        QFETCH(QString, stored);
+        QFETCH(QString, refusal);
+        ScriptedMessages messages;
+        QWidget *s = purchase ? static_cast<QWidget *>(screenOn<PurchaseRelatedScreen>(tab))
+                              : static_cast<QWidget *>(screenOn<SaleRelatedScreen>(tab));
+        selectRow(s, grid.toLatin1().constData(), row);
+        click(s, edit.toLatin1().constData());
+        execute(db(), meanwhile);
+        fill(s, change);
+        click(s, save.toLatin1().constData());
+        QCOMPARE(messages.lastText(), refusal);
+        QCOMPARE(scalar(db(), check).toString(), stored);
+    }
+
+    void twoTillsAddAndChangeMasters()
+    {
+        // Two tills add waiters at once, round after round, then both save a
+        // change of the same taken supplier: every waiter kept, one change
+        // stored whole and the other refused.
+        const int rounds = 10;
+        const qint64 waiters = count(QStringLiteral("SELECT COUNT(*) FROM Waiters"));
+        std::barrier start(2);
+        QStringList errors;
+        QMutex guard;
+        int saves = 0, refusals = 0;
+        auto till = [&](int n) {
+            const QString name = QStringLiteral("master%1").arg(n);
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                for (int i = 0; i < rounds; ++i) {
+                    start.arrive_and_wait();
+                    const Saved w = SaveWaiter(c, Taken{}, QStringLiteral("Till %1 waiter %2").arg(n).arg(i), QStringLiteral("0300"));
+                    if (w.check.failed()) {
+                        QMutexLocker lock(&guard);
+                        errors << w.check.message;
+                    }
+                }
+                for (int i = 0; i < rounds; ++i) {
+                    const Taken taken{qint64(1), RowStamp(c, Master::Supplier, qint64(1))};
+                    start.arrive_and_wait();
+                    const Saved s = SaveSupplier(c, taken, QStringLiteral("Fresh Fields %1-%2").arg(n).arg(i), QStringLiteral("0300"),
+                                                 {}, {}, {});
+                    QMutexLocker lock(&guard);
+                    if (!s.check.failed())
+                        ++saves;
+                    else if (s.check.message == ChangedElsewhereMessage(QStringLiteral("Supplier 1")))
+                        ++refusals;
+                    else
+                        errors << s.check.message;
+                    lock.unlock();
+                    start.arrive_and_wait();
+                }
+            } catch (const SqlError &e) {
+                start.arrive_and_drop();
+                QMutexLocker lock(&guard);
+                errors << e.details();
+            }
+            closeDatabase(name);
+        };
+        std::thread a(till, 1), b(till, 2);
+        a.join();
+        b.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Waiters")), waiters + 2 * rounds);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Waiters WHERE WaiterName LIKE 'Till %'")), 2 * rounds);
+        QCOMPARE(saves, rounds);
+        QCOMPARE(refusals, rounds);
+        QVERIFY(scalar(db(), QStringLiteral("SELECT Name FROM Supplier WHERE SID = 1")).toString().startsWith(QLatin1String("Fresh Fields ")));
     }
 };
 

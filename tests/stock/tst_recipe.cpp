@@ -19,6 +19,15 @@ class TestRecipe : public QObject {
     QSqlDatabase db() const { return m_db->db(); }
     qint64 count(const QString &sql, const QVariantList &binds = {}) const { return scalar(db(), sql, binds).toLongLong(); }
 
+    // The stored lines of a recipe, in order.
+    QString stored(const QString &menu) const
+    {
+        QStringList rows;
+        for (const RecipeLine &l : LoadRecipe(db(), menu))
+            rows << QStringLiteral("%1 %2 %3").arg(l.code).arg(l.qtyPU).arg(l.perRec);
+        return rows.join(QLatin1Char(','));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -56,14 +65,14 @@ private slots:
     void savingAndReplacing()
     {
         // Refused, with nothing written.
-        QCOMPARE(SaveRecipe(db(), QString(), {}).message, QStringLiteral("Enter Recipe code please."));
-        QCOMPARE(SaveRecipe(db(), QStringLiteral("999"), {}).message, QStringLiteral("Menu Items with code : 999 does not exist."));
-        const QList<RecipeLine> before = LoadRecipe(db(), QStringLiteral("201"));
-        QCOMPARE(before.size(), 3);
+        QCOMPARE(SaveRecipe(db(), QString(), {}, {}).message, QStringLiteral("Enter Recipe code please."));
+        QCOMPARE(SaveRecipe(db(), QStringLiteral("999"), {}, {}).message, QStringLiteral("Menu Items with code : 999 does not exist."));
+        const TakenRecipe before = TakeRecipe(db(), QStringLiteral("201"));
+        QCOMPARE(before.lines.size(), 3);
         QList<RecipeLine> twice{{QStringLiteral("S002"), {}, 1, 150, 1000, 1.43}, {QStringLiteral("S002"), {}, 1, 20, 1000, 0.19}};
-        QCOMPARE(SaveRecipe(db(), QStringLiteral("201"), twice).message, QStringLiteral("This Item is already entered."));
+        QCOMPARE(SaveRecipe(db(), QStringLiteral("201"), twice, before.stamp).message, QStringLiteral("This Item is already entered."));
         QList<RecipeLine> otherMeasure{{QStringLiteral("S002"), {}, 1000, 150, 1000, 1.43}};
-        QVERIFY(SaveRecipe(db(), QStringLiteral("201"), otherMeasure).refused());  // beef is measured 1 a gram elsewhere
+        QVERIFY(SaveRecipe(db(), QStringLiteral("201"), otherMeasure, before.stamp).refused());  // beef is measured 1 a gram elsewhere
         QCOMPARE(LoadRecipe(db(), QStringLiteral("201")).size(), 3);
         // The item's measure per unit comes from the other recipes; none for an item no recipe uses.
         QCOMPARE(RecipeQtyPerUnit(db(), QStringLiteral("S002")).value_or(-1), 1.0);
@@ -71,7 +80,7 @@ private slots:
 
         // A leaner burger: 150 g of beef and the bun, no lettuce.
         const QList<RecipeLine> lean{{QStringLiteral("S002"), {}, 1, 150, 1000, 1.43}, {QStringLiteral("S005"), {}, 1, 1, 1, 0.35}};
-        QVERIFY(!SaveRecipe(db(), QStringLiteral("201"), lean).refused());
+        QVERIFY(!SaveRecipe(db(), QStringLiteral("201"), lean, before.stamp).refused());
         const QList<RecipeLine> saved = LoadRecipe(db(), QStringLiteral("201"));
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved.first().perRec, 150.0);
@@ -105,33 +114,73 @@ private slots:
         QCOMPARE(StockDifference(after, StockFigures(db())), QString());
 
         // Saving no lines removes the recipe.
-        QVERIFY(!SaveRecipe(db(), QStringLiteral("206"), {}).refused());
+        QVERIFY(!SaveRecipe(db(), QStringLiteral("206"), {}, TakeRecipe(db(), QStringLiteral("206")).stamp).refused());
         QVERIFY(LoadRecipe(db(), QStringLiteral("206")).isEmpty());
+    }
+
+    void takenRecipeChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("meanwhile");  // what another till did to the recipe of 202 after it was taken
+        QTest::newRow("a line changed") << QStringLiteral("UPDATE Recipe SET PerRec = PerRec + 1 WHERE MCode = '202' AND SNO = 1");
+        QTest::newRow("a line added") << QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) "
+                                                        "VALUES (50, '202', 'S013', 1, 1, 1, 0.1)");
+        QTest::newRow("removed") << QStringLiteral("DELETE FROM Recipe WHERE MCode = '202'");
+    }
+    void takenRecipeChangedElsewhere()
+    {
+        QFETCH(QString, meanwhile);
+        execute(db(), QStringLiteral("DELETE FROM Recipe WHERE MCode = '202'"));
+        const QList<RecipeLine> first{{QStringLiteral("S001"), {}, 1, 200, 1000, 0.24}};
+        QVERIFY(!SaveRecipe(db(), QStringLiteral("202"), first, TakeRecipe(db(), QStringLiteral("202")).stamp).refused());
+        const TakenRecipe taken = TakeRecipe(db(), QStringLiteral("202"));
+        execute(db(), meanwhile);
+        const QString before = stored(QStringLiteral("202"));
+        const QList<RecipeLine> mine{{QStringLiteral("S001"), {}, 1, 180, 1000, 0.22}};
+        QCOMPARE(SaveRecipe(db(), QStringLiteral("202"), mine, taken.stamp).message,
+                 ChangedElsewhereMessage(QStringLiteral("The recipe of 202")));
+        QCOMPARE(stored(QStringLiteral("202")), before);
+        // Nothing taken: an item with a recipe is not written over either.
+        if (!before.isEmpty())
+            QVERIFY(SaveRecipe(db(), QStringLiteral("202"), mine, {}).refused());
+        QCOMPARE(stored(QStringLiteral("202")), before);
     }
 
     void twoTillsSaveOneRecipe()
     {
-        // Two managers save different recipes for the chips at the same
-        // moment, round after round: the recipe is always one of the two, whole.
+        // Two managers took the recipe of the chips and save different ones
+        // at the same moment, round after round: one is stored whole, the
+        // other refused with nothing written.
         const QList<RecipeLine> a{{QStringLiteral("S001"), {}, 1, 250, 1000, 0.3}, {QStringLiteral("S013"), {}, 1, 10, 1000, 0.08}};
         const QList<RecipeLine> b{{QStringLiteral("S011"), {}, 1, 300, 1000, 0.29}};  // no item in common with a
         const int rounds = 10;
         std::barrier start(2);
         QStringList errors;
         QMutex guard;
+        int saves = 0, refusals = 0;
+        QList<int> winners;
         auto till = [&](int n) {
             const QString name = QStringLiteral("recipe%1").arg(n);
             try {
                 const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
                 for (int i = 0; i < rounds; ++i) {
+                    const QByteArray taken = TakeRecipe(c, QStringLiteral("206")).stamp;
                     start.arrive_and_wait();
-                    const RecipeRefusal r = SaveRecipe(c, QStringLiteral("206"), n == 1 ? a : b);
-                    if (r.refused()) {
-                        QMutexLocker lock(&guard);
+                    // Each save its own: the same lines saved twice would leave the stamp as it was.
+                    QList<RecipeLine> lines = n == 1 ? a : b;
+                    lines.first().cost = n * 100 + i;
+                    const RecipeRefusal r = SaveRecipe(c, QStringLiteral("206"), lines, taken);
+                    QMutexLocker lock(&guard);
+                    if (!r.refused())
+                        ++saves;
+                    else if (r.message == ChangedElsewhereMessage(QStringLiteral("The recipe of 206")))
+                        ++refusals;
+                    else
                         errors << r.message;
-                    }
+                    lock.unlock();
+                    start.arrive_and_wait();
                 }
             } catch (const SqlError &e) {
+                start.arrive_and_drop();
                 QMutexLocker lock(&guard);
                 errors << e.details();
             }
@@ -141,6 +190,10 @@ private slots:
         one.join();
         two.join();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        // Two different recipes, two lines or one: a round where both were
+        // stored would leave the loser's lines over the winner's.
+        QCOMPARE(saves, rounds);
+        QCOMPARE(refusals, rounds);
         const QList<RecipeLine> saved = LoadRecipe(db(), QStringLiteral("206"));
         QVERIFY2(saved.size() == a.size() || saved.size() == b.size(), qPrintable(QString::number(saved.size())));
         QCOMPARE(saved.first().perRec, saved.size() == a.size() ? 250.0 : 300.0);

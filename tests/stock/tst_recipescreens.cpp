@@ -165,6 +165,29 @@ private slots:
         QVERIFY(w<QLineEdit>("Text1")->text().isEmpty());
         QVERIFY(!sales::InvoiceScreen::instance());
     }
+
+    void recipeSavedElsewhereIsKept()
+    {
+        // The pasta's recipe is brought up here; another till saves a
+        // different one meanwhile; Save here is refused and writes nothing.
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuRecipeSetting"))->trigger();
+        RecipeScreen *s = RecipeScreen::instance();
+        s->ClearAll();
+        type("Text1", QStringLiteral("204"));
+        QCOMPARE(w<QLineEdit>("Text2")->text(), QStringLiteral("Pasta Carbonara"));
+        QCOMPARE(s->lines().size(), 3);
+        execute(db(), QStringLiteral("UPDATE Recipe SET PerRec = 140 WHERE MCode = '204' AND Code = 'S009'"));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), ChangedElsewhereMessage(QStringLiteral("The recipe of 204")));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT PerRec FROM Recipe WHERE MCode = '204' AND Code = 'S009'")).toDouble(), 140.0);
+        // Brought up again, it saves.
+        type("Text1", QStringLiteral("204"));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Record Saved."));
+    }
 };
 
 QTEST_MAIN(TestRecipeScreens)
