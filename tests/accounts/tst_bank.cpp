@@ -3,11 +3,10 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::accounts;
@@ -217,43 +216,16 @@ private slots:
         // stored, the other refused with nothing written.
         const EntrySaved saved = entry(QDate(2025, 5, 2), 100, true, QStringLiteral("Float"));
         const int rounds = 10;
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        int saves = 0, refusals = 0;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("taker%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int i = 0; i < rounds; ++i) {
-                    BankEntry e = LoadBankEntry(c, m_bank, saved.nbr);
-                    e.amount = 1000 * n + i;
-                    e.user = n;
-                    start.arrive_and_wait();
-                    const EntrySaved s = SaveBankEntry(c, e);
-                    QMutexLocker lock(&guard);
-                    if (!s.refusal.refused())
-                        ++saves;
-                    else if (s.refusal.message == ChangedElsewhereMessage(QStringLiteral("Entry %1 of this bank").arg(saved.nbr)))
-                        ++refusals;
-                    else
-                        errors << s.refusal.message;
-                    lock.unlock();
-                    start.arrive_and_wait();
-                }
-            } catch (const SqlError &e) {
-                start.arrive_and_drop();
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(saves, rounds);
-        QCOMPARE(refusals, rounds);
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            BankEntry e = LoadBankEntry(t.db, m_bank, saved.nbr);
+            e.amount = 1000 * t.number + t.round;
+            e.user = t.number;
+            t.meet();
+            return TillOutcome::of(SaveBankEntry(t.db, e).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, rounds);
+        QCOMPARE(r.refusals, QStringList(rounds, ChangedElsewhereMessage(QStringLiteral("Entry %1 of this bank").arg(saved.nbr))));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat WHERE NBR = ?"), {saved.nbr}).toInt(), 1);
         QCOMPARE(balanceFault(m_bank), QString());
         execute(db(), QStringLiteral("DELETE FROM BStat WHERE NBR = ?"), {saved.nbr});
@@ -265,38 +237,22 @@ private slots:
         // Two tills add 20 entries each to the bank at the same time: every
         // entry kept under its own number, every balance right.
         const int before = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt();
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        QList<qint64> numbers;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("banker%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int i = 0; i < 20; ++i) {
-                    BankEntry e;
-                    e.nbr = NextEntryNumber(c);  // the same proposal on both tills
-                    e.bank = m_bank;
-                    e.deposit = (i + n) % 3 != 0;
-                    e.date = QDate(2025, 4, 1 + i);
-                    e.detail = QStringLiteral("Till %1 entry %2").arg(n).arg(i);
-                    e.amount = 10 + i;
-                    e.user = n;
-                    const EntrySaved s = SaveBankEntry(c, e);
-                    QMutexLocker lock(&guard);
-                    numbers << s.nbr;
-                }
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult r = RunTills(m_db->source(), 2, 20, [&](Till &t) {
+            BankEntry e;
+            e.nbr = NextEntryNumber(t.db);  // the same proposal on both tills
+            e.bank = m_bank;
+            e.deposit = (t.round + t.number) % 3 != 0;
+            e.date = QDate(2025, 4, 1 + t.round);
+            e.detail = QStringLiteral("Till %1 entry %2").arg(t.number).arg(t.round);
+            e.amount = 10 + t.round;
+            e.user = t.number;
+            t.meet();
+            const EntrySaved s = SaveBankEntry(t.db, e);
+            return TillOutcome::of(s.refusal, s.nbr);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(r.saves, 40);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt(), before + 40);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(DISTINCT NBR) FROM BStat")).toInt(), before + 40);
         QCOMPARE(balanceFault(m_bank), QString());

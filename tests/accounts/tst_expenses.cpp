@@ -2,9 +2,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::accounts;
@@ -179,43 +178,16 @@ private slots:
     {
         const ExpenseSaved saved = SaveExpense(db(), expense(QDate(2025, 8, 2), 20, QStringLiteral("Water"), QStringLiteral("40")));
         const int rounds = 10;
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        int saves = 0, refusals = 0;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("editor%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int i = 0; i < rounds; ++i) {
-                    Expense e = LoadExpense(c, saved.sno).expense;
-                    e.amount = QString::number(1000 * n + i);
-                    e.user = n;
-                    start.arrive_and_wait();
-                    const ExpenseSaved s = SaveExpense(c, e);
-                    QMutexLocker lock(&guard);
-                    if (!s.refusal.refused())
-                        ++saves;
-                    else if (s.refusal.message == ChangedElsewhereMessage(QStringLiteral("Expense %1").arg(saved.sno)))
-                        ++refusals;
-                    else
-                        errors << s.refusal.message;
-                    lock.unlock();
-                    start.arrive_and_wait();
-                }
-            } catch (const SqlError &e) {
-                start.arrive_and_drop();
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(saves, rounds);
-        QCOMPARE(refusals, rounds);
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            Expense e = LoadExpense(t.db, saved.sno).expense;
+            e.amount = QString::number(1000 * t.number + t.round);
+            e.user = t.number;
+            t.meet();
+            return TillOutcome::of(SaveExpense(t.db, e).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, rounds);
+        QCOMPARE(r.refusals, QStringList(rounds, ChangedElsewhereMessage(QStringLiteral("Expense %1").arg(saved.sno))));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp WHERE SNO = ?"), {saved.sno}).toInt(), 1);
         execute(db(), QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {saved.sno});
     }
@@ -223,30 +195,16 @@ private slots:
     void twoTillsAddExpenses()
     {
         const int before = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt();
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("spender%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int i = 0; i < 20; ++i) {
-                    Expense e = expense(QDate(2025, 7, 1), 20, QStringLiteral("Till %1 no. %2").arg(n).arg(i), QStringLiteral("7"), n);
-                    e.sno = NextExpenseSerial(c);  // the same proposal on both tills
-                    if (SaveExpense(c, e).refusal.refused())
-                        throw SqlError(QStringLiteral("refused"));
-                }
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult r = RunTills(m_db->source(), 2, 20, [&](Till &t) {
+            Expense e = expense(QDate(2025, 7, 1), 20, QStringLiteral("Till %1 no. %2").arg(t.number).arg(t.round), QStringLiteral("7"),
+                                t.number);
+            e.sno = NextExpenseSerial(t.db);  // the same proposal on both tills
+            t.meet();
+            return TillOutcome::of(SaveExpense(t.db, e).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(r.saves, 40);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), before + 40);
     }
 };

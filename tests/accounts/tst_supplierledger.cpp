@@ -2,9 +2,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::accounts;
@@ -221,46 +220,19 @@ private slots:
         post(3, 1, 0, 0, 100);
         QM_CHECK(RecalcSupplierBalance(db(), 3));
         const int rounds = 10;
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        int saves = 0, refusals = 0;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("till%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int i = 0; i < rounds; ++i) {
-                    LedgerEntry e;
-                    e.sid = 3;
-                    e.paid = 1000 * n + i;
-                    e.user = n;
-                    e.today = QDate(2024, 3, 6);
-                    e.changing = LoadLedgerEntry(c, 3, 1);
-                    start.arrive_and_wait();
-                    const LedgerSaved s = SaveLedgerEntry(c, e);
-                    QMutexLocker lock(&guard);
-                    if (!s.refusal.refused())
-                        ++saves;
-                    else if (s.refusal.message == ChangedElsewhereMessage(QStringLiteral("Entry 1 of this supplier")))
-                        ++refusals;
-                    else
-                        errors << s.refusal.message;
-                    lock.unlock();
-                    start.arrive_and_wait();
-                }
-            } catch (const SqlError &e) {
-                start.arrive_and_drop();
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(saves, rounds);
-        QCOMPARE(refusals, rounds);
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            LedgerEntry e;
+            e.sid = 3;
+            e.paid = 1000 * t.number + t.round;
+            e.user = t.number;
+            e.today = QDate(2024, 3, 6);
+            e.changing = LoadLedgerEntry(t.db, 3, 1);
+            t.meet();
+            return TillOutcome::of(SaveLedgerEntry(t.db, e).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, rounds);
+        QCOMPARE(r.refusals, QStringList(rounds, ChangedElsewhereMessage(QStringLiteral("Entry 1 of this supplier"))));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 1);
         const double paid = scalar(db(), QStringLiteral("SELECT Debit FROM SuppAcc WHERE SID = 3")).toDouble();
         QCOMPARE(SupplierBalance(db(), 3), -paid);
@@ -277,31 +249,14 @@ private slots:
     {
         // A payment on one till, purchase postings on another, for one supplier at once.
         const int each = 15;
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        auto till = [&](bool paying) {
-            const QString name = paying ? QStringLiteral("paying") : QStringLiteral("buying");
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int i = 0; i < each; ++i) {
-                    const LedgerSaved s = SaveLedgerEntry(c, paying ? entry(3, 10, 0) : entry(3, 0, 25));
-                    if (s.refusal.refused()) {
-                        QMutexLocker lock(&guard);
-                        errors << s.refusal.message;
-                    }
-                }
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, true), b(till, false);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult r = RunTills(m_db->source(), 2, each, [&](Till &t) {
+            const bool paying = t.number == 1;
+            t.meet();
+            return TillOutcome::of(SaveLedgerEntry(t.db, paying ? entry(3, 10, 0) : entry(3, 0, 25)).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(r.saves, 2 * each);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 2 * each);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SNO) FROM SuppAcc WHERE SID = 3")), 2 * each);
         const QList<double> stored = balances(3);

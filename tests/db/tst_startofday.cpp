@@ -10,8 +10,8 @@
 #include "shell/dashboardload.h"
 #include "shell/shift.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <thread>
 
 using namespace qm;
 
@@ -287,25 +287,13 @@ private slots:
     void twoWorkstationsStartTogether()
     {
         invoice(today.addDays(-1), 20, 0, 0, 0, 20);
-        std::atomic<int> ran{0}, failed{0};
-        auto workstation = [&](int n) {
-            const QString name = QStringLiteral("till%1").arg(n);
-            {
-                try {
-                    const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                    if (RunStartOfDay(c, today, now, n).ran)
-                        ++ran;
-                } catch (const SqlError &) {
-                    ++failed;
-                }
-            }
-            closeDatabase(name);
-        };
-        std::thread a(workstation, 1), b(workstation, 2);
-        a.join();
-        b.join();
-        QCOMPARE(failed.load(), 0);
-        QCOMPARE(ran.load(), 1);
+        // The till that finds the day already started runs nothing.
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            t.meet();
+            return RunStartOfDay(t.db, today, now, t.number).ran ? TillOutcome::saved() : TillOutcome::refused(QStringLiteral("not run"));
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 1);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM DailyCash")).toInt(), 2);
     }
 

@@ -10,6 +10,7 @@
 #include "masters/purchaserelated.h"
 #include "masters/salerelated.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,8 +18,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::masters;
@@ -686,52 +685,26 @@ private slots:
         // stored whole and the other refused.
         const int rounds = 10;
         const qint64 waiters = count(QStringLiteral("SELECT COUNT(*) FROM Waiters"));
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        int saves = 0, refusals = 0;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("master%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int i = 0; i < rounds; ++i) {
-                    start.arrive_and_wait();
-                    const Saved w = SaveWaiter(c, Taken{}, QStringLiteral("Till %1 waiter %2").arg(n).arg(i), QStringLiteral("0300"));
-                    if (w.check.failed()) {
-                        QMutexLocker lock(&guard);
-                        errors << w.check.message;
-                    }
-                }
-                for (int i = 0; i < rounds; ++i) {
-                    const Taken taken{qint64(1), RowStamp(c, Master::Supplier, qint64(1))};
-                    start.arrive_and_wait();
-                    const Saved s = SaveSupplier(c, taken, QStringLiteral("Fresh Fields %1-%2").arg(n).arg(i), QStringLiteral("0300"),
-                                                 {}, {}, {});
-                    QMutexLocker lock(&guard);
-                    if (!s.check.failed())
-                        ++saves;
-                    else if (s.check.message == ChangedElsewhereMessage(QStringLiteral("Supplier 1")))
-                        ++refusals;
-                    else
-                        errors << s.check.message;
-                    lock.unlock();
-                    start.arrive_and_wait();
-                }
-            } catch (const SqlError &e) {
-                start.arrive_and_drop();
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult added = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            t.meet();
+            const Saved w = SaveWaiter(t.db, Taken{}, QStringLiteral("Till %1 waiter %2").arg(t.number).arg(t.round), QStringLiteral("0300"));
+            return w.check.failed() ? TillOutcome::refused(w.check.message) : TillOutcome::saved();
+        });
+        QVERIFY2(added.errors.isEmpty(), qPrintable(added.errorText()));
+        QVERIFY2(added.refusals.isEmpty(), qPrintable(added.refusalText()));
+        QCOMPARE(added.saves, 2 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Waiters")), waiters + 2 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Waiters WHERE WaiterName LIKE 'Till %'")), 2 * rounds);
-        QCOMPARE(saves, rounds);
-        QCOMPARE(refusals, rounds);
+        const TillsResult changed = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const Taken taken{qint64(1), RowStamp(t.db, Master::Supplier, qint64(1))};
+            t.meet();
+            const Saved s = SaveSupplier(t.db, taken, QStringLiteral("Fresh Fields %1-%2").arg(t.number).arg(t.round), QStringLiteral("0300"),
+                                         {}, {}, {});
+            return s.check.failed() ? TillOutcome::refused(s.check.message) : TillOutcome::saved();
+        });
+        QVERIFY2(changed.errors.isEmpty(), qPrintable(changed.errorText()));
+        QCOMPARE(changed.saves, rounds);
+        QCOMPARE(changed.refusals, QStringList(rounds, ChangedElsewhereMessage(QStringLiteral("Supplier 1"))));
         QVERIFY(scalar(db(), QStringLiteral("SELECT Name FROM Supplier WHERE SID = 1")).toString().startsWith(QLatin1String("Fresh Fields ")));
     }
 };

@@ -7,11 +7,10 @@
 #include "salesreports/dailycash.h"
 #include "salesreports/modsale.h"
 #include "db/connection.h"
-#include <barrier>
-#include <thread>
 #include "salesreports/salereport.h"
 #include "salesreports/summarypage.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
 
 using namespace qm;
@@ -256,32 +255,18 @@ private slots:
     void twoTillsChartAtOnce()
     {
         // Two workstations drawing different categories at the same moment each get their own figures.
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        auto till = [&](qint64 category, double expected) {
-            const QString name = QStringLiteral("chart%1").arg(category);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int i = 0; i < 30; ++i) {
-                    const QList<ItemSale> items = ModSaleItems(c, category, QStringLiteral("2024"), {});
-                    if (items.size() != 1 || items.first().netSale != expected) {
-                        QMutexLocker lock(&guard);
-                        errors << QStringLiteral("category %1 drew %2 items").arg(category).arg(items.size());
-                        break;
-                    }
-                }
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 2, 2150.0), b(till, 4, 300.0);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const int rounds = 30;
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const qint64 category = t.number == 1 ? 2 : 4;
+            const double expected = t.number == 1 ? 2150.0 : 300.0;
+            t.meet();
+            const QList<ItemSale> items = ModSaleItems(t.db, category, QStringLiteral("2024"), {});
+            if (items.size() != 1 || items.first().netSale != expected)
+                return TillOutcome::failed(QStringLiteral("category %1 drew %2 items").arg(category).arg(items.size()));
+            return TillOutcome::saved();
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 2 * rounds);
         // The shared scratch table is not touched.
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM General")), 0);
     }

@@ -4,9 +4,8 @@
 #include "stock/consumption.h"
 #include "stock/issue.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::stock;
@@ -209,52 +208,34 @@ private slots:
             ClearCard(db(), CardKind::Consumption, key);
         }
         const qint64 before = value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong();
-        std::barrier start(2);
-        QMutex guard;
-        QStringList errors, refusals;
-        QMap<int, qint64> saved;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("same%1").arg(n), key = QStringLiteral("same-till%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                const LoadedConsumption l = LoadConsumption(c, number, key);
-                // Till 1 uses 3 g of cheese, till 2 uses 4 g.
-                if (l.found)
-                    ChangeCardLine(c, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, 2 + n, 1000, 2));
-                else
-                    AddCardLine(c, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, 2 + n, 1000, 2));
-                const ConsumptionHeader h = header(2, Consumed, number, opened != 0, l.stamp);
-                start.arrive_and_wait();
-                const ConsumptionSaved s = SaveConsumption(c, h, key);
-                QMutexLocker lock(&guard);
-                if (s.refusal.refused())
-                    refusals << s.refusal.message;
-                else
-                    saved[n] = s.card;
-                ClearCard(c, CardKind::Consumption, key);
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.message();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            const QString key = QStringLiteral("same-till%1").arg(t.number);
+            const LoadedConsumption l = LoadConsumption(t.db, number, key);
+            // Till 1 uses 3 g of cheese, till 2 uses 4 g.
+            if (l.found)
+                ChangeCardLine(t.db, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, 2 + t.number, 1000, 2));
+            else
+                AddCardLine(t.db, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, 2 + t.number, 1000, 2));
+            const ConsumptionHeader h = header(2, Consumed, number, opened != 0, l.stamp);
+            t.meet();
+            const ConsumptionSaved s = SaveConsumption(t.db, h, key);
+            ClearCard(t.db, CardKind::Consumption, key);
+            return TillOutcome::of(s.refusal, s.card);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
         const QString units = QStringLiteral("SELECT SUM(Units) FROM ConsumeDet WHERE CSNO = ?");
         if (opened == 2) {
-            QCOMPARE(saved.size(), 1);
-            QCOMPARE(refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Consumption card %1").arg(number))});
-            QCOMPARE(saved.first(), number);
-            QCOMPARE(value(units, {number}).toInt(), 2 + saved.firstKey());
+            QCOMPARE(r.numbers.size(), 1);
+            QCOMPARE(r.refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Consumption card %1").arg(number))});
+            QCOMPARE(r.numbers.first(), number);
+            QCOMPARE(value(units, {number}).toInt(), 2 + r.numbers.firstKey());
             QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong(), before);
         } else {
-            QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
-            QCOMPARE(saved.size(), 2);
-            QVERIFY(saved[1] != saved[2]);
+            QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+            QCOMPARE(r.numbers.size(), 2);
+            QVERIFY(r.numbers[1] != r.numbers[2]);
             for (int n : {1, 2})
-                QCOMPARE(value(units, {saved[n]}).toInt(), 2 + n);
+                QCOMPARE(value(units, {r.numbers[n]}).toInt(), 2 + n);
             QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong(), before + 2);
         }
         checkRecount();
@@ -266,33 +247,17 @@ private slots:
         const double cheese = section(QStringLiteral("S006"), 2);
         const double units = std::floor(cheese * 2 / 3);
         QVERIFY(units >= 1 && 2 * units > cheese);
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        int refused = 0, saved = 0;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("consumer%1").arg(n);
-            const QString key = QStringLiteral("till%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                AddCardLine(c, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, units, 1000, 2));
-                start.arrive_and_wait();
-                const ConsumptionSaved s = SaveConsumption(c, header(2), key);
-                QMutexLocker lock(&guard);
-                (s.refusal.refused() ? refused : saved) += 1;
-                ClearCard(c, CardKind::Consumption, key);
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(saved, 1);
-        QCOMPARE(refused, 1);
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            const QString key = QStringLiteral("till%1").arg(t.number);
+            AddCardLine(t.db, CardKind::Consumption, key, line(1, QStringLiteral("S006"), 0, units, 1000, 2));
+            t.meet();
+            const ConsumptionSaved s = SaveConsumption(t.db, header(2), key);
+            ClearCard(t.db, CardKind::Consumption, key);
+            return TillOutcome::of(s.refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 1);
+        QCOMPARE(r.refusals.size(), 1);
         QCOMPARE(section(QStringLiteral("S006"), 2), cheese - units);
         checkRecount();
     }

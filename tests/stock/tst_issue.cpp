@@ -4,9 +4,8 @@
 #include "stock/consumption.h"
 #include "stock/issue.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::stock;
@@ -236,51 +235,33 @@ private slots:
             ClearCard(db(), CardKind::Issue, key);
         }
         const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM IssueM"));
-        std::barrier start(2);
-        QMutex guard;
-        QStringList errors, refusals;
-        QMap<int, qint64> saved;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("same%1").arg(n), key = QStringLiteral("same-till%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                const LoadedIssue l = LoadIssue(c, number, key);
-                // Till 1 issues 300 g of potatoes, till 2 issues 400 g.
-                if (l.found)
-                    ChangeCardLine(c, CardKind::Issue, key, line(1, QStringLiteral("S001"), 0, 100 * (2 + n), 1000));
-                else
-                    AddCardLine(c, CardKind::Issue, key, line(1, QStringLiteral("S001"), 0, 100 * (2 + n), 1000));
-                const IssueHeader h = header(2, number, opened != 0, l.stamp);
-                start.arrive_and_wait();
-                const IssueSaved s = SaveIssue(c, h, key);
-                QMutexLocker lock(&guard);
-                if (s.refusal.refused())
-                    refusals << s.refusal.message;
-                else
-                    saved[n] = s.iid;
-                ClearCard(c, CardKind::Issue, key);
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.message();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            const QString key = QStringLiteral("same-till%1").arg(t.number);
+            const LoadedIssue l = LoadIssue(t.db, number, key);
+            // Till 1 issues 300 g of potatoes, till 2 issues 400 g.
+            if (l.found)
+                ChangeCardLine(t.db, CardKind::Issue, key, line(1, QStringLiteral("S001"), 0, 100 * (2 + t.number), 1000));
+            else
+                AddCardLine(t.db, CardKind::Issue, key, line(1, QStringLiteral("S001"), 0, 100 * (2 + t.number), 1000));
+            const IssueHeader h = header(2, number, opened != 0, l.stamp);
+            t.meet();
+            const IssueSaved s = SaveIssue(t.db, h, key);
+            ClearCard(t.db, CardKind::Issue, key);
+            return TillOutcome::of(s.refusal, s.iid);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
         if (opened == 2) {
-            QCOMPARE(saved.size(), 1);
-            QCOMPARE(refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Stock issue %1").arg(number))});
-            QCOMPARE(saved.first(), number);
-            QCOMPARE(count(QStringLiteral("SELECT SUM(Units) FROM Issued WHERE IID = ?"), {number}), 100 * (2 + saved.firstKey()));
+            QCOMPARE(r.numbers.size(), 1);
+            QCOMPARE(r.refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Stock issue %1").arg(number))});
+            QCOMPARE(r.numbers.first(), number);
+            QCOMPARE(count(QStringLiteral("SELECT SUM(Units) FROM Issued WHERE IID = ?"), {number}), 100 * (2 + r.numbers.firstKey()));
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IssueM")), before);
         } else {
-            QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
-            QCOMPARE(saved.size(), 2);
-            QVERIFY(saved[1] != saved[2]);
+            QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+            QCOMPARE(r.numbers.size(), 2);
+            QVERIFY(r.numbers[1] != r.numbers[2]);
             for (int n : {1, 2})
-                QCOMPARE(count(QStringLiteral("SELECT SUM(Units) FROM Issued WHERE IID = ?"), {saved[n]}), 100 * (2 + n));
+                QCOMPARE(count(QStringLiteral("SELECT SUM(Units) FROM Issued WHERE IID = ?"), {r.numbers[n]}), 100 * (2 + n));
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IssueM")), before + 2);
         }
         checkRecount();
@@ -292,33 +273,17 @@ private slots:
         const double cream = main(QStringLiteral("S010"));
         const double packs = std::floor(cream / 1000 * 2 / 3);
         QVERIFY(packs >= 1 && 2 * packs * 1000 > cream);
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        int refused = 0, issued = 0;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("issuer%1").arg(n);
-            const QString key = QStringLiteral("till%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                AddCardLine(c, CardKind::Issue, key, line(1, QStringLiteral("S010"), packs, 0, 1000));
-                start.arrive_and_wait();
-                const IssueSaved s = SaveIssue(c, header(2), key);
-                QMutexLocker lock(&guard);
-                (s.refusal.refused() ? refused : issued) += 1;
-                ClearCard(c, CardKind::Issue, key);
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QCOMPARE(issued, 1);
-        QCOMPARE(refused, 1);
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            const QString key = QStringLiteral("till%1").arg(t.number);
+            AddCardLine(t.db, CardKind::Issue, key, line(1, QStringLiteral("S010"), packs, 0, 1000));
+            t.meet();
+            const IssueSaved s = SaveIssue(t.db, header(2), key);
+            ClearCard(t.db, CardKind::Issue, key);
+            return TillOutcome::of(s.refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 1);
+        QCOMPARE(r.refusals.size(), 1);
         QCOMPARE(main(QStringLiteral("S010")), cream - packs * 1000);
         QVERIFY(main(QStringLiteral("S010")) >= 0);
         const QMap<QString, double> stored = StockFigures(db());

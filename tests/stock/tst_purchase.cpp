@@ -5,9 +5,8 @@
 #include "stock/issue.h"
 #include "stock/purchase.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::stock;
@@ -288,56 +287,38 @@ private slots:
             ClearCard(db(), CardKind::Purchase, key);
         }
         const qint64 cardsBefore = count(QStringLiteral("SELECT COUNT(*) FROM PurchM"));
-        std::barrier start(2);
-        QMutex guard;
-        QStringList errors, refusals;
-        QMap<int, qint64> cards;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("same%1").arg(n), key = QStringLiteral("same-till%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                const LoadedPurchase l = LoadPurchase(c, number, key);
-                // Till 1 buys 3 packs of milk, till 2 buys 4.
-                if (l.found)
-                    ChangeCardLine(c, CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 2 + n, 0, 1000));
-                else
-                    AddCardLine(c, CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 2 + n, 0, 1000));
-                PurchaseHeader h = header(QStringLiteral("2"), true, number, opened != 0, l.stamp);
-                start.arrive_and_wait();
-                const PurchaseSaved s = SavePurchase(c, h, key);
-                QMutexLocker lock(&guard);
-                if (s.refusal.refused())
-                    refusals << s.refusal.message;
-                else
-                    cards[n] = s.card;
-                ClearCard(c, CardKind::Purchase, key);
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.message();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            const QString key = QStringLiteral("same-till%1").arg(t.number);
+            const LoadedPurchase l = LoadPurchase(t.db, number, key);
+            // Till 1 buys 3 packs of milk, till 2 buys 4.
+            if (l.found)
+                ChangeCardLine(t.db, CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 2 + t.number, 0, 1000));
+            else
+                AddCardLine(t.db, CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 2 + t.number, 0, 1000));
+            PurchaseHeader h = header(QStringLiteral("2"), true, number, opened != 0, l.stamp);
+            t.meet();
+            const PurchaseSaved s = SavePurchase(t.db, h, key);
+            ClearCard(t.db, CardKind::Purchase, key);
+            return TillOutcome::of(s.refusal, s.card);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
         if (opened == 2) {
             // One saved, the other told the card changed under it.
-            QCOMPARE(cards.size(), 1);
-            QCOMPARE(refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(number))});
-            QCOMPARE(cards.first(), number);
-            QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {number}), 2 + cards.firstKey());
+            QCOMPARE(r.numbers.size(), 1);
+            QCOMPARE(r.refusals, QStringList{ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(number))});
+            QCOMPARE(r.numbers.first(), number);
+            QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {number}), 2 + r.numbers.firstKey());
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore);
         } else {
             // Two cards, each with its own number and lines.
-            QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
-            QCOMPARE(cards.size(), 2);
-            QVERIFY(cards[1] != cards[2]);
+            QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+            QCOMPARE(r.numbers.size(), 2);
+            QVERIFY(r.numbers[1] != r.numbers[2]);
             for (int n : {1, 2})
-                QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {cards[n]}), 2 + n);
+                QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {r.numbers[n]}), 2 + n);
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore + 2);
         }
-        for (qint64 card : std::as_const(cards))
+        for (qint64 card : std::as_const(r.numbers))
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 2 AND RefNo = ?"), {card}), 1);
         checkRecount();
     }
@@ -347,57 +328,29 @@ private slots:
         // Two tills save new cards for supplier 3 while a third pays it: every
         // card its own number and entry, the balances equal a recompute.
         const int rounds = 8;
-        std::barrier start(3);
-        QStringList errors;
-        QMutex guard;
-        auto fail = [&](const QString &e) {
-            QMutexLocker lock(&guard);
-            errors << e;
-        };
-        auto buyer = [&](int till) {
-            const QString name = QStringLiteral("buyer%1").arg(till);
-            const QString key = QStringLiteral("till%1").arg(till);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int i = 0; i < rounds; ++i) {
-                    ClearCard(c, CardKind::Purchase, key);
-                    AddCardLine(c, CardKind::Purchase, key, line(1, QStringLiteral("S015"), 1800, 1, 0, 1000));
-                    AddCardLine(c, CardKind::Purchase, key, line(2, QStringLiteral("S014"), 105, 2, 0, 1000));
-                    const PurchaseSaved s = SavePurchase(c, header(QStringLiteral("3"), true), key);
-                    if (s.refusal.refused())
-                        fail(s.refusal.message);
-                }
-            } catch (const SqlError &e) {
-                fail(e.details());
-            }
-            closeDatabase(name);
-        };
-        auto payer = [&] {
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("payer"));
-                start.arrive_and_wait();
-                for (int i = 0; i < rounds; ++i) {
-                    accounts::LedgerEntry e;
-                    e.sid = 3;
-                    e.paid = 100;
-                    e.user = 1;
-                    e.today = QDate(2024, 3, 5);
-                    if (accounts::SaveLedgerEntry(c, e).refusal.refused())
-                        fail(QStringLiteral("payment refused"));
-                }
-            } catch (const SqlError &e) {
-                fail(e.details());
-            }
-            closeDatabase(QStringLiteral("payer"));
-        };
         const qint64 cardsBefore = count(QStringLiteral("SELECT COUNT(*) FROM PurchM"));
         const double beans = stock(QStringLiteral("S015"));
-        std::thread a(buyer, 1), b(buyer, 2), c(payer);
-        a.join();
-        b.join();
-        c.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        // Tills 1 and 2 buy, till 3 pays.
+        const TillsResult r = RunTills(m_db->source(), 3, rounds, [&](Till &t) {
+            if (t.number == 3) {
+                accounts::LedgerEntry e;
+                e.sid = 3;
+                e.paid = 100;
+                e.user = 1;
+                e.today = QDate(2024, 3, 5);
+                t.meet();
+                return TillOutcome::of(accounts::SaveLedgerEntry(t.db, e).refusal);
+            }
+            const QString key = QStringLiteral("till%1").arg(t.number);
+            ClearCard(t.db, CardKind::Purchase, key);
+            AddCardLine(t.db, CardKind::Purchase, key, line(1, QStringLiteral("S015"), 1800, 1, 0, 1000));
+            AddCardLine(t.db, CardKind::Purchase, key, line(2, QStringLiteral("S014"), 105, 2, 0, 1000));
+            t.meet();
+            return TillOutcome::of(SavePurchase(t.db, header(QStringLiteral("3"), true), key).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(r.saves, 3 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore + 2 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 3 * rounds);
         QCOMPARE(accounts::SupplierBalance(db(), 3), 2.0 * rounds * (1800 + 210) - rounds * 100);

@@ -4,9 +4,8 @@
 #include "sales/invoice.h"
 #include "stock/recipe.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::stock;
@@ -153,47 +152,19 @@ private slots:
         const QList<RecipeLine> a{{QStringLiteral("S001"), {}, 1, 250, 1000, 0.3}, {QStringLiteral("S013"), {}, 1, 10, 1000, 0.08}};
         const QList<RecipeLine> b{{QStringLiteral("S011"), {}, 1, 300, 1000, 0.29}};  // no item in common with a
         const int rounds = 10;
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
-        int saves = 0, refusals = 0;
-        QList<int> winners;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("recipe%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int i = 0; i < rounds; ++i) {
-                    const QByteArray taken = TakeRecipe(c, QStringLiteral("206")).stamp;
-                    start.arrive_and_wait();
-                    // Each save its own: the same lines saved twice would leave the stamp as it was.
-                    QList<RecipeLine> lines = n == 1 ? a : b;
-                    lines.first().cost = n * 100 + i;
-                    const RecipeRefusal r = SaveRecipe(c, QStringLiteral("206"), lines, taken);
-                    QMutexLocker lock(&guard);
-                    if (!r.refused())
-                        ++saves;
-                    else if (r.message == ChangedElsewhereMessage(QStringLiteral("The recipe of 206")))
-                        ++refusals;
-                    else
-                        errors << r.message;
-                    lock.unlock();
-                    start.arrive_and_wait();
-                }
-            } catch (const SqlError &e) {
-                start.arrive_and_drop();
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread one(till, 1), two(till, 2);
-        one.join();
-        two.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const QByteArray taken = TakeRecipe(t.db, QStringLiteral("206")).stamp;
+            t.meet();
+            // Each save its own: the same lines saved twice would leave the stamp as it was.
+            QList<RecipeLine> lines = t.number == 1 ? a : b;
+            lines.first().cost = t.number * 100 + t.round;
+            return TillOutcome::of(SaveRecipe(t.db, QStringLiteral("206"), lines, taken));
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
         // Two different recipes, two lines or one: a round where both were
         // stored would leave the loser's lines over the winner's.
-        QCOMPARE(saves, rounds);
-        QCOMPARE(refusals, rounds);
+        QCOMPARE(r.saves, rounds);
+        QCOMPARE(r.refusals, QStringList(rounds, ChangedElsewhereMessage(QStringLiteral("The recipe of 206"))));
         const QList<RecipeLine> saved = LoadRecipe(db(), QStringLiteral("206"));
         QVERIFY2(saved.size() == a.size() || saved.size() == b.size(), qPrintable(QString::number(saved.size())));
         QCOMPARE(saved.first().perRec, saved.size() == a.size() ? 250.0 : 300.0);
