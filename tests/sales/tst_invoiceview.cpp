@@ -61,6 +61,8 @@ private slots:
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
         QM_CHECK(m_db->createQuillmark(true));
+        // Today's start of day has run: the cash of every day before is closed.
+        QM_CHECK(execute(db(), QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {QDate::currentDate()}));
     }
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()
