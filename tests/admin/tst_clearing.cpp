@@ -47,7 +47,7 @@ class TestClearing : public SignedInSuite {
         h.user = 1;
         h.totals.items = 1;
         const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
-        sales::ReceiveInvoice(db(), sold.invNo, 2300);
+        sales::ReceiveInvoice(db(), sold.invNo);
         return sold.invNo;
     }
     // Rows that refer to something no longer there.
@@ -159,7 +159,7 @@ class TestClearing : public SignedInSuite {
         h.user = 1;
         h.totals = sales::CalcTotals(amounts, false, 0, 0, 0);
         const sales::SaveResult sold = sales::SaveInvoice(c, h, e);
-        if (sold.refusal.refused() || sales::ReceiveInvoice(c, sold.invNo, h.totals.due).refused())
+        if (sold.refusal.refused() || sales::ReceiveInvoice(c, sold.invNo).refused())
             return 0;
         return sold.invNo;
     }

@@ -138,7 +138,7 @@ private slots:
         ScriptedMessages messages;
         const qint64 open = sale(7);
         const qint64 paid = sale(0);
-        QVERIFY(!ReceiveInvoice(db(), paid, 1450).refused());
+        QVERIFY(!ReceiveInvoice(db(), paid).refused());
         InvoiceScreen *inv = InvoiceScreen::open(m_main.get());
         auto occupied = [&] {
             QStringList tables;
@@ -281,9 +281,9 @@ private slots:
         const QDate lastMonth = QDate::currentDate().addMonths(-1);
         const qint64 old = sale(0);
         execute(db(), QStringLiteral("UPDATE InvM SET Dat = ? WHERE InvNo = ?"), {lastMonth, old});
-        QVERIFY(!ReceiveInvoice(db(), old, 1450).refused());
+        QVERIFY(!ReceiveInvoice(db(), old).refused());
         const qint64 todays = sale(0);
-        QVERIFY(!ReceiveInvoice(db(), todays, 1450).refused());
+        QVERIFY(!ReceiveInvoice(db(), todays).refused());
         const qint64 open = sale(11);
         execute(db(), QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {QDate::currentDate()});
         const QString oldDay = QLocale::c().toString(lastMonth, QStringLiteral("dd-MMM-yyyy"));
