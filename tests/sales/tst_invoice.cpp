@@ -516,6 +516,74 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), before);
     }
 
+    void savingAndReceivingAtOnce()
+    {
+        // One till saves a loaded-back invoice with chips added while another
+        // receives it. Whichever goes first, a received invoice holds the due
+        // amount of its stored lines, and its recipe use is theirs.
+        const int rounds = 8;
+        QList<qint64> invoices;
+        QList<QString> tokens;
+        for (int r = 0; r < rounds; ++r) {
+            const SaveResult s = sell(db(), 1, QStringLiteral("SR%1").arg(r), {QStringLiteral("201")});
+            QVERIFY(!s.refusal.refused());
+            const LoadedInvoice l = LoadForEdit(db(), s.invNo, 1, true);
+            QVERIFY(!AddLine(db(), Entry{Scratch::Edit, s.invNo, l.rndt, 1}, Line{2, QStringLiteral("206"), QStringLiteral("206"), 1, 3, 2}).refused());
+            invoices << s.invNo;
+            tokens << l.rndt;
+        }
+        QStringList errors;
+        QMutex guard;
+        auto fail = [&](const QString &what) {
+            QMutexLocker lock(&guard);
+            errors << what;
+        };
+        std::barrier start(2);
+        std::thread saver([&] {
+            const QString name = QStringLiteral("saver");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int r = 0; r < rounds; ++r) {
+                    Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("SR%1").arg(r)});
+                    h.editMode = true;
+                    h.invNo = invoices[r];
+                    h.totals = CalcTotals({{3, 1}, {6, 2}}, false, 0, 0, 0);
+                    h.totals.items = 2;
+                    if (const SaveResult s = SaveInvoice(c, h, Entry{Scratch::Edit, invoices[r], tokens[r], 1}); s.refusal.refused())
+                        fail(s.refusal.message);
+                }
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        std::thread receiver([&] {
+            const QString name = QStringLiteral("receiver");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int r = 0; r < rounds; ++r)
+                    if (ReceiveInvoice(c, invoices[r]).refused())
+                        fail(QStringLiteral("receive refused"));
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        saver.join();
+        receiver.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        for (qint64 n : std::as_const(invoices)) {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+            const bool received = count(QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}) == 0;
+            // Received before the save: open again, still holding the burger's amount.
+            const double rec = scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble();
+            QCOMPARE(rec, received ? 9.0 : 3.0);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ? AND MCode = '206'"), {n}), received ? 1 : 0);
+        }
+    }
+
     void twoTillsReceiveTheSameIngredients_data()
     {
         QTest::addColumn<bool>("recount");
