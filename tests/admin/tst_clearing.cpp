@@ -5,6 +5,7 @@
 #include "common/cafesettings.h"
 #include "common/messages.h"
 #include "common/session.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <barrier>
+#include <thread>
 
 using namespace qm;
 using namespace qm::admin;
@@ -296,6 +299,60 @@ private slots:
         const Books again = books(c);
         QCOMPARE(StockDifference(before.stock, again.stock), QString());
         QCOMPARE(owedDifference(before.owed, again.owed), QString());
+    }
+
+    void paymentsWhileThePurchasesAreCleared()
+    {
+        // A till pays a supplier while the manager clears the purchases:
+        // each payment lands either in the opening entry or after it.
+        std::unique_ptr<TestDb> cafe;
+        QM_CHECK(cafe = std::make_unique<TestDb>(QStringLiteral("paying")));
+        QM_CHECK(cafe->createQuillmark(true));
+        const QSqlDatabase c = cafe->db();
+        CafeSettings(c).setBackupFolder(m_backups.path() + QLatin1Char('/'));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(buy(c, QStringLiteral("1"), true, today, {cardLine(1, QStringLiteral("S001"), 120, 40, 0, 1000)}), QString());
+        const double owed = accounts::SupplierBalance(c, 1);
+        QStringList errors;
+        QMutex guard;
+        auto fail = [&](const QString &e) {
+            QMutexLocker lock(&guard);
+            errors << e;
+        };
+        std::barrier start(2);
+        const int payments = 6;
+        std::thread till([&] {
+            const QString name = QStringLiteral("paying-till");
+            try {
+                const QSqlDatabase t = openDatabase(cafe->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < payments; ++i)
+                    if (accounts::SaveLedgerEntry(t, accounts::LedgerEntry{1, 0, 100, 0, QString(), 2, today}).refusal.refused())
+                        fail(QStringLiteral("payment refused"));
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        std::thread manager([&] {
+            const QString name = QStringLiteral("paying-manager");
+            try {
+                const QSqlDatabase m = openDatabase(cafe->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                const ClearResult r = ClearDatabase(m, ClearRequest{true, false, false, 1}, QDateTime(today, QTime(7, 59)));
+                if (!r.ok())
+                    fail(r.error);
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        till.join();
+        manager.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(accounts::SupplierBalance(c, 1), owed - 100 * payments);
+        QM_CHECK(accounts::RecalcSupplierBalance(c, 1));
+        QCOMPARE(accounts::SupplierBalance(c, 1), owed - 100 * payments);
     }
 
     void mastersInUseAreKept()
