@@ -62,8 +62,9 @@ ClearDatabaseDialog::ClearDatabaseDialog(QWidget *parent) : QDialog(parent)
     m_masters->setObjectName(QStringLiteral("Check3"));
     for (QCheckBox *b : {m_purchases, m_sales, m_masters})
         l->addWidget(b);
-    auto *note = new QLabel(tr("A backup is taken before anything is cleared. Master records that kept records still "
-                               "refer to are kept."), this);
+    auto *note = new QLabel(tr("A backup is taken before anything is cleared. The stock held and what each supplier is "
+                               "owed carry over as opening figures. Master records that kept records still refer to, "
+                               "and stock items holding stock, are kept."), this);
     note->setWordWrap(true);
     l->addWidget(note);
     m_clear = makeButton(this, "cmdClear", tr("Clear Selected Data"));
@@ -101,7 +102,8 @@ void ClearDatabaseDialog::clearSelected()
 {
     if (!m_clear->isEnabled())
         return;
-    const ClearRequest request{m_purchases->isChecked(), m_sales->isChecked(), m_masters->isChecked()};
+    const ClearRequest request{m_purchases->isChecked(), m_sales->isChecked(), m_masters->isChecked(),
+                               Session::instance().CurrentUserID};
     if (!request.purchases && !request.sales && !request.masters) {
         ShowMessage(tr("Nothing is ticked: nothing was cleared."), MsgIcon::Information, tr("data"));
         return;

@@ -280,7 +280,7 @@ int main(int argc, char **argv)
                     QElapsedTimer t;
                     t.start();
                     const sales::SaveResult r = sales::SaveInvoice(db, h, e);
-                    sales::ReceiveInvoice(db, r.invNo, h.totals.due);
+                    sales::ReceiveInvoice(db, r.invNo);
                     runs << t.nsecsElapsed() / 1e6;
                 }
                 out << QStringLiteral("%1: %2 ms").arg(QStringLiteral("invoice_save_and_receive_median"), -34).arg(median(runs), 0, 'f', 2) << Qt::endl;

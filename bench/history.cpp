@@ -157,7 +157,7 @@ double saveAndReceive(const QSqlDatabase &db, const Cafe &cafe, int run)
     const sales::SaveResult r = sales::SaveInvoice(db, h, e);
     if (r.refusal.refused())
         throw SqlError(QStringLiteral("benchmark save refused: %1").arg(r.refusal.message));
-    const sales::Refusal received = sales::ReceiveInvoice(db, r.invNo, h.totals.due);
+    const sales::Refusal received = sales::ReceiveInvoice(db, r.invNo);
     if (received.refused())
         throw SqlError(QStringLiteral("benchmark receive refused: %1").arg(received.message));
     return t.nsecsElapsed() / 1e6;

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -87,7 +88,8 @@ ClearInvoicesScreen::ClearInvoicesScreen(ScreenHost *main) : QWidget(main->hostW
     grid->addWidget(m_number, 1, 1);
     grid->addWidget(m_byDate, 2, 0);
     grid->addWidget(m_day, 2, 1);
-    auto *note = new QLabel(tr("Open invoices are kept. The stock the deleted invoices used stays used."), panel);
+    auto *note = new QLabel(tr("Open invoices are kept, and so are the invoices of a day whose daily cash is not closed yet (today's). "
+                                "The stock the deleted invoices used stays used."), panel);
     note->setObjectName(QStringLiteral("note"));
     note->setWordWrap(true);
     grid->addWidget(note, 3, 0, 1, 2);
@@ -145,7 +147,10 @@ void ClearInvoicesScreen::proceed()
     }
     request.below = qint64(Val(m_number->text()));
     request.before = m_day->date();
-    if (!AskYesNo(tr("Do you want to proceed?"), tr("Delete Invoices?")))
+    ClearPreview preview;
+    if (!Guarded([&] { preview = PreviewClearInvoices(conn(), request); }))
+        return;
+    if (!AskYesNo(tr("Do you want to proceed?") + QStringLiteral("\n\n") + describe(preview), tr("Delete Invoices?")))
         return;
     int deleted = 0;
     const bool done = Guarded([&] {
@@ -155,9 +160,40 @@ void ClearInvoicesScreen::proceed()
     if (!done)
         return;
     ShowMessage(tr("Invoices deleted.") + QStringLiteral("\n\n")
-                    + (deleted == 1 ? tr("1 invoice was deleted; open invoices were kept.")
-                                    : tr("%1 invoices were deleted; open invoices were kept.").arg(deleted)),
+                    + (deleted == 1 ? tr("1 invoice was deleted; open invoices and those of days whose cash is not closed were kept.")
+                                    : tr("%1 invoices were deleted; open invoices and those of days whose cash is not closed "
+                                         "were kept.").arg(deleted)),
                 MsgIcon::Information, tr("Deleted"));
+}
+
+QString ClearInvoicesScreen::describe(const ClearPreview &p)
+{
+    // A few days by name, a long run by its first and last.
+    const auto days = [](const QList<QDate> &list) {
+        const QLocale c = QLocale::c();
+        const QString format = QStringLiteral("dd-MMM-yyyy");
+        if (list.size() <= 5) {
+            QStringList names;
+            for (const QDate &d : list)
+                names << c.toString(d, format);
+            return names.join(QStringLiteral(", "));
+        }
+        return tr("%1 to %2 (%3 days)").arg(c.toString(list.first(), format), c.toString(list.last(), format)).arg(list.size());
+    };
+    QStringList lines;
+    if (p.invoices == 0)
+        lines << tr("No invoice will be deleted.");
+    else
+        lines << (p.invoices == 1 ? tr("1 invoice will be deleted, of %1.").arg(days(p.days))
+                                  : tr("%1 invoices will be deleted, of %2.").arg(p.invoices).arg(days(p.days)));
+    if (p.cashOpen > 0)
+        lines << (p.cashOpen == 1 ? tr("1 invoice of %1 is kept: the daily cash of that day is not closed yet.").arg(days(p.cashOpenDays))
+                                  : tr("%1 invoices of %2 are kept: the daily cash of those days is not closed yet.")
+                                        .arg(p.cashOpen)
+                                        .arg(days(p.cashOpenDays)));
+    if (p.open > 0)
+        lines << (p.open == 1 ? tr("1 open invoice is kept.") : tr("%1 open invoices are kept.").arg(p.open));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace qm::sales

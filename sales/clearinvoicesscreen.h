@@ -1,4 +1,5 @@
 #pragma once
+#include "sales/invoiceview.h"
 #include <QWidget>
 
 class QDateEdit;
@@ -30,6 +31,8 @@ private:
     explicit ClearInvoicesScreen(ScreenHost *main);
     void load();
     void chooseOption();
+    // The confirmation's account of what goes and what stays.
+    static QString describe(const ClearPreview &preview);
 
     QRadioButton *m_byNumber, *m_byDate;
     QLineEdit *m_number;

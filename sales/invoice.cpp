@@ -364,17 +364,22 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
     return saveOnce(db, h, e);
 }
 
-Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
+Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo)
 {
     Transaction tx(db);
-    // The invoice row is locked first: a second till receiving the same
-    // invoice waits here and then sees the recipe rows this one wrote.
-    if (execute(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ? AND COALESCE(Cancelled, 0) = 0"),
-                {due, invNo}) != 1) {
-        if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0)
-            return cancelledRefusal("received", "Rcvd");
-        return Refusal{QStringLiteral("The invoice %1 no longer exists.").arg(invNo), QStringLiteral("Rcvd"), QString(), false};
-    }
+    // The invoice row is locked first: a second till receiving or saving the
+    // same invoice waits here, and the amount read is the one stored now.
+    Query q(db);
+    q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0) "
+                          "FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(),
+           {invNo});
+    if (!q.next())
+        return Received{Refusal{QStringLiteral("The invoice %1 no longer exists.").arg(invNo), QStringLiteral("Rcvd"), QString(), false}};
+    if (q.value(0).toInt() != 0)
+        return Received{cancelledRefusal("received", "Rcvd")};
+    Received received;
+    received.amount = RoundHalfAway(q.value(1).toDouble());
+    execute(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ?"), {received.amount, invNo});
     const QList<StockMovement> before = recipeUse(db, invNo);
     // The invoice's stock use, from its saved lines; a second receive replaces it.
     execute(db, QStringLiteral("DELETE FROM RecipeQty WHERE InvNo = ?"), {invNo});
@@ -385,7 +390,7 @@ Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due)
             {invNo});
     ApplyStockMovements(db, StockDelta(before, recipeUse(db, invNo)));
     tx.commit();
-    return {};
+    return received;
 }
 
 OrderType OrderTypeInfo(const QSqlDatabase &db, qint64 id)

@@ -117,9 +117,15 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry
 // Stores the amount received, frees the table and moves the stock of the
 // sections preparing the items by the invoice's recipe use (StockDelta of its
 // earlier and its new RecipeQty rows, so receiving again moves only the
-// difference). One unit of work; refused, with nothing written, for an
-// invoice that is cancelled or no longer exists.
-Refusal ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, double due);
+// difference). The amount is the stored invoice's due amount (its total, STS
+// and discount as saved, net of the discount, whole with halves away from
+// zero), never what a screen shows: changes not saved yet are not received.
+// One unit of work; refused, with nothing written, for an invoice that is
+// cancelled or no longer exists.
+struct Received : Refusal {
+    double amount = 0;  // stored as Rec
+};
+Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo);
 
 // The two order types the program knows by number.
 enum OrderKind : qint64 { DineIn = 1, TakeAway = 2 };

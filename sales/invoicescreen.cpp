@@ -849,17 +849,34 @@ void InvoiceScreen::deleteLine()
         m_sno->setText(QString::number(m_nextSno));
     }
     loadLines();
+    m_changed = true;
     m_save->setEnabled(true);
+}
+
+void InvoiceScreen::refuseChangesAfterSaving()
+{
+    ShowMessage(tr("The changes made after this invoice was saved are not saved. Load it back from the open invoices to change it."),
+                MsgIcon::Error, tr("NOT Saved"));
 }
 
 void InvoiceScreen::save()
 {
+    // Saved from here, its lines are no longer on the screen to be saved again.
+    if (m_state == InvoiceState::Saved && m_changed) {
+        refuseChangesAfterSaving();
+        return;
+    }
     // A saved invoice, or a fresh one, has nothing to save; one whose lines were
     // all deleted is refused by the save with its message.
     if (m_state == InvoiceState::Saved || (m_state == InvoiceState::New && m_lines->rows() == 0 && !m_changed))
         return;
     if (!AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
         return;
+    saveNow();
+}
+
+bool InvoiceScreen::saveNow()
+{
     Header h;
     h.editMode = m_state == InvoiceState::Loaded;
     h.invNo = h.editMode ? m_loadedNo : qint64(Val(m_invNo->text()));
@@ -878,6 +895,7 @@ void InvoiceScreen::save()
     h.totals = m_totals;
     h.shift = int(Val(m_shift->currentText().left(3)));
     h.user = userId();
+    bool saved = false;
     guarded([&] {
         const SaveResult r = SaveInvoice(conn(), h, entry());
         if (r.refusal.refused()) {
@@ -892,10 +910,12 @@ void InvoiceScreen::save()
         m_qty->setEnabled(false);
         m_state = InvoiceState::Saved;
         m_changed = false;
+        saved = true;
         LoadSwapLists();
         LoadOpenInvoices();
         m_rcvd->setEnabled(true);
     });
+    return saved;
 }
 
 void InvoiceScreen::receive()
@@ -904,12 +924,20 @@ void InvoiceScreen::receive()
         ShowMessage(tr("This invoice is not saved. Save it and then try to receive the amount."), MsgIcon::Error, tr("NOT Saved"));
         return;
     }
+    if (m_state == InvoiceState::Saved && m_changed) {
+        refuseChangesAfterSaving();
+        return;
+    }
     if (!AskYesNo(tr("Do you want to save this invoice?"), tr("Save")))
         return;
+    // What is received is the stored invoice: the changes of one loaded back
+    // are saved first, and a refused save receives nothing.
+    if (m_changed && !saveNow())
+        return;
     guarded([this] {
-        const Refusal refusal = ReceiveInvoice(conn(), qint64(Val(m_invNo->text())), m_totals.due);
-        if (refusal.refused()) {
-            ShowMessage(refusal.message, refusal.warning ? MsgIcon::Warning : MsgIcon::Error, refusal.title);
+        const Received received = ReceiveInvoice(conn(), qint64(Val(m_invNo->text())));
+        if (received.refused()) {
+            ShowMessage(received.message, received.warning ? MsgIcon::Warning : MsgIcon::Error, received.title);
             return;
         }
         m_state = InvoiceState::Saved;

@@ -92,6 +92,9 @@ private:
     bool lineGuard() const;
     // Printing needs a saved invoice; says so when there are unsaved changes.
     bool printable();
+    // Writes the invoice as the screen holds it, without asking; false when refused.
+    bool saveNow();
+    void refuseChangesAfterSaving();
     QDate shownDate() const;
     bool isDuplicate(const QString &code);
 
@@ -104,7 +107,10 @@ private:
     };
     InvoiceState m_state = InvoiceState::New;
     qint64 m_loadedNo = 0;  // the invoice loaded back; 0 for a new one
-    bool unsaved() const { return m_state == InvoiceState::Loaded || (m_state == InvoiceState::New && hasLines()); }
+    bool unsaved() const
+    {
+        return m_changed || m_state == InvoiceState::Loaded || (m_state == InvoiceState::New && hasLines());
+    }
     bool hasLines() const;
     bool m_changed = false;
     bool m_lineEdit = false;

@@ -188,19 +188,65 @@ qint64 LastInvoiceBefore(const QSqlDatabase &db, const QDate &day)
     return scalar(db, QStringLiteral("SELECT MAX(InvNo) FROM InvM WHERE Dat < ?"), {day}).toLongLong();
 }
 
+namespace {
+
+// The invoices a clearing asks for, open or not, cash closed or not.
+QString askedFor(const ClearRequest &request)
+{
+    return request.byNumber ? QStringLiteral("InvNo < ?") : QStringLiteral("Dat < ?");
+}
+QVariant bound(const ClearRequest &request)
+{
+    return request.byNumber ? QVariant(request.below) : QVariant(request.before);
+}
+// A day's cash is closed once the start of a later day has run: nothing
+// refreshes that day's cash row any more.
+const QString kCashClosed = QStringLiteral("EXISTS (SELECT 1 FROM DayRun WHERE DayRun.Dat > InvM.Dat)");
+
+QString deletable(const ClearRequest &request)
+{
+    return askedFor(request) + QStringLiteral(" AND COALESCE(Locked, 0) = 0 AND ") + kCashClosed;
+}
+
+QList<QDate> daysOf(const QSqlDatabase &db, const QString &where, const QVariant &value)
+{
+    QList<QDate> days;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT DISTINCT Dat FROM InvM WHERE %1 ORDER BY Dat").arg(where), {value});
+    while (q.next())
+        days << q.value(0).toDate();
+    return days;
+}
+
+} // namespace
+
+ClearPreview PreviewClearInvoices(const QSqlDatabase &db, const ClearRequest &request)
+{
+    ClearPreview p;
+    const QVariant value = bound(request);
+    const QString deleted = deletable(request);
+    const QString cashOpen = askedFor(request) + QStringLiteral(" AND COALESCE(Locked, 0) = 0 AND NOT ") + kCashClosed;
+    p.invoices = int(CountRecords(db, QStringLiteral("InvM"), deleted, {value}));
+    p.days = daysOf(db, deleted, value);
+    p.open = int(CountRecords(db, QStringLiteral("InvM"), askedFor(request) + QStringLiteral(" AND COALESCE(Locked, 0) <> 0"), {value}));
+    p.cashOpen = int(CountRecords(db, QStringLiteral("InvM"), cashOpen, {value}));
+    p.cashOpenDays = daysOf(db, cashOpen, value);
+    return p;
+}
+
 int ClearInvoices(const QSqlDatabase &db, const ClearRequest &request, const Actor &actor)
 {
     const Dialect &d = Dialect::of(db);
-    // Open invoices stay, whatever their number or date.
-    const QString which = request.byNumber ? QStringLiteral("InvNo < ? AND COALESCE(Locked, 0) = 0")
-                                           : QStringLiteral("Dat < ? AND COALESCE(Locked, 0) = 0");
-    const QVariant bound = request.byNumber ? QVariant(request.below) : QVariant(request.before);
+    // Open invoices stay, whatever their number or date, and so do those of
+    // a day whose cash is not closed yet.
+    const QString which = deletable(request);
+    const QVariant value = bound(request);
     const QString invoices = QStringLiteral("SELECT InvNo FROM InvM WHERE ") + which;
     Transaction tx(db);
     // The invoices first (a till receiving one of them finishes before),
     // then the stock: no stock movement or recount runs between the reading
     // of the recipe use below and the commit.
-    execute(db, invoices + d.forUpdate(), {bound});
+    execute(db, invoices + d.forUpdate(), {value});
     d.lockForMovements(db);
     // Their recipe use leaves the history and enters the openings instead.
     execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = COALESCE(StockBal.OpUnits, 0) - x.L FROM ("
@@ -210,12 +256,12 @@ int ClearInvoices(const QSqlDatabase &db, const ClearRequest &request, const Act
                                "WHERE RecipeQty.InvNo IN (%1) GROUP BY RecipeQty.Code, MenuItem.SecID) x "
                                "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
                     .arg(invoices),
-            {bound});
+            {value});
     const double amount = scalar(db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0)), 0) "
-                                                    "FROM InvM WHERE ") + which, {bound}).toDouble();
+                                                    "FROM InvM WHERE ") + which, {value}).toDouble();
     for (const char *table : {"RecipeQty", "Invoice", "InvQtNo"})
-        execute(db, QStringLiteral("DELETE FROM %1 WHERE InvNo IN (%2)").arg(QLatin1String(table), invoices), {bound});
-    const int deleted = execute(db, QStringLiteral("DELETE FROM InvM WHERE ") + which, {bound});
+        execute(db, QStringLiteral("DELETE FROM %1 WHERE InvNo IN (%2)").arg(QLatin1String(table), invoices), {value});
+    const int deleted = execute(db, QStringLiteral("DELETE FROM InvM WHERE ") + which, {value});
     AuditEntry e;
     e.action = AuditAction::InvoicesCleared;
     e.details = (request.byNumber ? QStringLiteral("%1 invoices numbered below %2").arg(deleted).arg(request.below)

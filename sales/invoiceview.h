@@ -75,11 +75,24 @@ struct ClearRequest {
     qint64 below = 0;   // by number: invoices numbered below this
     QDate before;       // by date: invoices dated before this day
 };
+// The invoices a clearing deletes, and those it keeps, as they stand now.
+// Open invoices are kept, and so are the invoices of a day whose daily cash
+// is not closed yet: a day's cash is closed once the start of a later day has
+// run (today's never is), and deleting its invoices then changes no cash row.
+struct ClearPreview {
+    int invoices = 0;          // deleted
+    QList<QDate> days;         // their days, oldest first
+    int open = 0;              // asked for but open, kept
+    int cashOpen = 0;          // asked for but of a day whose cash is not closed, kept
+    QList<QDate> cashOpenDays;
+};
+ClearPreview PreviewClearInvoices(const QSqlDatabase &db, const ClearRequest &request);
+
 // Deletes the invoices asked for, each whole (header, lines, QT numbers and
-// recipe use), except open ones, as one unit of work with its audit entry.
-// The stock their recipes took stays taken: it moves into the sections'
-// opening figures, so a recount after the clearing gives the same stock.
-// Gives the number of invoices deleted.
+// recipe use), except those the preview keeps, as one unit of work with its
+// audit entry. The stock their recipes took stays taken: it moves into the
+// sections' opening figures, so a recount after the clearing gives the same
+// stock. Gives the number of invoices deleted.
 int ClearInvoices(const QSqlDatabase &db, const ClearRequest &request, const Actor &actor);
 
 } // namespace qm::sales

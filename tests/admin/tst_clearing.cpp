@@ -1,13 +1,20 @@
+#include "accounts/supplierledger.h"
 #include "admin/cleardatabasescreen.h"
 #include "admin/clearing.h"
 #include "app/screens.h"
 #include "common/cafesettings.h"
 #include "common/messages.h"
 #include "common/session.h"
+#include "db/connection.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
+#include "sales/invoiceview.h"
+#include "salesreports/dailycash.h"
 #include "shell/mainwindow.h"
+#include "stock/consumption.h"
+#include "stock/issue.h"
+#include "stock/purchase.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <barrier>
+#include <thread>
 
 using namespace qm;
 using namespace qm::admin;
@@ -41,7 +50,7 @@ class TestClearing : public SignedInSuite {
         h.user = 1;
         h.totals.items = 1;
         const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
-        sales::ReceiveInvoice(db(), sold.invNo, 2300);
+        sales::ReceiveInvoice(db(), sold.invNo);
         return sold.invNo;
     }
     // Rows that refer to something no longer there.
@@ -67,6 +76,130 @@ class TestClearing : public SignedInSuite {
         return {};
     }
 
+    // --- A week of a café, on its own database ---
+
+    static stock::CardLine cardLine(int sno, const QString &code, double cost, double packs, double units, double pack,
+                                    qint64 section = 0)
+    {
+        stock::CardLine l;
+        l.sno = sno;
+        l.code = l.name = code;
+        l.present = QStringLiteral("0-0");
+        l.cost = cost;
+        l.packs = packs;
+        l.units = units;
+        l.pack = pack;
+        l.section = section;
+        l.kind = stock::Wasted;
+        return l;
+    }
+    static QString buy(const QSqlDatabase &c, const QString &supplier, bool credit, const QDate &day,
+                       const QList<stock::CardLine> &lines)
+    {
+        const QString key = QStringLiteral("week");
+        for (const stock::CardLine &l : lines)
+            if (const stock::CardRefusal r = stock::AddCardLine(c, stock::CardKind::Purchase, key, l); r.refused())
+                return r.message;
+        stock::PurchaseHeader h;
+        h.supplier = supplier;
+        h.onCredit = credit;
+        h.date = day;
+        h.time = QTime(9, 0);
+        h.shift = 1;
+        h.user = 1;
+        return stock::SavePurchase(c, h, key).refusal.message;
+    }
+    static QString issue(const QSqlDatabase &c, qint64 section, const QDate &day, const QList<stock::CardLine> &lines)
+    {
+        const QString key = QStringLiteral("week");
+        for (stock::CardLine l : lines) {
+            l.present = QStringLiteral("0");
+            if (const stock::CardRefusal r = stock::AddCardLine(c, stock::CardKind::Issue, key, l); r.refused())
+                return r.message;
+        }
+        stock::IssueHeader h;
+        h.section = section;
+        h.date = day;
+        h.time = QTime(10, 0);
+        h.shift = 1;
+        h.user = 1;
+        return stock::SaveIssue(c, h, key).refusal.message;
+    }
+    static QString waste(const QSqlDatabase &c, qint64 section, const QDate &day, stock::CardLine line)
+    {
+        const QString key = QStringLiteral("week");
+        line.present = QStringLiteral("0");
+        if (const stock::CardRefusal r = stock::AddCardLine(c, stock::CardKind::Consumption, key, line); r.refused())
+            return r.message;
+        stock::ConsumptionHeader h;
+        h.section = section;
+        h.kind = stock::Wasted;
+        h.date = day;
+        h.user = 1;
+        h.computer = QStringLiteral("TILL-1");
+        return stock::SaveConsumption(c, h, key).refusal.message;
+    }
+    // A take-away sale of one of each item, saved on `day` and received.
+    static qint64 sellOn(const QSqlDatabase &c, const QDate &day, const QStringList &items)
+    {
+        static int ticket = 0;
+        const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(c, 1), 1};
+        QList<sales::LineAmount> amounts;
+        for (int i = 0; i < items.size(); ++i) {
+            const sales::MenuItemInfo m = sales::MenuItemByCode(c, items[i]);
+            if (sales::AddLine(c, e, sales::Line{i + 1, m.code, m.name, m.cost, m.rate, 1}).refused())
+                return 0;
+            amounts << sales::LineAmount{m.rate, 1};
+        }
+        sales::Header h;
+        h.date = h.today = day;
+        h.time = QTime(13, 0);
+        h.orderType = QStringLiteral("2");
+        h.table = QStringLiteral("0");
+        h.waiter = QStringLiteral("1");
+        h.qtNumbers = {QStringLiteral("W%1").arg(++ticket)};
+        h.shift = 1;
+        h.user = 1;
+        h.totals = sales::CalcTotals(amounts, false, 0, 0, 0);
+        const sales::SaveResult sold = sales::SaveInvoice(c, h, e);
+        if (sold.refusal.refused() || sales::ReceiveInvoice(c, sold.invNo).refused())
+            return 0;
+        return sold.invNo;
+    }
+
+    // What the café has, owes and took: every stock figure, each supplier's
+    // balance, and the daily cash rows.
+    struct Books {
+        QMap<QString, double> stock;
+        QMap<qint64, double> owed;
+        QMap<QDate, QString> cash;
+    };
+    static Books books(const QSqlDatabase &c)
+    {
+        Books b;
+        b.stock = StockFigures(c);
+        Query q(c);
+        q.exec(QStringLiteral("SELECT SID, COALESCE(Balance, 0) FROM Supplier ORDER BY SID"));
+        while (q.next())
+            b.owed.insert(q.value(0).toLongLong(), q.value(1).toDouble());
+        q.exec(QStringLiteral("SELECT Dat, InvNo, Total, STS, Disc, Net, Rec, Difference FROM DailyCash ORDER BY Dat"));
+        while (q.next()) {
+            QStringList figures;
+            for (int i = 1; i < 8; ++i)
+                figures << QString::number(q.value(i).toDouble());
+            b.cash.insert(q.value(0).toDate(), figures.join(QLatin1Char(' ')));
+        }
+        return b;
+    }
+    static QString owedDifference(const QMap<qint64, double> &before, const QMap<qint64, double> &after)
+    {
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (qAbs(it.value() - after.value(it.key())) > 0.001)
+                return QStringLiteral("supplier %1: %2 then %3").arg(it.key()).arg(it.value()).arg(after.value(it.key()));
+        return {};
+    }
+    enum Kind { Database, InvoicesBelowNumber, InvoicesBeforeDay };
+
 private slots:
     void initTestCase()
     {
@@ -82,6 +215,144 @@ private slots:
     {
         m_main.reset();
         signOut();
+    }
+
+    // Each kind of clearing on a week of a café: purchases on credit from
+    // two suppliers and a payment, a cash purchase, issues to the kitchen and
+    // the bar, wastage, and sales received on a day whose cash is closed and
+    // today. What the café holds (main store and sections) and owes is the
+    // same afterwards, and stays so after a recount and rebuilt ledgers.
+    void keepsWhatTheCafeHasAndOwes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("purchases");
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<bool>("masters");
+        QTest::newRow("purchase record") << int(Database) << true << false << false;
+        QTest::newRow("sale record") << int(Database) << false << true << false;
+        QTest::newRow("master tables") << int(Database) << false << false << true;
+        QTest::newRow("purchases and sales") << int(Database) << true << true << false;
+        QTest::newRow("everything") << int(Database) << true << true << true;
+        QTest::newRow("invoices below a number") << int(InvoicesBelowNumber) << false << false << false;
+        QTest::newRow("invoices before a day") << int(InvoicesBeforeDay) << false << false << false;
+    }
+    void keepsWhatTheCafeHasAndOwes()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, purchases);
+        QFETCH(bool, sales);
+        QFETCH(bool, masters);
+        static int minute = 10;
+        std::unique_ptr<TestDb> cafe;
+        QM_CHECK(cafe = std::make_unique<TestDb>(QStringLiteral("week")));
+        QM_CHECK(cafe->createQuillmark(true));
+        const QSqlDatabase c = cafe->db();
+        CafeSettings(c).setBackupFolder(m_backups.path() + QLatin1Char('/'));
+        const QDate today = QDate::currentDate(), closed = today.addDays(-3);
+        // Today's start of day has run: the cash of the days before is closed.
+        QM_CHECK(execute(c, QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {today}));
+        const auto S = [](const char *code) { return QString::fromLatin1(code); };
+        QCOMPARE(buy(c, S("1"), true, closed, {cardLine(1, S("S001"), 120, 20, 500, 1000), cardLine(2, S("S005"), 35, 200, 0, 1)}),
+                 QString());
+        QCOMPARE(buy(c, S("2"), true, closed, {cardLine(1, S("S015"), 1800, 3, 0, 1000), cardLine(2, S("S014"), 105, 40, 0, 1000)}),
+                 QString());
+        QCOMPARE(buy(c, S("3"), false, today, {cardLine(1, S("S002"), 950, 4, 250, 1000)}), QString());
+        QVERIFY(!accounts::SaveLedgerEntry(c, accounts::LedgerEntry{1, 0, 3000, 0, QString(), 1, closed}).refusal.refused());
+        QCOMPARE(issue(c, 2, closed, {cardLine(1, S("S001"), 120, 5, 0, 1000), cardLine(2, S("S002"), 950, 2, 0, 1000),
+                                      cardLine(3, S("S005"), 35, 40, 0, 1)}),
+                 QString());
+        QCOMPARE(issue(c, 3, today, {cardLine(1, S("S015"), 1800, 1, 0, 1000), cardLine(2, S("S014"), 105, 10, 0, 1000)}), QString());
+        QCOMPARE(waste(c, 2, today, cardLine(1, S("S001"), 0, 0, 750, 1000, 2)), QString());
+        for (const QDate &day : {closed, today})
+            for (const QStringList &items : {QStringList{S("201"), S("206")}, QStringList{S("402"), S("403")}})
+                QVERIFY(sellOn(c, day, items) > 0);
+        QM_CHECK(RefreshDailyCash(c, closed, QTime(23, 0), 1));
+        QM_CHECK(RefreshDailyCash(c, today, QTime(23, 0), 1));
+        QM_CHECK(RecountAllStock(c));
+        const Books before = books(c);
+        QVERIFY(before.owed.value(1) > 0 && before.owed.value(2) > 0);
+        QCOMPARE(before.cash.size(), 2);
+
+        if (kind == Database) {
+            const ClearResult r = ClearDatabase(c, ClearRequest{purchases, sales, masters}, QDateTime(today, QTime(8, ++minute)));
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        } else {
+            sales::ClearRequest request;
+            request.byNumber = kind == InvoicesBelowNumber;
+            request.below = scalar(c, QStringLiteral("SELECT MAX(InvNo) + 1 FROM InvM")).toLongLong();
+            request.before = today.addDays(1);
+            // The closed day's two go; today's stay, its cash still open.
+            int deleted = -1;
+            QM_CHECK(deleted = sales::ClearInvoices(c, request, sales::Actor{1, QStringLiteral("TILL-1")}));
+            QCOMPARE(deleted, 2);
+            QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM InvM WHERE Dat = ?"), {today}).toInt(), 2);
+            QM_CHECK(RefreshDailyCash(c, today, QTime(23, 30), 1));  // as the daily cash screen does
+        }
+        const Books after = books(c);
+        QCOMPARE(owedDifference(before.owed, after.owed), QString());
+        QCOMPARE(StockDifference(before.stock, after.stock), QString());
+        if (!sales)
+            QCOMPARE(after.cash, before.cash);
+        QM_CHECK(RecountAllStock(c));
+        for (qint64 sid : before.owed.keys())
+            QM_CHECK(accounts::RecalcSupplierBalance(c, sid));
+        const Books again = books(c);
+        QCOMPARE(StockDifference(before.stock, again.stock), QString());
+        QCOMPARE(owedDifference(before.owed, again.owed), QString());
+    }
+
+    void paymentsWhileThePurchasesAreCleared()
+    {
+        // A till pays a supplier while the manager clears the purchases:
+        // each payment lands either in the opening entry or after it.
+        std::unique_ptr<TestDb> cafe;
+        QM_CHECK(cafe = std::make_unique<TestDb>(QStringLiteral("paying")));
+        QM_CHECK(cafe->createQuillmark(true));
+        const QSqlDatabase c = cafe->db();
+        CafeSettings(c).setBackupFolder(m_backups.path() + QLatin1Char('/'));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(buy(c, QStringLiteral("1"), true, today, {cardLine(1, QStringLiteral("S001"), 120, 40, 0, 1000)}), QString());
+        const double owed = accounts::SupplierBalance(c, 1);
+        QStringList errors;
+        QMutex guard;
+        auto fail = [&](const QString &e) {
+            QMutexLocker lock(&guard);
+            errors << e;
+        };
+        std::barrier start(2);
+        const int payments = 6;
+        std::thread till([&] {
+            const QString name = QStringLiteral("paying-till");
+            try {
+                const QSqlDatabase t = openDatabase(cafe->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int i = 0; i < payments; ++i)
+                    if (accounts::SaveLedgerEntry(t, accounts::LedgerEntry{1, 0, 100, 0, QString(), 2, today}).refusal.refused())
+                        fail(QStringLiteral("payment refused"));
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        std::thread manager([&] {
+            const QString name = QStringLiteral("paying-manager");
+            try {
+                const QSqlDatabase m = openDatabase(cafe->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                const ClearResult r = ClearDatabase(m, ClearRequest{true, false, false, 1}, QDateTime(today, QTime(7, 59)));
+                if (!r.ok())
+                    fail(r.error);
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        till.join();
+        manager.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QCOMPARE(accounts::SupplierBalance(c, 1), owed - 100 * payments);
+        QM_CHECK(accounts::RecalcSupplierBalance(c, 1));
+        QCOMPARE(accounts::SupplierBalance(c, 1), owed - 100 * payments);
     }
 
     void mastersInUseAreKept()
@@ -113,8 +384,10 @@ private slots:
     {
         const ClearResult r = ClearDatabase(db(), ClearRequest{true, false, false}, QDateTime(QDate(2026, 1, 1), QTime(8, 3)));
         QVERIFY2(r.ok(), qPrintable(r.error));
-        for (const char *table : {"Purchase", "PurchM", "Issued", "IssueM", "ConsumeDet", "ConsM", "StockBal"})
+        for (const char *table : {"Purchase", "PurchM", "Issued", "IssueM", "ConsumeDet", "ConsM"})
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), 0);
+        // The sections keep their stock rows.
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM StockBal")) > 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE Details LIKE 'Purchase Card # %'")), 0);
         // The main store holds its openings.
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM QStock WHERE ABS(COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) "
@@ -125,10 +398,16 @@ private slots:
 
     void everything()
     {
+        // A café whose stock is used up: nothing holds the masters back.
+        QM_CHECK(RecountAllStock(db()));
+        for (const char *table : {"Stock", "StockBal"})
+            QM_CHECK(execute(db(), QStringLiteral("UPDATE %1 SET OpQty = COALESCE(OpQty, 0) - COALESCE(Qty, 0), "
+                                                  "OpUnits = COALESCE(OpUnits, 0) - COALESCE(Units, 0)").arg(QLatin1String(table))));
         const ClearResult r = ClearDatabase(db(), ClearRequest{true, true, true}, QDateTime(QDate(2026, 1, 1), QTime(8, 4)));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QVERIFY2(r.kept.isEmpty(), qPrintable(r.kept.join(QLatin1Char('\n'))));
-        for (const char *table : {"MenuItem", "Stock", "Units", "Sections", "Shifts", "Waiters", "Orders", "Tables", "MCategory", "Recipe"})
+        for (const char *table : {"MenuItem", "Stock", "StockBal", "Units", "Sections", "Shifts", "Waiters", "Orders", "Tables",
+                                  "MCategory", "Recipe"})
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), 0);
     }
 

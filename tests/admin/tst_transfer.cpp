@@ -112,7 +112,7 @@ qint64 sell(const QSqlDatabase &db, const QDate &day, int n, bool receive)
     const sales::SaveResult sold = sales::SaveInvoice(db, h, e);
     if (sold.refusal.refused())
         throw SqlError(sold.refusal.message);
-    if (receive && sales::ReceiveInvoice(db, sold.invNo, 10 + n).refused())
+    if (receive && sales::ReceiveInvoice(db, sold.invNo).refused())
         throw SqlError(QStringLiteral("not received"));
     return sold.invNo;
 }

@@ -47,10 +47,14 @@ class TestInvoice : public QObject {
     {
         const Entry e{Scratch::New, 999, NewRNDT(c, user), user};
         int sno = 0;
-        for (const QString &code : items)
+        QList<LineAmount> amounts;
+        for (const QString &code : items) {
             AddLine(c, e, Line{++sno, code, code, 1, 3, 1});
+            amounts << LineAmount{3, 1};
+        }
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {qt});
         h.user = user;
+        h.totals = CalcTotals(amounts, false, 0, 0, 0);
         h.totals.items = int(items.size());
         return SaveInvoice(c, h, e);
     }
@@ -208,7 +212,7 @@ private slots:
 
         // Receiving deducts the burger's recipe from the kitchen: 2 x 180 g beef mince.
         const double before = scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble();
-        ReceiveInvoice(db(), n, h.totals.due);
+        ReceiveInvoice(db(), n);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 30.0);
         const double after = scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble();
@@ -216,9 +220,43 @@ private slots:
         const qint64 rows = count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n});
         QCOMPARE(rows, 5);  // the burger's three ingredients, the cappuccino's two
         // A second receive replaces the rows instead of adding to them.
-        ReceiveInvoice(db(), n, h.totals.due);
+        ReceiveInvoice(db(), n);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}), rows);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble(), after);
+    }
+
+    void receivingTakesTheStoredInvoice()
+    {
+        // A staff meal (25 % off) of one burger: 1150 less 287.50, due 863.
+        const Entry e = entry(NewRNDT(db(), 1));
+        QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 1}).refused());
+        Header h = header(QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("ST1")});
+        h.totals = CalcTotals({{1150, 1}}, false, 0, 25, 0);
+        const SaveResult r = SaveInvoice(db(), h, e);
+        QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
+        // Loaded back, two portions of chips added but not saved.
+        const LoadedInvoice loaded = LoadForEdit(db(), r.invNo, 1, true);
+        const Entry edit{Scratch::Edit, r.invNo, loaded.rndt, 1};
+        QVERIFY(!AddLine(db(), edit, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 40, 300, 2}).refused());
+        const auto rec = [&] { return scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {r.invNo}).toDouble(); };
+        const auto chipsUsed = [&] {
+            return count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ? AND MCode = '206'"), {r.invNo});
+        };
+        Received received = ReceiveInvoice(db(), r.invNo);
+        QVERIFY(!received.refused());
+        QCOMPARE(received.amount, 863.0);
+        QCOMPARE(rec(), 863.0);
+        QCOMPARE(chipsUsed(), 0);
+        // Saved with the chips, then received again: the new stored figures.
+        h.editMode = true;
+        h.invNo = r.invNo;
+        h.totals = CalcTotals({{1150, 1}, {600, 2}}, false, 0, 25, 0);
+        h.totals.items = 2;
+        QVERIFY(!SaveInvoice(db(), h, edit).refusal.refused());
+        received = ReceiveInvoice(db(), r.invNo);
+        QCOMPARE(received.amount, 1313.0);  // 1750 less 437.50, halves away from zero
+        QCOMPARE(rec(), 1313.0);
+        QCOMPARE(chipsUsed(), 1);
     }
 
     void receivingAgainGivesBackWhatWasTakenOff()
@@ -234,11 +272,11 @@ private slots:
         h.totals.items = 2;
         const SaveResult r = SaveInvoice(db(), h, e);
         QVERIFY(!r.refusal.refused());
-        ReceiveInvoice(db(), r.invNo, 17);
+        ReceiveInvoice(db(), r.invNo);
         QCOMPARE(start - potatoes(), 500.0);
         // Re-saved without the chips, then received again.
         execute(db(), QStringLiteral("DELETE FROM Invoice WHERE InvNo = ? AND MCode = '206'"), {r.invNo});
-        ReceiveInvoice(db(), r.invNo, 11);
+        ReceiveInvoice(db(), r.invNo);
         QCOMPARE(potatoes(), start);
     }
 
@@ -445,7 +483,7 @@ private slots:
     {
         const SaveResult r = sell(db(), 1, QStringLiteral("C1"), {QStringLiteral("201")});
         QVERIFY(!r.refusal.refused());
-        QVERIFY(!ReceiveInvoice(db(), r.invNo, 12).refused());
+        QVERIFY(!ReceiveInvoice(db(), r.invNo).refused());
         const QMap<QString, double> stock = stockFigures();
         // Cancelled on another till (the invoice view).
         execute(db(), QStringLiteral("UPDATE InvM SET Cancelled = 1, Locked = 0 WHERE InvNo = ?"), {r.invNo});
@@ -457,14 +495,14 @@ private slots:
         h.invNo = r.invNo;
         const SaveResult again = SaveInvoice(db(), h, e);
         QCOMPARE(again.refusal.message, QStringLiteral("This invoice has been cancelled. It cannot be saved."));
-        const Refusal paid = ReceiveInvoice(db(), r.invNo, 99);
+        const Refusal paid = ReceiveInvoice(db(), r.invNo);
         QCOMPARE(paid.message, QStringLiteral("This invoice has been cancelled. It cannot be received."));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT CAST(Cancelled AS TEXT) || '|' || CAST(Locked AS TEXT) || '|' || "
                                              "CAST(CAST(Rec AS INTEGER) AS TEXT) FROM InvM WHERE InvNo = ?"), {r.invNo}).toString(),
-                 QStringLiteral("1|0|12"));
+                 QStringLiteral("1|0|3"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ? AND Qty = 1"), {r.invNo}), 1);
         QCOMPARE(stockFigures(), stock);
-        QCOMPARE(ReceiveInvoice(db(), 987654, 1).message, QStringLiteral("The invoice 987654 no longer exists."));
+        QCOMPARE(ReceiveInvoice(db(), 987654).message, QStringLiteral("The invoice 987654 no longer exists."));
     }
 
     void refusedSavesLeaveNoStatementOnTheServer()
@@ -476,6 +514,74 @@ private slots:
         for (int i = 0; i < 20; ++i)  // the ticket number is taken: refused by its key
             QCOMPARE(sell(db(), 1, QStringLiteral("P1"), {QStringLiteral("201")}).refusal.title, QStringLiteral("QT#"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), before);
+    }
+
+    void savingAndReceivingAtOnce()
+    {
+        // One till saves a loaded-back invoice with chips added while another
+        // receives it. Whichever goes first, a received invoice holds the due
+        // amount of its stored lines, and its recipe use is theirs.
+        const int rounds = 8;
+        QList<qint64> invoices;
+        QList<QString> tokens;
+        for (int r = 0; r < rounds; ++r) {
+            const SaveResult s = sell(db(), 1, QStringLiteral("SR%1").arg(r), {QStringLiteral("201")});
+            QVERIFY(!s.refusal.refused());
+            const LoadedInvoice l = LoadForEdit(db(), s.invNo, 1, true);
+            QVERIFY(!AddLine(db(), Entry{Scratch::Edit, s.invNo, l.rndt, 1}, Line{2, QStringLiteral("206"), QStringLiteral("206"), 1, 3, 2}).refused());
+            invoices << s.invNo;
+            tokens << l.rndt;
+        }
+        QStringList errors;
+        QMutex guard;
+        auto fail = [&](const QString &what) {
+            QMutexLocker lock(&guard);
+            errors << what;
+        };
+        std::barrier start(2);
+        std::thread saver([&] {
+            const QString name = QStringLiteral("saver");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int r = 0; r < rounds; ++r) {
+                    Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("SR%1").arg(r)});
+                    h.editMode = true;
+                    h.invNo = invoices[r];
+                    h.totals = CalcTotals({{3, 1}, {6, 2}}, false, 0, 0, 0);
+                    h.totals.items = 2;
+                    if (const SaveResult s = SaveInvoice(c, h, Entry{Scratch::Edit, invoices[r], tokens[r], 1}); s.refusal.refused())
+                        fail(s.refusal.message);
+                }
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        std::thread receiver([&] {
+            const QString name = QStringLiteral("receiver");
+            try {
+                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
+                start.arrive_and_wait();
+                for (int r = 0; r < rounds; ++r)
+                    if (ReceiveInvoice(c, invoices[r]).refused())
+                        fail(QStringLiteral("receive refused"));
+            } catch (const SqlError &e) {
+                fail(e.details());
+            }
+            closeDatabase(name);
+        });
+        saver.join();
+        receiver.join();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        for (qint64 n : std::as_const(invoices)) {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+            const bool received = count(QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}) == 0;
+            // Received before the save: open again, still holding the burger's amount.
+            const double rec = scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble();
+            QCOMPARE(rec, received ? 9.0 : 3.0);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ? AND MCode = '206'"), {n}), received ? 1 : 0);
+        }
     }
 
     void twoTillsReceiveTheSameIngredients_data()
@@ -508,7 +614,7 @@ private slots:
                     const SaveResult s = sell(c, n, QStringLiteral("R%1-%2").arg(n).arg(r), order);
                     if (s.refusal.refused())
                         fail(s.refusal.message);
-                    else if (ReceiveInvoice(c, s.invNo, 12).refused() || (r % 4 == 0 && ReceiveInvoice(c, s.invNo, 12).refused()))
+                    else if (ReceiveInvoice(c, s.invNo).refused() || (r % 4 == 0 && ReceiveInvoice(c, s.invNo).refused()))
                         fail(QStringLiteral("receive refused"));
                 }
             } catch (const SqlError &e) {

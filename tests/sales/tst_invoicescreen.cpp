@@ -1,6 +1,7 @@
 #include "app/screens.h"
 #include "common/signin.h"
 #include "common/grid.h"
+#include "common/helpers.h"
 #include "common/messages.h"
 #include "common/report/printing.h"
 #include "common/report/viewer.h"
@@ -425,6 +426,105 @@ private slots:
         lines->setCurrentIndex(lines->model()->index(0, 1));
         emit lines->doubleClicked(lines->model()->index(0, 1));
         QVERIFY(w<QLineEdit>("txtCode")->text().isEmpty());
+    }
+
+    // A saved take-away invoice of one burger, the only open one; its number.
+    qint64 saveOneBurger(const QString &qt)
+    {
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("Text9", QStringLiteral("2"));
+        type("Text4", qt);
+        type("Text2", QStringLiteral("1"));
+        type("txtCode", QStringLiteral("201"));
+        type("txtQty", QStringLiteral("1"));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        return s->finalized() ? w<QLineEdit>("Text1")->text().toLongLong() : 0;
+    }
+    double storedDue(qint64 n)
+    {
+        return RoundHalfAway(scalar(db(), QStringLiteral("SELECT NTotal + Stax - Disc FROM InvM WHERE InvNo = ?"), {n}).toDouble());
+    }
+
+    void receivingALoadedBackInvoiceSavesItFirst()
+    {
+        const qint64 n = saveOneBurger(QStringLiteral("RC1"));
+        QVERIFY(n > 0);
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::instance();
+        s->ClearAll();
+        // F8 to the open invoices, Down loads it back.
+        w<QLineEdit>("Text2")->setFocus();
+        QTest::keyClick(w<QLineEdit>("Text2"), Qt::Key_F8);
+        QTest::keyClick(w<QListWidget>("List4"), Qt::Key_Down);
+        QVERIFY(s->editMode());
+        // A line added, then Rcvd without Save.
+        type("txtCode", QStringLiteral("206"));
+        type("txtQty", QStringLiteral("2"));
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
+        const double shown = Val(w<QLabel>("Label16")->text());
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.lastText(), QStringLiteral("Do you want to save this invoice?"));
+        // Saved with its new line first; the amount received is the stored invoice's.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), storedDue(n));
+        QCOMPARE(storedDue(n), shown);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
+        QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ? AND MCode = '206'"), {n}) > 0);
+        QVERIFY(s->finalized());
+
+        // Loaded back again, a line added and the question answered No:
+        // nothing is saved or received, the line stays and Close asks.
+        s->EditInvoice(n);
+        type("txtCode", QStringLiteral("504"));
+        type("txtQty", QStringLiteral("1"));
+        QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);  // answered No
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+        QCOMPARE(w<DataGrid>("MSD")->rows(), 3);
+        QVERIFY(!s->finalized());
+        qobject_cast<QMdiSubWindow *>(s->parentWidget())->close();  // answered No
+        QCOMPARE(messages.lastText(), QStringLiteral("Current Invoice is not save. Do you want to Close it?"));
+        QVERIFY(InvoiceScreen::instance() && InvoiceScreen::instance()->isVisible());
+        s->ClearAll();
+    }
+
+    void changesAfterSavingAreNotLostOrReceived()
+    {
+        const qint64 n = saveOneBurger(QStringLiteral("RC2"));
+        QVERIFY(n > 0);
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::instance();
+        // A discount typed after Save: neither Rcvd nor Save may pass over it.
+        type("Text10", QStringLiteral("50"), Qt::Key_unknown);
+        const QString refusal = QStringLiteral("The changes made after this invoice was saved are not saved. "
+                                               "Load it back from the open invoices to change it.");
+        for (const char *button : {"WB5", "WB1"}) {
+            QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton);
+            QCOMPARE(messages.lastText(), refusal);
+            QCOMPARE(messages.shown.last().title, QStringLiteral("NOT Saved"));
+            QCOMPARE(scalar(db(), QStringLiteral("SELECT CAST(Locked AS TEXT) || '|' || CAST(CAST(Rec AS INTEGER) AS TEXT) || '|' || "
+                                                 "CAST(CAST(Disc AS INTEGER) AS TEXT) FROM InvM WHERE InvNo = ?"), {n}).toString(),
+                     QStringLiteral("1|0|0"));
+            messages.shown.clear();
+        }
+        QVERIFY(!s->finalized());
+        qobject_cast<QMdiSubWindow *>(s->parentWidget())->close();  // answered No
+        QCOMPARE(messages.lastText(), QStringLiteral("Current Invoice is not save. Do you want to Close it?"));
+        QVERIFY(InvoiceScreen::instance() && InvoiceScreen::instance()->isVisible());
+        // Loaded back, the discount typed again is saved, then received.
+        s->EditInvoice(n);
+        type("Text10", QStringLiteral("50"), Qt::Key_unknown);
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Disc FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 50.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), storedDue(n));
+        QVERIFY(s->finalized());
+        s->ClearAll();
     }
 
     void loadedLinesAreNumberedAfresh()

@@ -61,6 +61,8 @@ private slots:
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
         QM_CHECK(m_db->createQuillmark(true));
+        // Today's start of day has run: the cash of every day before is closed.
+        QM_CHECK(execute(db(), QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {QDate::currentDate()}));
     }
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()
@@ -88,9 +90,12 @@ private slots:
         QM_CHECK(n = sell(db(), {QStringLiteral("201"), QStringLiteral("402")}, QDate(2024, 3, 5), 4));
         QVERIFY(n > 0);
         if (before == QLatin1String("received"))
-            QVERIFY(!ReceiveInvoice(db(), n, 18).refused());
-        if (before == QLatin1String("free"))
-            QVERIFY(!ReceiveInvoice(db(), n, 0).refused());
+            QVERIFY(!ReceiveInvoice(db(), n).refused());
+        if (before == QLatin1String("free")) {
+            execute(db(), QStringLiteral("UPDATE InvM SET NTotal = 0 WHERE InvNo = ?"), {n});
+            QVERIFY(!ReceiveInvoice(db(), n).refused());
+            QCOMPARE(count(QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}), 0);
+        }
         if (before == QLatin1String("cancelled"))
             QCOMPARE(CancelInvoice(db(), n, m_manager), Standing::Open);
         const qint64 asked = before == QLatin1String("missing") ? n + 50 : n;
@@ -123,7 +128,7 @@ private slots:
         const QString other = QStringLiteral("otherTill");
         {
             const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, other);
-            QVERIFY(!ReceiveInvoice(c, n, 0).refused());
+            QVERIFY(!ReceiveInvoice(c, n).refused());
         }
         closeDatabase(other);
         QCOMPARE(CancelInvoice(db(), n, m_manager), Standing::Received);
@@ -151,7 +156,7 @@ private slots:
                     if (cancelling)
                         cancelled[i] = CancelInvoice(c, numbers[i], m_manager) == Standing::Open;
                     else
-                        received[i] = !ReceiveInvoice(c, numbers[i], 18).refused();
+                        received[i] = !ReceiveInvoice(c, numbers[i]).refused();
                 }
             } catch (const SqlError &e) {
                 QMutexLocker lock(&guard);
@@ -269,7 +274,7 @@ private slots:
                                              QStringList{QStringLiteral("402"), QStringLiteral("403")}}) {
                 const QDate day = QDate(2024, 3, 30).addDays(d);
                 const qint64 n = sell(db(), items, day);
-                QVERIFY(!ReceiveInvoice(db(), n, 20).refused());
+                QVERIFY(!ReceiveInvoice(db(), n).refused());
                 (day.month() == 3 ? march : april) << n;
             }
         const qint64 firstApril = april.first();
@@ -309,7 +314,7 @@ private slots:
         // The manager clears last month while a till keeps selling and
         // receiving: the stock ends where a recount puts it.
         for (int i = 0; i < 20; ++i)
-            QVERIFY(!ReceiveInvoice(db(), sell(db(), {QStringLiteral("201"), QStringLiteral("402")}, QDate(2024, 2, 10 + i % 10)), 20).refused());
+            QVERIFY(!ReceiveInvoice(db(), sell(db(), {QStringLiteral("201"), QStringLiteral("402")}, QDate(2024, 2, 10 + i % 10))).refused());
         QStringList errors;
         QMutex guard;
         auto fail = [&](const QString &e) {
@@ -339,7 +344,7 @@ private slots:
                     h.user = 2;
                     h.totals.items = 2;
                     const SaveResult r = SaveInvoice(c, h, e);
-                    if (r.refusal.refused() || ReceiveInvoice(c, r.invNo, 6).refused())
+                    if (r.refusal.refused() || ReceiveInvoice(c, r.invNo).refused())
                         fail(QStringLiteral("sale %1 refused").arg(i));
                     else
                         ++sold;

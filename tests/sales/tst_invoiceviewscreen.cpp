@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -137,7 +138,7 @@ private slots:
         ScriptedMessages messages;
         const qint64 open = sale(7);
         const qint64 paid = sale(0);
-        QVERIFY(!ReceiveInvoice(db(), paid, 1450).refused());
+        QVERIFY(!ReceiveInvoice(db(), paid).refused());
         InvoiceScreen *inv = InvoiceScreen::open(m_main.get());
         auto occupied = [&] {
             QStringList tables;
@@ -275,11 +276,18 @@ private slots:
     void clearingOldInvoices()
     {
         ScriptedMessages messages;
-        // Last month's sale, received, and an open one of today.
+        // Last month's sale, received, one of today received, and an open one
+        // of today; today's start of day has run, so last month's cash is closed.
+        const QDate lastMonth = QDate::currentDate().addMonths(-1);
         const qint64 old = sale(0);
-        execute(db(), QStringLiteral("UPDATE InvM SET Dat = ? WHERE InvNo = ?"), {QDate::currentDate().addMonths(-1), old});
-        QVERIFY(!ReceiveInvoice(db(), old, 1450).refused());
+        execute(db(), QStringLiteral("UPDATE InvM SET Dat = ? WHERE InvNo = ?"), {lastMonth, old});
+        QVERIFY(!ReceiveInvoice(db(), old).refused());
+        const qint64 todays = sale(0);
+        QVERIFY(!ReceiveInvoice(db(), todays).refused());
         const qint64 open = sale(11);
+        execute(db(), QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {QDate::currentDate()});
+        const QString oldDay = QLocale::c().toString(lastMonth, QStringLiteral("dd-MMM-yyyy"));
+        const QString todayText = QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy"));
         m_main->applyRights();
         QVERIFY(m_main->action(QStringLiteral("mnuManageInvoice"))->isEnabled());
         m_main->action(QStringLiteral("mnuManageInvoice"))->trigger();
@@ -299,15 +307,28 @@ private slots:
         QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Enter Invoice Number please."));
         QCOMPARE(QApplication::focusWidget(), number);
-        // By date, answered Yes: last month's invoice goes, today's open one stays.
+        // By number, up to today's received invoice: the question says what
+        // goes and that today's invoices stay, their cash not closed; No
+        // deletes nothing.
+        QTest::keyClicks(number, QString::number(todays + 1));
+        QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        const QString asked = messages.lastText();
+        QVERIFY2(asked.startsWith(QStringLiteral("Do you want to proceed?\n\n1 invoice will be deleted, of %1.\n").arg(oldDay)),
+                 qPrintable(asked));
+        QVERIFY2(asked.contains(QStringLiteral(" of %1 are kept: the daily cash of those days is not closed yet.").arg(todayText)),
+                 qPrintable(asked));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {old}), 1);
+        // By date, answered Yes: last month's invoice goes, today's stay.
         QTest::mouseClick(c->findChild<QRadioButton *>(QStringLiteral("Option2")), Qt::LeftButton);
         messages.answer(true);
         QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-        QCOMPARE(messages.shown.at(messages.shown.size() - 2).text, QStringLiteral("Do you want to proceed?"));
+        QCOMPARE(messages.shown.at(messages.shown.size() - 2).text,
+                 QStringLiteral("Do you want to proceed?\n\n1 invoice will be deleted, of %1.").arg(oldDay));
         QVERIFY(messages.lastText().startsWith(QLatin1String("Invoices deleted.")));
         QCOMPARE(messages.shown.last().title, QStringLiteral("Deleted"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {old}), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {open}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {todays}), 1);
         // Without the manager's rights the screen does not open.
         KeepRights keep;
         Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1].EDT = false;

@@ -105,7 +105,7 @@ private slots:
         h.totals.items = 1;
         const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
         QVERIFY(!sold.refusal.refused());
-        QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo, 2300).refused());
+        QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo).refused());
         const QMap<QString, double> after = StockFigures(db());
         QCOMPARE(stock.value(QStringLiteral("S002@2")) - after.value(QStringLiteral("S002@2")), 300.0);
         QCOMPARE(stock.value(QStringLiteral("S007@2")), after.value(QStringLiteral("S007@2")));  // no lettuce now

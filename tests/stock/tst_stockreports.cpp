@@ -221,7 +221,7 @@ private slots:
         h.totals.items = 1;
         const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
         QVERIFY(!sold.refusal.refused());
-        QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo, 1000).refused());
+        QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo).refused());
         const QMap<QString, double> stored = StockFigures(db());
         QM_CHECK(RecountAllStock(db()));
         QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
