@@ -1,4 +1,5 @@
 #include "admin/clearing.h"
+#include "common/backups.h"
 #include "admin/database.h"
 #include "accounts/supplierledger.h"
 #include "common/files.h"
@@ -57,12 +58,10 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
     int done = 0;
     reportStep(progress, QStringLiteral("Backing up the database"), done, steps);
     // A backup first: what goes can come back.
-    const QString folder = AutomaticBackupFolder(db);
-    const QString file = QDir(folder).filePath(BackupFileName(now.date(), now.time()));
+    // A fresh one even when a backup of this minute is there: that one may
+    // lack what was saved since.
     try {
-        if (!QFile::exists(file))
-            Dialect::of(db).backup(db, file);
-        r.backupFile = file;
+        r.backupFile = WriteBackup(db, AutomaticBackupFolder(db), now);
     } catch (const Error &e) {
         r.error = QStringLiteral("Nothing was cleared: the backup taken first failed. %1").arg(e.message());
         return r;

@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(buy(c, S("2"), true, closed, {cardLine(1, S("S015"), 1800, 3, 0, 1000), cardLine(2, S("S014"), 105, 40, 0, 1000)}),
                  QString());
         QCOMPARE(buy(c, S("3"), false, today, {cardLine(1, S("S002"), 950, 4, 250, 1000)}), QString());
-        QVERIFY(!accounts::SaveLedgerEntry(c, accounts::LedgerEntry{1, 0, 3000, 0, QString(), 1, closed}).refusal.refused());
+        QVERIFY(!accounts::SaveLedgerEntry(c, accounts::LedgerEntry{1, 3000, 0, QString(), 1, closed}).refusal.refused());
         QCOMPARE(issue(c, 2, closed, {cardLine(1, S("S001"), 120, 5, 0, 1000), cardLine(2, S("S002"), 950, 2, 0, 1000),
                                       cardLine(3, S("S005"), 35, 40, 0, 1)}),
                  QString());
@@ -327,7 +327,7 @@ private slots:
                 const QSqlDatabase t = openDatabase(cafe->source(), LoginMode::Server, {}, name);
                 start.arrive_and_wait();
                 for (int i = 0; i < payments; ++i)
-                    if (accounts::SaveLedgerEntry(t, accounts::LedgerEntry{1, 0, 100, 0, QString(), 2, today}).refusal.refused())
+                    if (accounts::SaveLedgerEntry(t, accounts::LedgerEntry{1, 100, 0, QString(), 2, today}).refusal.refused())
                         fail(QStringLiteral("payment refused"));
             } catch (const SqlError &e) {
                 fail(e.details());
