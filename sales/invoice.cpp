@@ -211,6 +211,15 @@ const Refusal kLinesMissing{QStringLiteral("The lines of this invoice were not f
                                            "workstation signed in with the same name. Nothing was saved."),
                             QStringLiteral("Save"), QString(), false};
 
+// What a till that loaded an invoice back saw: header, lines and tickets.
+QList<GridQuery> invoiceDocument(qint64 invNo)
+{
+    return {{QStringLiteral("SELECT WID, QtNo, OrdID, TNO, Persons, NTotal, Stax, Disc, SIT, Locked, Cancelled, Rec "
+                            "FROM InvM WHERE InvNo = ?"), {invNo}},
+            {QStringLiteral("SELECT SNO, MCode, MName, Cost, STP, Qty, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}},
+            {QStringLiteral("SELECT QtNo, Cancelled FROM InvQtNo WHERE InvNo = ? ORDER BY QtNo"), {invNo}}};
+}
+
 Refusal cancelledRefusal(const char *what, const char *title)
 {
     return Refusal{QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(QLatin1String(what)),
@@ -261,6 +270,15 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
         if (result.refusal.refused())
             return result;
         qint64 invNo = h.invNo;
+        if (h.editMode && !h.stamp.isEmpty()) {
+            // The row is locked first, so the stamp read is the one saved over.
+            scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
+            if (DocumentStamp(db, invoiceDocument(invNo)) != h.stamp) {
+                result.refusal = Refusal{ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(invNo)),
+                                         QStringLiteral("NOT Saved"), QString(), true};
+                return result;
+            }
+        }
         if (!h.editMode)
             invNo = scalar(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, Rec, Remarks, Locked, Cancelled) "
                                               "VALUES (?, ?, 0, '..', 1, 0) RETURNING InvNo"),
@@ -309,6 +327,7 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
             if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("InvNo = ? AND QtNo = ?"), {invNo, qt}) == 0)
                 execute(db, QStringLiteral("INSERT INTO InvQtNo VALUES (?, ?, 0, '...')"), {invNo, qt});
         deleteOwnLines(db, e);
+        result.stamp = DocumentStamp(db, invoiceDocument(invNo));
         tx.commit();
         result.invNo = invNo;
         return result;
@@ -523,6 +542,8 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool c
 {
     LoadedInvoice l;
     Transaction tx(db);
+    // Held until the lines are copied, so what is stamped is what is loaded.
+    scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
     {
         Query q(db);
         q.exec(QStringLiteral("SELECT WID, WaiterName, TNO, Tablename, OrdID, OrderType, SIT, ShiftName, Persons, Dat, InvTime, Disc "
@@ -557,6 +578,7 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool c
                                          "SELECT InvNo, ROW_NUMBER() OVER (ORDER BY SNO), MCode, MName, Cost, STP, Qty, Net, 1, ?, ?, ? "
                                          "FROM Invoice WHERE InvNo = ?"),
                       {canChange ? 1 : 0, l.rndt, user, invNo});
+    l.stamp = DocumentStamp(db, invoiceDocument(invNo));
     tx.commit();
     return l;
 }

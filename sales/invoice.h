@@ -98,10 +98,12 @@ struct Header {
     Totals totals;            // totals.items: the number of lines the screen shows
     int shift = 0;
     int user = 0;
+    QByteArray stamp;         // of the invoice loaded back (LoadedInvoice::stamp, or the last save's)
 };
 struct SaveResult {
     Refusal refusal;
     qint64 invNo = 0;         // the number the invoice was saved under
+    QByteArray stamp;         // of the invoice as saved
 };
 // Checks the header (a discount above the net total is refused), then writes
 // header, lines, QT numbers and clears the
@@ -109,8 +111,9 @@ struct SaveResult {
 // forecast number follow the number the database assigns. Two tills taking
 // the same table or ticket number at once: one saves, the other is refused.
 // Refused, with nothing written: an invoice without lines, one whose lines
-// are not all there (fewer than totals.items), and one loaded back that has been
-// cancelled meanwhile. A clash with another till's unit of work (deadlock,
+// are not all there (fewer than totals.items), one loaded back that has been
+// cancelled meanwhile, and one loaded back (with its stamp) that another till
+// has changed, received, moved or saved since: it is loaded again to be changed. A clash with another till's unit of work (deadlock,
 // serialization) is tried once more before it is reported.
 SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry &entry);
 
@@ -209,6 +212,7 @@ struct LoadedInvoice {
     QStringList qtNumbers;
     QString rndt;
     int lines = 0;
+    QByteArray stamp;         // of the invoice as loaded; its save checks it
 };
 // `canChange`: the user may change or delete the loaded lines (their Edt flag).
 LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool canChange);

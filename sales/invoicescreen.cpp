@@ -458,6 +458,7 @@ void InvoiceScreen::clear(bool forLoading)
         orderTypeLookup();  // the default order type, as on a fresh screen
     guarded([this] { m_rndt = NewRNDT(conn(), userId()); });
     m_loadedNo = 0;
+    m_loadedStamp.clear();
     loadLines();
     m_lineEdit = false;
     m_code->setEnabled(true);
@@ -895,6 +896,8 @@ bool InvoiceScreen::saveNow()
     h.totals = m_totals;
     h.shift = int(Val(m_shift->currentText().left(3)));
     h.user = userId();
+    if (h.editMode)
+        h.stamp = m_loadedStamp;
     bool saved = false;
     guarded([&] {
         const SaveResult r = SaveInvoice(conn(), h, entry());
@@ -905,6 +908,7 @@ bool InvoiceScreen::saveNow()
             return;
         }
         m_invNo->setText(QString::number(r.invNo));
+        m_loadedStamp = r.stamp;
         m_save->setEnabled(false);
         m_code->setEnabled(false);
         m_qty->setEnabled(false);
@@ -1025,6 +1029,7 @@ void InvoiceScreen::EditInvoice(qint64 n)
     showOrderType(l.order);
     m_qtList->addItems(l.qtNumbers);
     m_rndt = l.rndt;
+    m_loadedStamp = l.stamp;
     m_loading = false;
     if (l.lines == 0)
         return;  // a header without lines: the screen stays a new invoice

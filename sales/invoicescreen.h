@@ -107,6 +107,7 @@ private:
     };
     InvoiceState m_state = InvoiceState::New;
     qint64 m_loadedNo = 0;  // the invoice loaded back; 0 for a new one
+    QByteArray m_loadedStamp;  // of the invoice loaded back, as loaded or as last saved here
     bool unsaved() const
     {
         return m_changed || m_state == InvoiceState::Loaded || (m_state == InvoiceState::New && hasLines());

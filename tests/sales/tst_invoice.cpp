@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "sales/invoice.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
 #include "db/stockprocs.h"
 #include "db/transaction.h"
@@ -514,6 +515,94 @@ private slots:
         for (int i = 0; i < 20; ++i)  // the ticket number is taken: refused by its key
             QCOMPARE(sell(db(), 1, QStringLiteral("P1"), {QStringLiteral("201")}).refusal.title, QStringLiteral("QT#"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), before);
+    }
+
+    // A till saves an invoice it loaded back only over the invoice as it loaded it.
+    void loadedBackInvoiceChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("saved with another line") << "save";
+        QTest::newRow("received") << "receive";
+        QTest::newRow("a ticket cancelled") << "ticket";
+    }
+    void loadedBackInvoiceChangedElsewhere()
+    {
+        QFETCH(QString, elsewhere);
+        const SaveResult sold = sell(db(), 1, QStringLiteral("LB1"), {QStringLiteral("201")});
+        QVERIFY(!sold.refusal.refused());
+        const qint64 n = sold.invNo;
+        auto edit = [&](const QSqlDatabase &c, int user, const LoadedInvoice &l, const QString &code) {
+            const Entry e{Scratch::Edit, n, l.rndt, user};
+            AddLine(c, e, Line{l.lines + 1, code, code, 1, 3, 2});
+            Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("LB1")});
+            h.editMode = true;
+            h.invNo = n;
+            h.user = user;
+            h.stamp = l.stamp;
+            h.totals = CalcTotals({{3, 1}, {3, 2}}, false, 0, 0, 0);
+            h.totals.items = l.lines + 1;
+            return SaveInvoice(c, h, e);
+        };
+        const LoadedInvoice mine = LoadForEdit(db(), n, 1, true);
+        QVERIFY(mine.found && !mine.stamp.isEmpty());
+        {
+            const QSqlDatabase other = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("other"));
+            if (elsewhere == QLatin1String("save"))
+                QVERIFY(!edit(other, 2, LoadForEdit(other, n, 2, true), QStringLiteral("206")).refusal.refused());
+            else if (elsewhere == QLatin1String("receive"))
+                QVERIFY(!ReceiveInvoice(other, n).refused());
+            else
+                execute(other, QStringLiteral("UPDATE InvQtNo SET Cancelled = 1 WHERE InvNo = ?"), {n});
+        }
+        closeDatabase(QStringLiteral("other"));
+        const auto stored = [&] {
+            Query q(db());
+            q.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Net), 0), MAX(MCode) FROM Invoice WHERE InvNo = ?"), {n});
+            q.next();
+            return QStringLiteral("%1|%2|%3").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toString());
+        };
+        const QString before = stored();
+        const SaveResult late = edit(db(), 1, mine, QStringLiteral("207"));
+        QCOMPARE(late.refusal.message, ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(n)));
+        QCOMPARE(stored(), before);
+        // Loaded again, it saves; the save gives the stamp of what it stored.
+        const LoadedInvoice again = LoadForEdit(db(), n, 1, true);
+        const SaveResult saved = edit(db(), 1, again, QStringLiteral("207"));
+        QVERIFY2(!saved.refusal.refused(), qPrintable(saved.refusal.message));
+        QCOMPARE(LoadForEdit(db(), n, 1, true).stamp, saved.stamp);
+    }
+
+    // Two tills that loaded back one invoice save it at the same moment: one
+    // saves, the other is refused, and the stored lines are the saver's whole.
+    void twoTillsSaveOneLoadedInvoice()
+    {
+        const SaveResult sold = sell(db(), 1, QStringLiteral("TT1"), {QStringLiteral("201")});
+        QVERIFY(!sold.refusal.refused());
+        const qint64 n = sold.invNo;
+        const int rounds = 6;
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const LoadedInvoice l = LoadForEdit(t.db, n, t.number, true);
+            const Entry e{Scratch::Edit, n, l.rndt, t.number};
+            AddLine(t.db, e, Line{l.lines + 1, t.number == 1 ? QStringLiteral("206") : QStringLiteral("207"), QStringLiteral("x"),
+                                  1, 3, double(t.round + 1)});
+            Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("TT1")});
+            h.editMode = true;
+            h.invNo = n;
+            h.user = t.number;
+            h.stamp = l.stamp;
+            h.totals = CalcTotals({{3, 1}, {3, double(t.round + 1)}}, false, 0, 0, 0);
+            h.totals.items = l.lines + 1;
+            t.meet();
+            const SaveResult s = SaveInvoice(t.db, h, e);
+            return TillOutcome::of(s.refusal, n);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, rounds);
+        QCOMPARE(r.refusals, QStringList(rounds, ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(n))));
+        // Each round adds the saver's line to what the round before stored: none is lost, none twice.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 1 + rounds);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SUM(Net) FROM Invoice WHERE InvNo = ?"), {n}).toDouble(),
+                 3.0 + 3.0 * rounds * (rounds + 1) / 2);
     }
 
     void savingAndReceivingAtOnce()

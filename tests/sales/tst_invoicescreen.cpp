@@ -493,6 +493,34 @@ private slots:
         s->ClearAll();
     }
 
+    // Loaded back here, received on another till meanwhile: Save refuses
+    // rather than open the paid invoice again with this screen's lines.
+    void loadedBackInvoiceReceivedElsewhere()
+    {
+        const qint64 n = saveOneBurger(QStringLiteral("RE1"));
+        QVERIFY(n > 0);
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::instance();
+        s->ClearAll();
+        s->EditInvoice(n);
+        QVERIFY(s->editMode());
+        type("txtCode", QStringLiteral("206"));
+        type("txtQty", QStringLiteral("1"));
+        {
+            const QSqlDatabase other = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("till2"));
+            QVERIFY(!sales::ReceiveInvoice(other, n).refused());
+        }
+        closeDatabase(QStringLiteral("till2"));
+        const double received = scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble();
+        messages.answer(true);  // "Do you want to finalize this invoice?"
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(n)));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), received);
+        s->ClearAll();
+    }
+
     void changesAfterSavingAreNotLostOrReceived()
     {
         const qint64 n = saveOneBurger(QStringLiteral("RC2"));
