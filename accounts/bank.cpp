@@ -88,8 +88,10 @@ BankSaved SaveBank(const QSqlDatabase &db, const BankInfo &b)
 BankInfo LoadBank(const QSqlDatabase &db, qint64 code)
 {
     BankInfo b;
+    // Read and stamped under the row's lock: the stamp is of what is shown.
+    Transaction tx(db);
     Query q(db);
-    q.exec(QStringLiteral("SELECT BSNO, Name, AccNo, AcTitle, Contact FROM Bank WHERE BSNO = ?"), {code});
+    q.exec(QStringLiteral("SELECT BSNO, Name, AccNo, AcTitle, Contact FROM Bank WHERE BSNO = ?") + Dialect::of(db).forUpdate(), {code});
     if (!q.next())
         return b;
     b.code = q.value(0).toLongLong();
@@ -99,6 +101,8 @@ BankInfo LoadBank(const QSqlDatabase &db, qint64 code)
     b.title = q.value(3).toString();
     b.contact = q.value(4).toString();
     b.stamp = bankStamp(db, code);
+    q.raw().finish();
+    tx.commit();
     return b;
 }
 
@@ -190,8 +194,12 @@ EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
 BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
 {
     BankEntry e;
+    // Read and stamped under the row's lock: the stamp is of what is shown.
+    Transaction tx(db);
     Query q(db);
-    q.exec(QStringLiteral("SELECT NBR, BSNO, Dat, Detail, Deposite, Withdrawal, USR FROM BStat WHERE BSNO = ? AND NBR = ?"), {bank, nbr});
+    q.exec(QStringLiteral("SELECT NBR, BSNO, Dat, Detail, Deposite, Withdrawal, USR FROM BStat WHERE BSNO = ? AND NBR = ?")
+               + Dialect::of(db).forUpdate(),
+           {bank, nbr});
     if (!q.next())
         return e;
     e.nbr = nbr;
@@ -204,6 +212,8 @@ BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
     e.amount = e.deposit ? deposit : withdrawal;
     e.user = q.value(6).toInt();
     e.stamp = entryStamp(db, bank, nbr);
+    q.raw().finish();
+    tx.commit();
     return e;
 }
 

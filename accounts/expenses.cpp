@@ -102,8 +102,10 @@ ExpenseRefusal DeleteExpense(const QSqlDatabase &db, const Expense &taken)
 LoadedExpense LoadExpense(const QSqlDatabase &db, qint64 sno)
 {
     LoadedExpense l;
+    // Read and stamped under the row's lock: the stamp is of what is shown.
+    Transaction tx(db);
     Query q(db);
-    q.exec(QStringLiteral("SELECT SNO, Dat, EHead, Details, Amount, USR FROM Exp WHERE SNO = ?"), {sno});
+    q.exec(QStringLiteral("SELECT SNO, Dat, EHead, Details, Amount, USR FROM Exp WHERE SNO = ?") + Dialect::of(db).forUpdate(), {sno});
     if (!q.next())
         return l;
     l.found = true;
@@ -115,6 +117,8 @@ LoadedExpense LoadExpense(const QSqlDatabase &db, qint64 sno)
     l.expense.amount = QString::number(q.value(4).toDouble(), 'g', 15);
     l.expense.user = q.value(5).toInt();
     l.expense.stamp = expenseStamp(db, sno);
+    q.raw().finish();
+    tx.commit();
     return l;
 }
 
@@ -171,13 +175,15 @@ ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString
 ExpenseHeadTaken LoadExpenseHead(const QSqlDatabase &db, qint64 code)
 {
     ExpenseHeadTaken t;
-    const QVariant name = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {code});
+    Transaction tx(db);
+    const QVariant name = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?") + Dialect::of(db).forUpdate(), {code});
     if (!name.isValid())
         return t;
     t.found = true;
     t.code = code;
     t.name = name.toString();
     t.stamp = headStamp(db, code);
+    tx.commit();
     return t;
 }
 

@@ -114,8 +114,12 @@ LedgerRefusal postingRefusal(qint64 sno, qint64 card)
 LoadedLedgerEntry LoadLedgerEntry(const QSqlDatabase &db, qint64 sid, qint64 sno)
 {
     LoadedLedgerEntry l;
+    // Read and stamped under the row's lock: the stamp is of what is shown.
+    Transaction tx(db);
     Query q(db);
-    q.exec(QStringLiteral("SELECT RefNo, BillTot, Credit, Debit, Balance, Details FROM SuppAcc WHERE SID = ? AND SNO = ?"), {sid, sno});
+    q.exec(QStringLiteral("SELECT RefNo, BillTot, Credit, Debit, Balance, Details FROM SuppAcc WHERE SID = ? AND SNO = ?")
+               + Dialect::of(db).forUpdate(),
+           {sid, sno});
     if (!q.next()) {
         l.refusal = {QStringLiteral("Entry %1 of this supplier no longer exists.").arg(sno), QStringLiteral("Supplier"), QString()};
         return l;
@@ -131,6 +135,8 @@ LoadedLedgerEntry LoadLedgerEntry(const QSqlDatabase &db, qint64 sid, qint64 sno
     l.balance = q.value(4).toDouble();
     l.remarks = q.value(5).toString();
     l.stamp = entryStamp(db, sid, sno);
+    q.raw().finish();
+    tx.commit();
     return l;
 }
 

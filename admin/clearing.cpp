@@ -61,7 +61,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
     // A fresh one even when a backup of this minute is there: that one may
     // lack what was saved since.
     try {
-        r.backupFile = WriteBackup(db, AutomaticBackupFolder(db), now);
+        r.backupFile = WriteBackup(db, AutomaticBackupFolder(db), now, QStringLiteral("BeforeClearing"));
     } catch (const Error &e) {
         r.error = QStringLiteral("Nothing was cleared: the backup taken first failed. %1").arg(e.message());
         return r;

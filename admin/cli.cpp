@@ -174,11 +174,14 @@ Progress progressLines(QTextStream &out)
     };
 }
 
-void requireSchema(const QSqlDatabase &db)
+// `writes`: the command changes the database, so a layout newer than this
+// program's is refused; reading it (info, a report, a backup) is harmless.
+void requireSchema(const QSqlDatabase &db, bool writes = true)
 {
     if (!schema::exists(db))
         throw Failure{QStringLiteral("the data source holds no Quillmark database; create it first")};
-    schema::refuseNewer(db);
+    if (writes)
+        schema::refuseNewer(db);
 }
 
 int create(const Options &o, QTextStream &out)
@@ -215,7 +218,7 @@ int demoData(const Options &o, QTextStream &out)
 int info(const Options &o, QTextStream &out)
 {
     const QSqlDatabase db = open(o, OpenFor::Use);
-    requireSchema(db);
+    requireSchema(db, false);
     const setup::Summary s = setup::summarize(db);
     out << "database: " << s.product << Qt::endl << "schema version: " << s.version << Qt::endl;
     for (const auto &[table, count] : s.rows)
@@ -316,7 +319,7 @@ int renderReport(const Options &o, QTextStream &out)
             throw Failure{QStringLiteral("the layout %1 has no control %2").arg(layout.name, name)};
     }
     const QSqlDatabase db = open(o, OpenFor::Use);
-    requireSchema(db);
+    requireSchema(db, false);
     // The kitchen list carries its own name line and no logo, as when printed.
     const bool header = layout.name.compare(QLatin1String("rptOrdP"), Qt::CaseInsensitive) != 0;
     const report::PageModel model = report::Prepare(layout, db, o.values.value(QStringLiteral("--sql")), {}, header, header);
@@ -332,7 +335,7 @@ int renderReport(const Options &o, QTextStream &out)
 int backup(const Options &o, QTextStream &out)
 {
     const QSqlDatabase db = open(o, OpenFor::Use);
-    requireSchema(db);
+    requireSchema(db, false);
     QString folder = o.values.value(QStringLiteral("--folder"));
     if (folder.isEmpty())
         folder = admin::AutomaticBackupFolder(db);

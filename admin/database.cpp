@@ -73,6 +73,9 @@ BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now)
     }
     try {
         r.file = WriteBackup(db, folder, now);
+    } catch (const SqlError &e) {
+        // The administrator's own statement: a key it breaks is named as the database names it.
+        r.error = e.kind() == SqlErrorKind::Duplicate ? e.databaseText() : e.message();
     } catch (const Error &e) {
         r.error = e.message();
     }

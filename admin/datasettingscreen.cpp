@@ -119,8 +119,10 @@ DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidge
     outer->addLayout(bottom);
     connect(change, &QPushButton::clicked, this, &DataSettingScreen::changeLocation);
     connect(backup, &QPushButton::clicked, this, &DataSettingScreen::backup);
+    // Stored only when changed from a number read: leaving the box never deletes backups by itself.
     connect(m_kept, &QSpinBox::editingFinished, this, [this] {
-        Guarded([&] { SetBackupsKept(conn(), m_kept->value()); });
+        if (m_keptLoaded > 0 && m_kept->value() != m_keptLoaded && Guarded([&] { SetBackupsKept(conn(), m_kept->value()); }))
+            m_keptLoaded = m_kept->value();
     });
     connect(run, &QPushButton::clicked, this, &DataSettingScreen::execute);
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
@@ -131,10 +133,11 @@ void DataSettingScreen::load()
     QString folder;
     Guarded([&] { folder = PrepareBackupSettings(conn()); });
     m_location->setText(folder.isEmpty() ? QStringLiteral(" ") : QDir::toNativeSeparators(folder));
-    int kept = 0;
-    Guarded([&] { kept = BackupsKept(conn()); });
-    if (kept > 0)
-        m_kept->setValue(kept);
+    m_keptLoaded = 0;
+    Guarded([&] { m_keptLoaded = BackupsKept(conn()); });
+    m_kept->setEnabled(m_keptLoaded > 0);
+    if (m_keptLoaded > 0)
+        m_kept->setValue(m_keptLoaded);
 }
 
 void DataSettingScreen::changeLocation()

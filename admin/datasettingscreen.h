@@ -34,6 +34,7 @@ private:
 
     QLabel *m_location;
     QSpinBox *m_kept;
+    int m_keptLoaded = 0;  // as read, 0 when it could not be
     QPlainTextEdit *m_statement;
     QLineEdit *m_password;
     DataGrid *m_result;

@@ -34,9 +34,14 @@ void createDatabase(const QSqlDatabase &db, const CreateOptions &options)
     execute(db, info, {3, null, null, null, null, null});
     execute(db, info, {4, null, QStringLiteral("Inv Print Option"), null, QStringLiteral("1"), adminHash});
     execute(db, info, {5, QStringLiteral("Inv Print Direct"), null, QStringLiteral("1"), null, null});
-    // Backups go to a folder of the workstation's own from the first day.
-    const QString backups = DefaultBackupFolder();
-    QDir().mkpath(backups);
+    // Backups go to a folder of the workstation's own from the first day. A
+    // server's café is shared by computers that have no path in common: each
+    // backs up into its own backups/ until a folder is chosen.
+    QString backups = QStringLiteral("..");
+    if (Dialect::of(db).isEmbedded()) {
+        backups = DefaultBackupFolder();
+        QDir().mkpath(backups);
+    }
     execute(db, info, {6, QStringLiteral("Data Bakup Location"), null, QStringLiteral(".."), QStringLiteral(".."), backups});
 
     execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, ?, ?)"),

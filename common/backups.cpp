@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "common/workstation.h"
 #include "db/dialect.h"
+#include "db/log.h"
 #include "db/schema.h"
 #include "db/sqlerror.h"
 #include <QDir>
@@ -43,9 +44,11 @@ QString DailyBackupFolder(const QSqlDatabase &db, QString *why)
     return folder;
 }
 
-QString WriteBackup(const QSqlDatabase &db, const QString &folder, const QDateTime &now)
+QString WriteBackup(const QSqlDatabase &db, const QString &folder, const QDateTime &now, const QString &kind)
 {
-    const QString base = BackupFileName(now.date(), now.time());
+    QString base = BackupFileName(now.date(), now.time());
+    if (!kind.isEmpty())
+        base.replace(QStringLiteral("OrboDB_Backup"), QStringLiteral("OrboDB_") + kind);
     const QString stem = base.chopped(4);  // without ".bak"
     for (int n = 1;; ++n) {
         const QString file = QDir(folder).filePath(n == 1 ? base : QStringLiteral("%1-%2.bak").arg(stem).arg(n));
@@ -74,13 +77,8 @@ QString BackupBeforeUpgrade(const QSqlDatabase &db, const QDateTime &now)
         folder = DefaultBackupFolder();
         QDir().mkpath(folder);
     }
-    const QString name = BackupFileName(now.date(), now.time()).replace(QStringLiteral("OrboDB_Backup"),
-                                                                        QStringLiteral("OrboDB_BeforeUpgrade_v%1").arg(from));
-    QString file = QDir(folder).filePath(name);
-    for (int n = 2; QFile::exists(file); ++n)
-        file = QDir(folder).filePath(name.chopped(4) + QStringLiteral("-%1.bak").arg(n));
     try {
-        Dialect::of(db).backup(db, file);
+        return WriteBackup(db, folder, now, QStringLiteral("BeforeUpgrade_v%1").arg(from));
     } catch (const Error &e) {
         throw SqlError(QStringLiteral("The database must be upgraded from version %1 to version %2 of the data layout, and the "
                                       "backup taken first could not be written (%3); nothing was upgraded.")
@@ -88,7 +86,6 @@ QString BackupBeforeUpgrade(const QSqlDatabase &db, const QDateTime &now)
                            .arg(schema::CurrentVersion)
                            .arg(e.message()));
     }
-    return file;
 }
 
 bool IsBackupFileName(const QString &name, QDateTime *at)
@@ -122,9 +119,12 @@ QStringList PruneBackups(const QString &folder, int keep)
     }
     std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.at > b.at; });
     QStringList deleted;
-    for (int i = std::max(keep, 1); i < found.size(); ++i)
+    for (int i = std::max(keep, 1); i < found.size(); ++i) {
         if (QFile::remove(found[i].file))
             deleted << found[i].file;
+        else
+            qCWarning(lcProgram).noquote() << "An old backup could not be deleted:" << found[i].file;
+    }
     return deleted;
 }
 

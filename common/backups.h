@@ -25,8 +25,10 @@ QString DailyBackupFolder(const QSqlDatabase &db, QString *why);
 // Writes a backup of the database into `folder`, named after `now`
 // ("OrboDB_Backup(05_Mar_2024)9_7.bak"); when that name is taken (a second
 // backup in the same minute, here or by another workstation) the next free
-// one of "...9_7-2.bak", "...9_7-3.bak". Gives the file. Throws Error.
-QString WriteBackup(const QSqlDatabase &db, const QString &folder, const QDateTime &now);
+// one of "...9_7-2.bak", "...9_7-3.bak". With `kind` ("BeforeClearing") the
+// name starts "OrboDB_BeforeClearing(" instead, and deleting old daily backups
+// never takes it. Gives the file. Throws Error.
+QString WriteBackup(const QSqlDatabase &db, const QString &folder, const QDateTime &now, const QString &kind = {});
 
 // Before the layout of an older database is upgraded: a backup into the
 // backup folder (as the day's backup; backups/ when the chosen one is

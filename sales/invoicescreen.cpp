@@ -947,6 +947,14 @@ void InvoiceScreen::receive()
         m_state = InvoiceState::Saved;
         LoadSwapLists();
         LoadOpenInvoices();
+        // Another till changed the invoice after this screen last showed it:
+        // the cashier is told what was taken as received.
+        if (qAbs(received.amount - RoundHalfAway(m_totals.due)) > 0.005) {
+            m_dueLabel->setText(QString::number(qint64(received.amount)) + QStringLiteral(".00"));
+            ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
+                           "%1 was received.").arg(QLocale::c().toString(received.amount, 'f', 2)),
+                        MsgIcon::Warning, tr("Rcvd"));
+        }
     }, tr("Respone Error"));
 }
 

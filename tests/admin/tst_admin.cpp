@@ -53,9 +53,13 @@ private slots:
         }
         QCOMPARE(rows, (QStringList{"1|-|-|Quillmark Café|-|-", "2|-|-|14 Harbour Street, Old Town|0|-",
                                     "3|-|-|Tel 0300 555 0142|-|-", "4|-|Inv Print Option|-|1|hash",
-                                    "5|Inv Print Direct|-|1|-|-", "6|Data Bakup Location|-|..|..|" + DefaultBackupFolder()}));
-        // A new café backs up from its first day: into a folder of the workstation's own, made with it.
-        QVERIFY(QFileInfo(DefaultBackupFolder()).isAbsolute() && QFileInfo(DefaultBackupFolder()).isDir());
+                                    "5|Inv Print Direct|-|1|-|-",
+                                    "6|Data Bakup Location|-|..|..|" + (TestDb::isPostgres() ? QStringLiteral("..") : DefaultBackupFolder())}));
+        // A new embedded café backs up from its first day into a folder of the
+        // workstation's own, made with it; a server's café, shared by computers
+        // with no path in common, into each computer's own until one is chosen.
+        if (!TestDb::isPostgres())
+            QVERIFY(QFileInfo(DefaultBackupFolder()).isAbsolute() && QFileInfo(DefaultBackupFolder()).isDir());
         QVERIFY(verifyPassword(adminHash, QStringLiteral("boss-secret")));
         QCOMPARE(scalar(db, QStringLiteral("SELECT TableName || '/' || Location FROM Tables WHERE TNO = 0")).toString(),
                  QStringLiteral("Take Away/Out"));
@@ -187,8 +191,7 @@ private slots:
         t.createQuillmark();
         const QSqlDatabase db = t.db();
         execute(db, QStringLiteral("INSERT INTO SchemaInfo (Version) VALUES (?)"), {schema::CurrentVersion + 1});
-        for (const QStringList &command : {QStringList{"info"}, QStringList{"upgrade"}, QStringList{"start-of-day"},
-                                           QStringList{"set-tax-line", "--text", "x"}}) {
+        for (const QStringList &command : {QStringList{"upgrade"}, QStringList{"start-of-day"}, QStringList{"set-tax-line", "--text", "x"}}) {
             const Run r = RunAdminTool(command + QStringList{"--data-source", t.sourceText()});
             QCOMPARE(r.code, 1);
             QVERIFY2(r.err.contains(QStringLiteral("version %1").arg(schema::CurrentVersion + 1))
@@ -197,6 +200,10 @@ private slots:
         }
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM DayRun")), 0);
         QVERIFY(scalar(db, QStringLiteral("SELECT Valu1 FROM Info WHERE NBR = 7")).isNull());
+        // Reading it stays possible: what it is, and a backup of it.
+        const Run info = RunAdminTool({"info", "--data-source", t.sourceText()});
+        QVERIFY2(info.code == 0 && info.out.contains(QStringLiteral("schema version: %1").arg(schema::CurrentVersion + 1)),
+                 qPrintable(info.err + info.out));
     }
 
     void refusals_data()

@@ -1,6 +1,7 @@
 #include "accounts/supplierledger.h"
 #include "admin/cleardatabasescreen.h"
 #include "admin/clearing.h"
+#include "common/backups.h"
 #include "app/screens.h"
 #include "common/cafesettings.h"
 #include "common/messages.h"
@@ -361,6 +362,9 @@ private slots:
         const ClearResult r = ClearDatabase(db(), ClearRequest{false, false, true}, QDateTime(QDate(2026, 1, 1), QTime(8, 1)));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QVERIFY(QFile::exists(r.backupFile));
+        // Named apart from the daily backups, so keeping only the newest of those never deletes it.
+        QVERIFY2(QFileInfo(r.backupFile).fileName().startsWith(QLatin1String("OrboDB_BeforeClearing(")), qPrintable(r.backupFile));
+        QVERIFY(!IsBackupFileName(QFileInfo(r.backupFile).fileName()));
         QVERIFY(!r.kept.isEmpty());
         QCOMPARE(orphans(), QString());
         QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM MenuItem WHERE MCode = '201'")) == 1);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -113,6 +114,14 @@ private slots:
         s->findChild<QLineEdit *>(QStringLiteral("txtAdmin"))->setText(QStringLiteral("admin-pw"));
         QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdExecute")), Qt::LeftButton);
         QCOMPARE(s->findChild<DataGrid *>(QStringLiteral("grdResult"))->rows(), 1);
+        // How many backups stay: typed, stored when left.
+        auto *kept = s->findChild<QSpinBox *>(QStringLiteral("spnKept"));
+        QCOMPARE(kept->value(), CafeSettings::DefaultBackupsKept);
+        kept->setFocus();
+        kept->selectAll();
+        QTest::keyClicks(kept, QStringLiteral("12"));
+        QTest::keyClick(kept, Qt::Key_Return);
+        QCOMPARE(BackupsKept(db()), 12);
         maybeScreenshots(m_main.get(), QStringLiteral("datasetting"));
     }
 };

@@ -218,7 +218,8 @@ private slots:
         const QStringList older{"OrboDB_Backup(04_Mar_2024)23_59.bak", "OrboDB_Backup(04_Mar_2024)9_7-2.bak",
                                 "OrboDB_Backup(04_Mar_2024)9_7.bak", "OrboDB_Backup(28_Feb_2024)10_0.bak",
                                 "OrboDB_Backup(05_Mar_2023)9_7.bak"};
-        const QStringList others{"OrboDB_BeforeUpgrade_v2(01_Jan_2024)9_0.bak", "OrboDB_Backup(05_Mar_2024)9_7.bak.old",
+        const QStringList others{"OrboDB_BeforeUpgrade_v2(01_Jan_2024)9_0.bak", "OrboDB_BeforeClearing(01_Jan_2024)9_0.bak",
+                                 "OrboDB_Backup(05_Mar_2024)9_7.bak.old",
                                  "notes.txt", "OrboDB_Backup(31_Feb_2024)9_7.bak"};
         for (const QString &name : older + others) {
             QFile f(dir.filePath(name));
@@ -238,9 +239,12 @@ private slots:
 
     void newCafeBacksUpIntoItsOwnFolder()
     {
-        // Made by createQuillmark as every new café is made.
-        QCOMPARE(CafeSettings(db()).backupFolder(), DefaultBackupFolder());
+        // Made by createQuillmark as every new café is made: an embedded café's
+        // folder is the workstation's backups/; a server's is each computer's own.
+        QCOMPARE(CafeSettings(db()).backupFolder(), TestDb::isPostgres() ? QStringLiteral("..") : DefaultBackupFolder());
         QVERIFY(QFileInfo(DefaultBackupFolder()).isAbsolute());
+        QString why;
+        QCOMPARE(DailyBackupFolder(db(), &why), DefaultBackupFolder());
         QCOMPARE(CafeSettings(db()).backupsKept(), CafeSettings::DefaultBackupsKept);
     }
 

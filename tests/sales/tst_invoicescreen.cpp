@@ -521,6 +521,48 @@ private slots:
         s->ClearAll();
     }
 
+    // Saved here, then changed on another till before Rcvd: the stored amount
+    // is received, and the cashier is told it differs from the one shown.
+    void receivedAmountChangedElsewhereIsTold()
+    {
+        const qint64 n = saveOneBurger(QStringLiteral("RA1"));
+        QVERIFY(n > 0);
+        const double shown = Val(w<QLabel>("Label16")->text());
+        {
+            const QSqlDatabase other = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("till2"));
+            const LoadedInvoice l = LoadForEdit(other, n, 1, true);
+            const Entry e{Scratch::Edit, n, l.rndt, 1};
+            QVERIFY(!AddLine(other, e, Line{l.lines + 1, QStringLiteral("206"), QStringLiteral("Chips"), 40, 300, 1}).refused());
+            Header h;
+            h.editMode = true;
+            h.invNo = n;
+            h.date = h.today = l.date;
+            h.time = l.time;
+            h.orderType = QString::number(l.orderType);
+            h.table = QString::number(l.table);
+            h.waiter = QString::number(l.waiter);
+            h.persons = l.persons;
+            h.qtNumbers = l.qtNumbers;
+            h.shift = int(l.shift);
+            h.user = 1;
+            h.stamp = l.stamp;
+            h.totals = CalcTotals({{scalar(other, QStringLiteral("SELECT STP FROM Invoice WHERE InvNo = ?"), {n}).toDouble(), 1}, {300, 1}},
+                                  l.order.sts, l.order.stsRate, l.order.discountPercent, 0);
+            h.totals.items = l.lines + 1;
+            const SaveResult r = SaveInvoice(other, h, e);
+            QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
+        }
+        closeDatabase(QStringLiteral("till2"));
+        ScriptedMessages messages;
+        messages.answer(true);  // the Rcvd question
+        QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), storedDue(n));
+        QVERIFY(storedDue(n) > shown);
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("The invoice as stored is due %1").arg(storedDue(n), 0, 'f', 2)),
+                 qPrintable(messages.lastText()));
+        InvoiceScreen::instance()->ClearAll();
+    }
+
     void changesAfterSavingAreNotLostOrReceived()
     {
         const qint64 n = saveOneBurger(QStringLiteral("RC2"));
