@@ -586,8 +586,8 @@ void BankScreen::exportStatement()
     QString error;
     bool written = false;
     {
-        BusyPointer busy;
-        written = WriteSpreadsheet(file, bankName, table.headers, table.rows, &error);
+        WorkProgress progress(this, tr("Export to Excel"));
+        written = WriteSpreadsheet(file, bankName, table.headers, table.rows, &error, progress.progress());
     }
     if (!written) {
         ShowMessage(error, MsgIcon::Error, tr("Export to Excel"));

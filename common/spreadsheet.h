@@ -1,4 +1,5 @@
 #pragma once
+#include "common/progress.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,12 +11,14 @@ namespace qm {
 // row kept in view, numbers as numeric cells (fractions with two decimals and
 // thousands separators), dates as date cells, text as text, thin borders on
 // the data, and each column as wide as its widest entry. `sheet` names the
-// sheet (characters a sheet name cannot hold are dropped, 31 at most).
-// False with `error` set when the file could not be written.
+// sheet (SheetName). The file appears whole or not at all: it is written
+// under another name and put in place once complete. `progress` is told the
+// rows written. False with `error` set when the file could not be written.
 bool WriteSpreadsheet(const QString &file, const QString &sheet, const QStringList &headers, const QList<QVariantList> &rows,
-                      QString *error);
+                      QString *error, const Progress &progress = {});
 
-// A sheet name made of `name`: without []:*?/\ and at most 31 characters.
+// A sheet name made of `name`: without []:*?/\, at most 31 characters, and
+// neither starting nor ending with an apostrophe; "Sheet1" when nothing is left.
 QString SheetName(const QString &name);
 
 } // namespace qm

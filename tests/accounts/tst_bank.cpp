@@ -137,6 +137,61 @@ private slots:
         QCOMPARE(StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::Withdrawals).rows.size(), 0);
     }
 
+    // Every bank name gives a sheet the library takes: a name it would refuse
+    // used to leave no sheet, and writing into none crashed the program.
+    void spreadsheetSheetNames_data()
+    {
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("apostrophe last") << "Citizens'" << "Citizens";
+        QTest::newRow("apostrophe first") << "'Quay Bank" << "Quay Bank";
+        QTest::newRow("apostrophe at 31 after trimming") << "  Harbour and Quayside Savings C'o-op" << "Harbour and Quayside Savings C";
+        QTest::newRow("only what a sheet cannot hold") << "[]:*?/\\''" << "Sheet1";
+        QTest::newRow("apostrophe inside kept") << "Citizens' Bank" << "Citizens' Bank";
+        QTest::newRow("letters beyond 16 bits") << QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8d\xb0 Bank") << QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8d\xb0 Bank");
+    }
+    void spreadsheetSheetNames()
+    {
+        QFETCH(QString, bank);
+        QFETCH(QString, sheet);
+        QCOMPARE(SheetName(bank), sheet);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("statement.xlsx"));
+        const StatementTable t = StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::All);
+        QString error;
+        QList<int> told;
+        QVERIFY2(WriteSpreadsheet(file, bank, t.headers, t.rows, &error, [&](const QString &, int done, int) { told << done; }),
+                 qPrintable(error));
+        QCOMPARE(told.last(), int(t.rows.size()));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/workbook.xml")});
+        QVERIFY(unzip.waitForFinished());
+        QString quoted = sheet.toHtmlEscaped();
+        quoted.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+        const QString workbook = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY2(workbook.contains(QStringLiteral("name=\"%1\"").arg(sheet)) || workbook.contains(QStringLiteral("name=\"%1\"").arg(quoted)),
+                 qPrintable(workbook));
+    }
+
+    // A spreadsheet that cannot be written says why and leaves nothing behind.
+    void spreadsheetNotWritten()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("no-such-folder/statement.xlsx"));
+        const StatementTable t = StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::All);
+        QString error;
+        QVERIFY(!WriteSpreadsheet(file, QStringLiteral("Bank"), t.headers, t.rows, &error));
+        QVERIFY2(error.contains(QLatin1String("cannot be written")), qPrintable(error));
+        QVERIFY(!QFile::exists(file) && !QFile::exists(file + QStringLiteral(".partial")));
+        // An earlier file of the name stays whole when a new one fails.
+        const QString earlier = dir.filePath(QStringLiteral("earlier.xlsx"));
+        QVERIFY(WriteSpreadsheet(earlier, QStringLiteral("Bank"), t.headers, t.rows, &error));
+        const qint64 size = QFileInfo(earlier).size();
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("earlier.xlsx.partial")));  // the way to it blocked
+        QVERIFY(!WriteSpreadsheet(earlier, QStringLiteral("Bank"), t.headers, t.rows, &error));
+        QCOMPARE(QFileInfo(earlier).size(), size);
+    }
+
     void spreadsheet()
     {
         QTemporaryDir dir;
