@@ -63,14 +63,21 @@ void SetBackupsKept(const QSqlDatabase &db, int count)
     tx.commit();
 }
 
+QString BackupFolderProblem(const QSqlDatabase &db)
+{
+    const QString folder = CafeSettings(db).backupFolder();
+    if (!IsChosenBackupFolder(folder) || !QFileInfo(folder).isDir())
+        return QStringLiteral("Distination Folder does not exist.");
+    return {};
+}
+
 BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now)
 {
     BackupResult r;
-    const QString folder = CafeSettings(db).backupFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir()) {
-        r.error = QStringLiteral("Distination Folder does not exist.");
+    r.error = BackupFolderProblem(db);
+    if (!r.error.isEmpty())
         return r;
-    }
+    const QString folder = CafeSettings(db).backupFolder();
     try {
         r.file = WriteBackup(db, folder, now);
     } catch (const SqlError &e) {

@@ -31,6 +31,10 @@ struct BackupResult {
 // workstation folder's backups/, made when missing.
 QString AutomaticBackupFolder(const QSqlDatabase &db);
 
+// Why a backup on demand cannot be taken now ("Distination Folder does not
+// exist."), empty when the chosen folder is there.
+QString BackupFolderProblem(const QSqlDatabase &db);
+
 // The folder must exist here; the file is named after the moment (a second
 // backup in the same minute gets a name of its own).
 BackupResult TakeBackup(const QSqlDatabase &db, const QDateTime &now);

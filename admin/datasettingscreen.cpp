@@ -153,6 +153,14 @@ void DataSettingScreen::changeLocation()
 
 void DataSettingScreen::backup()
 {
+    // The folder is checked before the question: there is nothing to ask about without one.
+    QString problem;
+    if (!Guarded([&] { problem = BackupFolderProblem(conn()); }))
+        return;
+    if (!problem.isEmpty()) {
+        ShowMessage(problem, MsgIcon::Error, tr("Distination"));
+        return;
+    }
     if (!AskYesNo(tr("Do you want to backup database?"), tr("Backup")))
         return;
     BackupResult r;
@@ -179,7 +187,7 @@ void DataSettingScreen::execute()
     m_result->gridModel()->clear();
     if (!r.error.isEmpty()) {
         m_outcome->setText(r.error);
-        ShowMessage(r.error, MsgIcon::Error, tr("Vorn"));
+        ShowMessage(r.error);  // no icon, under the program's title
         return;
     }
     if (r.returnedRows) {

@@ -111,8 +111,8 @@ ConsumptionViewScreen *ConsumptionViewScreen::open(ScreenHost *main)
 }
 
 ConsumptionViewScreen::ConsumptionViewScreen(ScreenHost *main)
-    : CardViewScreen(main, RightsSection::StockIssue, QStringLiteral("frmConsumedVw"), tr("Consumption View"),
-                     tr("STOCK  CONSUMED  VIEW"))
+    : CardViewScreen(main, RightsSection::StockIssue, QStringLiteral("frmConsumedVw"), tr("Stock Consumed View"),
+                     tr("STOCK  CONSUMED VIEW"))
 {
     addHeadBox("Text4", tr("C.ID"), 1, 0);
     addHeadBox("Text5", tr("Date:"), 1, 2);

@@ -104,16 +104,25 @@ private slots:
         QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdBackup")), Qt::LeftButton);
         QVERIFY(messages.lastText().startsWith(QLatin1String("Data Backup completed successfully.")));
         QCOMPARE(QDir(other.path()).entryList(QDir::Files).size(), 1);
-        // A failed backup says why, never "completed".
+        // A missing folder is said before any question, never "completed".
         execute(db(), QStringLiteral("UPDATE Info SET Valu3 = ? WHERE NBR = 6"), {other.filePath(QStringLiteral("gone/"))});
-        messages.answer(true);
+        const qsizetype before = messages.shown.size();
         QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdBackup")), Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), before + 1);
         QCOMPARE(messages.lastText(), QStringLiteral("Distination Folder does not exist."));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Distination"));
+        QVERIFY(!messages.shown.last().question);
         // The statement box shows what a query returns.
         s->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->setPlainText(QStringLiteral("SELECT UID, Name FROM USR"));
         s->findChild<QLineEdit *>(QStringLiteral("txtAdmin"))->setText(QStringLiteral("admin-pw"));
         QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdExecute")), Qt::LeftButton);
         QCOMPARE(s->findChild<DataGrid *>(QStringLiteral("grdResult"))->rows(), 1);
+        // A statement that fails shows the database's error with no icon, under the program's title.
+        s->findChild<QPlainTextEdit *>(QStringLiteral("Text1"))->setPlainText(QStringLiteral("SELECT * FROM NoSuchTable"));
+        QTest::mouseClick(s->findChild<QPushButton *>(QStringLiteral("cmdExecute")), Qt::LeftButton);
+        QVERIFY2(messages.lastText().contains(QLatin1String("nosuchtable"), Qt::CaseInsensitive), qPrintable(messages.lastText()));
+        QCOMPARE(messages.shown.last().icon, MsgIcon::None);
+        QCOMPARE(messages.shown.last().title, Messages::programTitle());
         // How many backups stay: typed, stored when left.
         auto *kept = s->findChild<QSpinBox *>(QStringLiteral("spnKept"));
         QCOMPARE(kept->value(), CafeSettings::DefaultBackupsKept);

@@ -236,6 +236,8 @@ private slots:
         m_main->action(QStringLiteral("mnuConsumptionView"))->trigger();
         ConsumptionViewScreen *v = ConsumptionViewScreen::instance();
         QVERIFY(v);
+        QCOMPARE(v->windowTitle(), QStringLiteral("Stock Consumed View"));
+        QCOMPARE(v->findChild<QLabel *>(QStringLiteral("banner"))->text(), QStringLiteral("STOCK  CONSUMED VIEW"));
         QCOMPARE(v->shownCard(), card + 1);
         QCOMPARE(v->findChild<QLabel *>(QStringLiteral("Label7"))->text(), QStringLiteral("Consumed"));
         QTest::keyClick(v->findChild<QLineEdit *>(QStringLiteral("Text4")), Qt::Key_Up);
