@@ -81,6 +81,11 @@ UserSaved SaveUser(const QSqlDatabase &db, const UserInfo &u)
     Transaction tx(db);
     qint64 uid = u.uid;
     const bool exists = u.loaded && scalar(db, QStringLiteral("SELECT UID FROM USR WHERE UID = ?") + Dialect::of(db).forUpdate(), {uid}).isValid();
+    if (!exists && u.password.trimmed().isEmpty()) {
+        // A user without a password could sign in with none.
+        saved.refusal = {QStringLiteral("Enter a password for the new user please."), QStringLiteral("Password"), QStringLiteral("Text6")};
+        return saved;
+    }
     if (exists) {
         execute(db, QStringLiteral("UPDATE USR SET Name = ?, Details = ?, Login = ? WHERE UID = ?"), {u.name.trimmed(), details, login, uid});
         if (!u.password.trimmed().isEmpty())

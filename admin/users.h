@@ -40,7 +40,8 @@ struct UserSaved {
     qint64 uid = 0;
 };
 // Adds a user (numbered as saved, with nine rights rows, all off) or changes
-// a loaded one; the password is hashed as sign-in compares it (trimmed).
+// a loaded one; the password is hashed as sign-in compares it (trimmed). A new
+// user without a password is refused.
 UserSaved SaveUser(const QSqlDatabase &db, const UserInfo &user);
 // Refused for the signed-in user, the only user, and the last manager.
 AdminRefusal DeleteUser(const QSqlDatabase &db, qint64 uid, qint64 signedIn);

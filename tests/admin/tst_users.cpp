@@ -79,6 +79,12 @@ private slots:
     void users()
     {
         QCOMPARE(SaveUser(db(), UserInfo{0, false, QStringLiteral("  "), {}, {}, {}}).refusal.message, QStringLiteral("Enter User Name Please"));
+        // A new user without a password would sign in with none.
+        const qint64 users = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM USR")).toLongLong();
+        for (const QString &empty : {QString(), QStringLiteral("   ")})
+            QCOMPARE(SaveUser(db(), UserInfo{0, false, QStringLiteral("Nopass"), {}, {}, empty}).refusal.message,
+                     QStringLiteral("Enter a password for the new user please."));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM USR")).toLongLong(), users);
         const UserSaved cashier = SaveUser(db(), UserInfo{0, false, QStringLiteral("Cara"), {}, {}, QStringLiteral(" till-1 ")});
         QVERIFY(!cashier.refusal.refused());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = ?"), {cashier.uid}), 9);
