@@ -1,4 +1,6 @@
 #include "accounts/bankscreen.h"
+#include "common/filedialogs.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/lists.h"
@@ -14,7 +16,6 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
-#include "common/filedialogs.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,7 +29,6 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace qm::accounts {
 
@@ -76,7 +76,6 @@ void widths(DataGrid *grid, const QList<int> &twips, int stretch)
 }
 
 // An amount as stored: whole, or with its two decimals.
-QString amountText(double v) { return v == std::round(v) ? QString::number(v, 'f', 0) : QString::number(v, 'f', 2); }
 
 const SectionRight &rights() { return Session::instance().rights(RightsSection::Bank); }
 
@@ -274,7 +273,7 @@ QWidget *BankScreen::buildEntryTab(EntryTab &tab, bool deposit)
         }
         t.number->setText(QString::number(e.nbr));
         t.details->setPlainText(e.detail);
-        t.amount->setText(amountText(e.amount));
+        t.amount->setText(AmountBoxText(e.amount));
         t.taken = e;
     });
     return page;

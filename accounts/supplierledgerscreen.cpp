@@ -1,4 +1,5 @@
 #include "accounts/supplierledgerscreen.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace qm::accounts {
 
@@ -32,8 +32,6 @@ QPointer<SupplierLedgerScreen> &theScreen()
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
 QString whole(double v) { return QString::number(v, 'f', 0); }
-// An amount as stored: whole, or with its two decimals (250.60 stays 250.60).
-QString amount(double v) { return v == std::round(v) ? whole(v) : QString::number(v, 'f', 2); }
 
 } // namespace
 
@@ -326,8 +324,8 @@ void SupplierLedgerScreen::edit()
     }
     m_changing = l;
     box("Text12")->setText(QString::number(l.sno));
-    box("Text9")->setText(amount(l.paid));
-    box("Text8")->setText(amount(l.credit));
+    box("Text9")->setText(AmountBoxText(l.paid));
+    box("Text8")->setText(AmountBoxText(l.credit));
     m_remarks->setPlainText(l.remarks);
     // The balance before the entry.
     box("Text7")->setText(whole(l.balance - l.credit + l.paid));

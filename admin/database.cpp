@@ -3,7 +3,6 @@
 #include "common/backups.h"
 #include "common/cafesettings.h"
 #include "common/files.h"
-#include "common/workstation.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sqlerror.h"
@@ -44,9 +43,9 @@ QString SetBackupLocation(const QSqlDatabase &db, const QString &folder)
 QString AutomaticBackupFolder(const QSqlDatabase &db)
 {
     const QString chosen = CafeSettings(db).backupFolder();
-    if (!chosen.isEmpty() && QFileInfo(chosen).isAbsolute() && QFileInfo(chosen).isDir())
+    if (IsChosenBackupFolder(chosen) && QFileInfo(chosen).isDir())
         return chosen;
-    const QString folder = QDir(workstation::folder()).filePath(QStringLiteral("backups"));
+    const QString folder = DefaultBackupFolder();
     QDir().mkpath(folder);  // when it cannot be made, the backup says so
     return folder;
 }

@@ -43,6 +43,8 @@ QPointer<InvoiceScreen> &theScreen()
 QSqlDatabase conn() { return Session::instance().Conn(); }
 int userId() { return Session::instance().CurrentUserID; }
 QString money(double v) { return QString::number(v, 'f', 2); }
+// The amount due, in whole units as the till's large figure shows it.
+QString dueText(double v) { return QString::number(qint64(v)) + QStringLiteral(".00"); }
 QString dateText(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd - MMM - yyyy")); }
 
 const QColor kFocus(255, 255, 128), kUsed(255, 192, 192), kFree(192, 255, 192);
@@ -797,7 +799,7 @@ void InvoiceScreen::calcTotals()
     m_netLabel->setText(money(m_totals.net));
     if (m_discPercent > 0)
         m_discount->setText(money(m_totals.discount));
-    m_dueLabel->setText(QString::number(qint64(m_totals.due)) + QStringLiteral(".00"));
+    m_dueLabel->setText(dueText(m_totals.due));
     m_rs->setText(QStringLiteral("Rs : ") + money(m_totals.total));
     m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(m_totals.items).arg(m_totals.quantity));
 }
@@ -950,9 +952,9 @@ void InvoiceScreen::receive()
         // Another till changed the invoice after this screen last showed it:
         // the cashier is told what was taken as received.
         if (qAbs(received.amount - RoundHalfAway(m_totals.due)) > 0.005) {
-            m_dueLabel->setText(QString::number(qint64(received.amount)) + QStringLiteral(".00"));
+            m_dueLabel->setText(dueText(received.amount));
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
-                           "%1 was received.").arg(QLocale::c().toString(received.amount, 'f', 2)),
+                           "%1 was received.").arg(money(received.amount)),
                         MsgIcon::Warning, tr("Rcvd"));
         }
     }, tr("Respone Error"));

@@ -1,4 +1,5 @@
 #include "common/cafesettings.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/helpers.h"
 #include "common/lists.h"
@@ -111,6 +112,25 @@ private slots:
     void countRecordsReportsErrors()
     {
         QVERIFY_THROWS_EXCEPTION(SqlError, CountRecords(db(), QStringLiteral("NoSuchTable"), QStringLiteral("1 = 1")));
+    }
+
+    // An amount taken for change is shown so that saving it back keeps it to the cent.
+    void amountBoxText_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 251.0 << "251";
+        QTest::newRow("cents kept") << 250.6 << "250.60";
+        QTest::newRow("a cent") << 0.05 << "0.05";
+        QTest::newRow("owed back") << -3000.0 << "-3000";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+    void amountBoxText()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(AmountBoxText(amount), text);
+        QCOMPARE(Val(AmountBoxText(amount)), amount);
     }
 
     void sumColumn_data()
