@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 
 namespace qm {
 
@@ -108,8 +109,11 @@ QString cellText(const QVariant &value)
 
 double RoundHalfAway(double value, int places)
 {
+    // The hair is a few units of the last place, so 1.005 (stored as
+    // 1.00499999...) still rounds up, and a large whole balance never moves.
     const double scale = std::pow(10.0, places);
-    return std::copysign(std::round(std::abs(value) * scale * (1 + 1e-12)) / scale, value);
+    const double scaled = std::abs(value) * scale;
+    return std::copysign(std::round(scaled + scaled * 16 * std::numeric_limits<double>::epsilon()) / scale, value);
 }
 
 double Val(const QString &text)

@@ -42,8 +42,8 @@ QList<ListEntry> ListEntries(const QSqlDatabase &db, const QString &sql, const Q
 QString cellText(const QVariant &value);
 
 // Rounded to `places` decimals, halves away from zero (1150.5 -> 1151,
-// -0.5 -> -1), as the program's money figures always were; a hair is added
-// so a value written as 1.005 rounds up as written.
+// -0.5 -> -1), as the program's money figures always were; a value written
+// as 1.005 rounds up as written, and 1e12 stays 1e12.
 double RoundHalfAway(double value, int places = 0);
 
 // The number at the start of a text, as the old Val() read it ("12.5kg" -> 12.5, "abc" -> 0).

@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "common/grid.h"
 #include "common/helpers.h"
+#include "common/limits.h"
 #include "common/lists.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -131,6 +132,85 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(AmountBoxText(amount), text);
         QCOMPARE(Val(AmountBoxText(amount)), amount);
+    }
+
+    // Halves go away from zero as typed, and a large whole balance is never moved.
+    void roundHalfAway_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("half up") << 1150.5 << 0 << 1151.0;
+        QTest::newRow("half down below zero") << -0.5 << 0 << -1.0;
+        QTest::newRow("1.005 as written") << 1.005 << 2 << 1.01;
+        QTest::newRow("price times packs") << 2.35 * 1.5 << 2 << 3.53;
+        QTest::newRow("tax of 10.10 at 5%") << 10.10 * 5 / 100 << 2 << 0.51;
+        QTest::newRow("just under half") << 0.4949 << 2 << 0.49;
+        QTest::newRow("whole 5e11") << 5e11 << 0 << 5e11;
+        QTest::newRow("whole 1e12") << 1e12 << 0 << 1e12;
+        QTest::newRow("1e12 and a bit") << 1e12 + 0.4 << 0 << 1e12;
+        QTest::newRow("large cents") << 99999999999.99 << 2 << 99999999999.99;
+    }
+    void roundHalfAway()
+    {
+        QFETCH(double, value);
+        QFETCH(int, places);
+        QFETCH(double, rounded);
+        QCOMPARE(RoundHalfAway(value, places), rounded);
+    }
+
+    void figureRanges_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("amount");
+        QTest::addColumn<bool>("quantity");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("zero") << 0.0 << true << true << false;
+        QTest::newRow("one") << 1.0 << true << true << true;
+        QTest::newRow("cents") << 250.6 << true << true << false;
+        QTest::newRow("negative") << -1.0 << false << false << false;
+        QTest::newRow("largest amount") << MaxAmount << true << false << false;
+        QTest::newRow("1e300") << 1e300 << false << false << false;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << false << false;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << false << false;
+    }
+    void figureRanges()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, amount);
+        QFETCH(bool, quantity);
+        QFETCH(bool, number);
+        QCOMPARE(RangeRefusal(QStringLiteral("Amount"), value, AmountRange).isEmpty(), amount);
+        QCOMPARE(RangeRefusal(QStringLiteral("Quantity"), value, QuantityRange).isEmpty(), quantity);
+        QCOMPARE(WholeRangeRefusal(QStringLiteral("Number"), value, NumberRange).isEmpty(), number);
+        QCOMPARE(RangeRefusal(QStringLiteral("Amount"), -5, AmountRange),
+                 QStringLiteral("Amount must be a number from 0.00 to 999,999,999.99."));
+        QCOMPARE(WholeRangeRefusal(QStringLiteral("Card number"), -7, NumberRange),
+                 QStringLiteral("Card number must be a whole number from 1 to 999,999,999."));
+    }
+
+    void wholeNumberText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("plain") << "42" << true << qint64(42);
+        QTest::newRow("spaces") << " 7 " << true << qint64(7);
+        QTest::newRow("zero") << "0" << false << qint64(0);
+        QTest::newRow("negative") << "-7" << false << qint64(0);
+        QTest::newRow("400 digits") << QString(400, QLatin1Char('9')) << false << qint64(0);
+        QTest::newRow("wraps in 64 bits") << "18446744073709551617" << false << qint64(0);
+        QTest::newRow("decimal") << "1.5" << false << qint64(0);
+        QTest::newRow("word") << "abc" << false << qint64(0);
+    }
+    void wholeNumberText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        QFETCH(qint64, value);
+        qint64 got = 0;
+        QCOMPARE(ParseWholeNumber(text, NumberRange, got), read);
+        QCOMPARE(got, value);
     }
 
     void sumColumn_data()
