@@ -2,6 +2,7 @@
 #include "common/workstation.h"
 #include "sales/audit.h"
 #include "common/helpers.h"
+#include "common/limits.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
@@ -66,12 +67,30 @@ Refusal CheckLine(const Line &l)
     if (!std::isfinite(l.quantity) || l.quantity < 1 || l.quantity > kMaxQuantity || l.quantity != std::floor(l.quantity))
         return Refusal{QStringLiteral("Enter a quantity from 1 to %1 please.").arg(kMaxQuantity), QStringLiteral("Qty?"),
                        QStringLiteral("txtQty")};
+    // The rate and cost come from the menu item; a figure no café charges is refused before it reaches a total.
+    for (const auto &[field, value] : {std::pair{QStringLiteral("Rate"), l.rate}, std::pair{QStringLiteral("Cost"), l.cost},
+                                       std::pair{QStringLiteral("The line total"), l.rate * l.quantity}})
+        if (const QString refusal = RangeRefusal(field, value, AmountRange); !refusal.isEmpty())
+            return Refusal{refusal, QStringLiteral("Item"), QStringLiteral("txtCode")};
     return {};
 }
+
+namespace {
+// A line sells an item of the menu.
+Refusal checkItem(const QSqlDatabase &db, const Line &l)
+{
+    if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {l.code}) == 0)
+        return Refusal{QStringLiteral("The item \"%1\" is not on the menu. Select an item please.").arg(l.code),
+                       QStringLiteral("Item"), QStringLiteral("txtCode")};
+    return {};
+}
+} // namespace
 
 Refusal AddLine(const QSqlDatabase &db, const Entry &e, const Line &l)
 {
     if (const Refusal r = CheckLine(l); r.refused())
+        return r;
+    if (const Refusal r = checkItem(db, l); r.refused())
         return r;
     execute(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?)").arg(scratchTable(e.scratch)),
             {e.invNo, l.sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, e.rndt, e.user});
@@ -81,6 +100,8 @@ Refusal AddLine(const QSqlDatabase &db, const Entry &e, const Line &l)
 Refusal ChangeLine(const QSqlDatabase &db, const Entry &e, const Line &l)
 {
     if (const Refusal r = CheckLine(l); r.refused())
+        return r;
+    if (const Refusal r = checkItem(db, l); r.refused())
         return r;
     execute(db, QStringLiteral("UPDATE %1 SET Code = ?, Name = ?, Qty = ?, Rate = ?, Cost = ?, Total = ? "
                                "WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(scratchTable(e.scratch)),
@@ -147,6 +168,9 @@ const Refusal kQtUsed = refuse("The inserted QTNo is already used. Try another N
 
 // A number box's text as a whole number both databases can store; 0 when it
 // is out of range (a 400-digit text reads as infinity).
+// The persons box takes four digits.
+constexpr FigureRange kPersonsRange{0, 9999, 0};
+
 bool fits(const QString &text)
 {
     const double v = Val(text);
@@ -166,8 +190,20 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
     if (h.orderType.trimmed().isEmpty() || !fits(h.orderType)
         || CountRecords(db, QStringLiteral("Orders"), QStringLiteral("OrdID = ?"), {whole(h.orderType)}) == 0)
         return refuse("Select a valid Order Type please.", "Order Type", "Text9");
-    if (!fits(h.table))
+    // The table, the shift and the figures: each one that exists, in a café's range.
+    if (!fits(h.table) || CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = ?"), {whole(h.table)}) == 0)
         return kTableTaken;
+    if (CountRecords(db, QStringLiteral("Shifts"), QStringLiteral("SIT = ?"), {h.shift}) == 0)
+        return refuse("Select a valid shift please.", "Shift", "Combo4");
+    qint64 persons = 0;
+    if (!h.persons.trimmed().isEmpty() && !ParseWholeNumber(h.persons, kPersonsRange, persons))
+        return Refusal{RangeMessage(QStringLiteral("Persons"), kPersonsRange, true), QStringLiteral("Persons"),
+                       QStringLiteral("Text5"), true};
+    for (const auto &[field, value] : {std::pair{QStringLiteral("The invoice total"), h.totals.total},
+                                       std::pair{QStringLiteral("STS"), h.totals.sts},
+                                       std::pair{QStringLiteral("The net total"), h.totals.net}})
+        if (const QString refusal = RangeRefusal(field, value, AmountRange); !refusal.isEmpty())
+            return Refusal{refusal, QStringLiteral("Save"), QString(), false};
     // The order type's percentage never exceeds the bill; a typed amount may.
     if (!std::isfinite(h.totals.discount) || h.totals.discount < 0 || h.totals.discount > h.totals.net + 0.005)
         return Refusal{QStringLiteral("The discount cannot be more than the net total. Correct it please."),
@@ -189,8 +225,6 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
     if (h.waiter.trimmed().isEmpty() || !fits(h.waiter)
         || CountRecords(db, QStringLiteral("Waiters"), QStringLiteral("WID = ?"), {whole(h.waiter)}) == 0)
         return refuse("Select a valud waiter please.", "Waiter", "Text2");
-    if (!fits(h.persons))
-        return refuse("Enter a valid number of persons please.", "Persons", "Text5");
     return {};
 }
 

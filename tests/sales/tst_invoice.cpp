@@ -419,6 +419,93 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty FROM TempInv")).toDouble(), quantity);
     }
 
+    void lineFiguresOutOfRange_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("message");
+        const QString rate = QStringLiteral("Rate must be a number from 0.00 to 999,999,999.99.");
+        QTest::newRow("rate of 1e300") << "201" << 3.1 << 1e300 << 1.0 << rate;
+        QTest::newRow("rate below zero") << "201" << 3.1 << -11.5 << 1.0 << rate;
+        QTest::newRow("rate not a number") << "201" << 3.1 << std::numeric_limits<double>::quiet_NaN() << 1.0 << rate;
+        QTest::newRow("cost of 1e308") << "201" << 1e308 << 11.5 << 1.0 << "Cost must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("line total past the range") << "201" << 3.1 << 999999999.0 << 9999.0
+                                                   << "The line total must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("an item not on the menu") << "ZZZ9" << 3.1 << 11.5 << 1.0
+                                                 << "The item \"ZZZ9\" is not on the menu. Select an item please.";
+    }
+    void lineFiguresOutOfRange()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, cost);
+        QFETCH(double, rate);
+        QFETCH(double, quantity);
+        QFETCH(QString, message);
+        const Entry e = entry(NewRNDT(db(), 1));
+        const Line bad{1, code, QStringLiteral("x"), cost, rate, quantity};
+        const Refusal added = AddLine(db(), e, bad);
+        QCOMPARE(added.message, message);
+        QCOMPARE(added.focus, QStringLiteral("txtCode"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), 0);
+        // A good line changed into the bad one stays as it was.
+        QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1}).refused());
+        QCOMPARE(ChangeLine(db(), e, bad).message, message);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Code || '|' || CAST(Total AS TEXT) FROM TempInv")).toString().remove(QStringLiteral(".0")),
+                 QStringLiteral("201|11.5"));
+    }
+
+    void headerFiguresOutOfRange_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("persons");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("sts");
+        QTest::addColumn<QString>("message");
+        const QString persons = QStringLiteral("Persons must be a whole number from 0 to 9,999.");
+        const QString table = QStringLiteral("Enter a valid table # Please.");
+        QTest::newRow("persons below zero") << "2" << "0" << "-7" << 1 << 11.5 << 0.0 << persons;
+        QTest::newRow("persons of five digits") << "2" << "0" << "99999" << 1 << 11.5 << 0.0 << persons;
+        QTest::newRow("persons typed 12-3") << "2" << "0" << "12-3" << 1 << 11.5 << 0.0 << persons;
+        QTest::newRow("a table below zero") << "2" << "-3" << "1" << 1 << 11.5 << 0.0 << table;
+        QTest::newRow("a dine-in table that does not exist") << "1" << "77" << "1" << 1 << 11.5 << 0.0 << table;
+        QTest::newRow("a shift that does not exist") << "2" << "0" << "1" << 99 << 11.5 << 0.0 << "Select a valid shift please.";
+        QTest::newRow("a total of 1e300") << "2" << "0" << "1" << 1 << 1e300 << 0.0
+                                          << "The invoice total must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("an infinite total") << "2" << "0" << "1" << 1 << std::numeric_limits<double>::infinity() << 0.0
+                                           << "The invoice total must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("STS below zero") << "2" << "0" << "1" << 1 << 11.5 << -5.0 << "STS must be a number from 0.00 to 999,999,999.99.";
+    }
+    void headerFiguresOutOfRange()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, table);
+        QFETCH(QString, persons);
+        QFETCH(int, shift);
+        QFETCH(double, total);
+        QFETCH(double, sts);
+        QFETCH(QString, message);
+        const Entry e = entry(NewRNDT(db(), 1));
+        QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1}).refused());
+        Header h = header(order, table, QStringLiteral("1"), {QStringLiteral("RG1")});
+        h.persons = persons;
+        h.shift = shift;
+        h.totals = CalcTotals({{11.5, 1}}, false, 0, 0, 0);
+        h.totals.total = total;
+        h.totals.sts = sts;
+        h.totals.net = total + sts;
+        const SaveResult r = SaveInvoice(db(), h, e);
+        QCOMPARE(r.refusal.message, message);
+        // Nothing written: no invoice, no line, no ticket; the screen's line is still there.
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), 1);
+    }
+
     void slipsRefusedAtSave_data()
     {
         QTest::addColumn<int>("lines");
