@@ -33,11 +33,9 @@ QSqlDatabase conn() { return Session::instance().Conn(); }
 
 ClearInvoicesScreen *ClearInvoicesScreen::instance() { return theScreen(); }
 
-bool ClearInvoicesScreen::allowed()
-{
-    const SectionRight &r = Session::instance().rights(RightsSection::SaleMasters);
-    return r.SV && r.EDT;
-}
+// Deleting sales history in bulk is a manager's job: the menu entry and the
+// screen ask for the same four rights.
+bool ClearInvoicesScreen::allowed() { return Session::instance().isManager(); }
 
 ClearInvoicesScreen *ClearInvoicesScreen::open(ScreenHost *main)
 {

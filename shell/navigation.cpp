@@ -86,7 +86,7 @@ const QList<MenuEntry> &menuEntries()
         {"mnuSqlViewsUpdate", "SQL Views Update", "mnuDatabase", nullptr, C::SqlViewsUpdate, S::None, 0, none, G::Always, false, nullptr},
         {"mnuDataBackup", "Data Backup", "mnuDatabase", nullptr, C::Open, S::DataBackup, 0, none, G::Always, false, nullptr},
         {"mnuClearInvoice", "Clear Invoice", "mnuDatabase", nullptr, C::ClearInvoice, S::None, 0, none, G::Always, false, "F12"},
-        {"mnuManageInvoice", "Manage Invoice", "mnuDatabase", nullptr, C::Open, S::ManageInvoice, 0, need(RS::SaleMasters, F::SV | F::EDT), G::Enable, false, nullptr},
+        {"mnuManageInvoice", "Manage Invoice", "mnuDatabase", nullptr, C::Open, S::ManageInvoice, 0, need(RS::SaleMasters, F::SV | F::EDT | F::DLT | F::RPT), G::Enable, false, nullptr},
 
         {"mnuWebsite", "www.tolvexsoft.example", "mnuTolvexSoft", nullptr, C::MakerWebsite, S::None, 0, none, G::Always, false, nullptr},
     };

@@ -337,6 +337,27 @@ private slots:
         QVERIFY(!ClearInvoicesScreen::open(m_main.get()));
         QCOMPARE(messages.lastText(), QStringLiteral("Only a manager can clear invoices."));
     }
+
+    void manageInvoiceForManagersOnly_data()
+    {
+        QTest::addColumn<bool>("deleteAndReport");
+        QTest::newRow("save and edit rights only") << false;
+        QTest::newRow("a manager") << true;
+    }
+    void manageInvoiceForManagersOnly()
+    {
+        // The menu entry and the screen apply the rule the message states.
+        QFETCH(bool, deleteAndReport);
+        ScriptedMessages messages;
+        KeepRights keep;
+        Session::instance().SectionRights[int(RightsSection::SaleMasters) - 1] = SectionRight{false, true, true, deleteAndReport, deleteAndReport};
+        m_main->applyRights();
+        QCOMPARE(m_main->action(QStringLiteral("mnuManageInvoice"))->isEnabled(), deleteAndReport);
+        QCOMPARE(ClearInvoicesScreen::open(m_main.get()) != nullptr, deleteAndReport);
+        QCOMPARE(messages.lastText(), deleteAndReport ? QString() : QStringLiteral("Only a manager can clear invoices."));
+        if (ClearInvoicesScreen *c = ClearInvoicesScreen::instance())
+            c->close();
+    }
 };
 
 QTEST_MAIN(TestInvoiceViewScreen)
