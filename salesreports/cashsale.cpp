@@ -1,14 +1,16 @@
 #include "salesreports/cashsale.h"
+#include "common/limits.h"
 #include "db/query.h"
+#include "salesreports/salereport.h"
 #include <QLocale>
 #include <cmath>
 
 namespace qm::salesreports {
 
 namespace {
-// Invoices that count as a sale: not cancelled and with lines.
-const QString kValid = QStringLiteral("FROM QSaleInvM WHERE Dat >= ? AND Dat <= ? AND COALESCE(Cancelled, 0) = 0 "
-                                      "AND InvNo IN (SELECT InvNo FROM Invoice GROUP BY InvNo HAVING COUNT(SNO) > 0) ");
+// The invoices listed are the sales of the days.
+const QString kValid = QStringLiteral("FROM QSaleInvM WHERE Dat >= ? AND Dat <= ? AND ") + SaleCondition(QStringLiteral("QSaleInvM"))
+                       + QStringLiteral(" ");
 } // namespace
 
 GridQuery CashSaleList(const QDate &from, const QDate &to)
@@ -27,30 +29,27 @@ GridQuery CashSaleReport(const QDate &from, const QDate &to)
             {from, to}};
 }
 
-CashStrip SumCashRows(const QList<CashRow> &rows)
+CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
-    // Whole after every row, halves to even.
-    auto add = [](double &sum, double v) { sum = std::nearbyint(sum + v); };
+    const SaleFigures f = SaleFiguresOf(db, from, to);
     CashStrip s;
-    for (const CashRow &r : rows) {
-        add(s.total, r.total);
-        add(s.sts, r.sts);
-        add(s.serviceCharge, r.serviceCharge);
-        add(s.discount, r.discount);
-        add(s.received, r.received);
-        ++s.records;
-    }
+    s.records = f.invoices;
+    s.total = f.total;
+    s.sts = f.tax;
+    s.serviceCharge = f.serviceCharge;
+    s.discount = f.discount;
+    s.received = f.received;
+    s.sold = f.sold;
     return s;
 }
 
 QString CashStrip::text() const
 {
-    auto n = [](double v) { return QString::number(v, 'f', 0); };
+    auto n = [](double v) { return QString::number(RoundHalfAway(v, 2) + 0.0, 'f', 2); };
     return QStringLiteral("  Records : %1      TOTAL : %2      Discount : %3      Net.Sale : %4       Service Ch: %5       "
                           "STS : %6       G.Total : %7        Net Received : %8")
         .arg(records)
-        .arg(n(total), n(discount), n(total - discount), n(serviceCharge), n(sts), n(total + serviceCharge + sts - discount),
-             n(received));
+        .arg(n(total), n(discount), n(total - discount), n(serviceCharge), n(sts), n(sold), n(received));
 }
 
 qint64 NewestDailyCash(const QSqlDatabase &db)
@@ -88,10 +87,14 @@ GridQuery DailyCashHistory()
             {}};
 }
 
-bool SaveDailyCash(const QSqlDatabase &db, qint64 sno, double received, const QTime &now)
+DailyCashSaved SaveDailyCash(const QSqlDatabase &db, qint64 sno, double received, const QTime &now)
 {
-    return execute(db, QStringLiteral("UPDATE DailyCash SET ETime = ?, Rec = ?, Difference = ? - COALESCE(Net, 0) WHERE SNO = ?"),
-                   {now.toString(QStringLiteral("HH:mm:ss")), received, received, sno}) == 1;
+    if (const QString refusal = RangeRefusal(QStringLiteral("Received"), received, AmountRange); !refusal.isEmpty())
+        return {refusal};
+    if (execute(db, QStringLiteral("UPDATE DailyCash SET ETime = ?, Rec = ?, Difference = ? - COALESCE(Net, 0) WHERE SNO = ?"),
+                {now.toString(QStringLiteral("HH:mm:ss")), received, received, sno}) != 1)
+        return {QStringLiteral("This day is no longer in the daily cash. Nothing was saved.")};
+    return {};
 }
 
 } // namespace qm::salesreports

@@ -18,18 +18,15 @@ GridQuery CashSaleList(const QDate &from, const QDate &to);
 // The same invoices in number order, for the printed SALE REPORT.
 GridQuery CashSaleReport(const QDate &from, const QDate &to);
 
-// One listed invoice's money figures.
-struct CashRow {
-    double total = 0, sts = 0, serviceCharge = 0, discount = 0, received = 0;
-};
-// The strip under the list: each running sum is kept whole after every
-// row (halves to even), as the figures were always added up.
+// The strip under the list: the figures of the invoices listed, to the
+// cent as the printed SALE REPORT totals them; G.Total is what was sold
+// (the invoices' bills, SaleFigures).
 struct CashStrip {
-    int records = 0;
-    double total = 0, sts = 0, serviceCharge = 0, discount = 0, received = 0;
+    qint64 records = 0;
+    double total = 0, sts = 0, serviceCharge = 0, discount = 0, received = 0, sold = 0;
     QString text() const;
 };
-CashStrip SumCashRows(const QList<CashRow> &rows);
+CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate &to);
 
 // --- Daily cash ---
 
@@ -50,7 +47,12 @@ GridQuery DailyCashHistory();
 inline bool DifferenceAlarming(double difference) { return difference <= -10; }
 // Stores the cash received on day `sno` and the time; the difference is
 // taken against the day's net total as stored now (another till may have
-// refreshed it since the screen showed it). False when the day is not there.
-bool SaveDailyCash(const QSqlDatabase &db, qint64 sno, double received, const QTime &now);
+// refreshed it since the screen showed it). Refused, with nothing written,
+// when the amount is out of range or the day is not there (any more).
+struct DailyCashSaved {
+    QString message;  // empty when saved
+    bool saved() const { return message.isEmpty(); }
+};
+DailyCashSaved SaveDailyCash(const QSqlDatabase &db, qint64 sno, double received, const QTime &now);
 
 } // namespace qm::salesreports

@@ -103,7 +103,7 @@ void CashSaleScreen::ClearAll()
     m_from->setDate(QDate::currentDate());
     m_to->setDate(QDate::currentDate());
     m_grid->gridModel()->clear();
-    m_strip->setText(SumCashRows({}).text());
+    m_strip->setText(CashStrip{}.text());
     const bool allowed = Session::instance().rights(RightsSection::SaleInvoice).Acc1;
     m_list->setEnabled(allowed);
     m_report->setEnabled(allowed);
@@ -120,11 +120,7 @@ void CashSaleScreen::showList()
         for (int i = 0; i < widths.size(); ++i)
             m_grid->setColumnWidthTwips(i + 1, widths[i]);
         m_grid->fitColumnsToContent();
-        QList<CashRow> rows;
-        for (int r = 0; r < m_grid->rows(); ++r)
-            rows << CashRow{m_grid->value(r, 8).toDouble(), m_grid->value(r, 9).toDouble(), m_grid->value(r, 10).toDouble(),
-                            m_grid->value(r, 11).toDouble(), m_grid->value(r, 12).toDouble()};
-        m_strip->setText(SumCashRows(rows).text());
+        m_strip->setText(CashSaleTotals(conn(), m_from->date(), m_to->date()).text());
     });
 }
 
@@ -181,11 +177,11 @@ DailyCashScreen::DailyCashScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_previous = new QToolButton(m_frame);
     m_previous->setObjectName(QStringLiteral("Command7"));
     m_previous->setArrowType(Qt::LeftArrow);
-    m_previous->setToolTip(tr("Previous day"));
+    m_previous->setToolTip(tr("Add Image"));
     m_next = new QToolButton(m_frame);
     m_next->setObjectName(QStringLiteral("Command8"));
     m_next->setArrowType(Qt::RightArrow);
-    m_next->setToolTip(tr("Next day"));
+    m_next->setToolTip(tr("Add Image"));
     m_save = makeButton(m_frame, "Command1", tr("Save"));
     m_close = makeButton(m_frame, "Command5", tr("Close"));
     buttons->addWidget(m_previous);
@@ -310,11 +306,16 @@ void DailyCashScreen::save()
     if (m_boxes[9]->text().trimmed().isEmpty())
         m_boxes[9]->setText(QStringLiteral("0"));
     const double received = Val(m_boxes[9]->text());
-    if (Guarded([&] {
-            SaveDailyCash(conn(), m_shown, received, QTime::currentTime());
-            loadHistory();
-        }))
-        showDay(m_shown);
+    DailyCashSaved saved;
+    if (!Guarded([&] { saved = SaveDailyCash(conn(), m_shown, received, QTime::currentTime()); }))
+        return;
+    if (!saved.saved()) {
+        ShowMessage(saved.message, MsgIcon::Error, tr("Save"));
+        m_boxes[9]->setFocus();
+        return;
+    }
+    Guarded([this] { loadHistory(); });
+    showDay(m_shown);
 }
 
 } // namespace qm::salesreports

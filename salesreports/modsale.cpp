@@ -40,6 +40,23 @@ const QString kSold = QStringLiteral("FROM Invoice INNER JOIN InvM ON InvM.InvNo
 
 GridQuery ModSaleCategories() { return {QStringLiteral("SELECT \"CTID\", CategName FROM MCategory ORDER BY \"CTID\""), {}}; }
 
+QList<ListEntry> ModSaleCategoryEntries(const QSqlDatabase &db)
+{
+    QList<ListEntry> entries;
+    const GridQuery c = ModSaleCategories();
+    Query q(db);
+    q.exec(c.sql, c.binds);
+    while (q.next())
+        entries << ListEntry{q.value(1).toString() + QStringLiteral("      ") + q.value(0).toString(), q.value(0)};
+    return entries;
+}
+
+QString ModSaleCategoryName(const QString &entry, const QVariant &id)
+{
+    const QString tail = id.toString();
+    return (entry.endsWith(tail) ? entry.left(entry.size() - tail.size()) : entry).trimmed();
+}
+
 GridQuery ModSaleYears()
 {
     return {QStringLiteral("SELECT Yr FROM QGroupModSale GROUP BY Yr ORDER BY Yr"), {}};

@@ -11,6 +11,10 @@ namespace qm::salesreports {
 
 // The categories (id and name) and the years with sales.
 GridQuery ModSaleCategories();
+// The category list's entries: the name, six spaces and the id, in id order,
+// each with its id; and the name part of such an entry.
+QList<ListEntry> ModSaleCategoryEntries(const QSqlDatabase &db);
+QString ModSaleCategoryName(const QString &entry, const QVariant &id);
 GridQuery ModSaleYears();
 // The months of a year with sales, in calendar order, as the views name them.
 QStringList ModSaleMonths(const QSqlDatabase &db, const QString &year);

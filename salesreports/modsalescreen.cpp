@@ -139,8 +139,9 @@ void ModSaleScreen::load()
 {
     m_loading = true;
     Guarded([this] {
-        const GridQuery c = ModSaleCategories();
-        FillList(conn(), c.sql, c.binds, m_category, true, false);
+        m_category->clear();
+        for (const ListEntry &e : ModSaleCategoryEntries(conn()))
+            m_category->addItem(e.text, e.id);
         const GridQuery y = ModSaleYears();
         FillList(conn(), y.sql, y.binds, m_year, false, false);
     });
@@ -247,7 +248,7 @@ void ModSaleScreen::draw()
     series->attachAxis(y);
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignRight);
-    chart->setTitle(QStringLiteral("%1, %2").arg(m_category->currentText().section(QStringLiteral("      "), 1).trimmed(), year()));
+    chart->setTitle(QStringLiteral("%1, %2").arg(ModSaleCategoryName(m_category->currentText(), selectedId(m_category)), year()));
 }
 
 void ModSaleScreen::copyChart()
@@ -260,7 +261,7 @@ void ModSaleScreen::showReport()
     Guarded([this] {
         const QStringList months = tickedMonths();
         report::Layout &l = report::layoutFor(QStringLiteral("rptSaleMod"));
-        const QString name = m_category->currentText().section(QStringLiteral("      "), 1).trimmed();
+        const QString name = ModSaleCategoryName(m_category->currentText(), selectedId(m_category));
         l.setLabel(QStringLiteral("Label1"), QStringLiteral("Category : ") + name + QStringLiteral(",   Year : ") + year());
         l.setLabel(QStringLiteral("Label2"), ModSaleMonthsText(months));
         // The chart as drawn now, in a file of this screen's own.

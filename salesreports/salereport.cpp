@@ -16,7 +16,8 @@ struct Where {
 };
 Where conditions(const SaleFilter &f, bool category, const QString &prefix = {})
 {
-    Where w{QStringLiteral(" %1Dat >= ? AND %1Dat <= ?").arg(prefix), {f.from, f.to}};
+    // A cancelled invoice is not a sale: its lines are left out of every list and sum.
+    Where w{QStringLiteral(" %1Dat >= ? AND %1Dat <= ? AND COALESCE(%1Cancelled, 0) = 0").arg(prefix), {f.from, f.to}};
     if (f.shift) {
         w.sql += QStringLiteral(" AND %1SIT = ?").arg(prefix);
         w.binds << f.shift;
@@ -110,20 +111,69 @@ GridQuery SingleItemSales(const QString &code, const QDate &from, const QDate &t
 {
     return {QStringLiteral("SELECT MCode AS Code, MName AS \"Item Name\", STP AS \"S.Rate\", SUM(Qty) AS \"Sold.Qty\", "
                            "SUM(NET) AS \"Net Amount\" FROM QSaleInvDet WHERE Dat >= ? AND Dat <= ? AND MCode = ? "
+                           "AND COALESCE(Cancelled, 0) = 0 "
                            "GROUP BY MCode, MName, STP ORDER BY STP"),
             {from, to, code.trimmed()}};
 }
 
-double PeriodSummary::netSale() const
+QString SaleCondition(const QString &invm)
 {
-    return RoundHalfAway(grossSale - RoundHalfAway(voids, 2) - RoundHalfAway(discount, 2), 2);
+    return QStringLiteral("COALESCE(%1.Cancelled, 0) = 0 AND EXISTS (SELECT 1 FROM Invoice WHERE Invoice.InvNo = %1.InvNo)").arg(invm);
 }
+
+namespace {
+double cents(double v) { return RoundHalfAway(v, 2); }
+} // namespace
+
+double SaleFigures::netSale() const { return cents(total - discount); }
+double SaleFigures::notReceived() const { return cents(sold - received); }
+double SaleFigures::rounding() const { return cents(sold - (total - discount + tax + serviceCharge)); }
+
+SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to)
+{
+    SaleFigures f;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0), COALESCE(Stax, 0), COALESCE(ServiceCh, 0), "
+                          "COALESCE(Disc, 0), COALESCE(Rec, 0), "
+                          "CASE WHEN EXISTS (SELECT 1 FROM Invoice WHERE Invoice.InvNo = InvM.InvNo) THEN 1 ELSE 0 END "
+                          "FROM InvM WHERE Dat >= ? AND Dat <= ?"),
+           {from, to});
+    while (q.next()) {
+        const double total = q.value(1).toDouble();
+        if (q.value(0).toInt() != 0) {
+            ++f.cancelled;
+            f.voids += total;
+            continue;
+        }
+        if (q.value(6).toInt() == 0)
+            continue;
+        const double tax = q.value(2).toDouble(), service = q.value(3).toDouble(), discount = q.value(4).toDouble();
+        const double received = q.value(5).toDouble();
+        ++f.invoices;
+        f.total += total;
+        f.tax += tax;
+        f.serviceCharge += service;
+        f.discount += discount;
+        if (tax > 0)
+            f.taxable += total;
+        f.sold += RoundHalfAway(total + tax + service - discount);
+        if (received > 0) {
+            ++f.receivedInvoices;
+            f.received += received;
+        }
+    }
+    for (double *v : {&f.total, &f.tax, &f.serviceCharge, &f.discount, &f.taxable, &f.sold, &f.received, &f.voids})
+        *v = cents(*v);
+    return f;
+}
+
+double PeriodSummary::netCollected() const { return cents(sales.received - expenses); }
+double PeriodSummary::averagePerOrder() const { return ordersReceived > 0 ? cents(netCollected() / ordersReceived) : 0; }
 
 PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
     PeriodSummary s;
-    // One pass over the period's lines and one over its invoices, each
-    // grouped small; the figures are added up from the groups.
+    s.sales = SaleFiguresOf(db, from, to);
     // Each menu item's category, read once rather than joined to every line.
     QHash<QString, std::pair<qint64, QString>> categoryOf;
     {
@@ -133,45 +183,26 @@ PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QD
         while (items.next())
             categoryOf.insert(items.value(0).toString(), {items.value(1).toLongLong(), items.value(2).toString()});
     }
+    // The sales' lines by item and order type, for the category and order type parts.
     Query lines(db);
-    lines.exec(QStringLiteral("SELECT Invoice.MCode, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
-                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, CASE WHEN InvM.Stax > 0 THEN 1 ELSE 0 END, SUM(Invoice.Net) "
-                              "FROM Invoice INNER JOIN InvM ON Invoice.InvNo = InvM.InvNo WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
-                              "GROUP BY Invoice.MCode, InvM.OrdID, COALESCE(InvM.Cancelled, 0), "
-                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, CASE WHEN InvM.Stax > 0 THEN 1 ELSE 0 END"),
+    lines.exec(QStringLiteral("SELECT Invoice.MCode, InvM.OrdID, SUM(Invoice.Net) FROM Invoice "
+                              "INNER JOIN InvM ON Invoice.InvNo = InvM.InvNo WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
+                              "AND COALESCE(InvM.Cancelled, 0) = 0 GROUP BY Invoice.MCode, InvM.OrdID"),
                {from, to});
     QMap<qint64, NamedAmount> categories, orderTypes;
     while (lines.next()) {
         const auto category = categoryOf.constFind(lines.value(0).toString());
-        const qint64 order = lines.value(1).toLongLong();
-        const bool cancelled = lines.value(2).toInt() != 0;
-        const bool received = lines.value(3).toInt() != 0;
-        const bool taxed = lines.value(4).toInt() != 0;
-        const double net = lines.value(5).toDouble();
-        s.grossSale += net;
-        if (lines.value(2).toInt() == 1)
-            s.voids += net;
-        if (received)
-            s.received += net;
-        if (cancelled)
-            continue;
-        // Money still owed: invoices neither cancelled nor received.
-        if (!received)
-            s.notReceived += net;
-        if (taxed)
-            s.taxable += net;
-        // Category and order type sales count the lines of menu items in a category.
         if (category == categoryOf.cend())
             continue;
+        const double net = lines.value(2).toDouble();
         NamedAmount &c = categories[category->first];
         c.name = category->second;
         c.amount += net;
-        orderTypes[order].amount += net;
+        orderTypes[lines.value(1).toLongLong()].amount += net;
     }
     Query heads(db);
     heads.exec(QStringLiteral("SELECT InvM.OrdID, Orders.OrderType, COALESCE(InvM.Cancelled, 0), "
-                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, COUNT(InvM.InvNo), COALESCE(SUM(InvM.Disc), 0), "
-                              "COALESCE(SUM(CASE WHEN InvM.Stax > 0 THEN InvM.Stax ELSE 0 END), 0) "
+                              "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, COUNT(InvM.InvNo) "
                               "FROM InvM LEFT JOIN Orders ON Orders.OrdID = InvM.OrdID WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
                               "GROUP BY InvM.OrdID, Orders.OrderType, COALESCE(InvM.Cancelled, 0), "
                               "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END"),
@@ -183,20 +214,22 @@ PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QD
         s.orders += count;
         if (cancelled == 1)
             s.cancelledOrders += count;
-        if (heads.value(3).toInt() != 0)
-            s.ordersReceived += count;
         if (cancelled != 0)
             continue;
-        s.discount += heads.value(5).toDouble();
-        s.tax += heads.value(6).toDouble();
+        if (heads.value(3).toInt() != 0)
+            s.ordersReceived += count;
         if (orderTypes.contains(order)) {
             orderTypes[order].name = heads.value(1).toString();
             orderTypes[order].transactions += count;
         }
     }
+    for (NamedAmount &c : categories)
+        c.amount = cents(c.amount);
+    for (NamedAmount &o : orderTypes)
+        o.amount = cents(o.amount);
     s.categories = categories.values();
     s.orderTypes = orderTypes.values();
-    s.expenses = scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp WHERE Dat >= ? AND Dat <= ?"), {from, to}).toDouble();
+    s.expenses = cents(scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp WHERE Dat >= ? AND Dat <= ?"), {from, to}).toDouble());
     return s;
 }
 

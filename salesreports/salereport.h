@@ -46,6 +46,33 @@ bool MenuItemExists(const QSqlDatabase &db, const QString &code);
 // The item's sales in the period, one row per rate it sold at.
 GridQuery SingleItemSales(const QString &code, const QDate &from, const QDate &to);
 
+// --- What was sold and taken ---
+
+// The money figures of the invoices of a period, defined here once for every
+// screen and printed page that shows them (cash sale, daily cash, the period
+// summary). A sale is an invoice that is not cancelled and has lines; a
+// cancelled invoice counts only as a void.
+struct SaleFigures {
+    qint64 invoices = 0;          // sales
+    qint64 receivedInvoices = 0;  // sales with money received
+    double total = 0;             // the sales' totals (their lines, as billed)
+    double tax = 0, serviceCharge = 0, discount = 0;
+    double taxable = 0;           // totals of the sales that carry tax
+    // Each sale's bill is total + tax + service charge - discount, whole
+    // (halves away from zero): the due amount the invoice shows and the
+    // amount receiving it stores. What was sold is the sum of the bills.
+    double sold = 0;
+    double received = 0;          // the amounts received
+    qint64 cancelled = 0;         // cancelled invoices
+    double voids = 0;             // their totals
+    double netSale() const;       // total - discount
+    double notReceived() const;   // sold - received
+    double rounding() const;      // sold - (net sale + tax + service charge)
+};
+SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to);
+// The condition, on InvM, that makes an invoice a sale.
+QString SaleCondition(const QString &invm = QStringLiteral("InvM"));
+
 // --- The printed period summary ---
 struct NamedAmount {
     QString name;
@@ -53,14 +80,15 @@ struct NamedAmount {
     qint64 transactions = 0;  // order types: invoices of that type
 };
 struct PeriodSummary {
-    double grossSale = 0, voids = 0, received = 0, discount = 0, taxable = 0, tax = 0, expenses = 0;
-    double notReceived = 0;  // line totals of invoices neither cancelled nor received
+    SaleFigures sales;
+    double expenses = 0;
     qint64 orders = 0, cancelledOrders = 0, ordersReceived = 0;
     QList<NamedAmount> categories, orderTypes;
-    double netSale() const;
+    double grossSale() const { return sales.total + sales.voids; }
+    double netSale() const { return sales.netSale(); }
     qint64 netOrders() const { return orders - cancelledOrders; }
-    double netCollected() const { return received - expenses; }
-    double averagePerOrder() const { return ordersReceived > 0 ? netCollected() / ordersReceived : 0; }
+    double netCollected() const;
+    double averagePerOrder() const;
 };
 PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QDate &to);
 

@@ -67,7 +67,8 @@ private:
     double m_y = kMargin;
 };
 
-QString money(double v) { return QString::number(v, 'f', 2); }
+// A nil figure prints as 0.00, never -0.00.
+QString money(double v) { return QString::number(v + 0.0, 'f', 2); }
 
 } // namespace
 
@@ -104,17 +105,22 @@ report::PageModel SummaryPage(const PeriodSummary &s, const QString &cafeName, c
 
     sheet.at(4, QStringLiteral("======SALE DETAILS======"));
     sheet.next();
-    sheet.row(0, QStringLiteral("Gross Sale1:"), money(s.grossSale));
-    sheet.row(0, QStringLiteral("Voids:"), money(-s.voids));
-    sheet.row(0, QStringLiteral("Discount"), money(-s.discount));
+    const SaleFigures &f = s.sales;
+    sheet.row(0, QStringLiteral("Gross Sale1:"), money(s.grossSale()));
+    sheet.row(0, QStringLiteral("Voids:"), money(-f.voids));
+    sheet.row(0, QStringLiteral("Discount"), money(-f.discount));
     sheet.row(0, QStringLiteral("Net Sale1:"), money(s.netSale()));
     sheet.next();
-    sheet.row(0, QStringLiteral("Taxable Amount:"), money(s.taxable));
-    sheet.row(0, QStringLiteral("Tax Amount:"), money(s.tax));
+    sheet.row(0, QStringLiteral("Taxable Amount:"), money(f.taxable));
+    sheet.row(0, QStringLiteral("Tax Amount:"), money(f.tax));
+    // What takes the net sale to the bills: so the page adds up.
+    if (f.serviceCharge != 0)
+        sheet.row(0, QStringLiteral("Service Charges:"), money(f.serviceCharge));
+    sheet.row(0, QStringLiteral("Rounding:"), money(f.rounding()));
     sheet.next();
-    sheet.row(0, QStringLiteral("Gross Sale2"), money(s.netSale()));
-    sheet.row(0, QStringLiteral("Total Received:"), money(s.received));
-    sheet.row(0, QStringLiteral("Total Not Received:"), money(s.notReceived));
+    sheet.row(0, QStringLiteral("Gross Sale2"), money(f.sold));
+    sheet.row(0, QStringLiteral("Total Received:"), money(f.received));
+    sheet.row(0, QStringLiteral("Total Not Received:"), money(f.notReceived()));
     sheet.row(0, QStringLiteral("Expenses:"), money(s.expenses));
     sheet.row(0, QStringLiteral("Net Collected:"), money(s.netCollected()));
     sheet.row(0, QStringLiteral("G.Average per order:"), money(s.averagePerOrder()));

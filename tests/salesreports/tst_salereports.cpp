@@ -77,27 +77,116 @@ private slots:
         QCOMPARE(rows(CashSaleReport(d1, d2)), 3);
     }
 
-    void stripSums_data()
+    void figuresOfOneDay()
     {
-        QTest::addColumn<QList<double>>("totals");
-        QTest::addColumn<double>("sum");
-        QTest::newRow("halves to even after every row") << QList<double>{0.5, 0.5, 1.5} << 2.0;
-        QTest::newRow("whole figures") << QList<double>{1150, 300, 900} << 2350.0;
-        QTest::newRow("a half on an odd sum") << QList<double>{1, 0.5} << 2.0;
+        // One day of cancelled, open, discounted and taxed invoices, with cents.
+        const QDate day(2024, 5, 10);
+        // A: received, 16 % STS on 1810: a bill of 2099.60, 2100 received.
+        invoice(60, day, 1, 1, 2100, false, 0, 289.60, {{QStringLiteral("201"), 1150, 1}, {QStringLiteral("101"), 330, 2}});
+        // B: open, 45.50 off 900: a bill of 854.50, 855 owed.
+        invoice(61, day, 1, 2, 0, false, 45.50, 0, {{QStringLiteral("101"), 450, 2}});
+        // C: cancelled.
+        invoice(62, day, 1, 2, 0, true, 0, 0, {{QStringLiteral("402"), 300, 1}});
+        // D: received, taxed and discounted: 1000 + 160 - 100.25, 1060 received.
+        invoice(63, day, 2, 2, 1060, false, 100.25, 160, {{QStringLiteral("201"), 1000, 1}});
+        // E: open, taxed: 450 + 72.40, 522 owed.
+        invoice(64, day, 2, 2, 0, false, 0, 72.40, {{QStringLiteral("101"), 450, 1}});
+
+        const SaleFigures f = SaleFiguresOf(db(), day, day);
+        QCOMPARE(f.invoices, 4);
+        QCOMPARE(f.cancelled, 1);
+        QCOMPARE(f.voids, 300.0);
+        QCOMPARE(f.total, 4160.0);
+        QCOMPARE(f.tax, 522.0);
+        QCOMPARE(f.discount, 145.75);
+        QCOMPARE(f.taxable, 3260.0);
+        QCOMPARE(f.netSale(), 4014.25);
+        QCOMPARE(f.sold, 2100.0 + 855 + 1060 + 522);
+        QCOMPARE(f.received, 3160.0);
+        QCOMPARE(f.notReceived(), 1377.0);
+        QCOMPARE(f.received + f.notReceived(), f.sold);
+        QCOMPARE(f.netSale() + f.tax + f.serviceCharge + f.rounding(), f.sold);
+
+        // The cash sale strip and its printed report give the same figures, to the cent.
+        const QString strip = CashSaleTotals(db(), day, day).text();
+        for (const char *t : {"Records : 4 ", "TOTAL : 4160.00 ", "Discount : 145.75 ", "Net.Sale : 4014.25 ", "STS : 522.00 ",
+                              "G.Total : 4537.00 ", "Net Received : 3160.00"})
+            QVERIFY2(strip.contains(QLatin1String(t)), qPrintable(strip));
+        const GridQuery cash = CashSaleReport(day, day);
+        const QString printed = report::render(report::makeLayout(QStringLiteral("rptcashSale")), report::load(db(), cash.sql, cash.binds),
+                                               QDate(2024, 5, 11)).allText();
+        for (const char *t : {"4,160.00", "522.00", "145.75", "3,160.00"})
+            QVERIFY2(printed.contains(QLatin1String(t)), t);
+
+        // Daily cash: the net is what was sold, the received what was taken.
+        QM_CHECK(RefreshDailyCash(db(), day, QTime(23, 0), 1));
+        const DailyCashDay cashDay = DailyCashRow(db(), scalar(db(), QStringLiteral("SELECT SNO FROM DailyCash WHERE Dat = ?"), {day}).toLongLong());
+        QCOMPARE(cashDay.invoices, 4);
+        QCOMPARE(cashDay.net, f.sold);
+        QCOMPARE(cashDay.received, f.received);
+        QCOMPARE(cashDay.sts, f.tax);
+        QCOMPARE(cashDay.difference, -f.notReceived());
+
+        // The printed summary: the same figures, and the page adds up.
+        const PeriodSummary s = SummaryFigures(db(), day, day);
+        const QString page = SummaryPage(s, QStringLiteral("Quillmark Café"), QStringLiteral("14 Harbour Street"), day, day,
+                                         QDateTime(QDate(2024, 5, 11), QTime(9, 0))).allText();
+        for (const char *t : {"Gross Sale1:\n4460.00", "Voids:\n-300.00", "Discount\n-145.75", "Net Sale1:\n4014.25",
+                              "Taxable Amount:\n3260.00", "Tax Amount:\n522.00", "Rounding:\n0.75", "Gross Sale2\n4537.00",
+                              "Total Received:\n3160.00", "Total Not Received:\n1377.00"})
+            QVERIFY2(page.contains(QLatin1String(t)), qPrintable(QLatin1String(t) + QLatin1String(" in\n") + page));
+
+        execute(db(), QStringLiteral("DELETE FROM DailyCash WHERE Dat = ?"), {day});
+        for (qint64 n = 60; n <= 64; ++n) {
+            execute(db(), QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {n});
+            execute(db(), QStringLiteral("DELETE FROM InvM WHERE InvNo = ?"), {n});
+        }
     }
-    void stripSums()
+
+    void dailyCashOfACancelledDay()
     {
-        QFETCH(QList<double>, totals);
-        QFETCH(double, sum);
-        QList<CashRow> rows;
-        for (double t : totals)
-            rows << CashRow{t, 16, 0, 10, 0};
-        const CashStrip s = SumCashRows(rows);
-        QCOMPARE(s.total, sum);
-        QCOMPARE(s.records, int(totals.size()));
-        // Net.Sale is total less discount; G.Total adds service charge and STS.
-        QVERIFY(s.text().contains(QStringLiteral("Net.Sale : %1 ").arg(sum - s.discount)));
-        QVERIFY(s.text().contains(QStringLiteral("G.Total : %1 ").arg(sum + s.sts - s.discount)));
+        // Every invoice of the day cancelled after the till counted it: the
+        // day sold nothing, and closing it the next morning keeps it so.
+        const QDate day(2024, 6, 3);
+        invoice(70, day, 1, 2, 0, false, 0, 0, {{QStringLiteral("201"), 1150, 1}});
+        QM_CHECK(RefreshDailyCash(db(), day, QTime(12, 0), 1));
+        const qint64 sno = scalar(db(), QStringLiteral("SELECT SNO FROM DailyCash WHERE Dat = ?"), {day}).toLongLong();
+        QCOMPARE(DailyCashRow(db(), sno).net, 1150.0);
+        execute(db(), QStringLiteral("UPDATE InvM SET Cancelled = 1, Locked = 0 WHERE InvNo = 70"));
+        QM_CHECK(RefreshDailyCash(db(), day, QTime(13, 0), 1));
+        QM_CHECK(CloseYesterday(db(), day.addDays(1), QTime(6, 0), 1));
+        const DailyCashDay d = DailyCashRow(db(), sno);
+        QCOMPARE(d.invoices, 0);
+        QCOMPARE(d.total, 0.0);
+        QCOMPARE(d.net, 0.0);
+        QCOMPARE(d.difference, 0.0);
+        execute(db(), QStringLiteral("DELETE FROM DailyCash WHERE Dat = ?"), {day});
+        execute(db(), QStringLiteral("DELETE FROM Invoice WHERE InvNo = 70"));
+        execute(db(), QStringLiteral("DELETE FROM InvM WHERE InvNo = 70"));
+    }
+
+    void dailyCashSaveRefusals_data()
+    {
+        QTest::addColumn<double>("received");
+        QTest::addColumn<bool>("gone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fifteen digits") << 999999999999999.0 << false << "Received must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("below zero") << -5.0 << false << "Received must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("the day is gone") << 100.0 << true << "This day is no longer in the daily cash. Nothing was saved.";
+    }
+    void dailyCashSaveRefusals()
+    {
+        QFETCH(double, received);
+        QFETCH(bool, gone);
+        QFETCH(QString, message);
+        const QDate day(2024, 7, 1);
+        QM_CHECK(RefreshDailyCash(db(), day, QTime(8, 0), 1));
+        const qint64 sno = scalar(db(), QStringLiteral("SELECT SNO FROM DailyCash WHERE Dat = ?"), {day}).toLongLong();
+        if (gone)
+            execute(db(), QStringLiteral("DELETE FROM DailyCash WHERE SNO = ?"), {sno});
+        QCOMPARE(SaveDailyCash(db(), sno, received, QTime(18, 0)).message, message);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DailyCash WHERE SNO = ? AND Rec <> 0"), {sno}), 0);
+        execute(db(), QStringLiteral("DELETE FROM DailyCash WHERE Dat = ?"), {day});
     }
 
     void dailyCash()
@@ -112,7 +201,7 @@ private slots:
         QM_CHECK(RefreshDailyCash(db(), day, morning, 7));
         QCOMPARE(DailyCashRow(db(), sno).net, 4600.0);
         // The cash counted is kept by later refreshes; the difference follows the net.
-        QVERIFY(SaveDailyCash(db(), sno, 4590, QTime(18, 0)));
+        QVERIFY(SaveDailyCash(db(), sno, 4590, QTime(18, 0)).saved());
         QCOMPARE(DailyCashRow(db(), sno).difference, -10.0);
         // The screen showed 4600, another till sold more meanwhile: the
         // difference is taken against what is stored now.
@@ -121,11 +210,11 @@ private slots:
         const DailyCashDay refreshed = DailyCashRow(db(), sno);
         QCOMPARE(refreshed.received, 4590.0);
         QCOMPARE(refreshed.difference, -310.0);
-        QVERIFY(SaveDailyCash(db(), sno, 4900, QTime(19, 0)));
+        QVERIFY(SaveDailyCash(db(), sno, 4900, QTime(19, 0)).saved());
         const DailyCashDay saved = DailyCashRow(db(), sno);
         QCOMPARE(saved.difference, 0.0);
         QCOMPARE(saved.time, QStringLiteral("19:00:00"));
-        QVERIFY(!SaveDailyCash(db(), sno + 10, 1, QTime(19, 0)));
+        QVERIFY(!SaveDailyCash(db(), sno + 10, 1, QTime(19, 0)).saved());
         QVERIFY(DifferenceAlarming(-10));
         QVERIFY(!DifferenceAlarming(-9));
         for (qint64 n : {20, 21}) {
@@ -141,12 +230,13 @@ private slots:
         QTest::addColumn<int>("order");
         QTest::addColumn<bool>("firstDayOnly");
         QTest::addColumn<int>("lines");
-        QTest::newRow("everything, cancelled lines too") << 0 << 0 << 0 << false << 5;
-        QTest::newRow("morning") << 1 << 0 << 0 << false << 4;
+        // The cancelled invoice's cappuccino (morning, take-away, day one) is no sale.
+        QTest::newRow("everything but the cancelled line") << 0 << 0 << 0 << false << 4;
+        QTest::newRow("morning") << 1 << 0 << 0 << false << 3;
         QTest::newRow("main course") << 0 << 2 << 0 << false << 2;
-        QTest::newRow("take-away") << 0 << 0 << 2 << false << 3;
-        QTest::newRow("morning hot drinks") << 1 << 4 << 0 << false << 2;
-        QTest::newRow("first day") << 0 << 0 << 0 << true << 4;
+        QTest::newRow("take-away") << 0 << 0 << 2 << false << 2;
+        QTest::newRow("morning hot drinks") << 1 << 4 << 0 << false << 1;
+        QTest::newRow("first day") << 0 << 0 << 0 << true << 3;
         QTest::newRow("evening dine-in: none") << 2 << 0 << 1 << false << 0;
     }
     void saleListFilters()
@@ -183,11 +273,19 @@ private slots:
             QCOMPARE(text.contains(QLatin1String("CLASSIC BURGER")) || text.contains(QLatin1String("Classic Burger")), f.category == 0);
             QVERIFY(text.contains(QLatin1String("Tomato Soup")) || text.contains(QLatin1String("TOMATO SOUP")));
         }
+        // The cancelled invoice's lines are not in the report's total.
+        const GridQuery q = SaleGroupedReport(all);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SUM(Net) FROM (") + q.sql.section(QStringLiteral(" ORDER BY "), 0, 0)
+                                  + QStringLiteral(") x"), q.binds).toDouble(), 1150.0 + 300 + 900 + 1000);
     }
 
     void singleItemAtTwoRates()
     {
         QCOMPARE(rows(SingleItemSales(QStringLiteral("201"), d1, d2)), 2);
+        // The cappuccino of the cancelled invoice is no sale.
+        const GridQuery cappuccino = SingleItemSales(QStringLiteral("402"), d1, d2);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT \"Sold.Qty\" FROM (") + cappuccino.sql.section(QStringLiteral(" ORDER BY "), 0, 0)
+                                  + QStringLiteral(") x"), cappuccino.binds).toDouble(), 1.0);
         QVERIFY(MenuItemExists(db(), QStringLiteral(" 201 ")));
         QVERIFY(!MenuItemExists(db(), QStringLiteral("999")));
         QCOMPARE(CountItemMatches(db(), QStringLiteral("choc")), 1);  // the cake; hot chocolate does not start so
@@ -197,33 +295,32 @@ private slots:
     void periodSummary()
     {
         const PeriodSummary s = SummaryFigures(db(), d1, d2);
-        QCOMPARE(s.grossSale, 1150.0 + 300 + 900 + 1000 + 300);
-        QCOMPARE(s.voids, 300.0);
-        QCOMPARE(s.received, 1450.0);
-        QCOMPARE(s.notReceived, 1900.0);  // the two open invoices
-        QCOMPARE(s.discount, 100.0);
-        QCOMPARE(s.taxable, 1450.0);
-        QCOMPARE(s.tax, 184.0);
+        QCOMPARE(s.grossSale(), 1150.0 + 300 + 900 + 1000 + 300);
+        QCOMPARE(s.sales.voids, 300.0);
+        // Received is the money taken (invoice 1's 1334), not its lines' 1450.
+        QCOMPARE(s.sales.received, 1334.0);
+        // Owed: invoice 1's 200 short of its bill of 1534, and the two open invoices.
+        QCOMPARE(s.sales.sold, 1534.0 + 900 + 1000);
+        QCOMPARE(s.sales.notReceived(), 2100.0);
+        QCOMPARE(s.sales.discount, 100.0);
+        QCOMPARE(s.sales.taxable, 1450.0);
+        QCOMPARE(s.sales.tax, 184.0);
         QCOMPARE(s.expenses, 200.0);
         QCOMPARE(s.orders, 5);
         QCOMPARE(s.cancelledOrders, 1);
         QCOMPARE(s.ordersReceived, 1);
         QCOMPARE(s.netSale(), 3650.0 - 300 - 100);
-        QCOMPARE(s.averagePerOrder(), 1250.0);
-        QCOMPARE(s.categories.size(), 3);
-        QCOMPARE(s.orderTypes.size(), 2);
-        QCOMPARE(s.orderTypes.last().transactions, 3);  // take-away: invoices 2, 3 and 5
-
+        QCOMPARE(s.averagePerOrder(), 1134.0);
         // Every invoice received: nothing is owed, whatever the discounts.
         const PeriodSummary paid = SummaryFigures(db(), d1.addDays(-3), d1.addDays(-1));
-        QCOMPARE(paid.notReceived, 0.0);
+        QCOMPARE(paid.sales.notReceived(), 0.0);
         QCOMPARE(paid.averagePerOrder(), 0.0);
 
         const report::PageModel page = SummaryPage(s, QStringLiteral("Quillmark Café"), QStringLiteral("14 Harbour Street"), d1, d2,
                                                    QDateTime(QDate(2024, 3, 7), QTime(9, 5)));
         const QString text = page.allText();
-        for (const char *t : {"SUMMARY REPORT", "QUILLMARK CAFÉ", "Voids:\n-300.00", "Discount\n-100.00", "Total Not Received:\n1900.00",
-                              "G.Average per order:\n1250.00", "Orders Not Received:\n3", "Transactions:\n3", "07-Mar-2024"})
+        for (const char *t : {"SUMMARY REPORT", "QUILLMARK CAFÉ", "Voids:\n-300.00", "Discount\n-100.00", "Total Not Received:\n2100.00",
+                              "G.Average per order:\n1134.00", "Orders Not Received:\n3", "Transactions:\n3", "07-Mar-2024"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), t);
         // The figures end on one line, and none is cut.
         QSet<int> rightEdges;

@@ -192,6 +192,12 @@ private slots:
         QVERIFY(s);
         // Main Course (the second category) of this year: one item.
         auto *category = w<QComboBox>(s, "Combo1");
+        // Each entry: the category's name, six spaces, its id.
+        for (int i = 0; i < category->count(); ++i) {
+            const QVariant id = category->itemData(i);
+            const QString name = scalar(db(), QStringLiteral("SELECT CategName FROM MCategory WHERE \"CTID\" = ?"), {id}).toString();
+            QCOMPARE(category->itemText(i), name + QStringLiteral("      ") + id.toString());
+        }
         category->setCurrentIndex(1);
         QCOMPARE(s->items().size(), 1);
         QCOMPARE(w<DataGrid>(s, "MSHG")->rows(), 1);
@@ -223,6 +229,75 @@ private slots:
         if (!out.isEmpty())
             report::writePdf(viewer->model(), QDir(out).filePath(QStringLiteral("rptSaleMod.pdf")));
         viewer->hide();
+    }
+
+    void cashStripAsPrinted()
+    {
+        // A bill with 289.60 STS: the strip shows what the printed report totals.
+        const QDate day = QDate::currentDate().addDays(-40);
+        execute(db(), QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) VALUES "
+                                     "(90, 1, '201', 'Classic Burger', 310, 1810, 1, 1810, 0), (91, 1, '402', 'Cappuccino', 45, 300, 1, 300, 0)"));
+        execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, WID, SIT, Persons, QtNo, NTotal, Disc, Stax, "
+                                     "ServiceCh, Rec, UID, Locked, Cancelled) VALUES (90, ?, ?, 0, 2, 1, 1, 1, '90', 1810, 0.4, 289.60, 0, 2099, 1, 0, 0), "
+                                     "(91, ?, ?, 0, 2, 1, 1, 1, '91', 300, 0, 0, 0, 0, 1, 0, 1)"),
+                {day, QTime(12, 0), day, QTime(13, 0)});
+        m_main->action(QStringLiteral("mnuCashSale"))->trigger();
+        CashSaleScreen *s = CashSaleScreen::instance();
+        QVERIFY(s);
+        w<QDateEdit>(s, "Dt1")->setDate(day);
+        w<QDateEdit>(s, "Dt2")->setDate(day);
+        QTest::mouseClick(w<QPushButton>(s, "WB1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSM")->rows(), 1);  // the cancelled invoice is left out
+        const QString strip = w<QLabel>(s, "Label4")->text();
+        QTest::mouseClick(w<QPushButton>(s, "WB2"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptcashSale"));
+        QVERIFY(viewer);
+        const QString printed = viewer->model().allText();
+        viewer->hide();
+        for (const auto &[shown, inPrint] : {std::pair{"TOTAL : 1810.00 ", "1,810.00"}, std::pair{"STS : 289.60 ", "289.60"},
+                                             std::pair{"Discount : 0.40 ", "0.40"}, std::pair{"Net Received : 2099.00", "2,099.00"}}) {
+            QVERIFY2(strip.contains(QLatin1String(shown)), qPrintable(strip));
+            QVERIFY2(printed.contains(QLatin1String(inPrint)), inPrint);
+        }
+        // G.Total is the bill: 1810 + 289.60 - 0.40, whole.
+        QVERIFY2(strip.contains(QLatin1String("G.Total : 2099.00 ")), qPrintable(strip));
+        for (const char *table : {"Invoice", "InvM"})
+            execute(db(), QStringLiteral("DELETE FROM %1 WHERE InvNo IN (90, 91)").arg(QLatin1String(table)));
+    }
+
+    void dailyCashSaveFailures_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("gone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fifteen digits") << "999999999999999" << false << "Received must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("the day gone meanwhile") << "3200" << true << "This day is no longer in the daily cash. Nothing was saved.";
+    }
+    void dailyCashSaveFailures()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, gone);
+        QFETCH(QString, message);
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuCashCrossCheck"))->trigger();
+        DailyCashScreen *s = DailyCashScreen::instance();
+        QVERIFY(s);
+        s->ClearAll();
+        // The previous and next day arrows, as named.
+        QCOMPARE(w<QToolButton>(s, "Command7")->toolTip(), QStringLiteral("Add Image"));
+        QCOMPARE(w<QToolButton>(s, "Command8")->toolTip(), QStringLiteral("Add Image"));
+        const qint64 day = s->shownDay();
+        const QString before = scalar(db(), QStringLiteral("SELECT CAST(Rec AS TEXT) FROM DailyCash WHERE SNO = ?"), {day}).toString();
+        if (gone)
+            execute(db(), QStringLiteral("DELETE FROM DailyCash WHERE SNO = ?"), {day});
+        w<QLineEdit>(s, "Text10")->setText(typed);
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), message);
+        QCOMPARE(messages.shown.last().icon, MsgIcon::Error);
+        if (!gone)
+            QCOMPARE(scalar(db(), QStringLiteral("SELECT CAST(Rec AS TEXT) FROM DailyCash WHERE SNO = ?"), {day}).toString(), before);
+        s->ClearAll();
     }
 };
 
