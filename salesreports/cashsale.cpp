@@ -8,9 +8,9 @@
 namespace qm::salesreports {
 
 namespace {
-// The invoices listed are the sales of the days.
+// The invoices listed are the sales of the days that have lines.
 const QString kValid = QStringLiteral("FROM QSaleInvM WHERE Dat >= ? AND Dat <= ? AND ") + SaleCondition(QStringLiteral("QSaleInvM"))
-                       + QStringLiteral(" ");
+                       + QStringLiteral(" AND InvNo IN (SELECT InvNo FROM Invoice GROUP BY InvNo HAVING COUNT(SNO) > 0) ");
 } // namespace
 
 GridQuery CashSaleList(const QDate &from, const QDate &to)
@@ -33,7 +33,7 @@ CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate 
 {
     const SaleFigures f = SaleFiguresOf(db, from, to);
     CashStrip s;
-    s.records = f.invoices;
+    s.records = f.invoicesWithLines;
     s.total = f.total;
     s.sts = f.tax;
     s.serviceCharge = f.serviceCharge;

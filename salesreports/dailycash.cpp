@@ -28,9 +28,11 @@ void writeDay(const QSqlDatabase &db, const QDate &day, const QTime &now, int us
     const bool exists = CountRecords(db, QStringLiteral("DailyCash"), QStringLiteral("Dat = ?"), {day}) > 0;
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
     if (!exists) {
+        // Received amounts are whole; the row keeps them so.
+        const double received = RoundHalfAway(s.received);
         execute(db, kInsert, {NextNumber(db, QStringLiteral("DailyCash"), QStringLiteral("SNO")), day, time,
-                              s.invoices, s.total, s.tax, s.discount, s.serviceCharge, s.sold, s.received,
-                              s.received - s.sold, userId});
+                              s.invoices, s.total, s.tax, s.discount, s.serviceCharge, s.sold, received,
+                              received - s.sold, userId});
     } else {
         // The cash the cashier recorded stays; only the sums and the difference
         // move, down to zeros when every invoice of the day was cancelled.

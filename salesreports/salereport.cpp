@@ -118,7 +118,7 @@ GridQuery SingleItemSales(const QString &code, const QDate &from, const QDate &t
 
 QString SaleCondition(const QString &invm)
 {
-    return QStringLiteral("COALESCE(%1.Cancelled, 0) = 0 AND EXISTS (SELECT 1 FROM Invoice WHERE Invoice.InvNo = %1.InvNo)").arg(invm);
+    return QStringLiteral("COALESCE(%1.Cancelled, 0) = 0").arg(invm);
 }
 
 namespace {
@@ -145,11 +145,11 @@ SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate
             f.voids += total;
             continue;
         }
-        if (q.value(6).toInt() == 0)
-            continue;
         const double tax = q.value(2).toDouble(), service = q.value(3).toDouble(), discount = q.value(4).toDouble();
         const double received = q.value(5).toDouble();
         ++f.invoices;
+        if (q.value(6).toInt() != 0)
+            ++f.invoicesWithLines;
         f.total += total;
         f.tax += tax;
         f.serviceCharge += service;

@@ -50,10 +50,11 @@ GridQuery SingleItemSales(const QString &code, const QDate &from, const QDate &t
 
 // The money figures of the invoices of a period, defined here once for every
 // screen and printed page that shows them (cash sale, daily cash, the period
-// summary). A sale is an invoice that is not cancelled and has lines; a
-// cancelled invoice counts only as a void.
+// summary). A sale is an invoice that is not cancelled; a cancelled invoice
+// counts only as a void.
 struct SaleFigures {
     qint64 invoices = 0;          // sales
+    qint64 invoicesWithLines = 0; // those the cash sale list shows
     qint64 receivedInvoices = 0;  // sales with money received
     double total = 0;             // the sales' totals (their lines, as billed)
     double tax = 0, serviceCharge = 0, discount = 0;
