@@ -165,6 +165,36 @@ private slots:
         execute(db(), QStringLiteral("DELETE FROM InvM WHERE InvNo = 70"));
     }
 
+    void twoTillsRefreshOneDay()
+    {
+        // Two tills opening the daily cash of a day at the same moment: one
+        // row for the day, with the day's figures, the cancelled invoice left out.
+        const QDate first(2025, 1, 1);
+        const int rounds = 10;
+        for (int r = 0; r < rounds; ++r) {
+            invoice(100 + 2 * r, first.addDays(r), 1, 2, 500, false, 0, 80.4, {{QStringLiteral("201"), 1150, 1}});
+            invoice(101 + 2 * r, first.addDays(r), 1, 2, 0, true, 0, 0, {{QStringLiteral("402"), 300, 1}});
+        }
+        const TillsResult result = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            t.meet();
+            RefreshDailyCash(t.db, first.addDays(t.round), QTime(20, 0), t.number);
+            return TillOutcome::saved();
+        });
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errorText()));
+        for (int r = 0; r < rounds; ++r) {
+            const QDate day = first.addDays(r);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DailyCash WHERE Dat = ?"), {day}), 1);
+            const DailyCashDay d = DailyCashRow(db(), scalar(db(), QStringLiteral("SELECT SNO FROM DailyCash WHERE Dat = ?"), {day}).toLongLong());
+            QCOMPARE(d.invoices, 1);
+            QCOMPARE(d.net, SaleFiguresOf(db(), day, day).sold);
+            QCOMPARE(d.net, 1230.0);
+            QCOMPARE(d.received, 500.0);
+        }
+        execute(db(), QStringLiteral("DELETE FROM DailyCash WHERE Dat >= ? AND Dat <= ?"), {first, first.addDays(rounds)});
+        for (const char *table : {"Invoice", "InvM"})
+            execute(db(), QStringLiteral("DELETE FROM %1 WHERE InvNo >= 100 AND InvNo < 200").arg(QLatin1String(table)));
+    }
+
     void dailyCashSaveRefusals_data()
     {
         QTest::addColumn<double>("received");
