@@ -1,6 +1,7 @@
 #include "sales/clearinvoicesscreen.h"
 #include "common/helpers.h"
 #include "common/keyfilters.h"
+#include "common/limits.h"
 #include "common/messages.h"
 #include "common/screenhost.h"
 #include "common/screenparts.h"
@@ -143,7 +144,13 @@ void ClearInvoicesScreen::proceed()
         m_number->setFocus();
         return;
     }
-    request.below = qint64(Val(m_number->text()));
+    // Read without wrapping: a long run of digits is out of range, not a negative number.
+    static constexpr FigureRange kBelow{0, MaxNumber, 0};
+    if (request.byNumber && !ParseWholeNumber(m_number->text(), kBelow, request.below)) {
+        ShowMessage(RangeMessage(tr("Invoice number"), kBelow, true), MsgIcon::Error, tr("Invoice"));
+        m_number->setFocus();
+        return;
+    }
     request.before = m_day->date();
     ClearPreview preview;
     if (!Guarded([&] { preview = PreviewClearInvoices(conn(), request); }))

@@ -307,6 +307,16 @@ private slots:
         QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Enter Invoice Number please."));
         QCOMPARE(QApplication::focusWidget(), number);
+        // As many nines as the box takes: out of range, the range said, nothing asked or deleted.
+        const qint64 invoicesBefore = count(QStringLiteral("SELECT COUNT(*) FROM InvM"));
+        const int shownBefore = int(messages.shown.size());
+        number->setText(QString(number->maxLength() < 400 ? number->maxLength() : 400, QLatin1Char('9')));
+        QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), shownBefore + 1);
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoice number must be a whole number from 0 to 999,999,999."));
+        QCOMPARE(QApplication::focusWidget(), number);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), invoicesBefore);
+        number->clear();
         // By number, up to today's received invoice: the question says what
         // goes and that today's invoices stay, their cash not closed; No
         // deletes nothing.
