@@ -31,7 +31,8 @@ QPointer<SupplierLedgerScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
-QString whole(double v) { return QString::number(v, 'f', 0); }
+// Balances are kept to the cent: a whole one shows without decimals.
+QString whole(double v) { return AmountBoxText(v); }
 
 } // namespace
 
@@ -100,8 +101,9 @@ SupplierLedgerScreen::SupplierLedgerScreen(ScreenHost *main) : QWidget(main->hos
     }
     box("Text1")->setMaxLength(40);
     for (const char *amount : {"Text8", "Text9"}) {
-        KeyFilter::install(box(amount), KeyFilterKind::Digits);
-        box(amount)->setMaxLength(10);
+        // Payments and credits are to the cent, like the balance they move.
+        KeyFilter::install(box(amount), KeyFilterKind::Decimal);
+        box(amount)->setMaxLength(12);
         box(amount)->setAlignment(Qt::AlignRight);
         box(amount)->installEventFilter(this);
         connect(box(amount), &QLineEdit::textChanged, this, &SupplierLedgerScreen::netChanged);
@@ -197,7 +199,7 @@ void SupplierLedgerScreen::lookUp()
     if (typed.isEmpty())
         return;
     Guarded([&] {
-        const qint64 number = qint64(Val(typed));
+        const qint64 number = SupplierNumber(typed);
         const bool numbered = SupplierExists(conn(), number);
         if (numbered)
             RecalcSupplierBalance(conn(), number);
@@ -273,7 +275,7 @@ void SupplierLedgerScreen::netChanged()
 void SupplierLedgerScreen::save()
 {
     LedgerEntry e;
-    e.sid = qint64(Val(box("Text1")->text()));
+    e.sid = SupplierNumber(box("Text1")->text());
     e.paid = Val(box("Text9")->text());
     e.credit = Val(box("Text8")->text());
     e.remarks = m_remarks->toPlainText();
@@ -337,7 +339,7 @@ void SupplierLedgerScreen::report()
     const QString typed = box("Text1")->text().trimmed();
     if (typed.isEmpty())
         return;
-    Guarded([&] { ShowSupplierAccount(conn(), qint64(Val(typed)), box("Text2")->text(), box("Text10")->text()); },
+    Guarded([&] { ShowSupplierAccount(conn(), SupplierNumber(typed), box("Text2")->text(), box("Text10")->text()); },
             tr("Printer Problem"));
 }
 
