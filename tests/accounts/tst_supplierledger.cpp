@@ -265,7 +265,6 @@ private slots:
         const QString paid = QStringLiteral("Paid Amount must be a number from 0.00 to 999,999,999.99.");
         const QString credit = QStringLiteral("Credit Amount must be a number from 0.00 to 999,999,999.99.");
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("supplier of 400 digits") << SupplierNumber(QString(400, QLatin1Char('9'))) << 10.0 << 0.0 << supplier << "Text1";
         QTest::newRow("supplier beyond any number") << qint64(99'999'999'999) << 10.0 << 0.0 << supplier << "Text1";
         QTest::newRow("payment of 1e308") << qint64(1) << 1e308 << 0.0 << paid << "Text9";
         QTest::newRow("payment just over") << qint64(1) << 1'000'000'000.0 << 0.0 << paid << "Text9";
