@@ -335,9 +335,8 @@ void ExpenseScreen::save()
 {
     if (!m_save->isEnabled())
         return;
+    // A new expense is numbered by the save; the serial shown is a proposal.
     Expense e = m_taken;
-    if (!e.loaded)
-        e.sno = qint64(Val(m_serial->text()));
     e.date = m_date->date();
     e.head = selectedId(m_head).toLongLong();
     e.details = m_details->toPlainText();
