@@ -19,6 +19,8 @@ void lockSupplier(const QSqlDatabase &db, qint64 sid)
 
 void RecalcSupplierBalance(const QSqlDatabase &db, qint64 sid)
 {
+    if (!IsWholeInRange(double(sid), NumberRange))
+        return;  // no supplier has that number
     Transaction tx(db);
     lockSupplier(db, sid);
     struct Row {
@@ -81,6 +83,8 @@ bool SupplierExists(const QSqlDatabase &db, qint64 sid)
 
 double SupplierBalance(const QSqlDatabase &db, qint64 sid)
 {
+    if (!IsWholeInRange(double(sid), NumberRange))
+        return 0;
     return scalar(db, QStringLiteral("SELECT COALESCE(Balance, 0) FROM Supplier WHERE SID = ?"), {sid}).toDouble();
 }
 

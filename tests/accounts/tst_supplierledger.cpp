@@ -251,6 +251,8 @@ private slots:
         // A number no supplier can have finds nothing, and says nothing of ranges.
         for (const QString &typed : {QString(400, QLatin1Char('9')), QStringLiteral("99999999999"), QStringLiteral("-7")})
             QVERIFY2(FindSuppliers(db(), typed).isEmpty(), qPrintable(typed.left(20)));
+        QM_CHECK(RecalcSupplierBalance(db(), 99'999'999'999));
+        QM_CHECK(QCOMPARE(SupplierBalance(db(), 99'999'999'999), 0.0));
     }
 
     // Figures out of their range are refused with the field's message and nothing is written.
