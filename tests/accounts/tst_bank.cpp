@@ -340,6 +340,37 @@ private slots:
         QM_CHECK(RecalcBankBalances(db(), m_bank));
     }
 
+    void twoTillsFillTheBalanceToItsLimit()
+    {
+        // Room for nine deposits of 100 below the largest balance: two tills
+        // depositing ten each at once save nine between them, never one more.
+        BankSaved bank;
+        QM_CHECK(bank = SaveBank(db(), BankInfo{0, false, QStringLiteral("Full Bank"), QStringLiteral("2"), QStringLiteral("T"),
+                                                 QStringLiteral("2"), {}}));
+        QM_CHECK(execute(db(), QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) "
+                                              "VALUES (?, ?, ?, 'Opening', 99999999000, 0, 99999999000, 1)"),
+                         {NextEntryNumber(db()), bank.code, QDate(2025, 1, 1)}));
+        const TillsResult r = RunTills(m_db->source(), 2, 10, [&](Till &t) {
+            BankEntry e;
+            e.bank = bank.code;
+            e.date = QDate(2025, 1, 2);
+            e.detail = QStringLiteral("Till %1").arg(t.number);
+            e.amount = 100;
+            e.user = t.number;
+            t.meet();
+            const EntrySaved s = SaveBankEntry(t.db, e);
+            return TillOutcome::of(s.refusal, s.nbr);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 9);
+        QCOMPARE(r.refusals.size(), 11);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat WHERE BSNO = ?"), {bank.code}).toInt(), 10);
+        QCOMPARE(CurrentBankBalance(db(), bank.code), 99'999'999'900.0);
+        QCOMPARE(balanceFault(bank.code), QString());
+        execute(db(), QStringLiteral("DELETE FROM BStat WHERE BSNO = ?"), {bank.code});
+        QVERIFY(!DeleteBank(db(), bank.code).refused());
+    }
+
     void twoTillsAddEntries()
     {
         // Two tills add 20 entries each to the bank at the same time: every

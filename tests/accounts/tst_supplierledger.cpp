@@ -295,6 +295,23 @@ private slots:
         QCOMPARE(SupplierBalance(db(), 1), 99'500'000'000.0);
     }
 
+    void twoTillsFillTheBalanceToItsLimit()
+    {
+        // Room for nine credits of 100 below the largest balance: two tills
+        // adding ten each at once save nine between them, never one more.
+        post(3, 1, 0, 99'999'999'000, 0);
+        QM_CHECK(RecalcSupplierBalance(db(), 3));
+        const TillsResult r = RunTills(m_db->source(), 2, 10, [&](Till &t) {
+            t.meet();
+            return TillOutcome::of(SaveLedgerEntry(t.db, entry(3, 0, 100)).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 9);
+        QCOMPARE(r.refusals.size(), 11);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 10);
+        QCOMPARE(SupplierBalance(db(), 3), 99'999'999'900.0);
+    }
+
     void twoTillsWriteOneLedger()
     {
         // A payment on one till, purchase postings on another, for one supplier at once.
