@@ -32,7 +32,7 @@ QPointer<SupplierLedgerScreen> &theScreen()
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
 // Balances are kept to the cent: a whole one shows without decimals.
-QString whole(double v) { return AmountBoxText(v); }
+QString shownAmount(double v) { return AmountBoxText(RoundHalfAway(v, 2)); }
 
 } // namespace
 
@@ -239,8 +239,8 @@ void SupplierLedgerScreen::show(const SupplierInfo &s)
     Guarded([&] {
         // The balance as rebuilt just now.
         const double balance = SupplierBalance(conn(), s.sid);
-        box("Text3")->setText(whole(balance));
-        box("Text7")->setText(whole(balance));
+        box("Text3")->setText(shownAmount(balance));
+        box("Text7")->setText(shownAmount(balance));
         box("Text12")->setText(QString::number(NextLedgerEntry(conn(), s.sid)));
         loadLedger(s.sid);
     });
@@ -269,7 +269,7 @@ void SupplierLedgerScreen::hideSearch()
 
 void SupplierLedgerScreen::netChanged()
 {
-    box("Text11")->setText(whole(Val(box("Text7")->text()) + Val(box("Text8")->text()) - Val(box("Text9")->text())));
+    box("Text11")->setText(shownAmount(Val(box("Text7")->text()) + Val(box("Text8")->text()) - Val(box("Text9")->text())));
 }
 
 void SupplierLedgerScreen::save()
@@ -299,8 +299,8 @@ void SupplierLedgerScreen::save()
 void SupplierLedgerScreen::readyForNext(qint64 sid, double balance)
 {
     m_changing = {};
-    box("Text3")->setText(whole(balance));
-    box("Text7")->setText(whole(balance));
+    box("Text3")->setText(shownAmount(balance));
+    box("Text7")->setText(shownAmount(balance));
     box("Text9")->setText(QStringLiteral("0"));
     box("Text8")->setText(QStringLiteral("0"));
     m_remarks->clear();
@@ -330,8 +330,8 @@ void SupplierLedgerScreen::edit()
     box("Text8")->setText(AmountBoxText(l.credit));
     m_remarks->setPlainText(l.remarks);
     // The balance before the entry.
-    box("Text7")->setText(whole(l.balance - l.credit + l.paid));
-    box("Text11")->setText(whole(l.balance));
+    box("Text7")->setText(shownAmount(l.balance - l.credit + l.paid));
+    box("Text11")->setText(shownAmount(l.balance));
 }
 
 void SupplierLedgerScreen::report()
