@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/limits.h"
 
 namespace qm::accounts {
 
@@ -9,9 +10,12 @@ namespace {
 
 BankRefusal missing(const QString &message, const QString &title, const QString &focus) { return {message, title, focus}; }
 
-// Locks the bank's row: one till at a time writes its entries.
+// Locks the bank's row: one till at a time writes its entries. A code no
+// bank can have finds none.
 bool lockBank(const QSqlDatabase &db, qint64 bank)
 {
+    if (!IsWholeInRange(double(bank), NumberRange))
+        return false;
     const QVariant v = scalar(db, QStringLiteral("SELECT BSNO FROM Bank WHERE BSNO = ?") + Dialect::of(db).forUpdate(), {bank});
     return v.isValid() && !v.isNull();
 }
@@ -27,6 +31,13 @@ QByteArray entryStamp(const QSqlDatabase &db, qint64 bank, qint64 nbr)
     return DocumentStamp(db, {{QStringLiteral("SELECT NBR, BSNO, Dat, Detail, Deposite, Withdrawal, USR FROM BStat "
                                               "WHERE BSNO = ? AND NBR = ?"),
                                {bank, nbr}}});
+}
+
+// True while every running balance of the bank is one a café can hold.
+bool balancesInRange(const QSqlDatabase &db, qint64 bank)
+{
+    const double largest = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ABS(Bal)), 0) FROM BStat WHERE BSNO = ?"), {bank}).toDouble();
+    return InRange(largest, FigureRange{0, MaxBalance, 2});
 }
 
 BankRefusal changedElsewhere(const QString &what)
@@ -45,6 +56,8 @@ qint64 NextBankCode(const QSqlDatabase &db) { return NextNumber(db, QStringLiter
 
 bool BankExists(const QSqlDatabase &db, qint64 code)
 {
+    if (!IsWholeInRange(double(code), NumberRange))
+        return false;
     return CountRecords(db, QStringLiteral("Bank"), QStringLiteral("BSNO = ?"), {code}) > 0;
 }
 
@@ -89,6 +102,8 @@ BankInfo LoadBank(const QSqlDatabase &db, qint64 code)
 {
     BankInfo b;
     // Read and stamped under the row's lock: the stamp is of what is shown.
+    if (!IsWholeInRange(double(code), NumberRange))
+        return b;
     Transaction tx(db);
     Query q(db);
     q.exec(QStringLiteral("SELECT BSNO, Name, AccNo, AcTitle, Contact FROM Bank WHERE BSNO = ?") + Dialect::of(db).forUpdate(), {code});
@@ -162,6 +177,10 @@ EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
         saved.refusal = missing(QStringLiteral("Enter the Amount, please"), QStringLiteral("Null Value"), QStringLiteral("amount"));
         return saved;
     }
+    if (const QString outside = RangeRefusal(QStringLiteral("Amount"), e.amount, AmountRange); !outside.isEmpty()) {
+        saved.refusal = missing(outside, QStringLiteral("Amount"), QStringLiteral("amount"));
+        return saved;
+    }
     Transaction tx(db);
     if (!lockBank(db, e.bank)) {
         saved.refusal = missing(QStringLiteral("Bank does not exist. Enter the Bank Name, please"), QStringLiteral("Bank ?"),
@@ -170,6 +189,10 @@ EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
     }
     const double deposit = e.deposit ? e.amount : 0, withdrawal = e.deposit ? 0 : e.amount;
     qint64 nbr = e.nbr;
+    if (e.loaded && !IsWholeInRange(double(nbr), NumberRange)) {
+        saved.refusal = changedElsewhere(QStringLiteral("Entry %1 of this bank").arg(nbr));
+        return saved;
+    }
     if (e.loaded) {
         // Only the entry as it was taken is changed.
         if (entryStamp(db, e.bank, nbr) != e.stamp) {
@@ -186,6 +209,12 @@ EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
                 {nbr, e.bank, e.date, e.detail, deposit, withdrawal, e.user});
     }
     RecalcBankBalances(db, e.bank);
+    if (!balancesInRange(db, e.bank)) {
+        saved.refusal = missing(RangeMessage(QStringLiteral("The bank's balance"), FigureRange{-MaxBalance, MaxBalance, 2})
+                                    + QStringLiteral(" Nothing was saved."),
+                                QStringLiteral("Amount"), QStringLiteral("amount"));
+        return saved;  // rolled back
+    }
     tx.commit();
     saved.nbr = nbr;
     return saved;
@@ -194,6 +223,8 @@ EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &e)
 BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
 {
     BankEntry e;
+    if (!IsWholeInRange(double(bank), NumberRange) || !IsWholeInRange(double(nbr), NumberRange))
+        return e;
     // Read and stamped under the row's lock: the stamp is of what is shown.
     Transaction tx(db);
     Query q(db);
@@ -220,8 +251,7 @@ BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
 BankRefusal DeleteBankEntry(const QSqlDatabase &db, const BankEntry &e)
 {
     Transaction tx(db);
-    lockBank(db, e.bank);
-    if (!e.loaded || entryStamp(db, e.bank, e.nbr) != e.stamp)
+    if (!lockBank(db, e.bank) || !e.loaded || !IsWholeInRange(double(e.nbr), NumberRange) || entryStamp(db, e.bank, e.nbr) != e.stamp)
         return changedElsewhere(QStringLiteral("Entry %1 of this bank").arg(e.nbr));
     execute(db, QStringLiteral("DELETE FROM BStat WHERE BSNO = ? AND NBR = ?"), {e.bank, e.nbr});
     RecalcBankBalances(db, e.bank);

@@ -1,4 +1,5 @@
 #include "accounts/bankscreen.h"
+#include "common/limits.h"
 #include "common/filedialogs.h"
 #include "common/format.h"
 #include "common/grid.h"
@@ -33,6 +34,14 @@
 namespace qm::accounts {
 
 namespace {
+
+// A code or entry number as typed; 0 (no bank, no entry) when it is not one
+// a bank or entry can have.
+qint64 wholeNumber(const QString &text)
+{
+    qint64 n = 0;
+    return ParseWholeNumber(text, NumberRange, n) ? n : 0;
+}
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 QString slashed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd/MM/yyyy")); }
@@ -420,7 +429,7 @@ void BankScreen::saveBank()
 {
     if (!m_saveBank->isEnabled())
         return;
-    const BankInfo b{qint64(Val(m_code->text())), m_bankTaken.loaded, m_name->text(), m_accNo->text(), m_title->text(),
+    const BankInfo b{wholeNumber(m_code->text()), m_bankTaken.loaded, m_name->text(), m_accNo->text(), m_title->text(),
                      m_contact->text(), m_bankTaken.stamp};
     BankSaved saved;
     if (!Guarded([&] { saved = SaveBank(conn(), b); }))
@@ -446,7 +455,7 @@ void BankScreen::deleteBank()
     if (!m_deleteBank->isEnabled())
         return;
     BankRefusal r;
-    if (!Guarded([&] { r = DeleteBank(conn(), qint64(Val(m_code->text()))); }))
+    if (!Guarded([&] { r = DeleteBank(conn(), wholeNumber(m_code->text())); }))
         return;
     if (r.refused()) {
         ShowMessage(r.message, MsgIcon::Error, r.title);
@@ -471,7 +480,7 @@ void BankScreen::saveEntry(bool deposit)
     }
     BankEntry e = t.taken;
     if (!e.loaded)
-        e.nbr = qint64(Val(t.number->text()));
+        e.nbr = wholeNumber(t.number->text());
     e.bank = m_current;
     e.deposit = deposit;
     e.date = t.date->date();

@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/limits.h"
 
 namespace qm::accounts {
 
@@ -49,9 +50,13 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
 {
     ExpenseSaved saved;
     const QString exp = QStringLiteral("Exp");
-    const QVariant headName = e.head > 0 ? scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {e.head}) : QVariant();
-    if (!headName.isValid()) {
-        saved.refusal = {QStringLiteral("Enter expense head Please"), exp, QStringLiteral("Combo3")};
+    const bool headChosen = IsWholeInRange(double(e.head), NumberRange);
+    const QString noHead = e.loaded ? QStringLiteral("The head of this expense no longer exists. Choose a head for it, please.")
+                                    : QStringLiteral("Enter expense head Please");
+    if (!headChosen || !scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {e.head}).isValid()) {
+        // An expense taken for change whose head was deleted is never moved
+        // to another head silently: the user picks one.
+        saved.refusal = {noHead, exp, QStringLiteral("Combo3")};
         return saved;
     }
     if (e.details.trimmed().isEmpty()) {
@@ -62,8 +67,22 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
         saved.refusal = {QStringLiteral("Enter Amount Please"), exp, QStringLiteral("Text5")};
         return saved;
     }
-    const double amount = Val(e.amount);
+    // The whole text is the amount: "12-3" is not twelve. A refund may be
+    // booked as a negative expense.
+    bool number = false;
+    const double amount = e.amount.trimmed().toDouble(&number);
+    if (!number || !InRange(amount, SignedAmountRange)) {
+        saved.refusal = {RangeMessage(QStringLiteral("Amount"), SignedAmountRange), exp, QStringLiteral("Text5")};
+        return saved;
+    }
     Transaction tx(db);
+    // The head is held while the expense is written under it: one deleted
+    // meanwhile is not written to.
+    const QVariant headName = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?") + Dialect::of(db).forUpdate(), {e.head});
+    if (!headName.isValid()) {
+        saved.refusal = {noHead, exp, QStringLiteral("Combo3")};
+        return saved;
+    }
     qint64 sno = e.sno;
     if (e.loaded) {
         // Only the expense as it was taken is changed.
@@ -158,8 +177,8 @@ GridQuery ExpenseUsers()
 ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name)
 {
     const QString title = QStringLiteral("Expense Head");
-    if (code <= 0)
-        return {QStringLiteral("Enter a head code (a whole number above 0)."), title, QString()};
+    if (!IsWholeInRange(double(code), NumberRange))
+        return {WholeRangeRefusal(QStringLiteral("Head code"), double(code), NumberRange), title, QString()};
     if (name.trimmed().isEmpty())
         return {QStringLiteral("Enter the head's name."), title, QString()};
     Transaction tx(db);
@@ -175,6 +194,8 @@ ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString
 ExpenseHeadTaken LoadExpenseHead(const QSqlDatabase &db, qint64 code)
 {
     ExpenseHeadTaken t;
+    if (!IsWholeInRange(double(code), NumberRange))
+        return t;
     Transaction tx(db);
     const QVariant name = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?") + Dialect::of(db).forUpdate(), {code});
     if (!name.isValid())
@@ -205,6 +226,8 @@ ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, const ExpenseHeadTaken 
 
 void DeleteExpenseHead(const QSqlDatabase &db, qint64 code)
 {
+    if (!IsWholeInRange(double(code), NumberRange))
+        return;
     execute(db, QStringLiteral("DELETE FROM ExpHead WHERE EHead = ?"), {code});
 }
 

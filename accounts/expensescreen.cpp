@@ -1,4 +1,5 @@
 #include "accounts/expensescreen.h"
+#include "common/limits.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/lists.h"
@@ -321,6 +322,8 @@ void ExpenseScreen::fillHeads()
 
 void ExpenseScreen::clear()
 {
+    // A new expense is today's, whatever the last one edited was.
+    m_date->setDate(QDate::currentDate());
     m_serial->clear();
     m_details->clear();
     m_amount->clear();
@@ -332,9 +335,8 @@ void ExpenseScreen::save()
 {
     if (!m_save->isEnabled())
         return;
+    // A new expense is numbered by the save; the serial shown is a proposal.
     Expense e = m_taken;
-    if (!e.loaded)
-        e.sno = qint64(Val(m_serial->text()));
     e.date = m_date->date();
     e.head = selectedId(m_head).toLongLong();
     e.details = m_details->toPlainText();
@@ -345,7 +347,7 @@ void ExpenseScreen::save()
         return;
     if (saved.refusal.refused()) {
         ShowMessage(saved.refusal.message, MsgIcon::Error, saved.refusal.title);
-        if (saved.refusal.focus == QLatin1String("Combo3"))
+        if (saved.refusal.focus == QLatin1String("Combo3") && m_head->count() == 0)
             m_tabs->setCurrentIndex(2);  // a head is added there
         else if (auto *w = findChild<QWidget *>(saved.refusal.focus))
             w->setFocus();
@@ -371,9 +373,9 @@ void ExpenseScreen::edit()
         return;
     m_serial->setText(QString::number(l.expense.sno));
     m_date->setDate(l.expense.date);
-    const int at = m_head->findData(l.expense.head);
-    if (at >= 0)
-        m_head->setCurrentIndex(at);
+    // A head deleted since is not in the list: none is chosen, rather than
+    // the one the list showed last.
+    m_head->setCurrentIndex(m_head->findData(l.expense.head));
     m_details->setPlainText(l.expense.details);
     m_amount->setText(l.expense.amount);
     m_taken = l.expense;
@@ -436,12 +438,19 @@ void ExpenseScreen::report()
     }, tr("Error"));
 }
 
+// The head code typed; 0 when it is no whole number a head can have.
+qint64 ExpenseScreen::headCode() const
+{
+    qint64 code = 0;
+    return ParseWholeNumber(m_headCode->text(), NumberRange, code) ? code : 0;
+}
+
 void ExpenseScreen::addHead()
 {
     if (!m_addHead->isEnabled())
         return;
     ExpenseRefusal r;
-    if (!Guarded([&] { r = AddExpenseHead(conn(), qint64(Val(m_headCode->text())), m_headName->text()); }))
+    if (!Guarded([&] { r = AddExpenseHead(conn(), headCode(), m_headName->text()); }))
         return;
     if (r.refused()) {
         ShowMessage(r.message, MsgIcon::Error, r.title);
@@ -455,7 +464,7 @@ void ExpenseScreen::renameHead()
     if (!m_renameHead->isEnabled())
         return;
     ExpenseRefusal r;
-    if (!Guarded([&] { r = RenameExpenseHead(conn(), m_headTaken, qint64(Val(m_headCode->text())), m_headName->text()); }))
+    if (!Guarded([&] { r = RenameExpenseHead(conn(), m_headTaken, headCode(), m_headName->text()); }))
         return;
     if (r.refused()) {
         ShowMessage(r.message, MsgIcon::Error, r.title);
@@ -472,7 +481,7 @@ void ExpenseScreen::deleteHead()
         return;
     if (!AskYesNo(tr("Do you want to delete this head?"), tr("Expense Head")))
         return;
-    Guarded([this] { DeleteExpenseHead(conn(), qint64(Val(m_headCode->text()))); });
+    Guarded([this] { DeleteExpenseHead(conn(), headCode()); });
     m_headCode->clear();
     m_headName->clear();
     fillHeads();

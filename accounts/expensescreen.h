@@ -33,6 +33,7 @@ public:
     void showList();
     void report();
     void addHead();
+    qint64 headCode() const;
     void renameHead();
     void deleteHead();
 

@@ -2,7 +2,9 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/limits.h"
 #include <cmath>
+#include <tuple>
 
 namespace qm::accounts {
 
@@ -17,6 +19,8 @@ void lockSupplier(const QSqlDatabase &db, qint64 sid)
 
 void RecalcSupplierBalance(const QSqlDatabase &db, qint64 sid)
 {
+    if (!IsWholeInRange(double(sid), NumberRange))
+        return;  // no supplier has that number
     Transaction tx(db);
     lockSupplier(db, sid);
     struct Row {
@@ -37,7 +41,7 @@ void RecalcSupplierBalance(const QSqlDatabase &db, qint64 sid)
     Query write(db);
     bool prepared = false;
     for (const Row &r : std::as_const(rows)) {
-        balance = RoundHalfAway(balance + r.owed - r.paid);
+        balance = RoundHalfAway(balance + r.owed - r.paid, 2);
         if (balance == r.stored)
             continue;  // only rows whose balance moved are written
         if (!prepared)
@@ -56,20 +60,31 @@ QList<SupplierInfo> FindSuppliers(const QSqlDatabase &db, const QString &typed)
     Query q(db);
     q.exec(QStringLiteral("SELECT SID, Name, Address, Balance, Contact, Email, BankAcc FROM Supplier "
                           "WHERE LOWER(Name) LIKE LOWER(?) OR SID = ? ORDER BY SID"),
-           {t + QLatin1Char('%'), qint64(Val(t))});
+           {t + QLatin1Char('%'), SupplierNumber(t)});
     while (q.next())
         found << SupplierInfo{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(4).toString(),
                               q.value(5).toString(), q.value(6).toString(), q.value(3).toDouble()};
     return found;
 }
 
+qint64 SupplierNumber(const QString &typed)
+{
+    qint64 sid = 0;
+    return ParseWholeNumber(typed, NumberRange, sid) ? sid : 0;
+}
+
 bool SupplierExists(const QSqlDatabase &db, qint64 sid)
 {
+    // A number no supplier can have is not looked for (it would not bind).
+    if (!IsWholeInRange(double(sid), NumberRange))
+        return false;
     return CountRecords(db, QStringLiteral("Supplier"), QStringLiteral("SID = ?"), {sid}) > 0;
 }
 
 double SupplierBalance(const QSqlDatabase &db, qint64 sid)
 {
+    if (!IsWholeInRange(double(sid), NumberRange))
+        return 0;
     return scalar(db, QStringLiteral("SELECT COALESCE(Balance, 0) FROM Supplier WHERE SID = ?"), {sid}).toDouble();
 }
 
@@ -101,6 +116,19 @@ QByteArray entryStamp(const QSqlDatabase &db, qint64 sid, qint64 sno)
     return DocumentStamp(db, {{QStringLiteral("SELECT SID, SNO, Dat, RefNo, Details, BillTot, Credit, Debit, USR FROM SuppAcc "
                                               "WHERE SID = ? AND SNO = ?"),
                                {sid, sno}}});
+}
+
+// True while every running balance of the supplier is one a café can owe.
+bool balancesInRange(const QSqlDatabase &db, qint64 sid)
+{
+    const double largest = scalar(db, QStringLiteral("SELECT COALESCE(MAX(ABS(Balance)), 0) FROM SuppAcc WHERE SID = ?"), {sid}).toDouble();
+    return InRange(largest, FigureRange{0, MaxBalance, 2});
+}
+
+QString balanceRefusal()
+{
+    return RangeMessage(QStringLiteral("The supplier's balance"), FigureRange{-MaxBalance, MaxBalance, 2})
+           + QStringLiteral(" Nothing was saved.");
 }
 
 LedgerRefusal postingRefusal(qint64 sno, qint64 card)
@@ -151,6 +179,14 @@ LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
         saved.refusal = {QStringLiteral("Enter amount please."), QStringLiteral("Amount"), QStringLiteral("Text8")};
         return saved;
     }
+    for (const auto &[field, value, box] : {std::tuple{QStringLiteral("Paid Amount"), e.paid, QStringLiteral("Text9")},
+                                            std::tuple{QStringLiteral("Credit Amount"), e.credit, QStringLiteral("Text8")}}) {
+        const QString outside = RangeRefusal(field, value, AmountRange);
+        if (!outside.isEmpty()) {
+            saved.refusal = {outside, QStringLiteral("Amount"), box};
+            return saved;
+        }
+    }
     const QString remarks = !e.remarks.trimmed().isEmpty() ? e.remarks
                             : e.paid > 0                  ? QStringLiteral("Amount paid ")
                                                           : QStringLiteral("Amount Adjustment");
@@ -182,6 +218,10 @@ LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
                 {remarks, e.credit, e.paid, e.user, e.sid, sno});
     }
     RecalcSupplierBalance(db, e.sid);
+    if (!balancesInRange(db, e.sid)) {
+        saved.refusal = {balanceRefusal(), QStringLiteral("Amount"), e.paid > 0 ? QStringLiteral("Text9") : QStringLiteral("Text8")};
+        return saved;  // rolled back
+    }
     saved.balance = SupplierBalance(db, e.sid);
     tx.commit();
     saved.sno = sno;

@@ -15,8 +15,8 @@ namespace qm::accounts {
 
 // Rebuilds the supplier's running balances, oldest entry first: a row owes
 // its bill total when it has one (a purchase, on cash or credit), else its
-// credit, less what it paid; each balance is kept whole, halves away from
-// zero. The supplier's balance becomes the last one (0 without entries).
+// credit, less what it paid; each balance is kept to the cent, halves away
+// from zero. The supplier's balance becomes the last one (0 without entries).
 // Joins the caller's unit of work, or makes its own.
 void RecalcSupplierBalance(const QSqlDatabase &db, qint64 sid);
 
@@ -27,6 +27,9 @@ struct SupplierInfo {
 };
 // Suppliers whose number is typed or whose name starts with the text.
 QList<SupplierInfo> FindSuppliers(const QSqlDatabase &db, const QString &typed);
+// The supplier number typed, or 0 when the text is not a whole number a
+// supplier can have (a name, or 400 digits).
+qint64 SupplierNumber(const QString &typed);
 bool SupplierExists(const QSqlDatabase &db, qint64 sid);
 double SupplierBalance(const QSqlDatabase &db, qint64 sid);
 
@@ -73,8 +76,9 @@ struct LedgerSaved {
 // Adds a new entry under the supplier's next number, or changes the entry
 // Edit took of this supplier; then rebuilds the balances; one unit of work.
 // Refused, with nothing written: a supplier that does not exist, an entry
-// with no amount, a purchase posting, an entry changed or deleted on another
-// workstation since it was taken.
+// with no amount, an amount out of its range or one that would take the
+// balance out of its range, a purchase posting, an entry changed or deleted
+// on another workstation since it was taken.
 LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &entry);
 
 // A purchase card's entry in its supplier's ledger.

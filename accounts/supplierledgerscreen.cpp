@@ -31,7 +31,8 @@ QPointer<SupplierLedgerScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
-QString whole(double v) { return QString::number(v, 'f', 0); }
+// Balances are kept to the cent: a whole one shows without decimals.
+QString shownAmount(double v) { return AmountBoxText(RoundHalfAway(v, 2)); }
 
 } // namespace
 
@@ -100,8 +101,9 @@ SupplierLedgerScreen::SupplierLedgerScreen(ScreenHost *main) : QWidget(main->hos
     }
     box("Text1")->setMaxLength(40);
     for (const char *amount : {"Text8", "Text9"}) {
-        KeyFilter::install(box(amount), KeyFilterKind::Digits);
-        box(amount)->setMaxLength(10);
+        // Payments and credits are to the cent, like the balance they move.
+        KeyFilter::install(box(amount), KeyFilterKind::Decimal);
+        box(amount)->setMaxLength(12);
         box(amount)->setAlignment(Qt::AlignRight);
         box(amount)->installEventFilter(this);
         connect(box(amount), &QLineEdit::textChanged, this, &SupplierLedgerScreen::netChanged);
@@ -197,7 +199,7 @@ void SupplierLedgerScreen::lookUp()
     if (typed.isEmpty())
         return;
     Guarded([&] {
-        const qint64 number = qint64(Val(typed));
+        const qint64 number = SupplierNumber(typed);
         const bool numbered = SupplierExists(conn(), number);
         if (numbered)
             RecalcSupplierBalance(conn(), number);
@@ -237,8 +239,8 @@ void SupplierLedgerScreen::show(const SupplierInfo &s)
     Guarded([&] {
         // The balance as rebuilt just now.
         const double balance = SupplierBalance(conn(), s.sid);
-        box("Text3")->setText(whole(balance));
-        box("Text7")->setText(whole(balance));
+        box("Text3")->setText(shownAmount(balance));
+        box("Text7")->setText(shownAmount(balance));
         box("Text12")->setText(QString::number(NextLedgerEntry(conn(), s.sid)));
         loadLedger(s.sid);
     });
@@ -267,13 +269,13 @@ void SupplierLedgerScreen::hideSearch()
 
 void SupplierLedgerScreen::netChanged()
 {
-    box("Text11")->setText(whole(Val(box("Text7")->text()) + Val(box("Text8")->text()) - Val(box("Text9")->text())));
+    box("Text11")->setText(shownAmount(Val(box("Text7")->text()) + Val(box("Text8")->text()) - Val(box("Text9")->text())));
 }
 
 void SupplierLedgerScreen::save()
 {
     LedgerEntry e;
-    e.sid = qint64(Val(box("Text1")->text()));
+    e.sid = SupplierNumber(box("Text1")->text());
     e.paid = Val(box("Text9")->text());
     e.credit = Val(box("Text8")->text());
     e.remarks = m_remarks->toPlainText();
@@ -297,8 +299,8 @@ void SupplierLedgerScreen::save()
 void SupplierLedgerScreen::readyForNext(qint64 sid, double balance)
 {
     m_changing = {};
-    box("Text3")->setText(whole(balance));
-    box("Text7")->setText(whole(balance));
+    box("Text3")->setText(shownAmount(balance));
+    box("Text7")->setText(shownAmount(balance));
     box("Text9")->setText(QStringLiteral("0"));
     box("Text8")->setText(QStringLiteral("0"));
     m_remarks->clear();
@@ -328,8 +330,8 @@ void SupplierLedgerScreen::edit()
     box("Text8")->setText(AmountBoxText(l.credit));
     m_remarks->setPlainText(l.remarks);
     // The balance before the entry.
-    box("Text7")->setText(whole(l.balance - l.credit + l.paid));
-    box("Text11")->setText(whole(l.balance));
+    box("Text7")->setText(shownAmount(l.balance - l.credit + l.paid));
+    box("Text11")->setText(shownAmount(l.balance));
 }
 
 void SupplierLedgerScreen::report()
@@ -337,7 +339,7 @@ void SupplierLedgerScreen::report()
     const QString typed = box("Text1")->text().trimmed();
     if (typed.isEmpty())
         return;
-    Guarded([&] { ShowSupplierAccount(conn(), qint64(Val(typed)), box("Text2")->text(), box("Text10")->text()); },
+    Guarded([&] { ShowSupplierAccount(conn(), SupplierNumber(typed), box("Text2")->text(), box("Text10")->text()); },
             tr("Printer Problem"));
 }
 

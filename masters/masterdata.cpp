@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/dialect.h"
 #include "db/transaction.h"
+#include "common/limits.h"
 #include <QRegularExpression>
 
 namespace qm::masters {
@@ -36,6 +37,28 @@ Shape shapeOf(Master m)
     case Master::StockItem: return {"Stock", "SNO", "Code", "Code, Name, Cost, UNID", "Stock item %1"};
     }
     return {"", "", "", "", ""};
+}
+
+// A rate in percent (sales tax on services, a discount).
+constexpr FigureRange PercentRange{0, 100, 2};
+
+// The id typed for a new category or section: a whole number an id can be.
+bool readId(const QString &text, qint64 &id) { return ParseWholeNumber(text, NumberRange, id); }
+
+// A number typed into a box, when it is one in the range.
+bool readFigure(const QString &text, const FigureRange &range, double &value)
+{
+    value = Val(text);
+    return InRange(value, range);
+}
+
+// True when the row picked from a list still exists.
+bool picked(const QSqlDatabase &db, const QString &table, const QString &column, const QVariant &id)
+{
+    bool whole = false;
+    const qint64 v = id.toLongLong(&whole);
+    return whole && IsWholeInRange(double(v), NumberRange)
+           && CountRecords(db, table, column + QStringLiteral(" = ?"), {v}) > 0;
 }
 
 QString duplicateCode(const QString &code)
@@ -103,10 +126,13 @@ Saved SaveCategory(const QSqlDatabase &db, const Taken &taken, const QString &id
 {
     if (id.isEmpty())
         return fail(QStringLiteral("Enter Category ID  please."), QStringLiteral("ID"), QStringLiteral("Text1"));
+    qint64 shown = 0;
+    if (!readId(id, shown))
+        return fail(RangeMessage(QStringLiteral("Category ID"), NumberRange, true), QStringLiteral("ID"), QStringLiteral("Text1"));
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Category Name please."), QStringLiteral("Category"), QStringLiteral("Text3"));
     return write(db, Master::Category, taken, {QStringLiteral("CategName"), QStringLiteral("Remarks")},
-                 {name, remarks.isEmpty() ? QStringLiteral("..") : remarks}, {}, qint64(Val(id)));
+                 {name, remarks.isEmpty() ? QStringLiteral("..") : remarks}, {}, shown);
 }
 
 Saved SaveOrderType(const QSqlDatabase &db, const Taken &taken, const QString &name, bool sts, const QString &stsRate,
@@ -116,9 +142,14 @@ Saved SaveOrderType(const QSqlDatabase &db, const Taken &taken, const QString &n
         return fail(QStringLiteral("Enter Order Type please."), QStringLiteral("Order Type"), QStringLiteral("Text5"));
     if (sts && stsRate.isEmpty())
         return fail(QStringLiteral("Enter STS Rate  please."), QStringLiteral("STS"), QStringLiteral("UpDown1"));
+    double rate = 0, disc = 0;
+    if (!readFigure(stsRate, PercentRange, rate))
+        return fail(RangeMessage(QStringLiteral("STS Rate"), PercentRange), QStringLiteral("STS"), QStringLiteral("UpDown1"));
+    if (!readFigure(discount, PercentRange, disc))
+        return fail(RangeMessage(QStringLiteral("Discount"), PercentRange), QStringLiteral("Discount"), QStringLiteral("UpDown2"));
     return write(db, Master::OrderType, taken,
                  {QStringLiteral("OrderType"), QStringLiteral("STS"), QStringLiteral("STSValue"), QStringLiteral("Disc")},
-                 {name, sts ? 1 : 0, Val(stsRate), Val(discount.isEmpty() ? QStringLiteral("0") : discount)});
+                 {name, sts ? 1 : 0, rate, disc});
 }
 
 Saved SaveShift(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &from, const QString &to)
@@ -164,18 +195,25 @@ Saved SaveMenuItem(const QSqlDatabase &db, const Taken &taken, const QString &co
         return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text18"));
     if (cost.isEmpty() || Val(cost) == 0)
         return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("Text20"));
+    double costPrice = 0, saleRate = 0;
+    if (!readFigure(cost, AmountRange, costPrice))
+        return fail(RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("Text20"));
     if (rate.isEmpty() || Val(rate) == 0)
         return fail(QStringLiteral("Enter Sale Rate please."), QStringLiteral("Sale Rate"), QStringLiteral("Text21"));
-    if (Val(cost) > Val(rate))
+    if (!readFigure(rate, AmountRange, saleRate))
+        return fail(RangeMessage(QStringLiteral("Sale rate"), AmountRange), QStringLiteral("Sale Rate"), QStringLiteral("Text21"));
+    if (costPrice > saleRate)
         return fail(QStringLiteral("Sale Price should not be less than cost price."), QStringLiteral("Sale Rate"),
                     QStringLiteral("Text21"));
-    if (!category.isValid() || category.isNull())
+    if (!category.isValid() || category.isNull() || !picked(db, QStringLiteral("MCategory"), QStringLiteral("\"CTID\""), category))
         return fail(QStringLiteral("Select Category please."), QStringLiteral("Category"), QStringLiteral("Combo2"));
+    if (section.isValid() && !section.isNull() && !picked(db, QStringLiteral("Sections"), QStringLiteral("SecID"), section))
+        return fail(QStringLiteral("Select Section please."), QStringLiteral("Section"), QStringLiteral("Combo3"));
     const QVariant sec = section.isValid() ? section : QVariant(QMetaType(QMetaType::LongLong));
     Saved s = write(db, Master::MenuItem, taken,
                     {QStringLiteral("MName"), QStringLiteral("Cost"), QStringLiteral("SPrice"), QStringLiteral("\"CTID\""),
                      QStringLiteral("SecID")},
-                    {name, Val(cost), Val(rate), category, sec}, code);
+                    {name, costPrice, saleRate, category, sec}, code);
     if (s.check.failed() && s.check.title == QLatin1String("Duplicate"))
         s.check.focus = QStringLiteral("Text17");
     return s;
@@ -185,9 +223,12 @@ Saved SaveSection(const QSqlDatabase &db, const Taken &taken, const QString &id,
 {
     if (id.isEmpty())
         return fail(QStringLiteral("Enter Section ID  please."), QStringLiteral("ID"), QStringLiteral("Text19"));
+    qint64 shown = 0;
+    if (!readId(id, shown))
+        return fail(RangeMessage(QStringLiteral("Section ID"), NumberRange, true), QStringLiteral("ID"), QStringLiteral("Text19"));
     if (name.isEmpty())
         return fail(QStringLiteral("Enter Section Name  please."), QStringLiteral("Name"), QStringLiteral("Text18"));
-    return write(db, Master::Section, taken, {QStringLiteral("SectionName")}, {name}, {}, qint64(Val(id)));
+    return write(db, Master::Section, taken, {QStringLiteral("SectionName")}, {name}, {}, shown);
 }
 
 Saved SaveSupplier(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &contact,
@@ -209,7 +250,10 @@ Saved SaveUnit(const QSqlDatabase &db, const Taken &taken, const QString &name, 
     // A pack of 0 loose units would divide every stock value by zero.
     if (div.isEmpty() || Val(div) <= 0)
         return fail(QStringLiteral("Enter multiple please."), QStringLiteral("Multiple"), QStringLiteral("Text9"));
-    return write(db, Master::Unit, taken, {QStringLiteral("UnitName"), QStringLiteral("UnitDiv")}, {name, Val(div)});
+    double multiple = 0;
+    if (!readFigure(div, QuantityRange, multiple))
+        return fail(RangeMessage(QStringLiteral("Multiple"), QuantityRange), QStringLiteral("Multiple"), QStringLiteral("Text9"));
+    return write(db, Master::Unit, taken, {QStringLiteral("UnitName"), QStringLiteral("UnitDiv")}, {name, multiple});
 }
 
 Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
@@ -224,10 +268,13 @@ Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &c
         return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text14"));
     if (cost.isEmpty() || Val(cost) == 0)
         return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("Text17"));
-    if (!unit.isValid() || unit.isNull())
+    double costPrice = 0;
+    if (!readFigure(cost, AmountRange, costPrice))
+        return fail(RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("Text17"));
+    if (!unit.isValid() || unit.isNull() || !picked(db, QStringLiteral("Units"), QStringLiteral("UnID"), unit))
         return fail(QStringLiteral("Select a valid unit please."), QStringLiteral("Unit"), QStringLiteral("Combo1"));
     Saved s = write(db, Master::StockItem, taken, {QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("UNID")},
-                    {name, Val(cost), unit}, code);
+                    {name, costPrice, unit}, code);
     if (s.check.failed() && s.check.title == QLatin1String("Duplicate"))
         s.check.focus = QStringLiteral("Text15");
     return s;

@@ -1,4 +1,5 @@
 #include "masters/salerelated.h"
+#include "common/limits.h"
 #include "common/helpers.h"
 #include "common/keyfilters.h"
 #include "common/lists.h"
@@ -370,14 +371,17 @@ void SaleRelatedScreen::buildMenuItems()
         const int i = section->findText(section->currentText());
         if (i >= 0 && section->itemData(i).isValid())
             return section->itemData(i);
-        return qint64(Val(text));
+        // Typed: its number, which must be a section's; text that is no
+        // section's number is passed on for the save to refuse.
+        const double typed = Val(text);
+        return IsWholeInRange(typed, NumberRange) ? QVariant(qint64(typed)) : QVariant(qint64(-1));
     };
     auto taken = std::make_shared<Taken>();
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
             const QVariant cat = selectedId(category);
             const Saved s = SaveMenuItem(conn(), *taken, trimmed(code), trimmed(name), trimmed(cost), trimmed(rate),
-                                         cat, sectionId().toLongLong() > 0 ? sectionId() : QVariant());
+                                         cat, sectionId());
             if (s.check.failed())
                 return showCheck(this, s.check);
             *taken = s.taken;  // saved again, it changes this item

@@ -1,5 +1,6 @@
 #include "stock/purchasescreen.h"
 #include "accounts/supplierledgerscreen.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
@@ -158,7 +159,7 @@ void PurchaseScreen::showSupplier(const accounts::SupplierInfo &s)
     box("Text1")->setText(QString::number(s.sid));
     box("Text2")->setText(s.name);
     box("Text10")->setText(s.address);
-    Guarded([&] { box("Text3")->setText(QString::number(accounts::SupplierBalance(conn(), s.sid), 'f', 0)); });
+    Guarded([&] { box("Text3")->setText(AmountBoxText(accounts::SupplierBalance(conn(), s.sid))); });
 }
 
 QList<StockItemInfo> PurchaseScreen::lookUp(const QString &typed) { return LookUpStockItems(conn(), typed); }
@@ -225,7 +226,7 @@ bool PurchaseScreen::saveCard()
     }
     box("Text4")->setText(QString::number(saved.card));
     m_stamp = saved.stamp;
-    box("Text3")->setText(QString::number(saved.balance, 'f', 0));
+    box("Text3")->setText(AmountBoxText(saved.balance));
     ShowMessage(tr("Invoice Saved."), MsgIcon::Information, tr("Save"));
     return true;
 }

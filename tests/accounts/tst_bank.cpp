@@ -127,6 +127,59 @@ private slots:
         QCOMPARE(DeleteBank(db(), m_bank).message, QStringLiteral("Bank Can not be deleted. Some records are attached to the Bank."));
     }
 
+    // Amounts and banks out of their range are refused with the field's
+    // message, nothing written; a large balance in range stays exact.
+    void outOfRangeIsRefused_data()
+    {
+        QTest::addColumn<bool>("otherBank");  // a bank number no bank can have, else the bank of the case
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("deposit");
+        QTest::addColumn<QString>("message");  // empty: saved
+        QTest::addColumn<double>("balance");   // the bank's balance afterwards
+        const QString amount = QStringLiteral("Amount must be a number from 0.00 to 999,999,999.99.");
+        const QString beyond = QStringLiteral("The bank's balance must be a number from -99,999,999,999.99 to 99,999,999,999.99. "
+                                              "Nothing was saved.");
+        const double start = 99'500'000'000;
+        QTest::newRow("1e308") << false << 1e308 << true << amount << start;
+        QTest::newRow("infinity") << false << std::numeric_limits<double>::infinity() << false << amount << start;
+        QTest::newRow("not a number") << false << std::nan("") << true << amount << start;
+        QTest::newRow("just over") << false << 1'000'000'000.0 << true << amount << start;
+        QTest::newRow("balance beyond its range") << false << 999'999'999.0 << true << beyond << start;
+        QTest::newRow("bank beyond any number") << true << 5.0 << true
+                                                << "Bank does not exist. Enter the Bank Name, please" << start;
+        QTest::newRow("a large balance stays exact") << false << 499'999'999.0 << true << QString() << 99'999'999'999.0;
+        QTest::newRow("and down again") << false << 999'999'999.0 << false << QString() << 98'500'000'001.0;
+    }
+    void outOfRangeIsRefused()
+    {
+        QFETCH(bool, otherBank);
+        QFETCH(double, amount);
+        QFETCH(bool, deposit);
+        QFETCH(QString, message);
+        QFETCH(double, balance);
+        BankSaved bank;
+        QM_CHECK(bank = SaveBank(db(), BankInfo{0, false, QStringLiteral("Range Bank"), QStringLiteral("1"), QStringLiteral("T"),
+                                                 QStringLiteral("1"), {}}));
+        QM_CHECK(execute(db(), QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) "
+                                              "VALUES (?, ?, ?, 'Opening', 99500000000, 0, 99500000000, 1)"),
+                         {NextEntryNumber(db()), bank.code, QDate(2025, 1, 1)}));
+        BankEntry e;
+        e.bank = otherBank ? qint64(99'999'999'999) : bank.code;
+        e.deposit = deposit;
+        e.date = QDate(2025, 1, 2);
+        e.detail = QStringLiteral("Range");
+        e.amount = amount;
+        e.user = 1;
+        EntrySaved saved;
+        QM_CHECK(saved = SaveBankEntry(db(), e));
+        QCOMPARE(saved.refusal.message, message);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat WHERE BSNO = ?"), {bank.code}).toInt(), message.isEmpty() ? 2 : 1);
+        QCOMPARE(CurrentBankBalance(db(), bank.code), balance);
+        QCOMPARE(balanceFault(bank.code), QString());
+        execute(db(), QStringLiteral("DELETE FROM BStat WHERE BSNO = ?"), {bank.code});
+        QVERIFY(!DeleteBank(db(), bank.code).refused());
+    }
+
     void statement()
     {
         QCOMPARE(OpeningBalance(db(), m_bank, QDate(2025, 1, 1)), 0.0);
@@ -285,6 +338,37 @@ private slots:
         QCOMPARE(balanceFault(m_bank), QString());
         execute(db(), QStringLiteral("DELETE FROM BStat WHERE NBR = ?"), {saved.nbr});
         QM_CHECK(RecalcBankBalances(db(), m_bank));
+    }
+
+    void twoTillsFillTheBalanceToItsLimit()
+    {
+        // Room for nine deposits of 100 below the largest balance: two tills
+        // depositing ten each at once save nine between them, never one more.
+        BankSaved bank;
+        QM_CHECK(bank = SaveBank(db(), BankInfo{0, false, QStringLiteral("Full Bank"), QStringLiteral("2"), QStringLiteral("T"),
+                                                 QStringLiteral("2"), {}}));
+        QM_CHECK(execute(db(), QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) "
+                                              "VALUES (?, ?, ?, 'Opening', 99999999000, 0, 99999999000, 1)"),
+                         {NextEntryNumber(db()), bank.code, QDate(2025, 1, 1)}));
+        const TillsResult r = RunTills(m_db->source(), 2, 10, [&](Till &t) {
+            BankEntry e;
+            e.bank = bank.code;
+            e.date = QDate(2025, 1, 2);
+            e.detail = QStringLiteral("Till %1").arg(t.number);
+            e.amount = 100;
+            e.user = t.number;
+            t.meet();
+            const EntrySaved s = SaveBankEntry(t.db, e);
+            return TillOutcome::of(s.refusal, s.nbr);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 9);
+        QCOMPARE(r.refusals.size(), 11);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat WHERE BSNO = ?"), {bank.code}).toInt(), 10);
+        QCOMPARE(CurrentBankBalance(db(), bank.code), 99'999'999'900.0);
+        QCOMPARE(balanceFault(bank.code), QString());
+        execute(db(), QStringLiteral("DELETE FROM BStat WHERE BSNO = ?"), {bank.code});
+        QVERIFY(!DeleteBank(db(), bank.code).refused());
     }
 
     void twoTillsAddEntries()

@@ -276,6 +276,51 @@ private slots:
         click("Command3");
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp WHERE SNO = ?"), {proposed}).toInt(), 1);
     }
+
+    // An expense whose head was deleted is not moved to another head by
+    // Edit and Save; Clear then starts a new expense dated today.
+    void editWithItsHeadDeleted()
+    {
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuExpenses"))->trigger();
+        m_screen = ExpenseScreen::instance();
+        auto *tabs = w<QTabWidget>("SSTab1");
+        tabs->setCurrentIndex(2);
+        type("txtHead", QStringLiteral("30"));
+        w<QLineEdit>("txtHeadName")->setText(QStringLiteral("Laundry"));
+        click("cmdAddHead");
+        tabs->setCurrentIndex(0);
+        auto *heads = w<QComboBox>("Combo3");
+        heads->setCurrentIndex(heads->findData(30));
+        QVERIFY(heads->currentText().endsWith(QLatin1String("Laundry")));
+        w<QDateEdit>("DTS")->setDate(QDate::currentDate().addDays(-30));
+        w<QDateEdit>("DTP")->setDate(QDate::currentDate().addDays(-3));
+        w<QPlainTextEdit>("Text4")->setPlainText(QStringLiteral("Aprons"));
+        type("Text5", QStringLiteral("45"));
+        click("Command1");
+        const qint64 sno = scalar(db(), QStringLiteral("SELECT SNO FROM Exp WHERE Details = 'Aprons'")).toLongLong();
+        QVERIFY(sno > 0);
+        execute(db(), QStringLiteral("DELETE FROM ExpHead WHERE EHead = 30"));
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);  // the lists refilled without the head
+        auto *grid = w<DataGrid>("AsGrd");
+        int row = 0;
+        while (row < grid->rows() && grid->value(row, 1).toLongLong() != sno)
+            ++row;
+        QVERIFY(row < grid->rows());
+        grid->setCurrentIndex(grid->model()->index(row, 1));
+        click("Command5");
+        type("Text5", QStringLiteral("50"));
+        click("Command1");
+        QCOMPARE(messages.lastText(), QStringLiteral("The head of this expense no longer exists. Choose a head for it, please."));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT EHead FROM Exp WHERE SNO = ?"), {sno}).toInt(), 30);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Amount FROM Exp WHERE SNO = ?"), {sno}).toDouble(), 45.0);
+        QCOMPARE(tabs->currentIndex(), 0);
+        // Clear: a new expense, today's.
+        QCOMPARE(w<QDateEdit>("DTP")->date(), QDate::currentDate().addDays(-3));
+        click("Command2");
+        QCOMPARE(w<QDateEdit>("DTP")->date(), QDate::currentDate());
+    }
 };
 
 QTEST_MAIN(TestBankScreens)

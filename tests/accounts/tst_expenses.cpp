@@ -107,6 +107,67 @@ private slots:
         QVERIFY(!DeleteExpense(db(), Expense{}).refused());  // nothing taken: nothing happens
     }
 
+    // Amounts and heads out of their range are refused with the field's
+    // message, nothing written.
+    void outOfRangeIsRefused_data()
+    {
+        QTest::addColumn<qint64>("head");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("taken");  // an expense taken for change, else a new one
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString amount = QStringLiteral("Amount must be a number from -999,999,999.99 to 999,999,999.99.");
+        QTest::newRow("1e308") << qint64(10) << "1e308" << false << amount << "Text5";
+        QTest::newRow("400 digits") << qint64(10) << QString(400, QLatin1Char('9')) << false << amount << "Text5";
+        QTest::newRow("just over") << qint64(10) << "1000000000" << false << amount << "Text5";
+        QTest::newRow("just under") << qint64(10) << "-1000000000" << true << amount << "Text5";
+        QTest::newRow("not wholly a number") << qint64(10) << "12-3" << false << amount << "Text5";
+        QTest::newRow("letters") << qint64(10) << "abc" << true << amount << "Text5";
+        QTest::newRow("head beyond any number") << qint64(99'999'999'999) << "5" << false << "Enter expense head Please" << "Combo3";
+        QTest::newRow("head deleted since the expense was taken")
+            << qint64(40) << "5" << true << "The head of this expense no longer exists. Choose a head for it, please." << "Combo3";
+    }
+    void outOfRangeIsRefused()
+    {
+        QFETCH(qint64, head);
+        QFETCH(QString, amount);
+        QFETCH(bool, taken);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QVERIFY(!AddExpenseHead(db(), 40, QStringLiteral("Laundry")).refused());
+        const ExpenseSaved first = SaveExpense(db(), expense(QDate(2025, 6, 1), 40, QStringLiteral("Aprons"), QStringLiteral("30")));
+        QVERIFY(!first.refusal.refused());
+        DeleteExpenseHead(db(), 40);
+        const QString before = stored(first.sno);
+        const int rows = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt();
+        Expense e = taken ? LoadExpense(db(), first.sno).expense : expense(QDate(2025, 6, 2), head, QStringLiteral("Cloths"), amount);
+        e.head = head;
+        e.amount = amount;
+        ExpenseSaved saved;
+        QM_CHECK(saved = SaveExpense(db(), e));
+        QCOMPARE(saved.refusal.message, message);
+        QCOMPARE(saved.refusal.focus, focus);
+        QCOMPARE(stored(first.sno), before);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), rows);
+        execute(db(), QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {first.sno});
+    }
+
+    void headCodesOutOfRange_data()
+    {
+        QTest::addColumn<qint64>("code");
+        QTest::newRow("beyond any number") << qint64(99'999'999'999);
+        QTest::newRow("0") << qint64(0);
+        QTest::newRow("negative") << qint64(-7);
+    }
+    void headCodesOutOfRange()
+    {
+        QFETCH(qint64, code);
+        ExpenseRefusal r;
+        QM_CHECK(r = AddExpenseHead(db(), code, QStringLiteral("Sundries")));
+        QCOMPARE(r.message, QStringLiteral("Head code must be a whole number from 1 to 999,999,999."));
+        QCOMPARE(count(ExpenseHeads()), 2);
+    }
+
     void search_data()
     {
         QTest::addColumn<bool>("byDate");

@@ -60,10 +60,15 @@ private slots:
         QTest::addColumn<QList<double>>("rows");  // bill, credit, debit for each entry
         QTest::addColumn<QList<double>>("expected");
         // A credit purchase, a payment, a cash purchase (counted once), a fractional credit purchase.
+        // Kept to the cent: the printed sums and the balance agree.
         QTest::newRow("the worked example") << QList<double>{1500, 1500, 0, 0, 0, 600, 400, 0, 400, 250.6, 250.6, 0}
-                                           << QList<double>{1500, 900, 900, 1151};
-        QTest::newRow("halves away from zero") << QList<double>{1150.5, 1150.5, 0, 0, 0, 1151.5}
-                                               << QList<double>{1151, -1};
+                                           << QList<double>{1500, 900, 900, 1150.6};
+        QTest::newRow("cents summed without drift") << QList<double>{0, 0.1, 0, 0, 0.2, 0, 0, 0, 0.15}
+                                                    << QList<double>{0.1, 0.3, 0.15};
+        QTest::newRow("halves of a cent away from zero") << QList<double>{0, 1150.005, 0, 0, 0, 1151.01}
+                                                         << QList<double>{1150.01, -1};
+        QTest::newRow("a large balance stays exact") << QList<double>{0, 99'000'000'000.25, 0, 0, 999'999'999.74, 0, 0, 0, 0.01}
+                                                     << QList<double>{99'000'000'000.25, 99'999'999'999.99, 99'999'999'999.98};
         QTest::newRow("no entries") << QList<double>{} << QList<double>{};
     }
     void runningBalances()
@@ -206,7 +211,7 @@ private slots:
                                                  {1, 1}}});
         QCOMPARE(SaveLedgerEntry(db(), e).refusal.message, refusal);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Debit FROM SuppAcc WHERE SID = 1 AND SNO = 1")).toDouble(), 0.0);
-        QCOMPARE(SupplierBalance(db(), 1), 251.0);
+        QCOMPARE(SupplierBalance(db(), 1), 250.6);
         // An entry of fractions keeps them when taken.
         post(1, 2, 0, 120.35, 0);
         const LoadedLedgerEntry l = LoadLedgerEntry(db(), 1, 2);
@@ -243,6 +248,68 @@ private slots:
         QCOMPARE(FindSuppliers(db(), QStringLiteral("harb")).size(), 1);
         QCOMPARE(FindSuppliers(db(), QStringLiteral("2")).first().name, QStringLiteral("Harbour Meats"));
         QVERIFY(FindSuppliers(db(), QStringLiteral("zz' OR 1=1 --")).isEmpty());
+        // A number no supplier can have finds nothing, and says nothing of ranges.
+        for (const QString &typed : {QString(400, QLatin1Char('9')), QStringLiteral("99999999999"), QStringLiteral("-7")})
+            QVERIFY2(FindSuppliers(db(), typed).isEmpty(), qPrintable(typed.left(20)));
+        QM_CHECK(RecalcSupplierBalance(db(), 99'999'999'999));
+        QM_CHECK(QCOMPARE(SupplierBalance(db(), 99'999'999'999), 0.0));
+    }
+
+    // Figures out of their range are refused with the field's message and nothing is written.
+    void outOfRangeIsRefused_data()
+    {
+        QTest::addColumn<qint64>("sid");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("credit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString supplier = QStringLiteral("Enter a valid Supplier code please.");
+        const QString paid = QStringLiteral("Paid Amount must be a number from 0.00 to 999,999,999.99.");
+        const QString credit = QStringLiteral("Credit Amount must be a number from 0.00 to 999,999,999.99.");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("supplier beyond any number") << qint64(99'999'999'999) << 10.0 << 0.0 << supplier << "Text1";
+        QTest::newRow("payment of 1e308") << qint64(1) << 1e308 << 0.0 << paid << "Text9";
+        QTest::newRow("payment just over") << qint64(1) << 1'000'000'000.0 << 0.0 << paid << "Text9";
+        QTest::newRow("negative payment") << qint64(1) << -50.0 << 0.0 << paid << "Text9";
+        QTest::newRow("credit of infinity") << qint64(1) << 0.0 << inf << credit << "Text8";
+        QTest::newRow("credit not a number") << qint64(1) << 0.0 << std::nan("") << credit << "Text8";
+        QTest::newRow("balance beyond its range") << qint64(1) << 0.0 << 999'999'999.99
+                                                  << "The supplier's balance must be a number from -99,999,999,999.99 to "
+                                                     "99,999,999,999.99. Nothing was saved." << "Text8";
+    }
+    void outOfRangeIsRefused()
+    {
+        QFETCH(qint64, sid);
+        QFETCH(double, paid);
+        QFETCH(double, credit);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        post(1, 1, 0, 99'500'000'000, 0);
+        QM_CHECK(RecalcSupplierBalance(db(), 1));
+        LedgerSaved saved;
+        QM_CHECK(saved = SaveLedgerEntry(db(), entry(sid, paid, credit)));
+        QCOMPARE(saved.refusal.message, message);
+        QCOMPARE(saved.refusal.focus, focus);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc")), 1);
+        QCOMPARE(balances(1), QList<double>{99'500'000'000});
+        QCOMPARE(SupplierBalance(db(), 1), 99'500'000'000.0);
+    }
+
+    void twoTillsFillTheBalanceToItsLimit()
+    {
+        // Room for nine credits of 100 below the largest balance: two tills
+        // adding ten each at once save nine between them, never one more.
+        post(3, 1, 0, 99'999'999'000, 0);
+        QM_CHECK(RecalcSupplierBalance(db(), 3));
+        const TillsResult r = RunTills(m_db->source(), 2, 10, [&](Till &t) {
+            t.meet();
+            return TillOutcome::of(SaveLedgerEntry(t.db, entry(3, 0, 100)).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 9);
+        QCOMPARE(r.refusals.size(), 11);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 10);
+        QCOMPARE(SupplierBalance(db(), 3), 99'999'999'900.0);
     }
 
     void twoTillsWriteOneLedger()

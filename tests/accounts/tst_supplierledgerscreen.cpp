@@ -206,7 +206,43 @@ private slots:
         QTest::keyClicks(remarks, QStringLiteral(", checked"));
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(entries(7), QStringList{QStringLiteral("1 0 250.6 Adjusted, checked")});
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 7")).toDouble(), 251.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 7")).toDouble(), 250.6);
+    }
+
+    // Payments are typed to the cent and the balance follows to the cent,
+    // on the screen and on the printed account.
+    void paymentToTheCent()
+    {
+        ScriptedMessages messages;
+        SupplierLedgerScreen::open(m_main.get())->clear();
+        lookUp(7);
+        QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("250.60"));
+        type("Text9", QStringLiteral("100.25"));
+        QCOMPARE(w<QLineEdit>("Text9")->text(), QStringLiteral("100.25"));
+        QCOMPARE(w<QLineEdit>("Text11")->text(), QStringLiteral("150.35"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 7")).toDouble(), 150.35);
+        QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("150.35"));
+        QTest::mouseClick(w<QPushButton>("Command3"), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptSuppAcc"));
+        QVERIFY(viewer);
+        viewer->hide();
+        QVERIFY(viewer->model().allText().contains(QLatin1String("150.35")));
+        execute(db(), QStringLiteral("DELETE FROM SuppAcc WHERE SID = 7 AND SNO > 1"));
+    }
+
+    // A number no supplier can have finds nothing and is no supplier to save for.
+    void supplierNumberBeyondAnyNumber()
+    {
+        ScriptedMessages messages;
+        SupplierLedgerScreen::open(m_main.get())->clear();
+        type("Text1", QString(40, QLatin1Char('9')));
+        QTest::keyClick(w<QLineEdit>("Text1"), Qt::Key_Return);
+        QCOMPARE(messages.shown.size(), 0);
+        type("Text9", QStringLiteral("10"));
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Enter a valid Supplier code please."));
     }
 };
 

@@ -241,6 +241,77 @@ private slots:
         QCOMPARE(count(rows), before);
     }
 
+    // Figures out of their range, and ids picked from a list that no longer
+    // exist, are refused at the save with the field's message; nothing is written.
+    void outOfRangeIsRefused_data()
+    {
+        QTest::addColumn<int>("master");
+        QTest::addColumn<QStringList>("values");  // as the save takes them, in order
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString digits400(400, QLatin1Char('9'));
+        const QString amount = QStringLiteral(" must be a number from 0.00 to 999,999,999.99.");
+        const QString percent = QStringLiteral(" must be a number from 0.00 to 100.00.");
+        const QString categoryId = QStringLiteral("Category ID must be a whole number from 1 to 999,999,999.");
+        const QString sectionId = QStringLiteral("Section ID must be a whole number from 1 to 999,999,999.");
+        const int category = int(Master::Category), order = int(Master::OrderType), menu = int(Master::MenuItem),
+                  section = int(Master::Section), unit = int(Master::Unit), stock = int(Master::StockItem);
+        QTest::newRow("category id of 400 digits") << category << QStringList{digits400, "Soups"} << categoryId << "Text1";
+        QTest::newRow("category id beyond any number") << category << QStringList{"99999999999", "Soups"} << categoryId << "Text1";
+        QTest::newRow("category id -7") << category << QStringList{"-7", "Soups"} << categoryId << "Text1";
+        QTest::newRow("STS rate 150") << order << QStringList{"Delivery", "1", "150", "0"} << "STS Rate" + percent << "UpDown1";
+        QTest::newRow("STS rate of 400 digits") << order << QStringList{"Delivery", "1", digits400, "0"} << "STS Rate" + percent << "UpDown1";
+        QTest::newRow("discount -5") << order << QStringList{"Delivery", "0", "0", "-5"} << "Discount" + percent << "UpDown2";
+        QTest::newRow("menu cost just over") << menu << QStringList{"X9", "Toast", "1000000000", "1000000000", "1", "1"}
+                                             << "Cost price" + amount << "Text20";
+        QTest::newRow("menu rate of 400 digits") << menu << QStringList{"X9", "Toast", "3", digits400, "1", "1"}
+                                                 << "Sale rate" + amount << "Text21";
+        QTest::newRow("menu category that does not exist") << menu << QStringList{"X9", "Toast", "3", "4", "999", "1"}
+                                                           << "Select Category please." << "Combo2";
+        QTest::newRow("menu category beyond any number") << menu << QStringList{"X9", "Toast", "3", "4", "99999999999", "1"}
+                                                         << "Select Category please." << "Combo2";
+        QTest::newRow("menu section that does not exist") << menu << QStringList{"X9", "Toast", "3", "4", "1", "999"}
+                                                          << "Select Section please." << "Combo3";
+        QTest::newRow("section id of 400 digits") << section << QStringList{digits400, "Pastry"} << sectionId << "Text19";
+        QTest::newRow("section id -7") << section << QStringList{"-7", "Pastry"} << sectionId << "Text19";
+        QTest::newRow("unit div over a café's") << unit << QStringList{"Pallet", "1000000"}
+                                                << "Multiple must be a number from 0 to 999,999." << "Text9";
+        QTest::newRow("unit div of 400 digits") << unit << QStringList{"Pallet", digits400}
+                                                << "Multiple must be a number from 0 to 999,999." << "Text9";
+        QTest::newRow("stock cost just over") << stock << QStringList{"Q9", "Quince", "1000000000", "1"} << "Cost price" + amount << "Text17";
+        QTest::newRow("stock unit that does not exist") << stock << QStringList{"Q9", "Quince", "3", "999"}
+                                                        << "Select a valid unit please." << "Combo1";
+    }
+    void outOfRangeIsRefused()
+    {
+        QFETCH(int, master);
+        QFETCH(QStringList, values);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        const QString rows = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM MCategory) + (SELECT COUNT(*) FROM Orders) + (SELECT COUNT(*) FROM MenuItem) + "
+            "(SELECT COUNT(*) FROM Sections) + (SELECT COUNT(*) FROM Units) + (SELECT COUNT(*) FROM Stock)");
+        const qint64 before = count(rows);
+        const QStringList &v = values;
+        Saved saved;
+        try {
+            switch (Master(master)) {
+            case Master::Category: saved = SaveCategory(db(), {}, v[0], v[1], {}); break;
+            case Master::OrderType: saved = SaveOrderType(db(), {}, v[0], v[1] == QLatin1String("1"), v[2], v[3]); break;
+            case Master::MenuItem: saved = SaveMenuItem(db(), {}, v[0], v[1], v[2], v[3], v[4].toLongLong(), v[5].toLongLong()); break;
+            case Master::Section: saved = SaveSection(db(), {}, v[0], v[1]); break;
+            case Master::Unit: saved = SaveUnit(db(), {}, v[0], v[1]); break;
+            case Master::StockItem: saved = SaveStockItem(db(), {}, v[0], v[1], v[2], v[3].toLongLong()); break;
+            default: QFAIL("no such case");
+            }
+        } catch (const SqlError &e) {
+            QFAIL(qPrintable(QStringLiteral("not refused: ") + e.details()));
+        }
+        QCOMPARE(saved.check.message, message);
+        QCOMPARE(saved.check.focus, focus);
+        QCOMPARE(count(rows), before);
+    }
+
     void saleRelatedAddChangeDelete_data()
     {
         QTest::addColumn<int>("tab");
