@@ -226,6 +226,10 @@ bool PurchaseScreen::saveCard()
     box("Text4")->setText(QString::number(saved.card));
     m_stamp = saved.stamp;
     box("Text3")->setText(QString::number(saved.balance, 'f', 0));
+    // The card shows (and prints) the date and time it was stored with.
+    stopClock();
+    box("Text5")->setText(QLocale::c().toString(saved.date, QStringLiteral("dd-MMM-yyyy")));
+    box("Text7")->setText(saved.time);
     ShowMessage(tr("Invoice Saved."), MsgIcon::Information, tr("Save"));
     return true;
 }
