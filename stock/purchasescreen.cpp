@@ -1,6 +1,8 @@
 #include "stock/purchasescreen.h"
 #include "accounts/supplierledgerscreen.h"
+#include "common/format.h"
 #include "common/grid.h"
+#include "common/limits.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
 #include "accounts/ledgerprint.h"
@@ -132,8 +134,8 @@ void PurchaseScreen::supplierLookup()
     if (typed.isEmpty())
         return;
     Guarded([&] {
-        const qint64 number = qint64(Val(typed));
-        if (accounts::SupplierExists(conn(), number))
+        qint64 number = 0;
+        if (ParseWholeNumber(typed, NumberRange, number) && accounts::SupplierExists(conn(), number))
             accounts::RecalcSupplierBalance(conn(), number);
         m_found = accounts::FindSuppliers(conn(), typed);
     });
@@ -158,7 +160,7 @@ void PurchaseScreen::showSupplier(const accounts::SupplierInfo &s)
     box("Text1")->setText(QString::number(s.sid));
     box("Text2")->setText(s.name);
     box("Text10")->setText(s.address);
-    Guarded([&] { box("Text3")->setText(QString::number(accounts::SupplierBalance(conn(), s.sid), 'f', 0)); });
+    Guarded([&] { box("Text3")->setText(AmountBoxText(accounts::SupplierBalance(conn(), s.sid))); });
 }
 
 QList<StockItemInfo> PurchaseScreen::lookUp(const QString &typed) { return LookUpStockItems(conn(), typed); }
@@ -225,7 +227,7 @@ bool PurchaseScreen::saveCard()
     }
     box("Text4")->setText(QString::number(saved.card));
     m_stamp = saved.stamp;
-    box("Text3")->setText(QString::number(saved.balance, 'f', 0));
+    box("Text3")->setText(AmountBoxText(saved.balance));
     // The card shows (and prints) the date and time it was stored with.
     stopClock();
     box("Text5")->setText(QLocale::c().toString(saved.date, QStringLiteral("dd-MMM-yyyy")));

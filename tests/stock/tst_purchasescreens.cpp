@@ -246,6 +246,22 @@ private slots:
         QCOMPARE(scalar(db(), card, {number + 1}).toInt(), 201);
     }
 
+    void balanceShownToTheCent()
+    {
+        // A supplier owed 250.60 shows 250.60, not 251; a whole balance shows whole.
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        PurchaseScreen::instance()->ClearAll();
+        const QString name = scalar(db(), QStringLiteral("SELECT Name FROM Supplier WHERE SID = 2")).toString();
+        const double balance = scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 2")).toDouble();
+        execute(db(), QStringLiteral("UPDATE Supplier SET Balance = 250.6 WHERE SID = 2"));
+        type("Text1", name);
+        QCOMPARE(w<QLineEdit>("Text2")->text(), name);
+        QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("250.60"));
+        execute(db(), QStringLiteral("UPDATE Supplier SET Balance = ? WHERE SID = 2"), {balance});
+        PurchaseScreen::instance()->ClearAll();
+    }
+
     void failedDeleteKeepsTheLineNumbers()
     {
         // A delete the database refuses leaves the lines and the next
