@@ -490,7 +490,8 @@ private slots:
             const QString key = QStringLiteral("till%1").arg(t.number);
             ClearCard(t.db, CardKind::Purchase, key);
             AddCardLine(t.db, CardKind::Purchase, key, line(1, QStringLiteral("S015"), 1800, 1, 0, 1000));
-            AddCardLine(t.db, CardKind::Purchase, key, line(2, QStringLiteral("S014"), 105, 2, 0, 1000));
+            // Milk at 105 from till 1, at 110 from till 2.
+            AddCardLine(t.db, CardKind::Purchase, key, line(2, QStringLiteral("S014"), 100 + 5 * t.number, 2, 0, 1000));
             t.meet();
             return TillOutcome::of(SavePurchase(t.db, header(QStringLiteral("3"), true), key).refusal);
         });
@@ -499,10 +500,14 @@ private slots:
         QCOMPARE(r.saves, 3 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore + 2 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 3 * rounds);
-        QCOMPARE(accounts::SupplierBalance(db(), 3), 2.0 * rounds * (1800 + 210) - rounds * 100);
+        const double owed = rounds * (1800 + 210 + 1800 + 220) - rounds * 100;
+        QCOMPARE(accounts::SupplierBalance(db(), 3), owed);
         QCOMPARE(stock(QStringLiteral("S015")), beans + 2 * rounds * 1000);
         QM_CHECK(accounts::RecalcSupplierBalance(db(), 3));
-        QCOMPARE(accounts::SupplierBalance(db(), 3), 2.0 * rounds * (1800 + 210) - rounds * 100);
+        QCOMPARE(accounts::SupplierBalance(db(), 3), owed);
+        // Milk costs what the last card saved paid for it.
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S014'")).toDouble(),
+                 scalar(db(), QStringLiteral("SELECT Cost FROM Purchase WHERE Code = 'S014' ORDER BY Crd DESC LIMIT 1")).toDouble());
         const QMap<QString, double> stored = StockFigures(db());
         QM_CHECK(RecountAllStock(db()));
         QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
