@@ -25,6 +25,8 @@ inline constexpr FigureRange AmountRange{0, MaxAmount, 2};
 inline constexpr FigureRange SignedAmountRange{-MaxAmount, MaxAmount, 2};
 inline constexpr FigureRange QuantityRange{0, MaxQuantity, 0};
 inline constexpr FigureRange NumberRange{1, MaxNumber, 0};
+// What a store holds of one item, counted in loose units (grams, pieces).
+inline constexpr FigureRange StockUnitsRange{0, 999'999'999'999, 0};
 
 // True for a finite value from low to high.
 bool InRange(double value, const FigureRange &range);

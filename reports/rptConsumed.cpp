@@ -12,8 +12,8 @@ Layout rptConsumed()
         .column(0, {}, 24, Right)
         .column(1, QStringLiteral("Code"), 60, Left)
         .column(2, QStringLiteral("Item Description"), 240, Left)
-        .column(3, QStringLiteral("Qty"), 60, Right, QStringLiteral("#,##0"))
-        .column(4, QStringLiteral("Units"), 60, Right, QStringLiteral("#,##0"))
+        .column(3, QStringLiteral("Qty"), 60, Right, QStringLiteral("#,##0.###"))
+        .column(4, QStringLiteral("Units"), 60, Right, QStringLiteral("#,##0.###"))
         // Packs of different items (sugar, tea) do not add up: no total.
         .build();
 }

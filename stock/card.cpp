@@ -1,9 +1,11 @@
 #include "stock/card.h"
+#include "common/limits.h"
 #include "common/workstation.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <QRandomGenerator>
+#include <QTime>
 #include <cmath>
 
 namespace qm::stock {
@@ -23,6 +25,24 @@ QString lineColumns(CardKind kind)
 {
     return kind == CardKind::Consumption ? QStringLiteral("SNO, Code, Name, PQty, 0, Qty, Units, Pack, 0, SecID, Typ")
                                          : QStringLiteral("SNO, Code, Name, PQty, CostP, Qty, Units, Pack, Net, 0, 1");
+}
+
+// A card run's key is kept with the invoices' entry tokens, under a user
+// number no one signs in with, stamped with the last time it wrote lines.
+constexpr int kCardRun = -1;
+QString stampText(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
+void touchKey(const QSqlDatabase &db, const QString &key, const QDateTime &now = QDateTime::currentDateTime())
+{
+    execute(db, QStringLiteral("INSERT INTO EntryToken (RNDT, Usr, Issued) VALUES (?, ?, ?) "
+                               "ON CONFLICT (RNDT) DO UPDATE SET Issued = excluded.Issued"),
+            {key, kCardRun, stampText(now)});
+}
+
+// The in-hand figure as its column keeps it: the purchase card's text, the
+// issue card's loose units.
+QVariant present(CardKind kind, const CardLine &l)
+{
+    return kind == CardKind::Purchase ? QVariant(l.present) : QVariant(Val(l.present));
 }
 
 CardLine readLine(const Query &q)
@@ -70,8 +90,8 @@ CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)
     const double loose = RoundHalfAway(std::abs(s.left) - whole * pack, 6);
     const QString sign = s.left < -1e-9 ? QStringLiteral("-") : QString();
     const QString left = QStringLiteral("%1%2 %3 and %1%4 %5")
-                             .arg(sign, QString::number(whole), whole == 1 ? QStringLiteral("pack") : QStringLiteral("packs"),
-                                  QString::number(loose), loose == 1 ? QStringLiteral("unit") : QStringLiteral("units"));
+                             .arg(sign, QString::number(whole, 'f', 0), whole == 1 ? QStringLiteral("pack") : QStringLiteral("packs"),
+                                  QString::number(loose, 'g', 12), loose == 1 ? QStringLiteral("unit") : QStringLiteral("units"));
     return {QStringLiteral("Not enough %1 (%2) in %3: %4 left. Saving this card would take the stock below zero; nothing was saved.")
                 .arg(name.isEmpty() ? s.code : name, s.code, place, left),
             QStringLiteral("Quantity"), QStringLiteral("txtCode")};
@@ -85,14 +105,54 @@ CardRefusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovemen
 
 CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &l)
 {
+    if (!IsWholeInRange(l.sno, NumberRange))
+        return {RangeMessage(QStringLiteral("Line number"), NumberRange, true), QStringLiteral("S.No"), QStringLiteral("txtSNO")};
     if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)
         return {QStringLiteral("Item with code : %1 does not exist.").arg(l.code.trimmed()), QStringLiteral("Item"),
                 QStringLiteral("txtCode")};
-    if (kind != CardKind::Consumption && l.cost <= 0)
-        return {QStringLiteral("Cost price should be greater than zero."), QStringLiteral("Cost"), QStringLiteral("txtCost")};
+    if (kind != CardKind::Consumption) {
+        if (l.cost <= 0)
+            return {QStringLiteral("Cost price should be greater than zero."), QStringLiteral("Cost"), QStringLiteral("txtCost")};
+        if (!InRange(l.cost, AmountRange))
+            return {RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("txtCost")};
+    }
+    // Whole packs and loose units are each counted up from zero: a negative
+    // pack count with loose units would pass the total test and take stock out.
+    if (!InRange(l.packs, QuantityRange))
+        return {RangeMessage(QStringLiteral("Packs"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+    if (!InRange(l.units, QuantityRange))
+        return {RangeMessage(QStringLiteral("Units"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("txtUnits")};
+    if (!InRange(l.pack, QuantityRange))
+        return {RangeMessage(QStringLiteral("Pack size"), QuantityRange), QStringLiteral("Units"), QStringLiteral("txtUnits")};
     if (l.packs + l.units <= 0)
         return {QStringLiteral("Enter Quantity  please."), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+    if (kind != CardKind::Consumption && !InRange(LineNet(l.cost, l.packs, l.units, l.pack), AmountRange))
+        return {RangeMessage(QStringLiteral("Net Amount"), AmountRange), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+    if (kind != CardKind::Purchase) {
+        // The in-hand figure is kept as a number of loose units (a blank one as 0).
+        bool number = true;
+        const QString inHand = l.present.trimmed();
+        const double units = inHand.isEmpty() ? 0 : inHand.toDouble(&number);
+        if (!number || !InRange(units, StockUnitsRange))
+            return {RangeMessage(QStringLiteral("In-hand units"), StockUnitsRange), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+    }
+    if (kind == CardKind::Consumption) {
+        if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = ?"), {l.section}) == 0)
+            return SectionMissing(l.section);
+        if (l.kind != 1 && l.kind != 2)
+            return KindMissing();
+    }
     return {};
+}
+
+CardRefusal SectionMissing(qint64 section)
+{
+    return {QStringLiteral("Section with ID : %1 does not exist.").arg(section), QStringLiteral("Section??"), QStringLiteral("Combo1")};
+}
+
+CardRefusal KindMissing()
+{
+    return {QStringLiteral("Choose Consumption or Waistage please."), QStringLiteral("Type"), QStringLiteral("Option1")};
 }
 
 CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
@@ -100,16 +160,20 @@ CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &ke
     const CardRefusal r = CheckLine(db, kind, l);
     if (r.refused())
         return r;
+    Transaction tx(db);
+    touchKey(db, key);
     if (kind == CardKind::Consumption) {
         execute(db, QStringLiteral("INSERT INTO TempCons (SNO, Code, Name, Qty, Units, PQty, Pack, CompN, SecID, Typ) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {l.sno, l.code.trimmed(), l.name, l.packs, l.units, Val(l.present), l.pack, key, l.section, l.kind});
+        tx.commit();
         return {};
     }
     l.net = LineNet(l.cost, l.packs, l.units, l.pack);
     execute(db, QStringLiteral("INSERT INTO %1 (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(table(kind)),
-            {l.sno, l.code.trimmed(), l.name, l.present, l.cost, l.packs, l.net, key, l.units, l.pack});
+            {l.sno, l.code.trimmed(), l.name, present(kind, l), l.cost, l.packs, l.net, key, l.units, l.pack});
+    tx.commit();
     return {};
 }
 
@@ -118,23 +182,28 @@ CardRefusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString 
     const CardRefusal r = CheckLine(db, kind, l);
     if (r.refused())
         return r;
+    Transaction tx(db);
+    touchKey(db, key);
     if (kind == CardKind::Consumption) {
         execute(db, QStringLiteral("UPDATE TempCons SET Code = ?, Name = ?, Units = ?, PQty = ?, Qty = ?, Pack = ?, SecID = ?, Typ = ? "
                                    "WHERE SNO = ? AND CompN = ?"),
                 {l.code.trimmed(), l.name, l.units, Val(l.present), l.packs, l.pack, l.section, l.kind, l.sno, key});
+        tx.commit();
         return {};
     }
     l.net = LineNet(l.cost, l.packs, l.units, l.pack);
     execute(db, QStringLiteral("UPDATE %1 SET Code = ?, Name = ?, PQty = ?, CostP = ?, Qty = ?, Units = ?, Pack = ?, Net = ? "
                                "WHERE SNO = ? AND CompN = ?").arg(table(kind)),
-            {l.code.trimmed(), l.name, l.present, l.cost, l.packs, l.units, l.pack, l.net, l.sno, key});
+            {l.code.trimmed(), l.name, present(kind, l), l.cost, l.packs, l.units, l.pack, l.net, l.sno, key});
+    tx.commit();
     return {};
 }
 
-void DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, int sno)
+int DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, int sno)
 {
     Transaction tx(db);
-    execute(db, QStringLiteral("DELETE FROM %1 WHERE SNO = ? AND CompN = ?").arg(table(kind)), {sno, key});
+    if (execute(db, QStringLiteral("DELETE FROM %1 WHERE SNO = ? AND CompN = ?").arg(table(kind)), {sno, key}) == 0)
+        return -1;
     QList<int> numbers;
     {
         Query q(db);
@@ -147,7 +216,9 @@ void DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, i
     for (int i = 0; i < numbers.size(); ++i)
         if (numbers[i] != i + 1)
             renumber.run({i + 1, numbers[i], key});
+    touchKey(db, key);
     tx.commit();
+    return int(numbers.size());
 }
 
 QList<CardLine> CardLines(const QSqlDatabase &db, CardKind kind, const QString &key)
@@ -165,9 +236,20 @@ bool CardHasItem(const QSqlDatabase &db, CardKind kind, const QString &key, cons
     return CountRecords(db, table(kind), QStringLiteral("Code = ? AND CompN = ?"), {code.trimmed(), key}) > 0;
 }
 
-void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key)
+void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key, const QDateTime &now)
 {
+    Transaction tx(db);
     execute(db, QStringLiteral("DELETE FROM %1 WHERE CompN = ?").arg(table(kind)), {key});
+    touchKey(db, key, now);
+    // Lines of runs not seen for a day, or from before runs were stamped: a
+    // running till stamps its key with every change, so its lines stay.
+    const QString dayAgo = stampText(now.addDays(-1));
+    for (CardKind k : {CardKind::Purchase, CardKind::Issue, CardKind::Consumption})
+        execute(db, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM EntryToken "
+                                   "WHERE EntryToken.RNDT = %1.CompN AND EntryToken.Issued >= ?)").arg(table(k)),
+                {dayAgo});
+    execute(db, QStringLiteral("DELETE FROM EntryToken WHERE Usr = ? AND Issued < ?"), {kCardRun, dayAgo});
+    tx.commit();
 }
 
 GridQuery CardGrid(CardKind kind, const QString &key)
@@ -177,6 +259,12 @@ GridQuery CardGrid(CardKind kind, const QString &key)
     return {QStringLiteral("SELECT SNO, Code, Name, CostP, Qty, Units, Net, PQty, Pack FROM %1 "
                            "WHERE CompN = ? ORDER BY SNO DESC").arg(table(kind)),
             {key}};
+}
+
+QString CardTime(const QVariant &stored)
+{
+    const QTime t = stored.toTime();
+    return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss AP")) : stored.toString();
 }
 
 QString StockItemInfo::present() const

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/helpers.h"
 #include "db/stockprocs.h"
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -46,19 +47,33 @@ CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &shortfa
 // (an empty refusal when none would).
 CardRefusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &movements);
 
-// A line's checks, in the order the screen asks them (a consumption line has no cost).
+// A line's checks, in the order the screen asks them (a consumption line has no
+// cost): an item that exists, figures a café can reach (whole packs and loose
+// units each from zero), an in-hand figure that is a number, and for a
+// consumption line a section that exists and a kind of 1 or 2.
 CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &line);
+// The refusals of a section or a kind that is not there.
+CardRefusal SectionMissing(qint64 section);
+CardRefusal KindMissing();
 // Writes a checked line (its net worked out again): a new one, or the line of
 // its number. Refused, with nothing written, as CheckLine.
 CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
 CardRefusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
-// Deletes line `sno` and numbers the rest 1, 2, 3 ... again, as one unit of work.
-void DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, int sno);
+// Deletes line `sno` and numbers the rest 1, 2, 3 ... again, as one unit of
+// work. Returns the number of lines left, or -1 when there was no such line.
+int DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, int sno);
 QList<CardLine> CardLines(const QSqlDatabase &db, CardKind kind, const QString &key);
 bool CardHasItem(const QSqlDatabase &db, CardKind kind, const QString &key, const QString &code);
-void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key);
+// Removes this run's lines; and the lines of runs that ended (the program
+// closed or crashed) on any workstation: a run's key is stamped each time it
+// writes its lines, and lines whose key was not stamped for a day go.
+void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key, const QDateTime &now = QDateTime::currentDateTime());
 // The lines as the card's grid shows them, newest first.
 GridQuery CardGrid(CardKind kind, const QString &key);
+
+// A stored card time as the card's clock shows it ("02:05:09 PM"), whichever
+// database it comes from.
+QString CardTime(const QVariant &stored);
 
 struct StockItemInfo {
     QString code, name, unitName;

@@ -215,7 +215,7 @@ void CardScreen::takeItem(const StockItemInfo &item, bool fresh)
 {
     box("txtName")->setText(item.name);
     box("txtCode")->setText(item.code);
-    box("txtPack")->setText(QString::number(item.pack));
+    box("txtPack")->setText(QString::number(item.pack, 'g', 12));
     if (fresh)
         box("txtQty")->setText(QStringLiteral("0"));
     showItem(item, fresh);
@@ -327,9 +327,9 @@ void CardScreen::editGridLine()
             box("txtSNO")->setText(QString::number(l.sno));
             box("txtCode")->setText(l.code);
             box("txtName")->setText(l.name);
-            box("txtQty")->setText(QString::number(l.packs));
-            box("txtUnits")->setText(QString::number(l.units));
-            box("txtPack")->setText(QString::number(l.pack));
+            box("txtQty")->setText(QString::number(l.packs, 'g', 12));
+            box("txtUnits")->setText(QString::number(l.units, 'g', 12));
+            box("txtPack")->setText(QString::number(l.pack, 'g', 12));
             box("txtUnits")->setReadOnly(l.pack <= 1);
             showLine(l);
             m_lineChange = true;
@@ -346,11 +346,15 @@ void CardScreen::deleteLine()
     if (!AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
         return;
     const int sno = m_lines->value(i.row(), 1).toInt();
-    Guarded([&] { DeleteCardLine(conn(), m_kind, m_key, sno); });
-    // The rest are numbered again: a line taken for change may have moved, so the entry row starts afresh.
-    m_nextSno = std::max(1, m_nextSno - 1);
-    m_lineChange = false;
-    box("txtSNO")->setText(QString::number(m_nextSno));
+    int left = -1;
+    // The rest are numbered again: a line taken for change may have moved, so
+    // the entry row starts afresh. The next number moves only with a delete
+    // that happened; after a failed one the lines keep their numbers.
+    if (Guarded([&] { left = DeleteCardLine(conn(), m_kind, m_key, sno); }) && left >= 0) {
+        m_nextSno = left + 1;
+        m_lineChange = false;
+        box("txtSNO")->setText(QString::number(m_nextSno));
+    }
     refreshLines();
 }
 

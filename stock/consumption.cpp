@@ -64,6 +64,14 @@ ConsumptionSaved SaveConsumption(const QSqlDatabase &db, const ConsumptionHeader
         saved.refusal = {QStringLiteral("Select a section for stock issue please."), QStringLiteral("Section??"), QStringLiteral("Combo1")};
         return saved;
     }
+    if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = ?"), {h.section}) == 0) {
+        saved.refusal = SectionMissing(h.section);
+        return saved;
+    }
+    if (h.kind != Consumed && h.kind != Wasted) {
+        saved.refusal = KindMissing();
+        return saved;
+    }
     if (CountRecords(db, QStringLiteral("TempCons"), QStringLiteral("CompN = ?"), {key}) == 0) {
         saved.refusal = {QStringLiteral("Enter ConsumeDet items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
         return saved;

@@ -57,6 +57,10 @@ IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &h, const QString
         saved.refusal = {QStringLiteral("Select a section for stock issue please."), QStringLiteral("Section??"), QStringLiteral("Combo1")};
         return saved;
     }
+    if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = ?"), {h.section}) == 0) {
+        saved.refusal = SectionMissing(h.section);
+        return saved;
+    }
     if (CountRecords(db, QStringLiteral("TempIssue"), QStringLiteral("CompN = ?"), {key}) == 0) {
         saved.refusal = {QStringLiteral("Enter Issued items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
         return saved;
@@ -108,14 +112,31 @@ IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &h, const QString
         while (q.next())
             codes << q.value(0).toString();
     }
+    QStringList firstIssued;
     for (const QString &code : std::as_const(codes))
-        if (CountRecords(db, QStringLiteral("StockBal"), QStringLiteral("Code = ? AND SecID = ?"), {code, h.section}) == 0)
+        if (CountRecords(db, QStringLiteral("StockBal"), QStringLiteral("Code = ? AND SecID = ?"), {code, h.section}) == 0) {
             execute(db, QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits, Qty, Units) VALUES (?, ?, ?, 0, 0, 0, 0) "
                                        "ON CONFLICT (Code, SecID) DO NOTHING"),
                     {NextNumberWhere(db, QStringLiteral("StockBal"), QStringLiteral("SNO"), QStringLiteral("SecID = ?"), {h.section}),
                      code, h.section});
+            firstIssued << code;
+        }
     ApplyStockMovements(db, moves);
+    // A row made now has missed what the section's sales used of the item
+    // before it had one: its figure is counted from the whole history, as a
+    // recount would.
+    for (const QString &code : std::as_const(firstIssued))
+        IssuedStockQty(db, code, h.section);
     saved.stamp = DocumentStamp(db, issueStamp(iid));
+    {
+        // The date and time the issue carries, as the view and the printed card show them.
+        Query q(db);
+        q.exec(QStringLiteral("SELECT IDat, ITime FROM IssueM WHERE IID = ?"), {iid});
+        if (q.next()) {
+            saved.date = q.value(0).toDate();
+            saved.time = CardTime(q.value(1));
+        }
+    }
     tx.commit();
     saved.iid = iid;
     return saved;
@@ -133,7 +154,7 @@ LoadedIssue IssueCardHeader(const QSqlDatabase &db, qint64 iid)
     l.section = q.value(1).toLongLong();
     l.sectionName = q.value(2).toString();
     l.date = q.value(3).toDate();
-    l.time = q.value(4).toString();
+    l.time = CardTime(q.value(4));
     l.shift = q.value(5).toInt();
     l.shiftName = q.value(6).toString();
     return l;

@@ -29,6 +29,8 @@ struct IssueSaved {
     CardRefusal refusal;
     qint64 iid = 0;
     QByteArray stamp;       // of the issue as saved
+    QDate date;             // as stored: a new issue's, or a loaded one's first date and time
+    QString time;
 };
 // Saves the issue as one unit of work: the header (a new issue takes the
 // next number then; a loaded one keeps its date, time and shift and gets the

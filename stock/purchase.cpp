@@ -1,5 +1,6 @@
 #include "stock/purchase.h"
 #include "accounts/supplierledger.h"
+#include "common/limits.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
@@ -70,24 +71,47 @@ PurchaseSaved save(const QSqlDatabase &db, const PurchaseHeader &h, const QStrin
         return saved;  // rolled back
     }
     const QList<StockMovement> after = cardStock(db, card), moves = StockDelta(before, after);
-    // Every item of the card is locked (its cost changes below), and a card
-    // bought fewer of than was since issued is refused.
+    // Every item the card held or holds is locked (its cost is set below), and
+    // a card bought fewer of than was since issued is refused.
     QList<StockMovement> locked = moves;
-    for (const StockMovement &m : after)
-        locked << StockMovement{m.code, std::nullopt, 0, 0};
+    QStringList items;
+    for (const QList<StockMovement> *lines : {&before, &after})
+        for (const StockMovement &m : *lines) {
+            locked << StockMovement{m.code, std::nullopt, 0, 0};
+            items << m.code;
+        }
     saved.refusal = CheckStockMovements(db, locked);
     if (saved.refusal.refused())
         return saved;  // rolled back
-    ApplyStockMovements(db, moves);
-    // The cost of this card becomes the items' cost, unless a later card holds the item.
-    execute(db, QStringLiteral("UPDATE Stock SET Cost = (SELECT MAX(p.Cost) FROM Purchase p WHERE p.Crd = ? AND p.Code = Stock.Code) "
-                               "WHERE Code IN (SELECT Code FROM Purchase WHERE Crd = ?) "
-                               "AND NOT EXISTS (SELECT 1 FROM Purchase later WHERE later.Code = Stock.Code AND later.Crd > ?)"),
-            {card, card, card});
     saved.total = scalar(db, QStringLiteral("SELECT COALESCE(SUM(Net), 0) FROM Purchase WHERE Crd = ?"), {card}).toDouble();
+    if (!InRange(saved.total, AmountRange)) {
+        saved.refusal = {RangeMessage(QStringLiteral("The card's total"), AmountRange), QStringLiteral("Save"), QStringLiteral("txtCode")};
+        return saved;  // rolled back
+    }
+    ApplyStockMovements(db, moves);
+    // An item costs what its latest purchase line says: this card's price,
+    // unless a later card holds the item; and for a line taken off this card,
+    // the price of the purchase before (kept as it is when there is none).
+    items.sort();
+    items.removeDuplicates();
+    Query cost(db);
+    cost.prepare(QStringLiteral("UPDATE Stock SET Cost = (SELECT p.Cost FROM Purchase p WHERE p.Code = Stock.Code "
+                                "ORDER BY p.Crd DESC, p.SNO DESC LIMIT 1) "
+                                "WHERE Code = ? AND EXISTS (SELECT 1 FROM Purchase p WHERE p.Code = Stock.Code)"));
+    for (const QString &item : std::as_const(items))
+        cost.run({item});
     accounts::PostPurchase(db, accounts::PurchasePosting{card, sid, exists ? storedSid : 0, saved.total, h.onCredit, h.user, h.date});
     saved.balance = accounts::SupplierBalance(db, sid);
     saved.stamp = DocumentStamp(db, cardStamp(card));
+    {
+        // The date and time the card carries, as the view and the printed card show them.
+        Query q(db);
+        q.exec(QStringLiteral("SELECT Dat, PTime FROM PurchM WHERE Crd = ?"), {card});
+        if (q.next()) {
+            saved.date = q.value(0).toDate();
+            saved.time = CardTime(q.value(1));
+        }
+    }
     tx.commit();
     saved.card = card;
     return saved;
@@ -108,8 +132,8 @@ PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &h, cons
         saved.refusal = {QStringLiteral("Enter a supplier Name Please."), QStringLiteral("Supplier"), QStringLiteral("Text1")};
         return saved;
     }
-    const qint64 sid = qint64(Val(typed));
-    if (!accounts::SupplierExists(db, sid)) {
+    qint64 sid = 0;
+    if (!ParseWholeNumber(typed, NumberRange, sid) || !accounts::SupplierExists(db, sid)) {
         saved.refusal = {QStringLiteral("Supplier with ID : %1 does not exist.").arg(typed), QStringLiteral("Supplier"),
                          QStringLiteral("Text1")};
         return saved;
@@ -134,7 +158,7 @@ LoadedPurchase PurchaseCardHeader(const QSqlDatabase &db, qint64 card)
     l.supplierName = q.value(2).toString();
     l.address = q.value(3).toString();
     l.date = q.value(4).toDate();
-    l.time = q.value(5).toString();
+    l.time = CardTime(q.value(5));
     l.onCredit = q.value(6).toInt() == 2;
     l.shift = q.value(7).toInt();
     l.shiftName = q.value(8).toString();

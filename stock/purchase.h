@@ -27,13 +27,15 @@ struct PurchaseSaved {
     double total = 0;
     double balance = 0;     // the supplier's balance after the posting
     QByteArray stamp;       // of the card as saved, to save it again from the same screen
+    QDate date;             // as stored: a new card's, or a loaded card's first date and time
+    QString time;
 };
 // Saves the card as one unit of work: the header (a new card takes the next
 // number then; a loaded one keeps its date, time and shift and gets the
 // supplier, user and terms), the lines from the scratch table, the main-store
 // stock moved by the difference between the card's old and new lines, the
-// items' current cost (only where no later card holds the item) and the
-// supplier's ledger (PostPurchase). Refused, with nothing written: no or an
+// current cost of the items it holds or held (each item's latest purchase
+// line) and the supplier's ledger (PostPurchase). Refused, with nothing written: no or an
 // unknown supplier, no lines, a loaded card that is no longer as it was
 // loaded (another till changed, saved over or deleted it), a change that
 // would take an item's main-store stock below zero.

@@ -2,6 +2,7 @@
 #include "accounts/supplierledgerscreen.h"
 #include "common/format.h"
 #include "common/grid.h"
+#include "common/limits.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
 #include "accounts/ledgerprint.h"
@@ -133,8 +134,8 @@ void PurchaseScreen::supplierLookup()
     if (typed.isEmpty())
         return;
     Guarded([&] {
-        const qint64 number = qint64(Val(typed));
-        if (accounts::SupplierExists(conn(), number))
+        qint64 number = 0;
+        if (ParseWholeNumber(typed, NumberRange, number) && accounts::SupplierExists(conn(), number))
             accounts::RecalcSupplierBalance(conn(), number);
         m_found = accounts::FindSuppliers(conn(), typed);
     });
@@ -227,6 +228,10 @@ bool PurchaseScreen::saveCard()
     box("Text4")->setText(QString::number(saved.card));
     m_stamp = saved.stamp;
     box("Text3")->setText(AmountBoxText(saved.balance));
+    // The card shows (and prints) the date and time it was stored with.
+    stopClock();
+    box("Text5")->setText(QLocale::c().toString(saved.date, QStringLiteral("dd-MMM-yyyy")));
+    box("Text7")->setText(saved.time);
     ShowMessage(tr("Invoice Saved."), MsgIcon::Information, tr("Save"));
     return true;
 }

@@ -1,4 +1,5 @@
 #include "stock/recipe.h"
+#include "common/limits.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -62,9 +63,18 @@ RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &l, const
         return {QStringLiteral("Enter Quantity per unit Please"), QStringLiteral("Quantity"), QStringLiteral("TxtQU")};
     if (l.perRec <= 0)
         return {QStringLiteral("Enter Quantity Please"), QStringLiteral("Quantity"), QStringLiteral("txtQR")};
+    if (!InRange(l.qtyPU, QuantityRange))
+        return {RangeMessage(QStringLiteral("Qty/Unit"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("TxtQU")};
+    if (!InRange(l.perRec, QuantityRange))
+        return {RangeMessage(QStringLiteral("Qty/Recipe"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("txtQR")};
     if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)
         return {QStringLiteral("Item with code : %1 does not exist").arg(l.code.trimmed()), QStringLiteral("No Item found"),
                 QStringLiteral("txtCode")};
+    // The pack size and the cost come with the item, yet are stored as given.
+    if (!InRange(l.unit, QuantityRange))
+        return {RangeMessage(QStringLiteral("Unit"), QuantityRange), QStringLiteral("Unit"), QStringLiteral("txtUnit")};
+    if (!InRange(l.cost, AmountRange))
+        return {RangeMessage(QStringLiteral("Cost Amount"), AmountRange), QStringLiteral("Cost"), QStringLiteral("txtCode")};
     return {};
 }
 

@@ -33,7 +33,7 @@ QString packsAndUnits(double inHand, double pack)
 {
     const double p = pack > 0 ? pack : 1;
     const double packs = std::floor(inHand / p);
-    return QStringLiteral("%1/%2").arg(QString::number(packs, 'f', 0), QString::number(inHand - packs * p));
+    return QStringLiteral("%1/%2").arg(QString::number(packs, 'f', 0), QString::number(inHand - packs * p, 'g', 12));
 }
 } // namespace
 
@@ -152,7 +152,8 @@ void SectionCardScreen::loadCard(qint64 number)
 
 void SectionCardScreen::showInHand(double units, double pack)
 {
-    box("Text2")->setText(QString::number(units));
+    // Written out in full: "1e+06" would read back as 1.
+    box("Text2")->setText(QString::number(units, 'g', 12));
     box("txtPQty")->setText(packsAndUnits(units, pack));
 }
 
@@ -327,6 +328,10 @@ bool IssueScreen::saveCard()
     }
     box("Text4")->setText(QString::number(saved.iid));
     m_stamp = saved.stamp;
+    // The issue shows (and prints) the date and time it was stored with.
+    stopClock();
+    box("Text5")->setText(printed(saved.date));
+    box("Text7")->setText(saved.time);
     ShowMessage(tr("Stock Issued ."), MsgIcon::Information, tr("Save"));
     return true;
 }

@@ -71,6 +71,58 @@ private slots:
     }
     void cleanupTestCase() { m_db.reset(); }
 
+    void badInputRefused_data()
+    {
+        QTest::addColumn<double>("packs");
+        QTest::addColumn<double>("units");
+        QTest::addColumn<QString>("inHand");
+        QTest::addColumn<qint64>("lineSection");
+        QTest::addColumn<int>("lineKind");
+        QTest::addColumn<qint64>("cardSection");
+        QTest::addColumn<int>("cardKind");
+        QTest::addColumn<QString>("message");
+        const QString packs = QStringLiteral("Packs must be a number from 0 to 999,999.");
+        const QString section = QStringLiteral("Section with ID : 99 does not exist.");
+        const QString kind = QStringLiteral("Choose Consumption or Waistage please.");
+        // Potatoes of the kitchen, in Kg of 1000 g.
+        QTest::newRow("packs below none, loose units above") << -1000.0 << 7.0 << "0" << qint64(2) << 1 << qint64(2) << 1 << packs;
+        QTest::newRow("packs past a cafe's") << 1e300 << 0.0 << "0" << qint64(2) << 1 << qint64(2) << 1 << packs;
+        QTest::newRow("loose units below none") << 1.0 << -500.0 << "0" << qint64(2) << 1 << qint64(2) << 1
+                                                << "Units must be a number from 0 to 999,999.";
+        QTest::newRow("in hand as packs-units text") << 0.0 << 100.0 << "12-3" << qint64(2) << 1 << qint64(2) << 1
+                                                     << "In-hand units must be a number from 0 to 999,999,999,999.";
+        QTest::newRow("a line's section that does not exist") << 0.0 << 100.0 << "0" << qint64(99) << 1 << qint64(2) << 1 << section;
+        QTest::newRow("a line of kind 99") << 0.0 << 100.0 << "0" << qint64(2) << 99 << qint64(2) << 1 << kind;
+        QTest::newRow("a card's section that does not exist") << 0.0 << 100.0 << "0" << qint64(2) << 1 << qint64(99) << 1 << section;
+        QTest::newRow("a card of kind 99") << 0.0 << 100.0 << "0" << qint64(2) << 1 << qint64(2) << 99 << kind;
+    }
+    void badInputRefused()
+    {
+        // Refused with the field's message, the line or the card, before
+        // anything is written, alike on both databases.
+        QFETCH(double, packs);
+        QFETCH(double, units);
+        QFETCH(QString, inHand);
+        QFETCH(qint64, lineSection);
+        QFETCH(int, lineKind);
+        QFETCH(qint64, cardSection);
+        QFETCH(int, cardKind);
+        QFETCH(QString, message);
+        const QString key = QStringLiteral("cons-bad");
+        const double kitchen = section(QStringLiteral("S001"), 2);
+        const qint64 cards = value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong();
+        CardLine l = line(1, QStringLiteral("S001"), packs, units, 1000, lineSection, lineKind);
+        l.present = inHand;
+        CardRefusal r = AddCardLine(db(), CardKind::Consumption, key, l);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM TempCons WHERE CompN = ?"), {key}).toInt(), r.refused() ? 0 : 1);
+        if (!r.refused())
+            r = SaveConsumption(db(), header(cardSection, cardKind), key).refusal;
+        QCOMPARE(r.message, message);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong(), cards);
+        QCOMPARE(section(QStringLiteral("S001"), 2), kitchen);
+        ClearCard(db(), CardKind::Consumption, key);
+    }
+
     void onlyWhatTheSectionHolds()
     {
         // Coffee beans are kept in the bar, never issued to the kitchen.

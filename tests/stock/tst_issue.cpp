@@ -88,6 +88,103 @@ private slots:
         QCOMPARE(CheckIssueLine(line(1, QStringLiteral("S004"), packs, units, 12), 27).message, message);
     }
 
+    void badInputRefused_data()
+    {
+        QTest::addColumn<double>("packs");
+        QTest::addColumn<double>("units");
+        QTest::addColumn<QString>("inHand");
+        QTest::addColumn<qint64>("toSection");
+        QTest::addColumn<QString>("message");
+        const QString packs = QStringLiteral("Packs must be a number from 0 to 999,999.");
+        const QString inHand = QStringLiteral("In-hand units must be a number from 0 to 999,999,999,999.");
+        // Potatoes in Kg of 1000 g, to the kitchen.
+        QTest::newRow("packs below none, loose units above") << -1000.0 << 7.0 << "0" << qint64(2) << packs;
+        QTest::newRow("packs past a cafe's") << 1e300 << 0.0 << "0" << qint64(2) << packs;
+        QTest::newRow("loose units past a cafe's") << 0.0 << 1e300 << "0" << qint64(2)
+                                                   << "Units must be a number from 0 to 999,999.";
+        QTest::newRow("in hand as packs-units text") << 1.0 << 0.0 << "12-3" << qint64(2) << inHand;
+        QTest::newRow("in hand past a store's") << 1.0 << 0.0 << "1e300" << qint64(2) << inHand;
+        QTest::newRow("in hand below none") << 1.0 << 0.0 << "-5" << qint64(2) << inHand;
+        QTest::newRow("a section that does not exist") << 1.0 << 0.0 << "0" << qint64(99)
+                                                       << "Section with ID : 99 does not exist.";
+    }
+    void badInputRefused()
+    {
+        // Refused with the field's message, the line or the issue, before
+        // anything is written, alike on both databases.
+        QFETCH(double, packs);
+        QFETCH(double, units);
+        QFETCH(QString, inHand);
+        QFETCH(qint64, toSection);
+        QFETCH(QString, message);
+        const QString key = QStringLiteral("issue-bad");
+        const double potatoes = main(QStringLiteral("S001"));
+        const qint64 issues = count(QStringLiteral("SELECT COUNT(*) FROM IssueM"));
+        CardLine l = line(1, QStringLiteral("S001"), packs, units, 1000);
+        l.present = inHand;
+        CardRefusal r = AddCardLine(db(), CardKind::Issue, key, l);
+        if (!r.refused()) {
+            r = SaveIssue(db(), header(toSection), key).refusal;
+            QCOMPARE(r.focus, QStringLiteral("Combo1"));
+        }
+        QCOMPARE(r.message, message);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IssueM")), issues);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE SecID = 99")), 0);
+        QCOMPARE(main(QStringLiteral("S001")), potatoes);
+        ClearCard(db(), CardKind::Issue, key);
+    }
+
+    void firstIssueCountsEarlierSales()
+    {
+        // Lentil soup sold in the kitchen before the kitchen had lentils
+        // (2 portions of 250 g). The first issue of 3 Kg leaves the kitchen
+        // 2.5 Kg at once, as a recount says.
+        const QString key = QStringLiteral("issue-first");
+        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
+                                     "SELECT MAX(SNO) + 1, 'T020', 'Lentils', 80, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
+                                     "FROM Stock"));
+        execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, SecID) SELECT MAX(SNO) + 1, 'LSOUP', 'Lentil soup', 2 "
+                                     "FROM MenuItem"));
+        execute(db(), QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
+                                     "VALUES (9001, 'LSOUP', 2, 'T020', 250, 1, 1)"));
+        QVERIFY(!StockFigures(db()).contains(QStringLiteral("T020@2")));
+        QVERIFY(!AddCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("T020"), 3, 0, 1000)).refused());
+        const IssueSaved issued = SaveIssue(db(), header(2), key);
+        QVERIFY2(!issued.refusal.refused(), qPrintable(issued.refusal.message));
+        QCOMPARE(section(QStringLiteral("T020"), 2), 2500.0);
+        QCOMPARE(main(QStringLiteral("T020")), 7000.0);
+        checkRecount();
+        ClearCard(db(), CardKind::Issue, key);
+    }
+
+    void twoTillsIssueAnItemFirst()
+    {
+        // Both tills make the kitchen's first issue of chickpeas at the same
+        // moment, after a sale used 500 g there: the row is made once and
+        // holds both issues less the sale.
+        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
+                                     "SELECT MAX(SNO) + 1, 'T021', 'Chickpeas', 80, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
+                                     "FROM Stock"));
+        execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, SecID) SELECT MAX(SNO) + 1, 'HUMUS', 'Hummus', 2 "
+                                     "FROM MenuItem"));
+        execute(db(), QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
+                                     "VALUES (9003, 'HUMUS', 1, 'T021', 500, 1, 1)"));
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            const QString key = QStringLiteral("first-till%1").arg(t.number);
+            AddCardLine(t.db, CardKind::Issue, key, line(1, QStringLiteral("T021"), 1, 0, 1000));
+            t.meet();
+            const IssueSaved s = SaveIssue(t.db, header(2), key);
+            ClearCard(t.db, CardKind::Issue, key);
+            return TillOutcome::of(s.refusal, s.iid);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE Code = 'T021'")), 1);
+        QCOMPARE(section(QStringLiteral("T021"), 2), 1500.0);
+        QCOMPARE(main(QStringLiteral("T021")), 8000.0);
+        checkRecount();
+    }
+
     void issueAndIssueAgain()
     {
         const QString key = QStringLiteral("issue-a");

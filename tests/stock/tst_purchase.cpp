@@ -104,6 +104,118 @@ private slots:
         QCOMPARE(LineNet(120, 2, 6, 12), 300.0);
     }
 
+    void lineRanges_data()
+    {
+        QTest::addColumn<int>("sno");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<double>("packs");
+        QTest::addColumn<double>("units");
+        QTest::addColumn<double>("pack");
+        QTest::addColumn<QString>("message");
+        const QString packs = QStringLiteral("Packs must be a number from 0 to 999,999.");
+        const QString units = QStringLiteral("Units must be a number from 0 to 999,999.");
+        const QString cost = QStringLiteral("Cost price must be a number from 0.00 to 999,999,999.99.");
+        // Potatoes in Kg of 1000 g.
+        QTest::newRow("packs below none, loose units above") << 1 << 120.0 << -1000.0 << 7.0 << 1000.0 << packs;
+        QTest::newRow("packs past a cafe's") << 1 << 120.0 << 1e300 << 0.0 << 1000.0 << packs;
+        QTest::newRow("loose units past a cafe's") << 1 << 120.0 << 0.0 << 1e300 << 1000.0 << units;
+        QTest::newRow("loose units below none") << 1 << 120.0 << 2.0 << -500.0 << 1000.0 << units;
+        QTest::newRow("packs not a number") << 1 << 120.0 << qQNaN() << 1.0 << 1000.0 << packs;
+        QTest::newRow("cost past a cafe's") << 1 << 1e300 << 1.0 << 0.0 << 1000.0 << cost;
+        QTest::newRow("cost not a number") << 1 << qQNaN() << 1.0 << 0.0 << 1000.0 << cost;
+        QTest::newRow("pack size past a cafe's") << 1 << 120.0 << 1.0 << 0.0 << 1e300
+                                                 << QStringLiteral("Pack size must be a number from 0 to 999,999.");
+        QTest::newRow("a line numbered -7") << -7 << 120.0 << 1.0 << 0.0 << 1000.0
+                                            << QStringLiteral("Line number must be a whole number from 1 to 999,999,999.");
+        QTest::newRow("value past a bill's") << 1 << 999'999'999.0 << 999'999.0 << 0.0 << 1000.0
+                                             << QStringLiteral("Net Amount must be a number from 0.00 to 999,999,999.99.");
+        QTest::newRow("the most a line takes") << 1 << 999.99 << 999'999.0 << 999.0 << 1000.0 << QString();
+    }
+    void lineRanges()
+    {
+        // Refused with the field's message before anything is written; the
+        // card saved from what is left buys nothing it should not.
+        QFETCH(int, sno);
+        QFETCH(double, cost);
+        QFETCH(double, packs);
+        QFETCH(double, units);
+        QFETCH(double, pack);
+        QFETCH(QString, message);
+        const QString key = QStringLiteral("ranges");
+        const double potatoes = stock(QStringLiteral("S001"));
+        QCOMPARE(AddCardLine(db(), CardKind::Purchase, key, line(sno, QStringLiteral("S001"), cost, packs, units, pack)).message, message);
+        QCOMPARE(CardLines(db(), CardKind::Purchase, key).size(), message.isEmpty() ? 1 : 0);
+        // Changing a good line to the same figures is refused alike.
+        ClearCard(db(), CardKind::Purchase, key);
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("S001"), 120, 1, 0, 1000)).refused());
+        QCOMPARE(ChangeCardLine(db(), CardKind::Purchase, key, line(sno, QStringLiteral("S001"), cost, packs, units, pack)).message,
+                 message);
+        const QList<CardLine> lines = CardLines(db(), CardKind::Purchase, key);
+        QCOMPARE(lines.size(), 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(lines.first().packs, 1.0);
+            QCOMPARE(lines.first().cost, 120.0);
+        }
+        QCOMPARE(stock(QStringLiteral("S001")), potatoes);
+        ClearCard(db(), CardKind::Purchase, key);
+    }
+
+    void scratchLinesOfEndedRunsGo()
+    {
+        // A run that ended a week ago, a run from before runs were stamped,
+        // and a till still running whose last line is an hour old: clearing
+        // a card removes the first two's lines from every card's scratch
+        // table and keeps the running till's.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString stamp = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+        execute(db(), QStringLiteral("INSERT INTO EntryToken (RNDT, Usr, Issued) VALUES ('crashed#1', -1, ?), ('running#2', -1, ?)"),
+                {now.addDays(-7).toString(stamp), now.addSecs(-3600).toString(stamp)});
+        for (const char *run : {"crashed#1", "unstamped", "running#2"}) {
+            const QString k = QString::fromLatin1(run);
+            execute(db(), QStringLiteral("INSERT INTO TempStock (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
+                                         "VALUES (1, 'S001', 'Potatoes', '0-0', 120, 1, 120, ?, 0, 1000)"), {k});
+            execute(db(), QStringLiteral("INSERT INTO TempIssue (SNO, Code, Name, CostP, Qty, Units, PQty, Pack, Net, CompN) "
+                                         "VALUES (1, 'S001', 'Potatoes', 120, 1, 0, 0, 1000, 120, ?)"), {k});
+            execute(db(), QStringLiteral("INSERT INTO TempCons (SNO, Code, Name, Qty, Units, PQty, Pack, CompN, SecID, Typ) "
+                                         "VALUES (1, 'S001', 'Potatoes', 1, 0, 0, 1000, ?, 2, 1)"), {k});
+        }
+        ClearCard(db(), CardKind::Issue, QStringLiteral("clearing#3"), now);
+        for (const char *table : {"TempStock", "TempIssue", "TempCons"}) {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompN IN ('crashed#1', 'unstamped')").arg(QLatin1String(table))), 0);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CompN = 'running#2'").arg(QLatin1String(table))), 1);
+        }
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EntryToken WHERE RNDT = 'crashed#1'")), 0);
+        // A day on, the running till wrote nothing more: its run counts as ended.
+        ClearCard(db(), CardKind::Issue, QStringLiteral("clearing#3"), now.addDays(1));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempStock WHERE CompN = 'running#2'")), 0);
+        ClearCard(db(), CardKind::Issue, QStringLiteral("clearing#3"));
+    }
+
+    void twoTillsClearWhileTheOtherEnters()
+    {
+        // One till enters a card line after line while the other clears its
+        // own card at the same moments: no line of the running till goes.
+        const TillsResult r = RunTills(m_db->source(), 2, 6, [&](Till &t) {
+            const QString key = QStringLiteral("entering#%1").arg(t.number);
+            if (t.number == 1) {
+                t.meet();
+                const CardRefusal added = AddCardLine(t.db, CardKind::Purchase, key,
+                                                      line(t.round + 1, QStringLiteral("S00%1").arg(t.round + 1), 10, 1, 0, 1000));
+                const int lines = int(CardLines(t.db, CardKind::Purchase, key).size());
+                if (lines != t.round + 1)
+                    return TillOutcome::failed(QStringLiteral("%1 lines after %2 entered").arg(lines).arg(t.round + 1));
+                return TillOutcome::of(added);
+            }
+            t.meet();
+            ClearCard(t.db, CardKind::Purchase, key);
+            return TillOutcome::saved();
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempStock WHERE CompN = 'entering#1'")), 6);
+        ClearCard(db(), CardKind::Purchase, QStringLiteral("entering#1"));
+    }
+
     void deletingRenumbers()
     {
         const QString key = QStringLiteral("renumber");
@@ -172,6 +284,40 @@ private slots:
         const LoadedPurchase older = LoadPurchase(db(), first.card, key);
         QVERIFY(!SavePurchase(db(), header(QStringLiteral("2"), false, first.card, true, older.stamp), key).refusal.refused());
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S001'")).toDouble(), 130.0);
+        ClearCard(db(), CardKind::Purchase, key);
+    }
+
+    void deletedLineLeavesTheCostOfThePurchaseBefore()
+    {
+        // Rice bought at 90 the Kg, then at 95 with milk: the second card
+        // loses its rice line, so rice costs 90 again; a line taken off the
+        // only card that bought an item leaves its cost as it was.
+        const QString key = QStringLiteral("cost-after-delete");
+        newItem(QStringLiteral("T010"), QStringLiteral("Basmati"));
+        newItem(QStringLiteral("T011"), QStringLiteral("Jasmine"));
+        const auto cost = [&](const char *code) {
+            return scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = ?"), {QString::fromLatin1(code)}).toDouble();
+        };
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("T010"), 90, 5, 0, 1000)).refused());
+        QVERIFY(!SavePurchase(db(), header(QStringLiteral("1"), true), key).refusal.refused());
+        ClearCard(db(), CardKind::Purchase, key);
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("T010"), 95, 5, 0, 1000)).refused());
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(2, QStringLiteral("S014"), 105, 1, 0, 1000)).refused());
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(3, QStringLiteral("T011"), 70, 1, 0, 1000)).refused());
+        const PurchaseSaved second = SavePurchase(db(), header(QStringLiteral("1"), true), key);
+        QVERIFY2(!second.refusal.refused(), qPrintable(second.refusal.message));
+        QCOMPARE(cost("T010"), 95.0);
+        QCOMPARE(cost("T011"), 70.0);
+
+        const LoadedPurchase loaded = LoadPurchase(db(), second.card, key);
+        QCOMPARE(DeleteCardLine(db(), CardKind::Purchase, key, 3), 2);
+        QCOMPARE(DeleteCardLine(db(), CardKind::Purchase, key, 1), 1);
+        QCOMPARE(DeleteCardLine(db(), CardKind::Purchase, key, 7), -1);
+        const PurchaseSaved again = SavePurchase(db(), header(QStringLiteral("1"), true, second.card, true, loaded.stamp), key);
+        QVERIFY2(!again.refusal.refused(), qPrintable(again.refusal.message));
+        QCOMPARE(cost("T010"), 90.0);
+        QCOMPARE(cost("T011"), 70.0);
+        checkRecount();
         ClearCard(db(), CardKind::Purchase, key);
     }
 
@@ -344,7 +490,8 @@ private slots:
             const QString key = QStringLiteral("till%1").arg(t.number);
             ClearCard(t.db, CardKind::Purchase, key);
             AddCardLine(t.db, CardKind::Purchase, key, line(1, QStringLiteral("S015"), 1800, 1, 0, 1000));
-            AddCardLine(t.db, CardKind::Purchase, key, line(2, QStringLiteral("S014"), 105, 2, 0, 1000));
+            // Milk at 105 from till 1, at 110 from till 2.
+            AddCardLine(t.db, CardKind::Purchase, key, line(2, QStringLiteral("S014"), 100 + 5 * t.number, 2, 0, 1000));
             t.meet();
             return TillOutcome::of(SavePurchase(t.db, header(QStringLiteral("3"), true), key).refusal);
         });
@@ -353,10 +500,14 @@ private slots:
         QCOMPARE(r.saves, 3 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cardsBefore + 2 * rounds);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 3")), 3 * rounds);
-        QCOMPARE(accounts::SupplierBalance(db(), 3), 2.0 * rounds * (1800 + 210) - rounds * 100);
+        const double owed = rounds * (1800 + 210 + 1800 + 220) - rounds * 100;
+        QCOMPARE(accounts::SupplierBalance(db(), 3), owed);
         QCOMPARE(stock(QStringLiteral("S015")), beans + 2 * rounds * 1000);
         QM_CHECK(accounts::RecalcSupplierBalance(db(), 3));
-        QCOMPARE(accounts::SupplierBalance(db(), 3), 2.0 * rounds * (1800 + 210) - rounds * 100);
+        QCOMPARE(accounts::SupplierBalance(db(), 3), owed);
+        // Milk costs what the last card saved paid for it.
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S014'")).toDouble(),
+                 scalar(db(), QStringLiteral("SELECT Cost FROM Purchase WHERE Code = 'S014' ORDER BY Crd DESC LIMIT 1")).toDouble());
         const QMap<QString, double> stored = StockFigures(db());
         QM_CHECK(RecountAllStock(db()));
         QCOMPARE(StockDifference(stored, StockFigures(db())), QString());

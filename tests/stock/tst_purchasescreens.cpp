@@ -102,10 +102,16 @@ private slots:
         // On credit, saved.
         QTest::mouseClick(w<QRadioButton>("Option2"), Qt::LeftButton);
         maybeScreenshots(m_main.get(), QStringLiteral("purchase"));
+        // What the clock showed last is not what the card is stored with.
+        w<QLineEdit>("Text7")->setText(QStringLiteral("--:--:--"));
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Invoice Saved."));
         QCOMPARE(s->state(), PurchaseScreen::State::Saved);
         const qint64 card = w<QLineEdit>("Text4")->text().toLongLong();
+        // The card shows, and prints, the time it was stored with.
+        const QString stored = PurchaseCardHeader(db(), card).time;
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(stored).hasMatch(), qPrintable(stored));
+        QCOMPARE(w<QLineEdit>("Text7")->text(), stored);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT SID * 10 + Terms FROM PurchM WHERE Crd = ?"), {card}).toInt(), 12);
         QCOMPARE(stock(QStringLiteral("S001")), potatoes + 2500);
         QCOMPARE(stock(QStringLiteral("S003")), chicken + 3600);
@@ -117,6 +123,7 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptPurch"));
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Fresh Fields Produce / 1")));
+        QVERIFY(viewer->model().allText().split(QLatin1Char('\n')).contains(stored));
         viewer->hide();
 
         // Reopened from the purchase view, the chicken taken off, saved again.
@@ -237,6 +244,64 @@ private slots:
                                             "ON Purchase.Crd = PurchM.Crd WHERE PurchM.Crd = ? GROUP BY PurchM.SID");
         QCOMPARE(scalar(db(), card, {number}).toInt(), 107);
         QCOMPARE(scalar(db(), card, {number + 1}).toInt(), 201);
+    }
+
+    void balanceShownToTheCent()
+    {
+        // A supplier owed 250.60 shows 250.60, not 251; a whole balance shows whole.
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        PurchaseScreen::instance()->ClearAll();
+        const QString name = scalar(db(), QStringLiteral("SELECT Name FROM Supplier WHERE SID = 2")).toString();
+        const double balance = scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 2")).toDouble();
+        execute(db(), QStringLiteral("UPDATE Supplier SET Balance = 250.6 WHERE SID = 2"));
+        type("Text1", name);
+        QCOMPARE(w<QLineEdit>("Text2")->text(), name);
+        QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("250.60"));
+        execute(db(), QStringLiteral("UPDATE Supplier SET Balance = ? WHERE SID = 2"), {balance});
+        PurchaseScreen::instance()->ClearAll();
+    }
+
+    void failedDeleteKeepsTheLineNumbers()
+    {
+        // A delete the database refuses leaves the lines and the next
+        // number as they were: the next line never takes a number in use.
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        PurchaseScreen *s = PurchaseScreen::instance();
+        s->ClearAll();
+        QCOMPARE(s->state(), PurchaseScreen::State::Empty);
+        type("Text1", QStringLiteral("1"));
+        for (const char *code : {"S001", "S003", "S013"}) {
+            type("txtCode", QString::fromLatin1(code));
+            type("txtCost", QStringLiteral("100"));
+            type("txtQty", QStringLiteral("1"));
+            type("txtUnits", QStringLiteral("0"));
+        }
+        auto *lines = w<DataGrid>("MSF");
+        QCOMPARE(lines->rows(), 3);
+        QCOMPARE(w<QLineEdit>("txtSNO")->text(), QStringLiteral("4"));
+        execute(db(), QStringLiteral("ALTER TABLE TempStock RENAME TO TempStockAway"));
+        lines->setCurrentIndex(lines->model()->index(1, 2));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
+        execute(db(), QStringLiteral("ALTER TABLE TempStockAway RENAME TO TempStock"));
+        QCOMPARE(w<QLineEdit>("txtSNO")->text(), QStringLiteral("4"));
+        type("txtCode", QStringLiteral("S004"));
+        type("txtCost", QStringLiteral("360"));
+        type("txtQty", QStringLiteral("1"));
+        type("txtUnits", QStringLiteral("0"));
+        QStringList numbers;
+        for (const CardLine &l : CardLines(db(), CardKind::Purchase, ScratchKey()))
+            numbers << QString::number(l.sno);
+        QCOMPARE(numbers.join(QLatin1Char(',')), QStringLiteral("1,2,3,4"));
+        // A delete that happens moves the number down with the lines.
+        lines->setCurrentIndex(lines->model()->index(1, 2));
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(lines->rows(), 3);
+        QCOMPARE(w<QLineEdit>("txtSNO")->text(), QStringLiteral("4"));
+        s->ClearAll();
     }
 
     void cardChangedElsewhereIsNotSavedOver()

@@ -61,6 +61,38 @@ private slots:
         QCOMPARE(PortionCost(UnitCost(stockCost, pack), qtyPU, perRec), portion);
     }
 
+    void figuresPastACafesRefused_data()
+    {
+        QTest::addColumn<double>("qtyPU");
+        QTest::addColumn<double>("perRec");
+        QTest::addColumn<double>("unit");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<QString>("message");
+        // Beef, measured 1 a gram elsewhere.
+        QTest::newRow("per unit past a cafe's") << 1e300 << 150.0 << 1000.0 << 1.43 << "Qty/Unit must be a number from 0 to 999,999.";
+        QTest::newRow("per recipe past a cafe's") << 1.0 << 1e300 << 1000.0 << 1.43 << "Qty/Recipe must be a number from 0 to 999,999.";
+        QTest::newRow("per recipe not a number") << 1.0 << qQNaN() << 1000.0 << 1.43 << "Qty/Recipe must be a number from 0 to 999,999.";
+        QTest::newRow("pack size past a cafe's") << 1.0 << 150.0 << 1e300 << 1.43 << "Unit must be a number from 0 to 999,999.";
+        QTest::newRow("cost past a cafe's") << 1.0 << 150.0 << 1000.0 << 1e300
+                                            << "Cost Amount must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("cost below none") << 1.0 << 150.0 << 1000.0 << -1.0
+                                         << "Cost Amount must be a number from 0.00 to 999,999,999.99.";
+    }
+    void figuresPastACafesRefused()
+    {
+        QFETCH(double, qtyPU);
+        QFETCH(double, perRec);
+        QFETCH(double, unit);
+        QFETCH(double, cost);
+        QFETCH(QString, message);
+        const QString before = stored(QStringLiteral("201"));
+        const TakenRecipe taken = TakeRecipe(db(), QStringLiteral("201"));
+        const RecipeLine entered{QStringLiteral("S002"), {}, qtyPU, perRec, unit, cost};
+        QCOMPARE(CheckRecipeLine(db(), entered, {}).message, message);
+        QCOMPARE(SaveRecipe(db(), QStringLiteral("201"), {entered}, taken.stamp).message, message);
+        QCOMPARE(stored(QStringLiteral("201")), before);
+    }
+
     void savingAndReplacing()
     {
         // Refused, with nothing written.

@@ -126,10 +126,16 @@ private slots:
         const double butter = scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S013'")).toDouble();
         QCOMPARE(w<QLabel>("LblTotal")->text(), QString::number(RoundHalfAway(cost * 2.25, 2) + RoundHalfAway(butter * 1.5, 2), 'f', 2));
         maybeScreenshots(m_main.get(), QStringLiteral("stockissue"));
+        // What the clock showed last is not what the issue is stored with.
+        w<QLineEdit>("Text7")->setText(QStringLiteral("--:--:--"));
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Stock Issued ."));
         QCOMPARE(static_cast<IssueScreen *>(m_screen)->state(), CardScreen::State::Saved);
         QCOMPARE(w<QLineEdit>("Text4")->text(), number);
+        // The issue shows, and prints, the time it was stored with.
+        const QString stored = IssueCardHeader(db(), number.toLongLong()).time;
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(stored).hasMatch(), qPrintable(stored));
+        QCOMPARE(w<QLineEdit>("Text7")->text(), stored);
         QCOMPARE(figure(QStringLiteral("S004")), eggs - 27);
         QCOMPARE(figure(QStringLiteral("S004@2")), kitchenEggs + 27);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT SecID FROM IssueM WHERE IID = ?"), {number}).toInt(), 2);
@@ -137,6 +143,7 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptIssued"));
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Kitchen")));
+        QVERIFY(viewer->model().allText().split(QLatin1Char('\n')).contains(stored));
         viewer->hide();
 
         // From the view: the issue loaded, the butter taken off, sent to the bar.
@@ -249,6 +256,30 @@ private slots:
         QCOMPARE(w<QComboBox>("Combo1")->currentText().endsWith(QLatin1String("Kitchen")), true);
         QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
         checkRecount();
+    }
+
+    void aMillionGramsInHandCanBeIssued()
+    {
+        // 1,200 Kg of flour in grams: the in-hand figure is kept whole, not
+        // as "1.2e+06", which read back as 1.2 g and refused every issue.
+        ScriptedMessages messages;
+        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
+                                     "SELECT MAX(SNO) + 1, 'T030', 'Flour', 60, (SELECT UNID FROM Stock WHERE Code = 'S001'), 1200, 0, 1200, 0 "
+                                     "FROM Stock"));
+        m_main->action(QStringLiteral("mnuStockIssue"))->trigger();
+        m_screen = IssueScreen::instance();
+        auto *screen = static_cast<CardScreen *>(m_screen);
+        screen->ClearAll();
+        pickSection(QStringLiteral("Kitchen"));
+        type("txtCode", QStringLiteral("T030"));
+        QCOMPARE(w<QLineEdit>("txtPQty")->text(), QStringLiteral("1200/0"));
+        type("txtQty", QStringLiteral("2"));
+        QCOMPARE(focused(), QStringLiteral("txtUnits"));
+        type("txtUnits", QStringLiteral("500"));
+        QCOMPARE(messages.lastText(), QString());
+        QCOMPARE(w<DataGrid>("MSF")->rows(), 1);
+        QCOMPARE(CardLines(db(), CardKind::Issue, ScratchKey()).first().present, QStringLiteral("1200000"));
+        screen->ClearAll();
     }
 
     void numberWithNoCardOpensANewCard_data()

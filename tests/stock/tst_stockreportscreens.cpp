@@ -1,8 +1,10 @@
 #include "app/screens.h"
 #include "common/grid.h"
+#include "common/report/engine.h"
 #include "common/report/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
+#include "reports/layouts.h"
 #include "shell/mainwindow.h"
 #include "stock/stockreports.h"
 #include "stock/stockreportscreens.h"
@@ -117,6 +119,46 @@ private slots:
         QCOMPARE(w<QLabel>(s, "Label10")->text(), QStringLiteral("1"));
         QCOMPARE(w<QLabel>(s, "Label8")->text(), QString::number(t.opening.packs));
         maybeScreenshots(m_main.get(), QStringLiteral("stocktrace"));
+    }
+
+    void fractionalPacksPrintAsStored_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QVariantList>("row");
+        // One and a half packs of lentils and 250.5 loose units, as stored.
+        const QDate day(2024, 3, 5);
+        const QString lentils = QStringLiteral("Lentils");
+        QTest::newRow("purchase card") << "rptPurch" << QStringList{"SNO", "Code", "Name", "Cost", "Qty", "Net", "Units"}
+                                       << QVariantList{1, "T1", lentils, 80.0, 1.5, 140.04, 250.5};
+        QTest::newRow("issue card") << "rptIssued" << QStringList{"SNO", "Code", "Name", "Cost", "Qty", "Net", "Units"}
+                                    << QVariantList{1, "T1", lentils, 80.0, 1.5, 140.04, 250.5};
+        QTest::newRow("purchase and issue report") << "rptpurchRep" << QStringList{"Dat", "Code", "Name", "Cost", "Qty", "Units", "Net"}
+                                                   << QVariantList{day, "T1", lentils, 80.0, 1.5, 250.5, 140.04};
+        QTest::newRow("consumption card") << "rptConsumed" << QStringList{"SNO", "Code", "Name", "Qty", "Units"}
+                                          << QVariantList{1, "T1", lentils, 1.5, 250.5};
+        QTest::newRow("stock value") << "rptStock" << QStringList{"Code", "Name", "Cost", "Qty", "Units", "UnitName", "Net"}
+                                     << QVariantList{"T1", lentils, 80.0, 1.5, 250.5, "Kg", 140.04};
+        QTest::newRow("section stock") << "rptStockPoint" << QStringList{"Code", "Name", "Cost", "UnitDiv", "Qty", "Units", "Net"}
+                                       << QVariantList{"T1", lentils, 80.0, 1000, 1.5, 250.5, 140.04};
+        QTest::newRow("issued to sections") << "rptSecIssued"
+                                            << QStringList{"IDat", "SectionName", "Code", "Name", "Cost", "Qty", "Units", "Total"}
+                                            << QVariantList{day, "Kitchen", "T1", lentils, 80.0, 1.5, 250.5, 140.04};
+        QTest::newRow("consumed in sections") << "rptSecConsumed"
+                                              << QStringList{"CSDate", "CnsType", "SectionName", "Code", "Name", "Qty", "Units", "Total"}
+                                              << QVariantList{day, "Consumed", "Kitchen", "T1", lentils, 1.5, 250.5, 140.04};
+    }
+    void fractionalPacksPrintAsStored()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, fields);
+        QFETCH(QVariantList, row);
+        const QStringList printed = report::render(report::makeLayout(layout), report::Data{fields, {row}}, QDate(2024, 3, 5))
+                                        .allText()
+                                        .split(QLatin1Char('\n'));
+        QVERIFY2(printed.contains(QStringLiteral("1.5")), qPrintable(printed.join(QLatin1Char('|'))));
+        QVERIFY2(printed.contains(QStringLiteral("250.5")), qPrintable(printed.join(QLatin1Char('|'))));
+        QVERIFY(!printed.contains(QStringLiteral("2")));
     }
 
     void stockValue()
