@@ -153,6 +153,42 @@ QList<StockMovement> StockDelta(const QList<StockMovement> &before, const QList<
     return moves;
 }
 
+namespace {
+
+// Locks the main-store row of every item the movements touch, in the order of
+// the codes: for update where the main store moves, shared where only a
+// section does. A section's first row of an item is made, and counted from
+// the history, under the item's main-store lock (an issue moves the main
+// store); a sale's recipe use moving that section would not see the row
+// before it is committed, so it holds the item shared and either commits
+// before the count reads it or waits and then finds the row.
+void lockItemRows(const QSqlDatabase &db, const QList<StockMovement> &movements)
+{
+    const Dialect &d = Dialect::of(db);
+    if (d.isEmbedded())
+        return;  // the write lock already covers the whole file
+    QMap<QString, bool> items;  // code -> the main store moves
+    for (const StockMovement &m : movements)
+        items[m.code] = items.value(m.code) || !m.section.has_value();
+    Query exclusive(db), shared(db);
+    bool exclusiveReady = false, sharedReady = false;
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        if (it.value()) {
+            if (!exclusiveReady)
+                exclusive.prepare(QStringLiteral("SELECT Code FROM Stock WHERE Code = ?") + d.forUpdate());
+            exclusiveReady = true;
+            exclusive.run({it.key()});
+        } else {
+            if (!sharedReady)
+                shared.prepare(QStringLiteral("SELECT Code FROM Stock WHERE Code = ? FOR SHARE"));
+            sharedReady = true;
+            shared.run({it.key()});
+        }
+    }
+}
+
+} // namespace
+
 void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements)
 {
     if (movements.isEmpty())
@@ -160,6 +196,7 @@ void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements)
     sortForLocking(movements);
     const Dialect &d = Dialect::of(db);
     Transaction tx(db);
+    lockItemRows(db, movements);
     Query main(db), section(db);
     bool mainReady = false, sectionReady = false;
     for (const StockMovement &m : std::as_const(movements)) {
@@ -181,6 +218,7 @@ void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements)
 std::optional<StockShortfall> LockAndCheckStock(const QSqlDatabase &db, QList<StockMovement> movements)
 {
     sortForLocking(movements);
+    lockItemRows(db, movements);
     const QString lock = Dialect::of(db).forUpdate();
     const QString div = QStringLiteral("COALESCE((SELECT %1 FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID WHERE s.Code = ?), 1)")
                             .arg(QLatin1String(kDiv));

@@ -22,6 +22,10 @@ namespace qm {
 // - Rows are changed in a fixed order, main-store rows before section rows,
 //   each sorted by key (ApplyStockMovements sorts), so two tills cannot
 //   deadlock on them.
+// - Every movement also locks the main-store row of each item it touches
+//   (shared when only a section moves), before any section row: a section's
+//   first row of an item is made under that row's exclusive lock, so a sale
+//   moving the section at that moment is never lost between the two.
 // - The recomputations from the whole history (MainStockQty, IssuedStockQty,
 //   RecountAllStock) are the reconciliation. They lock the rows they rewrite
 //   before reading the history, so a movement either committed before (and

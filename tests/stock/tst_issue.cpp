@@ -1,10 +1,13 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
+#include "sales/invoice.h"
 #include "stock/consumption.h"
 #include "stock/issue.h"
 #include "support/testdb.h"
 #include "support/tills.h"
+#include "db/transaction.h"
+#include <QSemaphore>
 #include <QtTest>
 
 using namespace qm;
@@ -182,6 +185,88 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE Code = 'T021'")), 1);
         QCOMPARE(section(QStringLiteral("T021"), 2), 1500.0);
         QCOMPARE(main(QStringLiteral("T021")), 8000.0);
+        checkRecount();
+    }
+
+    // A new item for the bar, a menu item of the bar whose recipe uses 30 of
+    // it, and an invoice of two of them not yet received; returns the invoice.
+    // Three more new items ride on the same issue card.
+    qint64 barItemSoldBeforeItsFirstIssue(const QString &code, const QString &menu)
+    {
+        for (const QString &c : {code, code + QStringLiteral("a"), code + QStringLiteral("b"), code + QStringLiteral("c")})
+            execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
+                                         "SELECT MAX(SNO) + 1, ?, 'Syrup', 80, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
+                                         "FROM Stock"),
+                    {c});
+        execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, SecID) SELECT MAX(SNO) + 1, ?, 'Iced tea', 3 FROM MenuItem"),
+                {menu});
+        execute(db(), QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) VALUES (1, ?, ?, 1, 30, 1, 1)"),
+                {menu, code});
+        const qint64 invNo = scalar(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, WID, Locked, Cancelled, NTotal) "
+                                                         "VALUES ('2024-03-05', 0, 2, 1, 1, 0, 20) RETURNING InvNo")).toLongLong();
+        execute(db(), QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
+                                     "VALUES (?, 1, ?, 'Iced tea', 1, 10, 2, 20, 0)"),
+                {invNo, menu});
+        return invNo;
+    }
+    IssueSaved issueToTheBar(const QSqlDatabase &c, const QString &code, const QString &key)
+    {
+        int sno = 0;
+        for (const QString &item : {code + QStringLiteral("a"), code + QStringLiteral("b"), code, code + QStringLiteral("c")})
+            AddCardLine(c, CardKind::Issue, key, line(++sno, item, 1, 0, 1000));
+        const IssueSaved s = SaveIssue(c, header(3), key);
+        ClearCard(c, CardKind::Issue, key);
+        return s;
+    }
+
+    void twoTillsIssueFirstWhileASaleIsReceived()
+    {
+        // One till makes the bar's first issue of an item while the other
+        // receives a sale whose recipe uses it there: whichever commits
+        // first, the sale is counted once in the new row. First the receive
+        // is under way (not committed) when the issue is saved, then both
+        // at once, round after round.
+        const int rounds = 30;
+        QList<qint64> invoices;
+        QM_CHECK(invoices << barItemSoldBeforeItsFirstIssue(QStringLiteral("RW"), QStringLiteral("RMW")));
+        for (int r = 0; r < rounds; ++r)
+            QM_CHECK(invoices << barItemSoldBeforeItsFirstIssue(QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0')),
+                                                                 QStringLiteral("RM%1").arg(r, 3, 10, QLatin1Char('0'))));
+        QSemaphore issued;
+        const TillsResult held = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            if (t.number == 2) {
+                Transaction tx(t.db);
+                const sales::Received received = sales::ReceiveInvoice(t.db, invoices.first());
+                t.meet();
+                // The issue either waits for this sale or is saved before it
+                // is committed; a second is ample for it to get that far.
+                issued.tryAcquire(1, 1000);
+                tx.commit();
+                return TillOutcome::of(received);
+            }
+            t.meet();
+            const IssueSaved s = issueToTheBar(t.db, QStringLiteral("RW"), QStringLiteral("bar-first-held"));
+            issued.release();
+            return TillOutcome::of(s.refusal, s.iid);
+        });
+        QVERIFY2(held.errors.isEmpty(), qPrintable(held.errorText()));
+        QCOMPARE(held.saves, 2);
+        QCOMPARE(section(QStringLiteral("RW"), 3), 1000.0 - 60);
+
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const QString code = QStringLiteral("R%1").arg(t.round, 3, 10, QLatin1Char('0'));
+            if (t.number == 2) {
+                t.meet();
+                return TillOutcome::of(sales::ReceiveInvoice(t.db, invoices.at(t.round + 1)));
+            }
+            t.meet();
+            const IssueSaved s = issueToTheBar(t.db, code, QStringLiteral("bar-first-%1").arg(t.round));
+            return TillOutcome::of(s.refusal, s.iid);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 2 * rounds);
+        for (int round = 0; round < rounds; ++round)
+            QCOMPARE(section(QStringLiteral("R%1").arg(round, 3, 10, QLatin1Char('0')), 3), 1000.0 - 60);
         checkRecount();
     }
 
