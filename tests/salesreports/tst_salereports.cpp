@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "reports/layouts.h"
 #include "common/report/engine.h"
+#include "common/report/painter.h"
 #include "salesreports/cashsale.h"
 #include "salesreports/dailycash.h"
 #include "salesreports/modsale.h"
@@ -129,8 +130,11 @@ private slots:
 
         // The printed summary: the same figures, and the page adds up.
         const PeriodSummary s = SummaryFigures(db(), day, day);
-        const QString page = SummaryPage(s, QStringLiteral("Quillmark Café"), QStringLiteral("14 Harbour Street"), day, day,
-                                         QDateTime(QDate(2024, 5, 11), QTime(9, 0))).allText();
+        const report::PageModel summaryPage = SummaryPage(s, QStringLiteral("Quillmark Café"), QStringLiteral("14 Harbour Street"),
+                                                          day, day, QDateTime(QDate(2024, 5, 11), QTime(9, 0)));
+        const QString page = summaryPage.allText();
+        if (const QString out = qEnvironmentVariable("QM_SCREENSHOTS"); !out.isEmpty())
+            report::writePdf(summaryPage, QDir(out).filePath(QStringLiteral("periodsummary.pdf")));
         for (const char *t : {"Gross Sale1:\n4460.00", "Voids:\n-300.00", "Discount\n-145.75", "Net Sale1:\n4014.25",
                               "Taxable Amount:\n3260.00", "Tax Amount:\n522.00", "Rounding:\n0.75", "Gross Sale2\n4537.00",
                               "Total Received:\n3160.00", "Total Not Received:\n1377.00"})
