@@ -46,6 +46,9 @@ public:
     // " FOR UPDATE" where a read can lock the rows it reads until the unit
     // of work ends (SQLite's write lock already covers the whole file).
     QString forUpdate() const { return m_embedded ? QString() : QStringLiteral(" FOR UPDATE"); }
+    // " FOR SHARE": the rows read cannot be changed by others until the unit
+    // of work ends, while other readers may hold them too.
+    QString forShare() const { return m_embedded ? QString() : QStringLiteral(" FOR SHARE"); }
 
     // Brings the planner's statistics up to date after a large load (and on
     // PostgreSQL clears the load's dead rows, so no background vacuum follows).

@@ -180,7 +180,7 @@ void lockItemRows(const QSqlDatabase &db, const QList<StockMovement> &movements)
             exclusive.run({it.key()});
         } else {
             if (!sharedReady)
-                shared.prepare(QStringLiteral("SELECT Code FROM Stock WHERE Code = ? FOR SHARE"));
+                shared.prepare(QStringLiteral("SELECT Code FROM Stock WHERE Code = ?") + d.forShare());
             sharedReady = true;
             shared.run({it.key()});
         }
