@@ -193,7 +193,9 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
     // The table, the shift and the figures: each one that exists, in a café's range.
     if (!fits(h.table) || CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = ?"), {whole(h.table)}) == 0)
         return kTableTaken;
-    if (CountRecords(db, QStringLiteral("Shifts"), QStringLiteral("SIT = ?"), {h.shift}) == 0)
+    // Shift 1 ("1    Morning") is the program's own when no shift covers the
+    // time, or none is set up yet; any other comes from the shift table.
+    if (h.shift != 1 && CountRecords(db, QStringLiteral("Shifts"), QStringLiteral("SIT = ?"), {h.shift}) == 0)
         return refuse("Select a valid shift please.", "Shift", "Combo4");
     qint64 persons = 0;
     if (!h.persons.trimmed().isEmpty() && !ParseWholeNumber(h.persons, kPersonsRange, persons))

@@ -534,6 +534,30 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), refusal.isEmpty() ? 1 : 0);
     }
 
+    void savedBeforeAnyShiftIsSetUp_data()
+    {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QString>("refusal");
+        // A new café has no shifts yet: the invoice carries the program's own "1    Morning".
+        QTest::newRow("the program's own shift") << 1 << "";
+        QTest::newRow("any other") << 2 << "Select a valid shift please.";
+    }
+    void savedBeforeAnyShiftIsSetUp()
+    {
+        QFETCH(int, shift);
+        QFETCH(QString, refusal);
+        Transaction tx(db());  // the shifts come back when the test ends
+        execute(db(), QStringLiteral("DELETE FROM Shifts"));
+        const Entry e = entry(NewRNDT(db(), 1));
+        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("N1")});
+        h.shift = shift;
+        h.totals = CalcTotals({{11.5, 1}}, false, 0, 0, 0);
+        const SaveResult r = SaveInvoice(db(), h, e);
+        QCOMPARE(r.refusal.message, refusal);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 1 : 0);
+    }
+
     void linesClearedElsewhereAreNotSavedWithout()
     {
         // Two screens signed in with the same name: clearing one leaves the other's lines.
