@@ -371,6 +371,9 @@ void SaleRelatedScreen::buildMenuItems()
         const int i = section->findText(section->currentText());
         if (i >= 0 && section->itemData(i).isValid())
             return section->itemData(i);
+        // "0   No Reference": the item has no section.
+        if (text == QLatin1String("0") || text.startsWith(QLatin1String("0 ")))
+            return {};
         // Typed: its number, which must be a section's; text that is no
         // section's number is passed on for the save to refuse.
         const double typed = Val(text);

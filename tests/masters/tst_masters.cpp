@@ -399,6 +399,26 @@ private slots:
         QCOMPARE(g->rows(), rows - 1);
     }
 
+    void menuItemWithoutASectionSavedAgain()
+    {
+        // Saved without a section, the list shows "0   No Reference"; a
+        // second save (a new price) keeps the item without one.
+        ScriptedMessages messages;
+        auto *s = screenOn<SaleRelatedScreen>(5);
+        click(s, "WanButton24");
+        fill(s, QStringLiteral("Text17=T8;Text18=Tea cake;Text20=2;Text21=3;Combo2=3;Combo3="));
+        click(s, "WanButton23");
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(s->findChild<QComboBox *>(QStringLiteral("Combo3"))->currentText(), QStringLiteral("0   No Reference"));
+        fill(s, QStringLiteral("Text21=4"));
+        click(s, "WanButton23");
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        const QString check = QStringLiteral("SELECT MName || '|' || CAST(CAST(SPrice AS INTEGER) AS TEXT) || '|' || "
+                                             "COALESCE(CAST(SecID AS TEXT), 'none') FROM MenuItem WHERE MCode = 'T8'");
+        QCOMPARE(scalar(db(), check).toString(), QStringLiteral("Tea cake|4|none"));
+        execute(db(), QStringLiteral("DELETE FROM MenuItem WHERE MCode = 'T8'"));
+    }
+
     void menuItemEditAndSearch()
     {
         ScriptedMessages messages;
