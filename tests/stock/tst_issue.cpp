@@ -61,6 +61,15 @@ class TestIssue : public QObject {
         QCOMPARE(StockDifference(stored, StockFigures(db())), QString());
     }
 
+    // A new stock item of 10 packs of 1000 (weighed as potatoes are).
+    void addItem(const QString &code, const QString &name, double cost = 80)
+    {
+        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
+                                     "SELECT MAX(SNO) + 1, ?, ?, ?, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
+                                     "FROM Stock"),
+                {code, name, cost});
+    }
+
 private slots:
     void initTestCase()
     {
@@ -143,9 +152,7 @@ private slots:
         // (2 portions of 250 g). The first issue of 3 Kg leaves the kitchen
         // 2.5 Kg at once, as a recount says.
         const QString key = QStringLiteral("issue-first");
-        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
-                                     "SELECT MAX(SNO) + 1, 'T020', 'Lentils', 80, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
-                                     "FROM Stock"));
+        addItem(QStringLiteral("T020"), QStringLiteral("Lentils"));
         execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, SecID) SELECT MAX(SNO) + 1, 'LSOUP', 'Lentil soup', 2 "
                                      "FROM MenuItem"));
         execute(db(), QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
@@ -165,9 +172,7 @@ private slots:
         // Both tills make the kitchen's first issue of chickpeas at the same
         // moment, after a sale used 500 g there: the row is made once and
         // holds both issues less the sale.
-        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
-                                     "SELECT MAX(SNO) + 1, 'T021', 'Chickpeas', 80, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
-                                     "FROM Stock"));
+        addItem(QStringLiteral("T021"), QStringLiteral("Chickpeas"));
         execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, SecID) SELECT MAX(SNO) + 1, 'HUMUS', 'Hummus', 2 "
                                      "FROM MenuItem"));
         execute(db(), QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
@@ -194,10 +199,7 @@ private slots:
     qint64 barItemSoldBeforeItsFirstIssue(const QString &code, const QString &menu)
     {
         for (const QString &c : {code, code + QStringLiteral("a"), code + QStringLiteral("b"), code + QStringLiteral("c")})
-            execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
-                                         "SELECT MAX(SNO) + 1, ?, 'Syrup', 80, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
-                                         "FROM Stock"),
-                    {c});
+            addItem(c, QStringLiteral("Syrup"));
         execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, SecID) SELECT MAX(SNO) + 1, ?, 'Iced tea', 3 FROM MenuItem"),
                 {menu});
         execute(db(), QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) VALUES (1, ?, ?, 1, 30, 1, 1)"),
@@ -330,9 +332,7 @@ private slots:
         // issue cannot come down to 2 Kg, nor go to the bar instead; it can
         // come down to 4 Kg.
         const QString key = QStringLiteral("issue-c");
-        execute(db(), QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units) "
-                                     "SELECT MAX(SNO) + 1, 'T002', 'Nutmeg', 100, (SELECT UNID FROM Stock WHERE Code = 'S001'), 10, 0, 10, 0 "
-                                     "FROM Stock"));
+        addItem(QStringLiteral("T002"), QStringLiteral("Nutmeg"), 100);
         QVERIFY(!AddCardLine(db(), CardKind::Issue, key, line(1, QStringLiteral("T002"), 5, 0, 1000)).refused());
         const IssueSaved issued = SaveIssue(db(), header(2), key);
         QVERIFY2(!issued.refusal.refused(), qPrintable(issued.refusal.message));
