@@ -123,6 +123,16 @@ double Val(const QString &text)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0;
 }
 
+GridQuery SectionList()
+{
+    return {QStringLiteral("SELECT SecID, SectionName FROM Sections ORDER BY SecID"), {}};
+}
+
+GridQuery ShiftList()
+{
+    return {QStringLiteral("SELECT SIT, ShiftName, Ftime, ToTime FROM Shifts ORDER BY SIT"), {}};
+}
+
 QByteArray DocumentStamp(const QSqlDatabase &db, const QList<GridQuery> &parts)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);

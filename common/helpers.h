@@ -56,6 +56,11 @@ struct GridQuery {
     QVariantList binds;
 };
 
+// The sections and shifts every subsystem picks from (the master screens
+// keep them): id first, then the name.
+GridQuery SectionList();
+GridQuery ShiftList();
+
 // A stamp of a saved document as it is stored now: a digest of every row the
 // statements return (its header and its lines). A screen keeps the stamp of
 // what it loaded; the save reads it again under its locks and refuses when it

@@ -366,13 +366,13 @@ GridQuery GridOf(Master master, const QString &search)
         return {QStringLiteral("SELECT OrdID, OrderType, CASE WHEN STS = 1 THEN 'True' ELSE 'False' END AS STS, "
                                "STSValue, Disc FROM Orders ORDER BY OrdID"), {}};
     case Master::Shift:
-        return {QStringLiteral("SELECT SIT, ShiftName, Ftime, ToTime FROM Shifts ORDER BY SIT"), {}};
+        return ShiftList();
     case Master::Table:
         return {QStringLiteral("SELECT TNO, TableName, Location FROM Tables ORDER BY TNO"), {}};
     case Master::Waiter:
         return {QStringLiteral("SELECT WID, WaiterName, ContactNo FROM Waiters ORDER BY WID"), {}};
     case Master::Section:
-        return {QStringLiteral("SELECT SecID, SectionName FROM Sections ORDER BY SecID"), {}};
+        return SectionList();
     case Master::Supplier:
         return {QStringLiteral("SELECT SID, Name, Contact, Address, Email, BankAcc, Balance FROM Supplier ORDER BY SID"), {}};
     case Master::Unit:

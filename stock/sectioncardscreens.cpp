@@ -7,7 +7,6 @@
 #include "common/screenparts.h"
 #include "common/session.h"
 #include "common/workstation.h"
-#include "masters/masterdata.h"
 #include "stock/cardprint.h"
 #include "stock/consumption.h"
 #include "stock/issue.h"
@@ -119,7 +118,7 @@ void SectionCardScreen::ClearAll()
 {
     CardScreen::ClearAll();
     Guarded([this] {
-        const GridQuery sections = masters::ListOf(masters::Master::Section);
+        const GridQuery sections = SectionList();
         FillList(conn(), sections.sql, sections.binds, m_section, true, false);
         box("Text4")->setText(QString::number(nextNumber()));
     });

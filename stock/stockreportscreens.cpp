@@ -8,7 +8,6 @@
 #include "common/screenparts.h"
 #include "common/session.h"
 #include "db/stockprocs.h"
-#include "masters/masterdata.h"
 #include "reports/layouts.h"
 #include "stock/card.h"
 #include <QCheckBox>
@@ -240,7 +239,7 @@ void StockFlowScreen::load()
     for (QDateEdit *d : {m_from, m_to, m_traceDay})
         d->setDate(QDate::currentDate());
     Guarded([this] {
-        const GridQuery shifts = masters::ListOf(masters::Master::Shift);
+        const GridQuery shifts = ShiftList();
         FillList(conn(), shifts.sql, shifts.binds, m_shift, true, false);
     });
     fillItems();
@@ -416,7 +415,7 @@ StockPointScreen::StockPointScreen(ScreenHost *main) : QWidget(main->hostWidget(
 void StockPointScreen::load()
 {
     Guarded([this] {
-        const GridQuery sections = masters::ListOf(masters::Master::Section);
+        const GridQuery sections = SectionList();
         // The issued and consumed reports may cover every section (the blank entry).
         for (int t = 0; t < 4; ++t)
             FillList(conn(), sections.sql, sections.binds, m_sections[t], true, t == 1 || t == 2);
