@@ -45,7 +45,12 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::StockQtyAmount, [](int) { stock::ShowStockValue(); });
     main.registerScreen(Screen::SectionStock, [frame](int tab) { stock::StockPointScreen::open(frame, tab); });
     main.registerScreen(Screen::PurchaseIssueReport, [frame](int) { stock::PurchaseReportScreen::open(frame); });
-    main.registerScreen(Screen::SupplierLedger, [frame](int) { accounts::SupplierLedgerScreen::open(frame); });
+    main.registerScreen(Screen::SupplierLedger, [frame](int sid) {
+        if (sid > 0)
+            accounts::SupplierLedgerScreen::openFor(frame, sid);
+        else
+            accounts::SupplierLedgerScreen::open(frame);
+    });
     main.registerScreen(Screen::Bank, [frame](int) { accounts::BankScreen::open(frame); });
     main.registerScreen(Screen::Expenses, [frame](int) { accounts::ExpenseScreen::open(frame); });
     main.registerScreen(Screen::AdminSection, [frame](int) { admin::AdminScreen::open(frame); });

@@ -22,6 +22,8 @@ class ScreenHost {
 public:
     virtual ~ScreenHost() = default;
     virtual bool canOpen(Screen screen) const = 0;
+    // `tab`: the tab to show; for the supplier ledger, the supplier to show
+    // (so a screen opens another without including it).
     virtual void open(Screen screen, int tab = 0) = 0;
     // Shows a screen as a maximised child window; returns its frame.
     virtual QMdiSubWindow *addChild(QWidget *screen) = 0;

@@ -1,5 +1,4 @@
 #include "stock/purchasescreen.h"
-#include "accounts/supplierledgerscreen.h"
 #include "common/format.h"
 #include "common/grid.h"
 #include "common/limits.h"
@@ -285,7 +284,9 @@ void PurchaseScreen::accountSection()
     const QString sid = box("Text1")->text().trimmed();
     if (sid.isEmpty() || !m_a->isEnabled())
         return;
-    accounts::SupplierLedgerScreen::openFor(m_main, qint64(Val(sid)));
+    qint64 number = 0;
+    if (m_main && ParseWholeNumber(sid, NumberRange, number))
+        m_main->open(Screen::SupplierLedger, int(number));
 }
 
 bool PurchaseScreen::cardKey(QObject *watched, QKeyEvent *event)

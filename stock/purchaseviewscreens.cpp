@@ -1,6 +1,6 @@
 #include "stock/purchaseviewscreens.h"
 #include "accounts/supplierledger.h"
-#include "accounts/supplierledgerscreen.h"
+#include "common/limits.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
@@ -84,8 +84,9 @@ PurchaseViewScreen::PurchaseViewScreen(ScreenHost *main)
     connect(m_r, &QPushButton::clicked, this, &PurchaseViewScreen::accountReport);
     connect(m_a, &QPushButton::clicked, this, [this] {
         const QString sid = box("Text1")->text().trimmed();
-        if (!sid.isEmpty() && m_a->isEnabled())
-            accounts::SupplierLedgerScreen::openFor(m_main, qint64(Val(sid)));
+        qint64 number = 0;
+        if (m_main && m_a->isEnabled() && ParseWholeNumber(sid, NumberRange, number))
+            m_main->open(Screen::SupplierLedger, int(number));
     });
 }
 

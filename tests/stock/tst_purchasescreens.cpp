@@ -262,6 +262,23 @@ private slots:
         PurchaseScreen::instance()->ClearAll();
     }
 
+    void accountButtonOpensTheSupplierLedger()
+    {
+        // "A" opens the ledger at the card's supplier, through the main window.
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        PurchaseScreen::instance()->ClearAll();
+        const QString name = scalar(db(), QStringLiteral("SELECT Name FROM Supplier WHERE SID = 2")).toString();
+        type("Text1", QStringLiteral("2"));
+        QTest::mouseClick(w<QPushButton>("WanButton2"), Qt::LeftButton);
+        accounts::SupplierLedgerScreen *ledger = accounts::SupplierLedgerScreen::instance();
+        QVERIFY(ledger && ledger->isVisible());
+        QCOMPARE(ledger->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("2"));
+        QCOMPARE(ledger->findChild<QLineEdit *>(QStringLiteral("Text2"))->text(), name);
+        ledger->close();
+        PurchaseScreen::instance()->ClearAll();
+    }
+
     void failedDeleteKeepsTheLineNumbers()
     {
         // A delete the database refuses leaves the lines and the next
