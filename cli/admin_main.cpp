@@ -1,4 +1,4 @@
-#include "admin/cli.h"
+#include "cli/cli.h"
 #include <QGuiApplication>
 #include <memory>
 

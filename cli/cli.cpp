@@ -1,4 +1,4 @@
-#include "admin/cli.h"
+#include "cli/cli.h"
 #include "admin/database.h"
 #include "admin/demodata.h"
 #include "admin/setup.h"

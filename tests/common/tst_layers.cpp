@@ -1,0 +1,113 @@
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+// The folders of the program and the folders each may include from: the
+// layers point one way (db at the bottom, then common and the reports, the
+// subsystems, the shell, the tools, the program). A new include across
+// folders, or a new folder, has to be placed here on purpose.
+namespace {
+
+const QHash<QString, QSet<QString>> &allowed()
+{
+    static const QHash<QString, QSet<QString>> edges{
+        {"db", {}},
+        {"common", {"db"}},
+        {"reports", {"common", "db"}},
+        {"masters", {"common", "db", "reports"}},
+        {"sales", {"common", "db", "reports"}},
+        {"salesreports", {"common", "db", "reports"}},
+        {"accounts", {"common", "db", "reports"}},
+        // A purchase posts to its supplier's ledger and prints the account:
+        // the coupling is the café's own, kept on purpose.
+        {"stock", {"common", "db", "reports", "accounts"}},
+        // Start of day closes the daily cash.
+        {"shell", {"common", "db", "salesreports"}},
+        // Clearing carries each supplier's balance into an opening entry.
+        {"admin", {"common", "db", "reports", "accounts"}},
+        {"cli", {"admin", "common", "db", "reports", "shell"}},
+        {"app", {"accounts", "admin", "common", "db", "masters", "reports", "sales", "salesreports", "shell", "stock"}},
+        {"bench", {"admin", "common", "db", "reports", "sales", "salesreports", "stock"}},
+    };
+    return edges;
+}
+
+// Folders that are not the program's code.
+const QSet<QString> &notCode()
+{
+    static const QSet<QString> folders{"tests", "scripts", "build", ".ci", ".git"};
+    return folders;
+}
+
+struct Include {
+    QString file;  // relative to the source folder
+    int line = 0;
+    QString target;
+};
+
+QList<Include> includesOf(const QString &root, const QString &folder)
+{
+    static const QRegularExpression quoted(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
+    QList<Include> found;
+    QDirIterator it(root + QLatin1Char('/') + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        int line = 0;
+        while (!f.atEnd()) {
+            ++line;
+            const QRegularExpressionMatch m = quoted.match(QString::fromUtf8(f.readLine()));
+            if (m.hasMatch())
+                found.append({QDir(root).relativeFilePath(path), line, m.captured(1)});
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestLayers : public QObject {
+    Q_OBJECT
+    const QString m_root = QStringLiteral(QM_SOURCE_DIR);
+
+private slots:
+    void everyFolderIsPlaced()
+    {
+        QStringList unplaced;
+        for (const QString &folder : QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!notCode().contains(folder) && !allowed().contains(folder) && !includesOf(m_root, folder).isEmpty())
+                unplaced << folder;
+        QVERIFY2(unplaced.isEmpty(), qPrintable(QStringLiteral("folders not placed in the layers: ") + unplaced.join(QStringLiteral(", "))));
+    }
+
+    // No include runs against the layers, and no subsystem includes another
+    // one's screens (a screen opens another through the screen host).
+    void includesFollowTheLayers()
+    {
+        QStringList wrong;
+        for (auto it = allowed().cbegin(); it != allowed().cend(); ++it) {
+            const QString &folder = it.key();
+            for (const Include &inc : includesOf(m_root, folder)) {
+                const QString target = inc.target.section(QLatin1Char('/'), 0, 0);
+                if (!inc.target.contains(QLatin1Char('/')) || target == folder)
+                    continue;
+                const QString where = QStringLiteral("%1:%2 includes %3").arg(inc.file).arg(inc.line).arg(inc.target);
+                if (!it.value().contains(target))
+                    wrong << where + QStringLiteral(" (") + folder + QStringLiteral(" may not include from ") + target + QLatin1Char(')');
+                else if (folder != QLatin1String("app") && target != QLatin1String("common")
+                         && inc.target.section(QLatin1Char('/'), -1).contains(QLatin1String("screen")))
+                    wrong << where + QStringLiteral(" (another subsystem's screen)");
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayers)
+#include "tst_layers.moc"
