@@ -11,4 +11,9 @@ namespace qm {
 // it back unchanged keeps it to the cent.
 QString AmountBoxText(double amount);
 
+// A quantity (packs, loose units, a pack size, a recipe measure) as stored,
+// written out in full: 1.5 stays 1.5, 1,200,000 grams is "1200000", never
+// "1.2e+06" (which a box would read back as 1.2).
+QString QuantityText(double quantity);
+
 } // namespace qm

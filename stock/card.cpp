@@ -1,4 +1,5 @@
 #include "stock/card.h"
+#include "common/format.h"
 #include "common/limits.h"
 #include "common/workstation.h"
 #include "db/query.h"
@@ -91,7 +92,7 @@ CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)
     const QString sign = s.left < -1e-9 ? QStringLiteral("-") : QString();
     const QString left = QStringLiteral("%1%2 %3 and %1%4 %5")
                              .arg(sign, QString::number(whole, 'f', 0), whole == 1 ? QStringLiteral("pack") : QStringLiteral("packs"),
-                                  QString::number(loose, 'g', 12), loose == 1 ? QStringLiteral("unit") : QStringLiteral("units"));
+                                  QuantityText(loose), loose == 1 ? QStringLiteral("unit") : QStringLiteral("units"));
     return {QStringLiteral("Not enough %1 (%2) in %3: %4 left. Saving this card would take the stock below zero; nothing was saved.")
                 .arg(name.isEmpty() ? s.code : name, s.code, place, left),
             QStringLiteral("Quantity"), QStringLiteral("txtCode")};
@@ -269,7 +270,7 @@ QString CardTime(const QVariant &stored)
 
 QString StockItemInfo::present() const
 {
-    return QStringLiteral("%1-%2").arg(QString::number(packs, 'f', 0), QString::number(units));
+    return QStringLiteral("%1-%2").arg(QString::number(packs, 'f', 0), QuantityText(units));
 }
 
 QList<StockItemInfo> FindStockItems(const QSqlDatabase &db, const QString &typed)

@@ -1,5 +1,6 @@
 #include "stock/cardscreen.h"
 #include "stock/itemsearch.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
@@ -215,7 +216,7 @@ void CardScreen::takeItem(const StockItemInfo &item, bool fresh)
 {
     box("txtName")->setText(item.name);
     box("txtCode")->setText(item.code);
-    box("txtPack")->setText(QString::number(item.pack, 'g', 12));
+    box("txtPack")->setText(QuantityText(item.pack));
     if (fresh)
         box("txtQty")->setText(QStringLiteral("0"));
     showItem(item, fresh);
@@ -327,9 +328,9 @@ void CardScreen::editGridLine()
             box("txtSNO")->setText(QString::number(l.sno));
             box("txtCode")->setText(l.code);
             box("txtName")->setText(l.name);
-            box("txtQty")->setText(QString::number(l.packs, 'g', 12));
-            box("txtUnits")->setText(QString::number(l.units, 'g', 12));
-            box("txtPack")->setText(QString::number(l.pack, 'g', 12));
+            box("txtQty")->setText(QuantityText(l.packs));
+            box("txtUnits")->setText(QuantityText(l.units));
+            box("txtPack")->setText(QuantityText(l.pack));
             box("txtUnits")->setReadOnly(l.pack <= 1);
             showLine(l);
             m_lineChange = true;

@@ -1,4 +1,5 @@
 #include "stock/recipescreens.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/messages.h"
@@ -26,7 +27,6 @@ namespace {
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 QString money(double v) { return QString::number(v, 'f', 2); }
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 const QString kStyle = QStringLiteral(
     "#recipeHead, #recipeEntry, #viewHead { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
@@ -229,7 +229,7 @@ void RecipeScreen::showLines()
     // The newest line on top.
     for (int i = m_recipe.size() - 1; i >= 0; --i) {
         const RecipeLine &l = m_recipe.at(i);
-        rows << QVariantList{i + 1, l.code, l.name, figure(l.qtyPU), figure(l.perRec), figure(l.unit), money(l.cost)};
+        rows << QVariantList{i + 1, l.code, l.name, QuantityText(l.qtyPU), QuantityText(l.perRec), QuantityText(l.unit), money(l.cost)};
         total += l.cost;
     }
     m_grid->gridModel()->setRows({tr("S.No"), tr("Code"), tr("Item Name"), tr("Qty/Unit"), tr("Qty/Recp"), tr("Unit"), tr("Cost")},
@@ -326,7 +326,7 @@ void RecipeScreen::takeItem(const StockItemInfo &item)
     box("txtCode")->setText(item.code);
     box("txtName")->setText(item.name);
     box("Text4")->setText(money(UnitCost(item.cost, item.pack)));
-    box("txtUnit")->setText(figure(item.pack));
+    box("txtUnit")->setText(QuantityText(item.pack));
     box("txtUnit")->setReadOnly(true);
     std::optional<double> perUnit;
     double net = 0;
@@ -335,11 +335,11 @@ void RecipeScreen::takeItem(const StockItemInfo &item)
         net = StockNetQty(conn(), item.code);
     });
     // An item keeps one measure per unit across all recipes.
-    box("TxtQU")->setText(perUnit ? figure(*perUnit) : QString());
+    box("TxtQU")->setText(perUnit ? QuantityText(*perUnit) : QString());
     box("TxtQU")->setReadOnly(perUnit.has_value());
     box("TxtQU")->setToolTip(perUnit ? m_locked->text() : QString());
     m_locked->setVisible(perUnit.has_value());
-    m_status->setText(tr("Qty : ") + figure(net));
+    m_status->setText(tr("Qty : ") + QuantityText(net));
     recomputeCost();
     (perUnit ? box("txtQR") : box("TxtQU"))->setFocus();
 }
@@ -457,9 +457,9 @@ void RecipeScreen::takeLine(int sno)
     box("txtSno")->setText(QString::number(sno));
     box("txtCode")->setText(l.code);
     box("txtName")->setText(l.name);
-    box("TxtQU")->setText(figure(l.qtyPU));
-    box("txtQR")->setText(figure(l.perRec));
-    box("txtUnit")->setText(figure(l.unit));
+    box("TxtQU")->setText(QuantityText(l.qtyPU));
+    box("txtQR")->setText(QuantityText(l.perRec));
+    box("txtUnit")->setText(QuantityText(l.unit));
     box("Text3")->setText(money(l.cost));
     box("txtCode")->setFocus();
 }

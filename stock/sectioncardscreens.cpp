@@ -1,4 +1,5 @@
 #include "stock/sectioncardscreens.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/lists.h"
@@ -32,7 +33,7 @@ QString packsAndUnits(double inHand, double pack)
 {
     const double p = pack > 0 ? pack : 1;
     const double packs = std::floor(inHand / p);
-    return QStringLiteral("%1/%2").arg(QString::number(packs, 'f', 0), QString::number(inHand - packs * p, 'g', 12));
+    return QStringLiteral("%1/%2").arg(QString::number(packs, 'f', 0), QuantityText(inHand - packs * p));
 }
 } // namespace
 
@@ -151,8 +152,7 @@ void SectionCardScreen::loadCard(qint64 number)
 
 void SectionCardScreen::showInHand(double units, double pack)
 {
-    // Written out in full: "1e+06" would read back as 1.
-    box("Text2")->setText(QString::number(units, 'g', 12));
+    box("Text2")->setText(QuantityText(units));
     box("txtPQty")->setText(packsAndUnits(units, pack));
 }
 

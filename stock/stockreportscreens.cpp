@@ -1,4 +1,5 @@
 #include "stock/stockreportscreens.h"
+#include "common/format.h"
 #include "common/grid.h"
 #include "common/keyfilters.h"
 #include "common/lists.h"
@@ -32,7 +33,6 @@ namespace {
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 QString printed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
-QString figure(double v) { return QString::number(v, 'g', 12); }
 
 const QString kStyle = QStringLiteral("QLabel#banner { font-size: 20px; font-weight: 800; color: #1d4e57; }"
                                       "QFrame#traceFigures { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
@@ -320,10 +320,10 @@ void StockFlowScreen::trace()
         return;
     const PacksUnits shown[4] = {t.opening, t.purchased, t.issued, t.closing};
     for (int r = 0; r < 4; ++r) {
-        m_figures[r][0]->setText(figure(shown[r].packs));
-        m_figures[r][1]->setText(figure(shown[r].units));
+        m_figures[r][0]->setText(QuantityText(shown[r].packs));
+        m_figures[r][1]->setText(QuantityText(shown[r].units));
     }
-    m_pack->setText(figure(t.pack));
+    m_pack->setText(QuantityText(t.pack));
 }
 
 // --- Section stock ---

@@ -134,6 +134,26 @@ private slots:
         QCOMPARE(Val(AmountBoxText(amount)), amount);
     }
 
+    // A quantity is written out in full, so a box reads back what it shows.
+    void quantityText_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 12.0 << "12";
+        QTest::newRow("a pack and a half") << 1.5 << "1.5";
+        QTest::newRow("1,200,000 grams") << 1200000.0 << "1200000";
+        QTest::newRow("the largest in hand") << 999999999999.0 << "999999999999";
+        QTest::newRow("sum noise") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("minus zero") << -0.0 << "0";
+    }
+    void quantityText()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, text);
+        QCOMPARE(QuantityText(quantity), text);
+        QCOMPARE(Val(QuantityText(quantity)), quantity + 0.0);
+    }
+
     // Halves go away from zero as typed, and a large whole balance is never moved.
     void roundHalfAway_data()
     {
