@@ -1,4 +1,5 @@
 #include "accounts/ledgerprint.h"
+#include "common/format.h"
 #include "accounts/supplierledger.h"
 #include "common/report/showreport.h"
 #include "reports/layouts.h"
@@ -11,7 +12,7 @@ void ShowSupplierAccount(const QSqlDatabase &db, qint64 sid, const QString &name
     report::Layout &l = report::layoutFor(QStringLiteral("rptSuppAcc"));
     l.setLabel(QStringLiteral("Label11"), QStringLiteral("Supplier : %1 / %2").arg(sid).arg(name));
     l.setLabel(QStringLiteral("Label15"), QStringLiteral("Address: ") + address);
-    l.setLabel(QStringLiteral("Label7"), balancePrefix + QString::number(SupplierBalance(db, sid), 'f', 2));
+    l.setLabel(QStringLiteral("Label7"), balancePrefix + MoneyText(SupplierBalance(db, sid)));
     const GridQuery q = SupplierAccountReport(sid);
     report::ShowReport(l, q.sql, q.binds, true, true);
 }

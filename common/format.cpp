@@ -1,4 +1,6 @@
 #include "common/format.h"
+#include "common/helpers.h"
+#include <QLocale>
 #include <cmath>
 
 namespace qm {
@@ -6,6 +8,16 @@ namespace qm {
 QString AmountBoxText(double amount)
 {
     return QString::number(amount, 'f', amount == std::round(amount) ? 0 : 2);
+}
+
+QString MoneyText(double amount)
+{
+    return QString::number(RoundHalfAway(amount, 2) + 0.0, 'f', 2);
+}
+
+QString DateText(const QDate &day)
+{
+    return QLocale::c().toString(day, QStringLiteral("dd-MMM-yyyy"));
 }
 
 QString QuantityText(double quantity)

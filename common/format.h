@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 
 namespace qm {
@@ -15,5 +16,12 @@ QString AmountBoxText(double amount);
 // written out in full: 1.5 stays 1.5, 1,200,000 grams is "1200000", never
 // "1.2e+06" (which a box would read back as 1.2).
 QString QuantityText(double quantity);
+
+// An amount of money as lists, strips and printed pages show it: to the
+// cent, halves away from zero, never "-0.00".
+QString MoneyText(double amount);
+
+// A day as screens and pages show it: "05-Mar-2024".
+QString DateText(const QDate &day);
 
 } // namespace qm

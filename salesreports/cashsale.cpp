@@ -1,4 +1,5 @@
 #include "salesreports/cashsale.h"
+#include "common/format.h"
 #include "common/limits.h"
 #include "db/query.h"
 #include "salesreports/salereport.h"
@@ -45,11 +46,11 @@ CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate 
 
 QString CashStrip::text() const
 {
-    auto n = [](double v) { return QString::number(RoundHalfAway(v, 2) + 0.0, 'f', 2); };
     return QStringLiteral("  Records : %1      TOTAL : %2      Discount : %3      Net.Sale : %4       Service Ch: %5       "
                           "STS : %6       G.Total : %7        Net Received : %8")
         .arg(records)
-        .arg(n(total), n(discount), n(total - discount), n(serviceCharge), n(sts), n(sold), n(received));
+        .arg(MoneyText(total), MoneyText(discount), MoneyText(total - discount), MoneyText(serviceCharge), MoneyText(sts),
+             MoneyText(sold), MoneyText(received));
 }
 
 qint64 NewestDailyCash(const QSqlDatabase &db)

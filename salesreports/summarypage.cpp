@@ -1,4 +1,5 @@
 #include "salesreports/summarypage.h"
+#include "common/format.h"
 #include "common/report/textmetrics.h"
 #include <QLocale>
 
@@ -68,7 +69,6 @@ private:
 };
 
 // A nil figure prints as 0.00, never -0.00.
-QString money(double v) { return QString::number(v + 0.0, 'f', 2); }
 
 } // namespace
 
@@ -106,24 +106,24 @@ report::PageModel SummaryPage(const PeriodSummary &s, const QString &cafeName, c
     sheet.at(4, QStringLiteral("======SALE DETAILS======"));
     sheet.next();
     const SaleFigures &f = s.sales;
-    sheet.row(0, QStringLiteral("Gross Sale1:"), money(s.grossSale()));
-    sheet.row(0, QStringLiteral("Voids:"), money(-f.voids));
-    sheet.row(0, QStringLiteral("Discount"), money(-f.discount));
-    sheet.row(0, QStringLiteral("Net Sale1:"), money(s.netSale()));
+    sheet.row(0, QStringLiteral("Gross Sale1:"), MoneyText(s.grossSale()));
+    sheet.row(0, QStringLiteral("Voids:"), MoneyText(-f.voids));
+    sheet.row(0, QStringLiteral("Discount"), MoneyText(-f.discount));
+    sheet.row(0, QStringLiteral("Net Sale1:"), MoneyText(s.netSale()));
     sheet.next();
-    sheet.row(0, QStringLiteral("Taxable Amount:"), money(f.taxable));
-    sheet.row(0, QStringLiteral("Tax Amount:"), money(f.tax));
+    sheet.row(0, QStringLiteral("Taxable Amount:"), MoneyText(f.taxable));
+    sheet.row(0, QStringLiteral("Tax Amount:"), MoneyText(f.tax));
     // What takes the net sale to the bills: so the page adds up.
     if (f.serviceCharge != 0)
-        sheet.row(0, QStringLiteral("Service Charges:"), money(f.serviceCharge));
-    sheet.row(0, QStringLiteral("Rounding:"), money(f.rounding()));
+        sheet.row(0, QStringLiteral("Service Charges:"), MoneyText(f.serviceCharge));
+    sheet.row(0, QStringLiteral("Rounding:"), MoneyText(f.rounding()));
     sheet.next();
-    sheet.row(0, QStringLiteral("Gross Sale2"), money(f.sold));
-    sheet.row(0, QStringLiteral("Total Received:"), money(f.received));
-    sheet.row(0, QStringLiteral("Total Not Received:"), money(f.notReceived()));
-    sheet.row(0, QStringLiteral("Expenses:"), money(s.expenses));
-    sheet.row(0, QStringLiteral("Net Collected:"), money(s.netCollected()));
-    sheet.row(0, QStringLiteral("G.Average per order:"), money(s.averagePerOrder()));
+    sheet.row(0, QStringLiteral("Gross Sale2"), MoneyText(f.sold));
+    sheet.row(0, QStringLiteral("Total Received:"), MoneyText(f.received));
+    sheet.row(0, QStringLiteral("Total Not Received:"), MoneyText(f.notReceived()));
+    sheet.row(0, QStringLiteral("Expenses:"), MoneyText(s.expenses));
+    sheet.row(0, QStringLiteral("Net Collected:"), MoneyText(s.netCollected()));
+    sheet.row(0, QStringLiteral("G.Average per order:"), MoneyText(s.averagePerOrder()));
     sheet.next();
 
     sheet.at(6, QStringLiteral("======INSIGHTS======"));
@@ -139,16 +139,16 @@ report::PageModel SummaryPage(const PeriodSummary &s, const QString &cafeName, c
     sheet.at(4, QStringLiteral("===CATEGORY WISE SALE==="));
     sheet.next();
     for (const NamedAmount &a : s.categories)
-        sheet.row(0, a.name, money(a.amount));
+        sheet.row(0, a.name, MoneyText(a.amount));
     sheet.next();
     sheet.next();
 
     sheet.at(7, QStringLiteral("======ORDER TYPE SALE======"));
     sheet.next();
     for (const NamedAmount &a : s.orderTypes) {
-        sheet.row(0, a.name, money(a.amount));
+        sheet.row(0, a.name, MoneyText(a.amount));
         sheet.row(0, QStringLiteral("Transactions:"), QString::number(a.transactions));
-        sheet.row(0, QStringLiteral("Average per order:"), money(a.transactions > 0 ? a.amount / a.transactions : 0));
+        sheet.row(0, QStringLiteral("Average per order:"), MoneyText(a.transactions > 0 ? a.amount / a.transactions : 0));
     }
     sheet.at(0, QString(34, QLatin1Char('=')));
     sheet.next();

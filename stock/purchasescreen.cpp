@@ -229,7 +229,7 @@ bool PurchaseScreen::saveCard()
     box("Text3")->setText(AmountBoxText(saved.balance));
     // The card shows (and prints) the date and time it was stored with.
     stopClock();
-    box("Text5")->setText(QLocale::c().toString(saved.date, QStringLiteral("dd-MMM-yyyy")));
+    box("Text5")->setText(DateText(saved.date));
     box("Text7")->setText(saved.time);
     ShowMessage(tr("Invoice Saved."), MsgIcon::Information, tr("Save"));
     return true;
@@ -248,7 +248,7 @@ void PurchaseScreen::EditPurchase(qint64 card)
     stopClock();
     box("Text1")->setText(QString::number(l.sid));
     supplierLookup();
-    box("Text5")->setText(QLocale::c().toString(l.date, QStringLiteral("dd-MMM-yyyy")));
+    box("Text5")->setText(DateText(l.date));
     box("Text7")->setText(l.time);
     (l.onCredit ? m_credit : m_cash)->setChecked(true);
     box("Text8")->setText(QStringLiteral("%1     %2").arg(l.shift).arg(l.shiftName));

@@ -134,6 +134,24 @@ private slots:
         QCOMPARE(Val(AmountBoxText(amount)), amount);
     }
 
+    void moneyAndDateText_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 290.0 << "290.00";
+        QTest::newRow("cents") << 289.6 << "289.60";
+        QTest::newRow("a half cent away from zero") << 1.005 << "1.01";
+        QTest::newRow("owed back") << -3000.5 << "-3000.50";
+        QTest::newRow("minus zero") << -0.001 << "0.00";
+    }
+    void moneyAndDateText()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(MoneyText(amount), text);
+        QCOMPARE(DateText(QDate(2024, 3, 5)), QStringLiteral("05-Mar-2024"));
+    }
+
     // A quantity is written out in full, so a box reads back what it shows.
     void quantityText_data()
     {
