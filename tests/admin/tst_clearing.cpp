@@ -17,14 +17,13 @@
 #include "stock/issue.h"
 #include "stock/purchase.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::admin;
@@ -314,43 +313,22 @@ private slots:
         const QDate today = QDate::currentDate();
         QCOMPARE(buy(c, QStringLiteral("1"), true, today, {cardLine(1, QStringLiteral("S001"), 120, 40, 0, 1000)}), QString());
         const double owed = accounts::SupplierBalance(c, 1);
-        QStringList errors;
-        QMutex guard;
-        auto fail = [&](const QString &e) {
-            QMutexLocker lock(&guard);
-            errors << e;
-        };
-        std::barrier start(2);
         const int payments = 6;
-        std::thread till([&] {
-            const QString name = QStringLiteral("paying-till");
-            try {
-                const QSqlDatabase t = openDatabase(cafe->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
+        const TillsResult r = RunTills(cafe->source(), 2, 1, [&](Till &t) {
+            t.meet();
+            if (t.number == 1) {
                 for (int i = 0; i < payments; ++i)
-                    if (accounts::SaveLedgerEntry(t, accounts::LedgerEntry{1, 100, 0, QString(), 2, today}).refusal.refused())
-                        fail(QStringLiteral("payment refused"));
-            } catch (const SqlError &e) {
-                fail(e.details());
+                    if (const auto paid = accounts::SaveLedgerEntry(t.db, accounts::LedgerEntry{1, 100, 0, QString(), 2, today});
+                        paid.refusal.refused())
+                        return TillOutcome::refused(paid.refusal.message);
+                return TillOutcome::saved();
             }
-            closeDatabase(name);
+            const ClearResult cleared = ClearDatabase(t.db, ClearRequest{true, false, false, 1}, QDateTime(today, QTime(7, 59)));
+            return cleared.ok() ? TillOutcome::saved() : TillOutcome::failed(cleared.error);
         });
-        std::thread manager([&] {
-            const QString name = QStringLiteral("paying-manager");
-            try {
-                const QSqlDatabase m = openDatabase(cafe->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                const ClearResult r = ClearDatabase(m, ClearRequest{true, false, false, 1}, QDateTime(today, QTime(7, 59)));
-                if (!r.ok())
-                    fail(r.error);
-            } catch (const SqlError &e) {
-                fail(e.details());
-            }
-            closeDatabase(name);
-        });
-        till.join();
-        manager.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(r.saves, 2);
         QCOMPARE(accounts::SupplierBalance(c, 1), owed - 100 * payments);
         QM_CHECK(accounts::RecalcSupplierBalance(c, 1));
         QCOMPARE(accounts::SupplierBalance(c, 1), owed - 100 * payments);
