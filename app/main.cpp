@@ -1,8 +1,8 @@
 #include "admin/setup.h"
 #include "app/screens.h"
-#include "common/messagebox.h"
-#include "admin/firstrunscreen.h"
-#include "shell/mainwindow.h"
+#include "common/ui/messagebox.h"
+#include "admin/ui/firstrunscreen.h"
+#include "shell/ui/mainwindow.h"
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>

@@ -13,7 +13,7 @@
 // year of 1,000,000 stock lines by default.
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/helpers.h"
 #include "db/dialect.h"
 #include "sales/invoice.h"

@@ -41,7 +41,8 @@ public:
     QString CafeAddress;
     QString CafePhone;
     QString AdminPassword;  // the stored hash
-    QString CurrentShift;
+    QString CurrentShift;   // as the screens show it
+    int CurrentShiftNo = 0; // its number; 0 before one is worked out (the program's own shift 1 is used)
     bool LinkServer = false;
     // The main window's invoice printing options as this workstation shows them.
     bool LaserPrinter = true;

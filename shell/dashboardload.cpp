@@ -29,7 +29,11 @@ DashboardLoadResult LoadDashboard(const QSqlDatabase &db, Session &session, cons
     session.ComputerName = workstation::computerName();
     step(QStringLiteral("Printing options"), [&] { r.print = LoadPrintOptions(db); });
     step(QStringLiteral("Unlocking invoices"), [&] { UnlockEmptyInvoices(db); });
-    step(QStringLiteral("Current shift"), [&] { session.CurrentShift = WorkOutCurrentShift(db, now, session.CurrentShift); });
+    step(QStringLiteral("Current shift"), [&] {
+        const ShiftInForce shift = WorkOutCurrentShift(db, now, {session.CurrentShiftNo, session.CurrentShift});
+        session.CurrentShiftNo = shift.number;
+        session.CurrentShift = shift.text;
+    });
     return r;
 }
 

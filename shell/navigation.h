@@ -1,5 +1,5 @@
 #pragma once
-#include "common/screenhost.h"
+#include "common/screen.h"
 #include "common/session.h"
 #include <QList>
 #include <QString>

@@ -3,16 +3,16 @@
 
 namespace qm {
 
-QString WorkOutCurrentShift(const QSqlDatabase &db, const QTime &now, const QString &current)
+ShiftInForce WorkOutCurrentShift(const QSqlDatabase &db, const QTime &now, const ShiftInForce &current)
 {
-    QString shift = current;
+    ShiftInForce shift = current;
     const QString hhmm = now.toString(QStringLiteral("HH:mm"));
     Query q(db);
     q.exec(QStringLiteral("SELECT SIT, ShiftName, Ftime, ToTime FROM Shifts ORDER BY SIT"));
     while (q.next()) {
         if (q.value(2).toString() < hhmm && q.value(3).toString() > hhmm)
-            return QStringLiteral("%1      %2").arg(q.value(0).toString(), q.value(1).toString());
-        shift = QStringLiteral("1    Morning");
+            return {q.value(0).toInt(), QStringLiteral("%1      %2").arg(q.value(0).toString(), q.value(1).toString())};
+        shift = {1, QStringLiteral("1    Morning")};
     }
     return shift;
 }

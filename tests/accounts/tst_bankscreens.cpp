@@ -1,12 +1,12 @@
-#include "accounts/bankscreen.h"
-#include "accounts/expensescreen.h"
+#include "accounts/ui/bankscreen.h"
+#include "accounts/ui/expensescreen.h"
 #include "app/screens.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
-#include "common/report/viewer.h"
+#include "common/ui/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "accounts/supplierledgerscreen.h"
+#include "accounts/ui/supplierledgerscreen.h"
 #include "app/screens.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
-#include "common/report/viewer.h"
+#include "common/ui/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "admin/cafeinfo.h"
-#include "admin/cafeinfoscreen.h"
+#include "admin/ui/cafeinfoscreen.h"
 #include "app/screens.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "common/workstation.h"
 #include "db/query.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "admin/database.h"
-#include "admin/datasettingscreen.h"
+#include "admin/ui/datasettingscreen.h"
 #include "app/screens.h"
 #include "common/cafesettings.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "db/query.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QDir>

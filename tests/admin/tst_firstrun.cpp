@@ -7,7 +7,7 @@
 #include "common/workstation.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "admin/firstrunscreen.h"
+#include "admin/ui/firstrunscreen.h"
 #include "support/testdb.h"
 #include <QLineEdit>
 #include <QPushButton>

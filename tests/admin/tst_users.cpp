@@ -1,14 +1,14 @@
-#include "admin/adminscreen.h"
+#include "admin/ui/adminscreen.h"
 #include "admin/users.h"
 #include "app/screens.h"
 #include "common/cafesettings.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
 #include "common/passwords.h"
 #include "common/session.h"
 #include "common/signin.h"
 #include "db/query.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QCheckBox>

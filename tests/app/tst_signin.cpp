@@ -1,4 +1,4 @@
-#include "shell/loginscreen.h"
+#include "shell/ui/loginscreen.h"
 #include "common/signin.h"
 #include "common/messages.h"
 #include "common/passwords.h"
@@ -7,8 +7,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/schema.h"
-#include "shell/dashboard.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/dashboard.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QLabel>
 #include <QLineEdit>

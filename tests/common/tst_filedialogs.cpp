@@ -1,6 +1,6 @@
-#include "admin/datasettingscreen.h"
+#include "admin/ui/datasettingscreen.h"
 #include "admin/setup.h"
-#include "common/filedialogs.h"
+#include "common/ui/filedialogs.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/session.h"
@@ -8,7 +8,7 @@
 #include "common/workstation.h"
 #include "db/connection.h"
 #include "db/query.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QDir>
 #include <QFile>

@@ -35,6 +35,28 @@ const QHash<QString, QSet<QString>> &allowed()
     return edges;
 }
 
+// Which library a file belongs to is told by its folder: a `ui/` folder (and
+// the program and the benchmark) holds widgets, `report/` folders and
+// reports/ paint pages (the headless tool prints with them), the rest is
+// logic with no widgets or painting.
+enum Library { Core, Paint, Gui };
+
+Library libraryOf(const QString &file)
+{
+    const QString top = file.section(QLatin1Char('/'), 0, 0);
+    if (file.contains(QLatin1String("/ui/")) || top == QLatin1String("app") || top == QLatin1String("bench"))
+        return Gui;
+    if (file.contains(QLatin1String("/report/")) || top == QLatin1String("reports") || top == QLatin1String("cli"))
+        return Paint;
+    return Core;
+}
+
+QString libraryName(Library library)
+{
+    static const char *const names[] = {"quillmark_core", "quillmark_paint", "quillmark_gui"};
+    return QString::fromLatin1(names[library]);
+}
+
 // Folders that are not the program's code.
 const QSet<QString> &notCode()
 {
@@ -105,6 +127,43 @@ private slots:
                     wrong << where + QStringLiteral(" (another subsystem's screen)");
             }
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Logic includes no painting or widgets, painting no widgets.
+    void includesStayInTheirLibrary()
+    {
+        QStringList wrong;
+        for (auto it = allowed().cbegin(); it != allowed().cend(); ++it)
+            for (const Include &inc : includesOf(m_root, it.key())) {
+                if (!inc.target.contains(QLatin1Char('/')))
+                    continue;
+                const Library from = libraryOf(inc.file), to = libraryOf(inc.target);
+                if (to > from)
+                    wrong << QStringLiteral("%1:%2 includes %3 (%4 may not include from %5)")
+                                 .arg(inc.file).arg(inc.line).arg(inc.target, libraryName(from), libraryName(to));
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Every file is built into the library its folder names.
+    void filesAreBuiltWhereTheirFolderSays()
+    {
+        QFile cmake(m_root + QStringLiteral("/CMakeLists.txt"));
+        QVERIFY(cmake.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(cmake.readAll());
+        static const QRegularExpression library(QStringLiteral("add_library\\((quillmark_\\w+)\\s+STATIC([^)]*)\\)"));
+        QStringList wrong;
+        int libraries = 0;
+        for (auto m = library.globalMatch(text); m.hasNext();) {
+            const QRegularExpressionMatch lib = m.next();
+            ++libraries;
+            for (const QString &file : lib.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                if (libraryName(libraryOf(file)) != lib.captured(1))
+                    wrong << QStringLiteral("%1 is built into %2, its folder says %3")
+                                 .arg(file, lib.captured(1), libraryName(libraryOf(file)));
+        }
+        QCOMPARE(libraries, 3);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 };

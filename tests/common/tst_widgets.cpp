@@ -1,7 +1,7 @@
 #include "common/files.h"
-#include "common/keyfilters.h"
+#include "common/ui/keyfilters.h"
 #include "common/messages.h"
-#include "common/screenparts.h"
+#include "common/ui/screenparts.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

@@ -306,23 +306,27 @@ private slots:
         QTest::addColumn<bool>("shifts");
         QTest::addColumn<QTime>("now");
         QTest::addColumn<QString>("shift");
-        QTest::newRow("start is excluded") << true << QTime(8, 0) << "1    Morning";
-        QTest::newRow("morning") << true << QTime(9, 30) << "1      Morning";
-        QTest::newRow("evening") << true << QTime(18, 0) << "2      Evening";
-        QTest::newRow("across midnight never matches") << true << QTime(23, 0) << "1    Morning";
-        QTest::newRow("no shifts: unchanged") << false << QTime(9, 30) << "";
+        QTest::addColumn<int>("number");
+        QTest::newRow("start is excluded") << true << QTime(8, 0) << "1    Morning" << 1;
+        QTest::newRow("morning") << true << QTime(9, 30) << "1      Morning" << 1;
+        QTest::newRow("evening") << true << QTime(18, 0) << "2      Evening" << 2;
+        QTest::newRow("across midnight never matches") << true << QTime(23, 0) << "1    Morning" << 1;
+        QTest::newRow("no shifts: unchanged") << false << QTime(9, 30) << "" << 0;
     }
     void currentShift()
     {
         QFETCH(bool, shifts);
         QFETCH(QTime, now);
         QFETCH(QString, shift);
+        QFETCH(int, number);
         if (shifts) {
             run(QStringLiteral("INSERT INTO Shifts VALUES (1, 'Morning', '08:00', '16:00')"));
             run(QStringLiteral("INSERT INTO Shifts VALUES (2, 'Evening', '16:00', '22:30')"));
             run(QStringLiteral("INSERT INTO Shifts VALUES (3, 'Night', '22:00', '06:00')"));
         }
-        QCOMPARE(WorkOutCurrentShift(db(), now, QString()), shift);
+        const ShiftInForce found = WorkOutCurrentShift(db(), now, {});
+        QCOMPARE(found.text, shift);
+        QCOMPARE(found.number, number);
     }
 
     void dashboardLoadRepairsAndUnlocks()
@@ -351,6 +355,7 @@ private slots:
         QVERIFY(scalar(db(), QStringLiteral("SELECT SecID FROM MenuItem WHERE MCode = 'NOSEC'")).isNull());
         QCOMPARE(s.CafeName, QStringLiteral("My Cafe"));
         QCOMPARE(s.CurrentShift, QString());  // no shifts yet
+        QCOMPARE(s.CurrentShiftNo, 0);
     }
 };
 

@@ -1,15 +1,15 @@
 #include "app/screens.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
-#include "common/report/printing.h"
-#include "common/report/viewer.h"
+#include "common/ui/printing.h"
+#include "common/ui/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
-#include "sales/clearinvoicesscreen.h"
+#include "sales/ui/clearinvoicesscreen.h"
 #include "sales/invoice.h"
-#include "sales/invoicescreen.h"
-#include "sales/invoiceviewscreen.h"
-#include "shell/mainwindow.h"
+#include "sales/ui/invoicescreen.h"
+#include "sales/ui/invoiceviewscreen.h"
+#include "shell/ui/mainwindow.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QDateEdit>
@@ -78,6 +78,7 @@ private slots:
         const QString error = signIn(true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
+        Session::instance().CurrentShiftNo = 1;
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());
     }

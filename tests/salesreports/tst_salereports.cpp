@@ -9,7 +9,7 @@
 #include "salesreports/modsale.h"
 #include "db/connection.h"
 #include "salesreports/salereport.h"
-#include "salesreports/summarypage.h"
+#include "salesreports/report/summarypage.h"
 #include "support/testdb.h"
 #include "support/tills.h"
 #include <QtTest>

@@ -1,14 +1,14 @@
-#include "accounts/supplierledgerscreen.h"
+#include "accounts/ui/supplierledgerscreen.h"
 #include "app/screens.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
-#include "common/report/viewer.h"
+#include "common/ui/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
-#include "shell/mainwindow.h"
-#include "stock/purchasescreen.h"
-#include "stock/purchaseviewscreens.h"
+#include "shell/ui/mainwindow.h"
+#include "stock/ui/purchasescreen.h"
+#include "stock/ui/purchaseviewscreens.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QDateEdit>
@@ -51,6 +51,7 @@ private slots:
         const QString error = signIn(true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
+        Session::instance().CurrentShiftNo = 1;
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());
         QM_CHECK(RecountAllStock(db()));

@@ -1,12 +1,12 @@
 #include "app/screens.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "db/query.h"
-#include "sales/invoicescreen.h"
-#include "shell/mainwindow.h"
+#include "sales/ui/invoicescreen.h"
+#include "shell/ui/mainwindow.h"
 #include "stock/recipe.h"
-#include "stock/recipescreens.h"
+#include "stock/ui/recipescreens.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QLabel>

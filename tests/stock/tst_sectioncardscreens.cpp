@@ -1,15 +1,15 @@
 #include "app/screens.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/messages.h"
-#include "common/report/viewer.h"
+#include "common/ui/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "stock/consumption.h"
 #include "stock/issue.h"
-#include "stock/sectioncardscreens.h"
-#include "stock/sectioncardviews.h"
+#include "stock/ui/sectioncardscreens.h"
+#include "stock/ui/sectioncardviews.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QComboBox>
@@ -63,6 +63,7 @@ private slots:
         const QString error = signIn(true);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
+        Session::instance().CurrentShiftNo = 1;
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());
         QM_CHECK(RecountAllStock(db()));

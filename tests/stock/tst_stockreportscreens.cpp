@@ -1,13 +1,13 @@
 #include "app/screens.h"
-#include "common/grid.h"
+#include "common/ui/grid.h"
 #include "common/report/engine.h"
-#include "common/report/viewer.h"
+#include "common/ui/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
 #include "reports/layouts.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "stock/stockreports.h"
-#include "stock/stockreportscreens.h"
+#include "stock/ui/stockreportscreens.h"
 #include "support/testdb.h"
 #include <QAction>
 #include <QCheckBox>

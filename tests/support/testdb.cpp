@@ -1,7 +1,7 @@
 #include "support/testdb.h"
 #include <QProcess>
 #include "app/screens.h"
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 #include <QApplication>
 #include <QTest>
 #include "admin/demodata.h"

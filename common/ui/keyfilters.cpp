@@ -1,0 +1,173 @@
+#include "common/ui/keyfilters.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QToolTip>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace qm {
+
+int DigitsOnly(int k)
+{
+    return (k == 8 || k == 13 || (k >= '0' && k <= '9')) ? k : 0;
+}
+
+int DecimalOnly(int k)
+{
+    return (k == '.' || DigitsOnly(k) != 0) ? k : 0;
+}
+
+int SafeKey(int k)
+{
+    switch (k) {
+    case '\'': case '*': case ';': case '[': case ']': case '/': case '{':
+    case '}': case '^': case '!': case '$': case '<': case '>':
+        return 0;
+    default:
+        return k;
+    }
+}
+
+namespace {
+
+int filtered(KeyFilterKind kind, int code)
+{
+    switch (kind) {
+    case KeyFilterKind::Digits: return DigitsOnly(code);
+    case KeyFilterKind::Decimal: return DecimalOnly(code);
+    case KeyFilterKind::Safe: return SafeKey(code);
+    case KeyFilterKind::ListOnly: return 0;
+    }
+    return code;
+}
+
+// What the filter keeps of a text.
+QString kept(KeyFilterKind kind, const QString &text, int *cursor)
+{
+    QString out;
+    int newCursor = *cursor;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() >= 32 && filtered(kind, c.unicode()) == 0) {
+            if (i < *cursor)
+                --newCursor;
+            continue;
+        }
+        out += c;
+    }
+    *cursor = newCursor;
+    return out;
+}
+
+} // namespace
+
+KeyFilter::KeyFilter(KeyFilterKind kind, QObject *parent) : QObject(parent), m_kind(kind) {}
+
+void KeyFilter::install(QWidget *widget, KeyFilterKind kind)
+{
+    widget->installEventFilter(new KeyFilter(kind, widget));
+    // Pasted or dropped text meets the same filter as typed keys. Only what the
+    // user edits is filtered: text the program puts in stays as it is.
+    if (auto *box = qobject_cast<QLineEdit *>(widget))
+        QObject::connect(box, &QLineEdit::textEdited, box, [box, kind](const QString &text) {
+            int cursor = box->cursorPosition();
+            const QString filteredText = kept(kind, text, &cursor);
+            if (filteredText != text) {
+                box->setText(filteredText);
+                box->setCursorPosition(cursor);
+            }
+        });
+}
+
+bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QString text = key->text();
+    // Only printable characters are filtered; Enter, Backspace, Tab, arrows
+    // and Ctrl shortcuts behave as usual.
+    if (text.size() != 1 || text.at(0).unicode() < 32 || (key->modifiers() & Qt::ControlModifier))
+        return false;
+    if (filtered(m_kind, text.at(0).unicode()) != 0)
+        return false;
+    // Refused where the user looks: a short note under the box, and a beep.
+    if (auto *box = qobject_cast<QWidget *>(watched)) {
+        static const char *const notes[] = {"Whole numbers only", "Numbers only", "This sign is not allowed here", "Pick from the list"};
+        QApplication::beep();
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), QObject::tr(notes[int(m_kind)]), box, {}, 1500);
+    }
+    return true;
+}
+
+namespace {
+class ButtonEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled())
+            return false;
+        // A dialog's default button keeps its own Enter handling.
+        if (auto *push = qobject_cast<QPushButton *>(button); push && (push->isDefault() || push->autoDefault()))
+            return false;
+        button->animateClick();
+        return true;
+    }
+};
+} // namespace
+
+void PressButtonsOnEnter()
+{
+    static ButtonEnter *filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new ButtonEnter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void SendTab(QWidget *from)
+{
+    if (!from)
+        from = QApplication::focusWidget();
+    if (!from)
+        return;
+    QWidget *w = from->nextInFocusChain();
+    while (w && w != from) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(w->window())
+            && w->window() == from->window()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+    }
+}
+
+namespace {
+class EnterAsTab : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        SendTab(static_cast<QWidget *>(watched));
+        return true;
+    }
+};
+} // namespace
+
+void EnterMovesOn(QWidget *widget) { widget->installEventFilter(new EnterAsTab(widget)); }
+
+} // namespace qm

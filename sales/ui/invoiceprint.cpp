@@ -1,0 +1,58 @@
+#include "sales/ui/invoiceprint.h"
+#include "common/ui/showreport.h"
+#include "common/session.h"
+#include "reports/layouts.h"
+#include "sales/invoice.h"
+#include <QLocale>
+#include <cmath>
+
+namespace qm::sales {
+
+namespace {
+QString money(double v) { return QString::number(v, 'f', 2); }
+QString printedDate(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
+} // namespace
+
+void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
+{
+    const PrintFigures f = InvoicePrintFigures(db, p.invNo, p.orderId);
+    if (!f.found)
+        return;
+    const bool laser = Session::instance().LaserPrinter;
+    report::Layout &l = report::layoutFor(laser ? QStringLiteral("rptInvL") : QStringLiteral("rptInvT"));
+    l.setLabel(QStringLiteral("Label24"), QString::number(p.invNo));
+    l.setLabel(QStringLiteral("Label25"), p.table);
+    l.setLabel(QStringLiteral("Label26"), p.orderType);
+    l.setLabel(QStringLiteral("Label27"), printedDate(p.date));
+    l.setLabel(QStringLiteral("Label28"), p.time);
+    l.setLabel(QStringLiteral("Label29"), p.shift);
+    l.setLabel(QStringLiteral("Label7"), money(f.stax));
+    l.setLabel(QStringLiteral("Label12"), money(f.disc));
+    l.setLabel(QStringLiteral("Label14"), QString::number(qint64(std::round(f.total + f.stax - f.disc))) + QStringLiteral(".00"));
+    for (const char *name : {"Label7", "Label2"})
+        l.setVisible(QString::fromLatin1(name), f.stax != 0);
+    for (const char *name : {"Label12", "Label11"})
+        l.setVisible(QString::fromLatin1(name), f.disc != 0);
+    const QString note = QStringLiteral("Note: As per KPRA instructions") + QString(std::max(1, p.noteBlanks), QLatin1Char(' '))
+                         + QStringLiteral("%1% STS charges are applied.").arg(f.stsRate);
+    l.setLabel(laser ? QStringLiteral("Label32") : QStringLiteral("Label4"), f.stsRate > 0 ? note : QString());
+    const GridQuery lines = InvoicePrintLines(p.invNo, laser);
+    report::ShowReport(l, lines.sql, lines.binds, true, true);
+}
+
+void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
+{
+    if (!InvoiceExists(db, t.invNo))
+        return;
+    report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
+    l.setLabel(QStringLiteral("Label24"), QString::number(t.invNo));
+    l.setLabel(QStringLiteral("Label25"), t.table);
+    l.setLabel(QStringLiteral("Label27"), printedDate(t.date));
+    l.setLabel(QStringLiteral("Label28"), t.time);
+    l.setLabel(QStringLiteral("Label6"), t.waiter);
+    l.setLabel(QStringLiteral("Label7"), t.qt);
+    const GridQuery lines = KitchenListLines(t.invNo);
+    report::PrintReport(l, lines.sql, lines.binds, false, false);
+}
+
+} // namespace qm::sales
