@@ -8,7 +8,8 @@ namespace qm::accounts {
 
 namespace {
 
-BankRefusal missing(const QString &message, const QString &title, const QString &focus) { return {message, title, focus}; }
+// The bank screen shows every refusal as an error.
+Refusal missing(const QString &message, const QString &title, const QString &field) { return {message, title, field, MsgIcon::Error}; }
 
 // Locks the bank's row: one till at a time writes its entries. A code no
 // bank can have finds none.
@@ -40,9 +41,9 @@ bool balancesInRange(const QSqlDatabase &db, qint64 bank)
     return InRange(largest, FigureRange{0, MaxBalance, 2});
 }
 
-BankRefusal changedElsewhere(const QString &what)
+Refusal changedElsewhere(const QString &what)
 {
-    return {ChangedElsewhereMessage(what), QStringLiteral("Bank"), QString()};
+    return missing(ChangedElsewhereMessage(what), QStringLiteral("Bank"), QString());
 }
 
 const QString kBalances = QStringLiteral(
@@ -65,13 +66,13 @@ BankSaved SaveBank(const QSqlDatabase &db, const BankInfo &b)
 {
     BankSaved saved;
     if (b.name.trimmed().isEmpty())
-        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Name"), QStringLiteral("Text2"));
+        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Name"), QStringLiteral("name"));
     else if (b.accNo.trimmed().isEmpty())
-        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Ac/No"), QStringLiteral("Text3"));
+        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Ac/No"), QStringLiteral("accountNo"));
     else if (b.title.trimmed().isEmpty())
-        saved.refusal = missing(QStringLiteral("Enter the Title please"), QStringLiteral("Ac Title"), QStringLiteral("Text11"));
+        saved.refusal = missing(QStringLiteral("Enter the Title please"), QStringLiteral("Ac Title"), QStringLiteral("accountTitle"));
     else if (b.contact.trimmed().isEmpty())
-        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Contact"), QStringLiteral("Text4"));
+        saved.refusal = missing(QStringLiteral("Enter the Box please"), QStringLiteral("Contact"), QStringLiteral("contact"));
     if (saved.refusal.refused())
         return saved;
     Transaction tx(db);
@@ -121,11 +122,11 @@ BankInfo LoadBank(const QSqlDatabase &db, qint64 code)
     return b;
 }
 
-BankRefusal DeleteBank(const QSqlDatabase &db, qint64 code)
+Refusal DeleteBank(const QSqlDatabase &db, qint64 code)
 {
     Transaction tx(db);
     if (!lockBank(db, code))
-        return missing(QStringLiteral("Enter a valid Bank  please"), QStringLiteral("Bank"), QStringLiteral("Text2"));
+        return missing(QStringLiteral("Enter a valid Bank  please"), QStringLiteral("Bank"), QStringLiteral("name"));
     if (CountRecords(db, QStringLiteral("BStat"), QStringLiteral("BSNO = ?"), {code}) > 0)
         return missing(QStringLiteral("Bank Can not be deleted. Some records are attached to the Bank."), QStringLiteral("Bank"), QString());
     execute(db, QStringLiteral("DELETE FROM Bank WHERE BSNO = ?"), {code});
@@ -248,7 +249,7 @@ BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr)
     return e;
 }
 
-BankRefusal DeleteBankEntry(const QSqlDatabase &db, const BankEntry &e)
+Refusal DeleteBankEntry(const QSqlDatabase &db, const BankEntry &e)
 {
     Transaction tx(db);
     if (!lockBank(db, e.bank) || !e.loaded || !IsWholeInRange(double(e.nbr), NumberRange) || entryStamp(db, e.bank, e.nbr) != e.stamp)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/refusal.h"
 #include "common/helpers.h"
 #include <QDate>
 #include <QList>
@@ -15,11 +16,6 @@ namespace qm::accounts {
 // dated before it. Every write to a bank's entries locks the bank's row and
 // rebuilds its balances in the same unit of work.
 
-struct BankRefusal {
-    QString message, title, focus;
-    bool refused() const { return !message.isEmpty(); }
-};
-
 struct BankInfo {
     qint64 code = 0;      // the bank's number; for a new bank, the one proposed
     bool loaded = false;  // an existing bank taken for change (or saved from the screen)
@@ -33,13 +29,13 @@ BankInfo LoadBank(const QSqlDatabase &db, qint64 code);
 // bank changed or deleted on another workstation since is refused, nothing
 // written.
 struct BankSaved {
-    BankRefusal refusal;
+    Refusal refusal;
     qint64 code = 0;
     QByteArray stamp;     // of the bank as saved: a second Save changes it
 };
 BankSaved SaveBank(const QSqlDatabase &db, const BankInfo &bank);
 // Refused for a bank that does not exist or has entries.
-BankRefusal DeleteBank(const QSqlDatabase &db, qint64 code);
+Refusal DeleteBank(const QSqlDatabase &db, qint64 code);
 bool BankExists(const QSqlDatabase &db, qint64 code);
 // The banks with their balances (GRDS), and as rptBank prints them.
 GridQuery BankGrid();
@@ -64,7 +60,7 @@ struct BankEntry {
     QByteArray stamp;     // of the entry taken, as it was stored then
 };
 struct EntrySaved {
-    BankRefusal refusal;
+    Refusal refusal;
     qint64 nbr = 0;
 };
 qint64 NextEntryNumber(const QSqlDatabase &db);
@@ -76,7 +72,7 @@ BankEntry LoadBankEntry(const QSqlDatabase &db, qint64 bank, qint64 nbr);
 // nothing written, when another workstation changed or deleted it since.
 EntrySaved SaveBankEntry(const QSqlDatabase &db, const BankEntry &entry);
 // Deletes an entry taken by LoadBankEntry; refused as a save is.
-BankRefusal DeleteBankEntry(const QSqlDatabase &db, const BankEntry &entry);
+Refusal DeleteBankEntry(const QSqlDatabase &db, const BankEntry &entry);
 
 // The balance after the bank's last entry (0 without entries).
 double CurrentBankBalance(const QSqlDatabase &db, qint64 bank);

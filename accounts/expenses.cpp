@@ -37,9 +37,15 @@ QByteArray headStamp(const QSqlDatabase &db, qint64 code)
     return DocumentStamp(db, {{QStringLiteral("SELECT EHead, HName FROM ExpHead WHERE EHead = ?"), {code}}});
 }
 
-ExpenseRefusal changedElsewhere(const QString &what, const QString &title)
+// The expense screen shows every refusal as an error.
+Refusal refuse(const QString &message, const QString &title, const QString &field = {})
 {
-    return {ChangedElsewhereMessage(what), title, QString()};
+    return {message, title, field, MsgIcon::Error};
+}
+
+Refusal changedElsewhere(const QString &what, const QString &title)
+{
+    return refuse(ChangedElsewhereMessage(what), title);
 }
 
 } // namespace
@@ -56,15 +62,15 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
     if (!headChosen || !scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {e.head}).isValid()) {
         // An expense taken for change whose head was deleted is never moved
         // to another head silently: the user picks one.
-        saved.refusal = {noHead, exp, QStringLiteral("Combo3")};
+        saved.refusal = refuse(noHead, exp, QStringLiteral("head"));
         return saved;
     }
     if (e.details.trimmed().isEmpty()) {
-        saved.refusal = {QStringLiteral("Enter Details Please"), exp, QStringLiteral("Text4")};
+        saved.refusal = refuse(QStringLiteral("Enter Details Please"), exp, QStringLiteral("details"));
         return saved;
     }
     if (e.amount.trimmed().isEmpty()) {
-        saved.refusal = {QStringLiteral("Enter Amount Please"), exp, QStringLiteral("Text5")};
+        saved.refusal = refuse(QStringLiteral("Enter Amount Please"), exp, QStringLiteral("amount"));
         return saved;
     }
     // The whole text is the amount: "12-3" is not twelve. A refund may be
@@ -72,7 +78,7 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
     bool number = false;
     const double amount = e.amount.trimmed().toDouble(&number);
     if (!number || !InRange(amount, SignedAmountRange)) {
-        saved.refusal = {RangeMessage(QStringLiteral("Amount"), SignedAmountRange), exp, QStringLiteral("Text5")};
+        saved.refusal = refuse(RangeMessage(QStringLiteral("Amount"), SignedAmountRange), exp, QStringLiteral("amount"));
         return saved;
     }
     Transaction tx(db);
@@ -80,7 +86,7 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
     // meanwhile is not written to.
     const QVariant headName = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?") + Dialect::of(db).forUpdate(), {e.head});
     if (!headName.isValid()) {
-        saved.refusal = {noHead, exp, QStringLiteral("Combo3")};
+        saved.refusal = refuse(noHead, exp, QStringLiteral("head"));
         return saved;
     }
     qint64 sno = e.sno;
@@ -105,7 +111,7 @@ ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &e)
     return saved;
 }
 
-ExpenseRefusal DeleteExpense(const QSqlDatabase &db, const Expense &taken)
+Refusal DeleteExpense(const QSqlDatabase &db, const Expense &taken)
 {
     if (!taken.loaded)
         return {};
@@ -174,18 +180,18 @@ GridQuery ExpenseUsers()
     return {QStringLiteral("SELECT DISTINCT Exp.USR, USR.Name FROM Exp INNER JOIN USR ON Exp.USR = USR.UID ORDER BY Exp.USR"), {}};
 }
 
-ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name)
+Refusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name)
 {
     const QString title = QStringLiteral("Expense Head");
     if (!IsWholeInRange(double(code), NumberRange))
-        return {WholeRangeRefusal(QStringLiteral("Head code"), double(code), NumberRange), title, QString()};
+        return refuse(WholeRangeRefusal(QStringLiteral("Head code"), double(code), NumberRange), title);
     if (name.trimmed().isEmpty())
-        return {QStringLiteral("Enter the head's name."), title, QString()};
+        return refuse(QStringLiteral("Enter the head's name."), title);
     Transaction tx(db);
     Dialect::of(db).lockForNumbering(db, QStringLiteral("ExpHead"));
     const QVariant taken = scalar(db, QStringLiteral("SELECT HName FROM ExpHead WHERE EHead = ?"), {code});
     if (taken.isValid())
-        return {QStringLiteral("Head code %1 is already used by \"%2\".").arg(code).arg(taken.toString()), title, QString()};
+        return refuse(QStringLiteral("Head code %1 is already used by \"%2\".").arg(code).arg(taken.toString()), title);
     execute(db, QStringLiteral("INSERT INTO ExpHead (EHead, HName) VALUES (?, ?)"), {code, name.trimmed()});
     tx.commit();
     return {};
@@ -208,13 +214,13 @@ ExpenseHeadTaken LoadExpenseHead(const QSqlDatabase &db, qint64 code)
     return t;
 }
 
-ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, const ExpenseHeadTaken &taken, qint64 code, const QString &name)
+Refusal RenameExpenseHead(const QSqlDatabase &db, const ExpenseHeadTaken &taken, qint64 code, const QString &name)
 {
     const QString title = QStringLiteral("Expense Head");
     if (name.trimmed().isEmpty())
-        return {QStringLiteral("Enter the head's name."), title, QString()};
+        return refuse(QStringLiteral("Enter the head's name."), title);
     if (!taken.found || taken.code != code)
-        return {QStringLiteral("Pick the head in the list first, then change its name."), title, QString()};
+        return refuse(QStringLiteral("Pick the head in the list first, then change its name."), title);
     Transaction tx(db);
     scalar(db, QStringLiteral("SELECT EHead FROM ExpHead WHERE EHead = ?") + Dialect::of(db).forUpdate(), {code});
     if (headStamp(db, code) != taken.stamp)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/refusal.h"
 #include "common/helpers.h"
 #include <QDate>
 #include <QSqlDatabase>
@@ -7,11 +8,6 @@
 namespace qm::accounts {
 
 // The café's expenses under expense heads (Exp, ExpHead).
-
-struct ExpenseRefusal {
-    QString message, title, focus;
-    bool refused() const { return !message.isEmpty(); }
-};
 
 struct Expense {
     qint64 sno = 0;       // the loaded expense, or the serial proposed for a new one
@@ -25,7 +21,7 @@ struct Expense {
 };
 qint64 NextExpenseSerial(const QSqlDatabase &db);
 struct ExpenseSaved {
-    ExpenseRefusal refusal;
+    Refusal refusal;
     qint64 sno = 0;
 };
 // Adds an expense (numbered as it is saved) or changes one LoadExpense took;
@@ -34,7 +30,7 @@ struct ExpenseSaved {
 ExpenseSaved SaveExpense(const QSqlDatabase &db, const Expense &expense);
 // Deletes an expense LoadExpense took; refused as a save is. Nothing taken:
 // nothing happens.
-ExpenseRefusal DeleteExpense(const QSqlDatabase &db, const Expense &taken);
+Refusal DeleteExpense(const QSqlDatabase &db, const Expense &taken);
 // A saved expense, with its own date, for Edit.
 struct LoadedExpense {
     bool found = false;
@@ -64,7 +60,7 @@ GridQuery ExpenseUsers();
 
 // The head editor: a new head under a code of its own, a head's name changed,
 // a head taken away.
-ExpenseRefusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name);
+Refusal AddExpenseHead(const QSqlDatabase &db, qint64 code, const QString &name);
 // A head picked for change or delete, as it is stored now (name and stamp).
 struct ExpenseHeadTaken {
     bool found = false;
@@ -75,7 +71,7 @@ struct ExpenseHeadTaken {
 ExpenseHeadTaken LoadExpenseHead(const QSqlDatabase &db, qint64 code);
 // Renames the head picked; refused when the code is not the one picked or
 // another workstation changed or deleted it since.
-ExpenseRefusal RenameExpenseHead(const QSqlDatabase &db, const ExpenseHeadTaken &taken, qint64 code, const QString &name);
+Refusal RenameExpenseHead(const QSqlDatabase &db, const ExpenseHeadTaken &taken, qint64 code, const QString &name);
 void DeleteExpenseHead(const QSqlDatabase &db, qint64 code);
 
 } // namespace qm::accounts

@@ -131,10 +131,16 @@ QString balanceRefusal()
            + QStringLiteral(" Nothing was saved.");
 }
 
-LedgerRefusal postingRefusal(qint64 sno, qint64 card)
+// The ledger screen shows every refusal as an error.
+Refusal refuse(const QString &message, const QString &title, const QString &field = {})
 {
-    return {QStringLiteral("Entry %1 is the posting of Purchase Card # %2; change it on its purchase card.").arg(sno).arg(card),
-            QStringLiteral("Supplier"), QString()};
+    return {message, title, field, MsgIcon::Error};
+}
+
+Refusal postingRefusal(qint64 sno, qint64 card)
+{
+    return refuse(QStringLiteral("Entry %1 is the posting of Purchase Card # %2; change it on its purchase card.").arg(sno).arg(card),
+                  QStringLiteral("Supplier"));
 }
 
 } // namespace
@@ -149,7 +155,7 @@ LoadedLedgerEntry LoadLedgerEntry(const QSqlDatabase &db, qint64 sid, qint64 sno
                + Dialect::of(db).forUpdate(),
            {sid, sno});
     if (!q.next()) {
-        l.refusal = {QStringLiteral("Entry %1 of this supplier no longer exists.").arg(sno), QStringLiteral("Supplier"), QString()};
+        l.refusal = refuse(QStringLiteral("Entry %1 of this supplier no longer exists.").arg(sno), QStringLiteral("Supplier"));
         return l;
     }
     if (q.value(0).toLongLong() != 0 || q.value(1).toDouble() != 0) {
@@ -172,18 +178,18 @@ LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
 {
     LedgerSaved saved;
     if (e.sid <= 0 || !SupplierExists(db, e.sid)) {
-        saved.refusal = {QStringLiteral("Enter a valid Supplier code please."), QStringLiteral("Supplier"), QStringLiteral("Text1")};
+        saved.refusal = refuse(QStringLiteral("Enter a valid Supplier code please."), QStringLiteral("Supplier"), QStringLiteral("supplier"));
         return saved;
     }
     if (e.paid == 0 && e.credit == 0) {
-        saved.refusal = {QStringLiteral("Enter amount please."), QStringLiteral("Amount"), QStringLiteral("Text8")};
+        saved.refusal = refuse(QStringLiteral("Enter amount please."), QStringLiteral("Amount"), QStringLiteral("credit"));
         return saved;
     }
-    for (const auto &[field, value, box] : {std::tuple{QStringLiteral("Paid Amount"), e.paid, QStringLiteral("Text9")},
-                                            std::tuple{QStringLiteral("Credit Amount"), e.credit, QStringLiteral("Text8")}}) {
+    for (const auto &[field, value, box] : {std::tuple{QStringLiteral("Paid Amount"), e.paid, QStringLiteral("paid")},
+                                            std::tuple{QStringLiteral("Credit Amount"), e.credit, QStringLiteral("credit")}}) {
         const QString outside = RangeRefusal(field, value, AmountRange);
         if (!outside.isEmpty()) {
-            saved.refusal = {outside, QStringLiteral("Amount"), box};
+            saved.refusal = refuse(outside, QStringLiteral("Amount"), box);
             return saved;
         }
     }
@@ -204,8 +210,7 @@ LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
                 {e.sid, sno, e.today, remarks, e.credit, e.paid, e.user});
     } else {
         if (entryStamp(db, e.sid, sno) != e.changing.stamp) {
-            saved.refusal = {ChangedElsewhereMessage(QStringLiteral("Entry %1 of this supplier").arg(sno)), QStringLiteral("Supplier"),
-                             QString()};
+            saved.refusal = refuse(ChangedElsewhereMessage(QStringLiteral("Entry %1 of this supplier").arg(sno)), QStringLiteral("Supplier"));
             return saved;
         }
         Query posting(db);
@@ -219,7 +224,7 @@ LedgerSaved SaveLedgerEntry(const QSqlDatabase &db, const LedgerEntry &e)
     }
     RecalcSupplierBalance(db, e.sid);
     if (!balancesInRange(db, e.sid)) {
-        saved.refusal = {balanceRefusal(), QStringLiteral("Amount"), e.paid > 0 ? QStringLiteral("Text9") : QStringLiteral("Text8")};
+        saved.refusal = refuse(balanceRefusal(), QStringLiteral("Amount"), e.paid > 0 ? QStringLiteral("paid") : QStringLiteral("credit"));
         return saved;  // rolled back
     }
     saved.balance = SupplierBalance(db, e.sid);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/refusal.h"
 #include "common/helpers.h"
 #include <QDate>
 #include <QList>
@@ -43,12 +44,8 @@ GridQuery SupplierAccountReport(qint64 sid);
 // An entry taken for change by Edit: which one, its figures and the stamp of
 // it as stored then. A purchase posting is not taken (it changes through its
 // card); the refusal says so.
-struct LedgerRefusal {
-    QString message, title, focus;
-    bool refused() const { return !message.isEmpty(); }
-};
 struct LoadedLedgerEntry {
-    LedgerRefusal refusal;
+    Refusal refusal;
     qint64 sid = 0, sno = 0;  // sno 0: nothing taken
     double paid = 0, credit = 0, balance = 0;
     QString remarks;
@@ -69,7 +66,7 @@ struct LedgerEntry {
     LoadedLedgerEntry changing;
 };
 struct LedgerSaved {
-    LedgerRefusal refusal;
+    Refusal refusal;
     qint64 sno = 0;       // the entry written
     double balance = 0;   // the supplier's balance after it
 };

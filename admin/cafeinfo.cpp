@@ -19,14 +19,21 @@ CafeInfo LoadCafeInfo(const QSqlDatabase &db)
     return info;
 }
 
-InfoRefusal SaveCafeInfo(const QSqlDatabase &db, const CafeInfo &info)
+namespace {
+Refusal refuse(const QString &message, const QString &field)
+{
+    return {message, QStringLiteral("Information"), field, MsgIcon::Error};
+}
+} // namespace
+
+Refusal SaveCafeInfo(const QSqlDatabase &db, const CafeInfo &info)
 {
     if (info.name.trimmed().isEmpty())
-        return {QStringLiteral("Enter Clinic Name Please"), QStringLiteral("Text1")};
+        return refuse(QStringLiteral("Enter Clinic Name Please"), QStringLiteral("name"));
     if (info.address.trimmed().isEmpty())
-        return {QStringLiteral("Enter Clinic Address Please"), QStringLiteral("Text5")};
+        return refuse(QStringLiteral("Enter Clinic Address Please"), QStringLiteral("address"));
     if (info.contact.trimmed().isEmpty())
-        return {QStringLiteral("Enter Clinic Contacts Please"), QStringLiteral("Text3")};
+        return refuse(QStringLiteral("Enter Clinic Contacts Please"), QStringLiteral("contact"));
     Transaction tx(db);
     const CafeSettings s(db);
     s.setCafeName(info.name);

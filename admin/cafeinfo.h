@@ -1,4 +1,5 @@
 #pragma once
+#include "common/refusal.h"
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,12 +14,8 @@ struct CafeInfo {
 // The stored texts ("..." for one never set); an address never set is
 // stored as "1", as the old program did.
 CafeInfo LoadCafeInfo(const QSqlDatabase &db);
-struct InfoRefusal {
-    QString message, focus;
-    bool refused() const { return !message.isEmpty(); }
-};
-// Name, address and contact are required.
-InfoRefusal SaveCafeInfo(const QSqlDatabase &db, const CafeInfo &info);
+ // Name, address and contact are required.
+Refusal SaveCafeInfo(const QSqlDatabase &db, const CafeInfo &info);
 
 // The logo: stored in the database (row 1) for every workstation, and copied
 // to this workstation's logo folder as VodoVodu.jpg or .jpeg (the extension

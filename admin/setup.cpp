@@ -65,18 +65,18 @@ std::optional<DataSource> MissingCafe()
     return source;
 }
 
-NewCafeRefusal CheckNewCafe(const CreateOptions &options, const QString &userRepeat, const QString &adminRepeat)
+Refusal CheckNewCafe(const CreateOptions &options, const QString &userRepeat, const QString &adminRepeat)
 {
     if (options.cafeName.trimmed().isEmpty())
-        return {QStringLiteral("Type the name of the café."), QStringLiteral("txtCafeName")};
+        return {QStringLiteral("Type the name of the café."), QString(), QStringLiteral("cafeName")};
     if (options.userPassword.trimmed().isEmpty())
-        return {QStringLiteral("Type a password for the user Admin."), QStringLiteral("txtUserPassword")};
+        return {QStringLiteral("Type a password for the user Admin."), QString(), QStringLiteral("userPassword")};
     if (options.userPassword.trimmed() != userRepeat.trimmed())
-        return {QStringLiteral("The two passwords of the user Admin differ. Type them again."), QStringLiteral("txtUserPassword")};
+        return {QStringLiteral("The two passwords of the user Admin differ. Type them again."), QString(), QStringLiteral("userPassword")};
     if (options.adminPassword.trimmed().isEmpty())
-        return {QStringLiteral("Type the administrator password."), QStringLiteral("txtAdminPassword")};
+        return {QStringLiteral("Type the administrator password."), QString(), QStringLiteral("adminPassword")};
     if (options.adminPassword.trimmed() != adminRepeat.trimmed())
-        return {QStringLiteral("The two administrator passwords differ. Type them again."), QStringLiteral("txtAdminPassword")};
+        return {QStringLiteral("The two administrator passwords differ. Type them again."), QString(), QStringLiteral("adminPassword")};
     return {};
 }
 

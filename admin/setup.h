@@ -1,4 +1,5 @@
 #pragma once
+#include "common/refusal.h"
 #include "common/progress.h"
 #include "db/datasource.h"
 #include <QList>
@@ -26,14 +27,9 @@ void createDatabase(const QSqlDatabase &db, const CreateOptions &options);
 std::optional<DataSource> MissingCafe();
 
 // What is wrong with the boxes of a new café (the box to go back to), if anything.
-struct NewCafeRefusal {
-    QString message;
-    QString focus;
-    bool refused() const { return !message.isEmpty(); }
-};
-// Passwords are compared as sign-in reads them (trimmed); each must be typed
+ // Passwords are compared as sign-in reads them (trimmed); each must be typed
 // twice alike, and neither may be empty.
-NewCafeRefusal CheckNewCafe(const CreateOptions &options, const QString &userRepeat, const QString &adminRepeat);
+Refusal CheckNewCafe(const CreateOptions &options, const QString &userRepeat, const QString &adminRepeat);
 
 // Creates a café at `source` (the demo café with `demo`): the database, its
 // first contents and the demo data. On failure nothing is left behind.

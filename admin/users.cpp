@@ -52,13 +52,13 @@ bool CheckAdminPassword(const QSqlDatabase &db, const QString &typed)
     return true;
 }
 
-AdminRefusal ChangeAdminPassword(const QSqlDatabase &db, const QString &old, const QString &newPassword, const QString &confirm)
+Refusal ChangeAdminPassword(const QSqlDatabase &db, const QString &old, const QString &newPassword, const QString &confirm)
 {
     const QString title = QStringLiteral("Password");
     if (!CheckAdminPassword(db, old))
-        return {QStringLiteral("Administrator Password in incorrect. Re-try please."), title, QStringLiteral("Text7")};
+        return {QStringLiteral("Administrator Password in incorrect. Re-try please."), title, QStringLiteral("oldPassword"), MsgIcon::Error};
     if (newPassword.trimmed() != confirm.trimmed())
-        return {QStringLiteral("Confirm password does not match. Retry it please"), title, QStringLiteral("Text8")};
+        return {QStringLiteral("Confirm password does not match. Retry it please"), title, QStringLiteral("newPassword"), MsgIcon::Error};
     CafeSettings(db).setAdminPassword(hashPassword(newPassword.trimmed()));
     return {};
 }
@@ -73,7 +73,7 @@ UserSaved SaveUser(const QSqlDatabase &db, const UserInfo &u)
 {
     UserSaved saved;
     if (u.name.trimmed().isEmpty()) {
-        saved.refusal = {QStringLiteral("Enter User Name Please"), QStringLiteral("Name"), QStringLiteral("Text3")};
+        saved.refusal = {QStringLiteral("Enter User Name Please"), QStringLiteral("Name"), QStringLiteral("name"), MsgIcon::Error};
         return saved;
     }
     const QString details = u.details.trimmed().isEmpty() ? QStringLiteral("ABC") : u.details.trimmed();
@@ -83,7 +83,7 @@ UserSaved SaveUser(const QSqlDatabase &db, const UserInfo &u)
     const bool exists = u.loaded && scalar(db, QStringLiteral("SELECT UID FROM USR WHERE UID = ?") + Dialect::of(db).forUpdate(), {uid}).isValid();
     if (!exists && u.password.trimmed().isEmpty()) {
         // A user without a password could sign in with none.
-        saved.refusal = {QStringLiteral("Enter a password for the new user please."), QStringLiteral("Password"), QStringLiteral("Text6")};
+        saved.refusal = {QStringLiteral("Enter a password for the new user please."), QStringLiteral("Password"), QStringLiteral("password"), MsgIcon::Error};
         return saved;
     }
     if (exists) {
@@ -102,22 +102,22 @@ UserSaved SaveUser(const QSqlDatabase &db, const UserInfo &u)
     return saved;
 }
 
-AdminRefusal DeleteUser(const QSqlDatabase &db, qint64 uid, qint64 signedIn)
+Refusal DeleteUser(const QSqlDatabase &db, qint64 uid, qint64 signedIn)
 {
     const QString title = QStringLiteral("Delete");
     if (uid == signedIn)
-        return {QStringLiteral("You are signed in as this user, so it cannot be deleted."), title, QString()};
+        return {QStringLiteral("You are signed in as this user, so it cannot be deleted."), title, QString(), MsgIcon::Error};
     Transaction tx(db);
     Dialect::of(db).lockForNumbering(db, QStringLiteral("USR"));
     if (CountRecords(db, QStringLiteral("USR"), QStringLiteral("UID <> ?"), {uid}) == 0)
-        return {QStringLiteral("This is the only user: someone must be able to sign in, so it cannot be deleted."), title, QString()};
+        return {QStringLiteral("This is the only user: someone must be able to sign in, so it cannot be deleted."), title, QString(), MsgIcon::Error};
     // A manager holds save, edit, delete and reports of the sale masters (section 6).
     const QString manager = QStringLiteral("Sect = 6 AND SV <> 0 AND Edt <> 0 AND Dlt <> 0 AND Rpt <> 0");
     if (CountRecords(db, QStringLiteral("UsrRight"), QStringLiteral("UID = ? AND ") + manager, {uid}) > 0
         && CountRecords(db, QStringLiteral("UsrRight"), QStringLiteral("UID <> ? AND ") + manager, {uid}) == 0)
         return {QStringLiteral("This is the last user with the manager's rights (Master Tables (Sale Related): save, edit, delete "
                                "and reports); give them to another user first."),
-                title, QString()};
+                title, QString(), MsgIcon::Error};
     execute(db, QStringLiteral("DELETE FROM USR WHERE UID = ?"), {uid});
     execute(db, QStringLiteral("DELETE FROM UsrRight WHERE UID = ?"), {uid});
     tx.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/refusal.h"
 #include "common/helpers.h"
 #include "common/session.h"
 #include <QSqlDatabase>
@@ -10,17 +11,13 @@ namespace qm::admin {
 // Users, their rights per section, and the administrator password that
 // guards the administration screen. Passwords are stored as hashes only.
 
-struct AdminRefusal {
-    QString message, title, focus;
-    bool refused() const { return !message.isEmpty(); }
-};
-
+ 
 // The administrator password typed on the gate, against the stored one. An
 // older database's base64 text is decoded and checked once, then replaced by
 // a hash of the same password.
 bool CheckAdminPassword(const QSqlDatabase &db, const QString &typed);
 // The old password checked, the new one confirmed, then stored as a hash.
-AdminRefusal ChangeAdminPassword(const QSqlDatabase &db, const QString &old, const QString &newPassword, const QString &confirm);
+Refusal ChangeAdminPassword(const QSqlDatabase &db, const QString &old, const QString &newPassword, const QString &confirm);
 // How the old program stored it: base64 of the UTF-16LE text and a zero byte.
 QString DecodeOldAdminPassword(const QString &stored);
 QString EncodeOldAdminPassword(const QString &password);
@@ -36,7 +33,7 @@ struct UserInfo {
     QString password;     // as typed; on a loaded user an empty box keeps the stored one
 };
 struct UserSaved {
-    AdminRefusal refusal;
+    Refusal refusal;
     qint64 uid = 0;
 };
 // Adds a user (numbered as saved, with nine rights rows, all off) or changes
@@ -44,7 +41,7 @@ struct UserSaved {
 // user without a password is refused.
 UserSaved SaveUser(const QSqlDatabase &db, const UserInfo &user);
 // Refused for the signed-in user, the only user, and the last manager.
-AdminRefusal DeleteUser(const QSqlDatabase &db, qint64 uid, qint64 signedIn);
+Refusal DeleteUser(const QSqlDatabase &db, qint64 uid, qint64 signedIn);
 
 using Rights = std::array<SectionRight, 9>;
 // A user's rights by section number (a missing row: none).

@@ -10,9 +10,10 @@ namespace qm::masters {
 
 namespace {
 
-Saved fail(const QString &message, const QString &title, const QString &focus)
+// The master screens show every refusal as an error.
+Saved fail(const QString &message, const QString &title, const QString &field)
 {
-    return Saved{Check{message, title, focus}, {}, {}};
+    return Saved{Refusal{message, title, field, MsgIcon::Error}, {}, {}};
 }
 
 // Where each master lives: its table, the id column a new row is numbered
@@ -125,12 +126,12 @@ QByteArray RowStamp(const QSqlDatabase &db, Master master, const QVariant &key)
 Saved SaveCategory(const QSqlDatabase &db, const Taken &taken, const QString &id, const QString &name, const QString &remarks)
 {
     if (id.isEmpty())
-        return fail(QStringLiteral("Enter Category ID  please."), QStringLiteral("ID"), QStringLiteral("Text1"));
+        return fail(QStringLiteral("Enter Category ID  please."), QStringLiteral("ID"), QStringLiteral("id"));
     qint64 shown = 0;
     if (!readId(id, shown))
-        return fail(RangeMessage(QStringLiteral("Category ID"), NumberRange, true), QStringLiteral("ID"), QStringLiteral("Text1"));
+        return fail(RangeMessage(QStringLiteral("Category ID"), NumberRange, true), QStringLiteral("ID"), QStringLiteral("id"));
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Category Name please."), QStringLiteral("Category"), QStringLiteral("Text3"));
+        return fail(QStringLiteral("Enter Category Name please."), QStringLiteral("Category"), QStringLiteral("name"));
     return write(db, Master::Category, taken, {QStringLiteral("CategName"), QStringLiteral("Remarks")},
                  {name, remarks.isEmpty() ? QStringLiteral("..") : remarks}, {}, shown);
 }
@@ -139,14 +140,14 @@ Saved SaveOrderType(const QSqlDatabase &db, const Taken &taken, const QString &n
                     const QString &discount)
 {
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Order Type please."), QStringLiteral("Order Type"), QStringLiteral("Text5"));
+        return fail(QStringLiteral("Enter Order Type please."), QStringLiteral("Order Type"), QStringLiteral("name"));
     if (sts && stsRate.isEmpty())
-        return fail(QStringLiteral("Enter STS Rate  please."), QStringLiteral("STS"), QStringLiteral("UpDown1"));
+        return fail(QStringLiteral("Enter STS Rate  please."), QStringLiteral("STS"), QStringLiteral("stsRate"));
     double rate = 0, disc = 0;
     if (!readFigure(stsRate, PercentRange, rate))
-        return fail(RangeMessage(QStringLiteral("STS Rate"), PercentRange), QStringLiteral("STS"), QStringLiteral("UpDown1"));
+        return fail(RangeMessage(QStringLiteral("STS Rate"), PercentRange), QStringLiteral("STS"), QStringLiteral("stsRate"));
     if (!readFigure(discount, PercentRange, disc))
-        return fail(RangeMessage(QStringLiteral("Discount"), PercentRange), QStringLiteral("Discount"), QStringLiteral("UpDown2"));
+        return fail(RangeMessage(QStringLiteral("Discount"), PercentRange), QStringLiteral("Discount"), QStringLiteral("discount"));
     return write(db, Master::OrderType, taken,
                  {QStringLiteral("OrderType"), QStringLiteral("STS"), QStringLiteral("STSValue"), QStringLiteral("Disc")},
                  {name, sts ? 1 : 0, rate, disc});
@@ -155,11 +156,11 @@ Saved SaveOrderType(const QSqlDatabase &db, const Taken &taken, const QString &n
 Saved SaveShift(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &from, const QString &to)
 {
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Shift Name  please."), QStringLiteral("Shift"), QStringLiteral("Text8"));
+        return fail(QStringLiteral("Enter Shift Name  please."), QStringLiteral("Shift"), QStringLiteral("name"));
     if (from.isEmpty())
-        return fail(QStringLiteral("Enter Shift start Time  please."), QStringLiteral("Time"), QStringLiteral("Text9"));
+        return fail(QStringLiteral("Enter Shift start Time  please."), QStringLiteral("Time"), QStringLiteral("from"));
     if (to.isEmpty())
-        return fail(QStringLiteral("Enter Shift Ending  please."), QStringLiteral("Time"), QStringLiteral("Text19"));
+        return fail(QStringLiteral("Enter Shift Ending  please."), QStringLiteral("Time"), QStringLiteral("to"));
     return write(db, Master::Shift, taken, {QStringLiteral("ShiftName"), QStringLiteral("Ftime"), QStringLiteral("ToTime")},
                  {name, from, to});
 }
@@ -167,18 +168,18 @@ Saved SaveShift(const QSqlDatabase &db, const Taken &taken, const QString &name,
 Saved SaveTable(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &location)
 {
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Table Name please."), QStringLiteral("Table"), QStringLiteral("Text11"));
+        return fail(QStringLiteral("Enter Table Name please."), QStringLiteral("Table"), QStringLiteral("name"));
     if (location.isEmpty())
-        return fail(QStringLiteral("Enter Table Location please."), QStringLiteral("Details"), QStringLiteral("Text10"));
+        return fail(QStringLiteral("Enter Table Location please."), QStringLiteral("Details"), QStringLiteral("location"));
     return write(db, Master::Table, taken, {QStringLiteral("TableName"), QStringLiteral("Location")}, {name, location});
 }
 
 Saved SaveWaiter(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &contact)
 {
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Waiter Name please."), QStringLiteral("Waiter"), QStringLiteral("Text14"));
+        return fail(QStringLiteral("Enter Waiter Name please."), QStringLiteral("Waiter"), QStringLiteral("name"));
     if (contact.isEmpty())
-        return fail(QStringLiteral("Enter Contact# please."), QStringLiteral("Contact"), QStringLiteral("Text15"));
+        return fail(QStringLiteral("Enter Contact# please."), QStringLiteral("Contact"), QStringLiteral("contact"));
     return write(db, Master::Waiter, taken, {QStringLiteral("WaiterName"), QStringLiteral("ContactNo")}, {name, contact});
 }
 
@@ -186,48 +187,48 @@ Saved SaveMenuItem(const QSqlDatabase &db, const Taken &taken, const QString &co
                    const QString &cost, const QString &rate, const QVariant &category, const QVariant &section)
 {
     if (code.isEmpty())
-        return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("Text17"));
+        return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("code"));
     // The code is the item's key: only the item taken may hold it already.
     if (!(taken.loaded() && taken.key.toString() == code)
         && CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) > 0)
-        return fail(duplicateCode(code), QStringLiteral("Duplicate"), QStringLiteral("Text17"));
+        return fail(duplicateCode(code), QStringLiteral("Duplicate"), QStringLiteral("code"));
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text18"));
+        return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("name"));
     if (cost.isEmpty() || Val(cost) == 0)
-        return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("Text20"));
+        return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("cost"));
     double costPrice = 0, saleRate = 0;
     if (!readFigure(cost, AmountRange, costPrice))
-        return fail(RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("Text20"));
+        return fail(RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("cost"));
     if (rate.isEmpty() || Val(rate) == 0)
-        return fail(QStringLiteral("Enter Sale Rate please."), QStringLiteral("Sale Rate"), QStringLiteral("Text21"));
+        return fail(QStringLiteral("Enter Sale Rate please."), QStringLiteral("Sale Rate"), QStringLiteral("rate"));
     if (!readFigure(rate, AmountRange, saleRate))
-        return fail(RangeMessage(QStringLiteral("Sale rate"), AmountRange), QStringLiteral("Sale Rate"), QStringLiteral("Text21"));
+        return fail(RangeMessage(QStringLiteral("Sale rate"), AmountRange), QStringLiteral("Sale Rate"), QStringLiteral("rate"));
     if (costPrice > saleRate)
         return fail(QStringLiteral("Sale Price should not be less than cost price."), QStringLiteral("Sale Rate"),
-                    QStringLiteral("Text21"));
+                    QStringLiteral("rate"));
     if (!category.isValid() || category.isNull() || !picked(db, QStringLiteral("MCategory"), QStringLiteral("\"CTID\""), category))
-        return fail(QStringLiteral("Select Category please."), QStringLiteral("Category"), QStringLiteral("Combo2"));
+        return fail(QStringLiteral("Select Category please."), QStringLiteral("Category"), QStringLiteral("category"));
     if (section.isValid() && !section.isNull() && !picked(db, QStringLiteral("Sections"), QStringLiteral("SecID"), section))
-        return fail(QStringLiteral("Select Section please."), QStringLiteral("Section"), QStringLiteral("Combo3"));
+        return fail(QStringLiteral("Select Section please."), QStringLiteral("Section"), QStringLiteral("section"));
     const QVariant sec = section.isValid() ? section : QVariant(QMetaType(QMetaType::LongLong));
     Saved s = write(db, Master::MenuItem, taken,
                     {QStringLiteral("MName"), QStringLiteral("Cost"), QStringLiteral("SPrice"), QStringLiteral("\"CTID\""),
                      QStringLiteral("SecID")},
                     {name, costPrice, saleRate, category, sec}, code);
-    if (s.check.failed() && s.check.title == QLatin1String("Duplicate"))
-        s.check.focus = QStringLiteral("Text17");
+    if (s.refusal.refused() && s.refusal.title == QLatin1String("Duplicate"))
+        s.refusal.field = QStringLiteral("code");
     return s;
 }
 
 Saved SaveSection(const QSqlDatabase &db, const Taken &taken, const QString &id, const QString &name)
 {
     if (id.isEmpty())
-        return fail(QStringLiteral("Enter Section ID  please."), QStringLiteral("ID"), QStringLiteral("Text19"));
+        return fail(QStringLiteral("Enter Section ID  please."), QStringLiteral("ID"), QStringLiteral("id"));
     qint64 shown = 0;
     if (!readId(id, shown))
-        return fail(RangeMessage(QStringLiteral("Section ID"), NumberRange, true), QStringLiteral("ID"), QStringLiteral("Text19"));
+        return fail(RangeMessage(QStringLiteral("Section ID"), NumberRange, true), QStringLiteral("ID"), QStringLiteral("id"));
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Section Name  please."), QStringLiteral("Name"), QStringLiteral("Text18"));
+        return fail(QStringLiteral("Enter Section Name  please."), QStringLiteral("Name"), QStringLiteral("name"));
     return write(db, Master::Section, taken, {QStringLiteral("SectionName")}, {name}, {}, shown);
 }
 
@@ -235,7 +236,7 @@ Saved SaveSupplier(const QSqlDatabase &db, const Taken &taken, const QString &na
                    const QString &address, const QString &email, const QString &bankAccount)
 {
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Supplier Name."), QStringLiteral("Name"), QStringLiteral("Text5"));
+        return fail(QStringLiteral("Enter Supplier Name."), QStringLiteral("Name"), QStringLiteral("name"));
     auto orDots = [](const QString &t) { return t.isEmpty() ? QStringLiteral("..") : t; };
     return write(db, Master::Supplier, taken,
                  {QStringLiteral("Name"), QStringLiteral("Contact"), QStringLiteral("Address"), QStringLiteral("Email"),
@@ -246,13 +247,13 @@ Saved SaveSupplier(const QSqlDatabase &db, const Taken &taken, const QString &na
 Saved SaveUnit(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &div)
 {
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Unit Name  please."), QStringLiteral("Unit"), QStringLiteral("Text8"));
+        return fail(QStringLiteral("Enter Unit Name  please."), QStringLiteral("Unit"), QStringLiteral("name"));
     // A pack of 0 loose units would divide every stock value by zero.
     if (div.isEmpty() || Val(div) <= 0)
-        return fail(QStringLiteral("Enter multiple please."), QStringLiteral("Multiple"), QStringLiteral("Text9"));
+        return fail(QStringLiteral("Enter multiple please."), QStringLiteral("Multiple"), QStringLiteral("multiple"));
     double multiple = 0;
     if (!readFigure(div, QuantityRange, multiple))
-        return fail(RangeMessage(QStringLiteral("Multiple"), QuantityRange), QStringLiteral("Multiple"), QStringLiteral("Text9"));
+        return fail(RangeMessage(QStringLiteral("Multiple"), QuantityRange), QStringLiteral("Multiple"), QStringLiteral("multiple"));
     return write(db, Master::Unit, taken, {QStringLiteral("UnitName"), QStringLiteral("UnitDiv")}, {name, multiple});
 }
 
@@ -260,23 +261,23 @@ Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &c
                     const QString &cost, const QVariant &unit)
 {
     if (code.isEmpty())
-        return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("Text15"));
+        return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("code"));
     if (!(taken.loaded() && taken.key.toString() == code)
         && CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {code}) > 0)
-        return fail(duplicateCode(code), QStringLiteral("Duplicate"), QStringLiteral("Text15"));
+        return fail(duplicateCode(code), QStringLiteral("Duplicate"), QStringLiteral("code"));
     if (name.isEmpty())
-        return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("Text14"));
+        return fail(QStringLiteral("Enter Item Name please."), QStringLiteral("Name"), QStringLiteral("name"));
     if (cost.isEmpty() || Val(cost) == 0)
-        return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("Text17"));
+        return fail(QStringLiteral("Enter Cost Price please."), QStringLiteral("Cost"), QStringLiteral("cost"));
     double costPrice = 0;
     if (!readFigure(cost, AmountRange, costPrice))
-        return fail(RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("Text17"));
+        return fail(RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("cost"));
     if (!unit.isValid() || unit.isNull() || !picked(db, QStringLiteral("Units"), QStringLiteral("UnID"), unit))
-        return fail(QStringLiteral("Select a valid unit please."), QStringLiteral("Unit"), QStringLiteral("Combo1"));
+        return fail(QStringLiteral("Select a valid unit please."), QStringLiteral("Unit"), QStringLiteral("unit"));
     Saved s = write(db, Master::StockItem, taken, {QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("UNID")},
                     {name, costPrice, unit}, code);
-    if (s.check.failed() && s.check.title == QLatin1String("Duplicate"))
-        s.check.focus = QStringLiteral("Text15");
+    if (s.refusal.refused() && s.refusal.title == QLatin1String("Duplicate"))
+        s.refusal.field = QStringLiteral("code");
     return s;
 }
 

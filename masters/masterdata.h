@@ -3,17 +3,9 @@
 #include <QString>
 #include <QVariant>
 #include "common/helpers.h"
+#include "common/refusal.h"
 
 namespace qm::masters {
-
-// The first check a save failed: its message, title and the control
-// (objectName) that gets the focus. An empty message means the save passed.
-struct Check {
-    QString message;
-    QString title;
-    QString focus;
-    bool failed() const { return !message.isEmpty(); }
-};
 
 enum class Master { Category, OrderType, Shift, Table, Waiter, MenuItem, Section, Supplier, Unit, StockItem };
 
@@ -32,7 +24,7 @@ QByteArray RowStamp(const QSqlDatabase &db, Master master, const QVariant &key);
 // screen shows back, since a new row takes the next free number) and the
 // entry as saved, which a second Save changes.
 struct Saved {
-    Check check;
+    Refusal refusal;   // the first check the save failed; empty when it passed
     QVariant id;
     Taken taken;
 };

@@ -6,6 +6,7 @@
 #include "common/ui/keyfilters.h"
 #include "common/ui/lists.h"
 #include "common/messages.h"
+#include "common/ui/refusals.h"
 #include "common/ui/showreport.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
@@ -425,6 +426,12 @@ void BankScreen::refreshEntries()
     });
 }
 
+FieldBoxes BankScreen::bankBoxes() const
+{
+    return {{QStringLiteral("name"), m_name}, {QStringLiteral("accountNo"), m_accNo},
+            {QStringLiteral("accountTitle"), m_title}, {QStringLiteral("contact"), m_contact}};
+}
+
 void BankScreen::saveBank()
 {
     if (!m_saveBank->isEnabled())
@@ -434,12 +441,8 @@ void BankScreen::saveBank()
     BankSaved saved;
     if (!Guarded([&] { saved = SaveBank(conn(), b); }))
         return;
-    if (saved.refusal.refused()) {
-        ShowMessage(saved.refusal.message, MsgIcon::Error, saved.refusal.title);
-        if (auto *w = findChild<QWidget *>(saved.refusal.focus))
-            w->setFocus();
+    if (ShowRefusal(saved.refusal, bankBoxes()))
         return;
-    }
     m_code->setText(QString::number(saved.code));
     // Saved again, it changes this bank as saved now.
     m_bankTaken = b;
@@ -454,15 +457,11 @@ void BankScreen::deleteBank()
 {
     if (!m_deleteBank->isEnabled())
         return;
-    BankRefusal r;
+    Refusal r;
     if (!Guarded([&] { r = DeleteBank(conn(), wholeNumber(m_code->text())); }))
         return;
-    if (r.refused()) {
-        ShowMessage(r.message, MsgIcon::Error, r.title);
-        if (auto *w = findChild<QWidget *>(r.focus))
-            w->setFocus();
+    if (ShowRefusal(r, bankBoxes()))
         return;
-    }
     clear();
     fillBanks();
 }
@@ -490,17 +489,11 @@ void BankScreen::saveEntry(bool deposit)
     EntrySaved saved;
     if (!Guarded([&] { saved = SaveBankEntry(conn(), e); }))
         return;
-    if (saved.refusal.refused()) {
-        ShowMessage(saved.refusal.message, MsgIcon::Error, saved.refusal.title);
-        QWidget *focus = saved.refusal.focus == QLatin1String("details") ? static_cast<QWidget *>(t.details)
-                         : saved.refusal.focus == QLatin1String("amount") ? static_cast<QWidget *>(t.amount)
-                         : saved.refusal.focus.isEmpty()                  ? nullptr
-                         : deposit                                        ? static_cast<QWidget *>(m_name)
-                                                                          : static_cast<QWidget *>(t.number);
-        if (focus)
-            focus->setFocus();
+    // A bank that is gone: back to the bank's name on the deposit tab, to the entry's number on the other.
+    if (ShowRefusal(saved.refusal, {{QStringLiteral("details"), t.details},
+                                    {QStringLiteral("amount"), t.amount},
+                                    {QStringLiteral("bank"), deposit ? static_cast<QWidget *>(m_name) : t.number}}))
         return;
-    }
     readyForNew(t);
     refreshEntries();
 }
@@ -524,7 +517,7 @@ void BankScreen::deleteEntry(bool deposit)
         return;
     if (!AskYesNo(tr("Are you sure to delete the Entry?"), tr("Delete")))
         return;
-    BankRefusal r;
+    Refusal r;
     if (Guarded([&] { r = DeleteBankEntry(conn(), t.taken); }) && r.refused())
         ShowMessage(r.message, MsgIcon::Error, r.title);
     clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ui/refusals.h"
 #include "accounts/bank.h"
 #include <QWidget>
 #include <functional>
@@ -28,6 +29,8 @@ public:
 
     // Public for the tests and the buttons.
     void saveBank();
+    // The bank boxes by the names the logic gives their fields.
+    FieldBoxes bankBoxes() const;
     void deleteBank();
     void saveEntry(bool deposit);
     void deleteEntry(bool deposit);

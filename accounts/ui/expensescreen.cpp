@@ -4,6 +4,7 @@
 #include "common/ui/keyfilters.h"
 #include "common/ui/lists.h"
 #include "common/messages.h"
+#include "common/ui/refusals.h"
 #include "common/ui/showreport.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
@@ -346,11 +347,13 @@ void ExpenseScreen::save()
     if (!Guarded([&] { saved = SaveExpense(conn(), e); }))
         return;
     if (saved.refusal.refused()) {
-        ShowMessage(saved.refusal.message, MsgIcon::Error, saved.refusal.title);
-        if (saved.refusal.focus == QLatin1String("Combo3") && m_head->count() == 0)
-            m_tabs->setCurrentIndex(2);  // a head is added there
-        else if (auto *w = findChild<QWidget *>(saved.refusal.focus))
-            w->setFocus();
+        // With no heads at all, a head is added on the heads' tab.
+        const bool noHeads = saved.refusal.field == QLatin1String("head") && m_head->count() == 0;
+        ShowRefusal(saved.refusal, {{QStringLiteral("head"), noHeads ? nullptr : m_head},
+                                    {QStringLiteral("details"), m_details},
+                                    {QStringLiteral("amount"), m_amount}});
+        if (noHeads)
+            m_tabs->setCurrentIndex(2);
         return;
     }
     // The next Save writes a new expense (date and head stay for it); the one
@@ -389,9 +392,9 @@ void ExpenseScreen::remove()
         return;
     if (!AskYesNo(tr("Are you sure to delete this record?"), tr("Exp")))
         return;
-    ExpenseRefusal r;
-    if (Guarded([&] { r = DeleteExpense(conn(), m_taken); }) && r.refused())
-        ShowMessage(r.message, MsgIcon::Error, r.title);
+    Refusal r;
+    if (Guarded([&] { r = DeleteExpense(conn(), m_taken); }))
+        ShowRefusal(r);
     clear();
     fillEntries();
 }
@@ -449,13 +452,11 @@ void ExpenseScreen::addHead()
 {
     if (!m_addHead->isEnabled())
         return;
-    ExpenseRefusal r;
+    Refusal r;
     if (!Guarded([&] { r = AddExpenseHead(conn(), headCode(), m_headName->text()); }))
         return;
-    if (r.refused()) {
-        ShowMessage(r.message, MsgIcon::Error, r.title);
+    if (ShowRefusal(r))
         return;
-    }
     fillHeads();
 }
 
@@ -463,13 +464,11 @@ void ExpenseScreen::renameHead()
 {
     if (!m_renameHead->isEnabled())
         return;
-    ExpenseRefusal r;
+    Refusal r;
     if (!Guarded([&] { r = RenameExpenseHead(conn(), m_headTaken, headCode(), m_headName->text()); }))
         return;
-    if (r.refused()) {
-        ShowMessage(r.message, MsgIcon::Error, r.title);
+    if (ShowRefusal(r))
         return;
-    }
     // Changed again, it is the head as renamed now.
     Guarded([this] { m_headTaken = LoadExpenseHead(conn(), m_headTaken.code); });
     fillHeads();

@@ -3,6 +3,7 @@
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
 #include "common/messages.h"
+#include "common/ui/refusals.h"
 #include "accounts/ui/ledgerprint.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
@@ -285,12 +286,10 @@ void SupplierLedgerScreen::save()
     LedgerSaved saved;
     if (!Guarded([&] { saved = SaveLedgerEntry(conn(), e); }))
         return;
-    if (saved.refusal.refused()) {
-        ShowMessage(saved.refusal.message, MsgIcon::Error, saved.refusal.title);
-        if (QLineEdit *b = box(saved.refusal.focus.toLatin1().constData()))
-            b->setFocus();
+    if (ShowRefusal(saved.refusal, {{QStringLiteral("supplier"), box("Text1")},
+                                    {QStringLiteral("credit"), box("Text8")},
+                                    {QStringLiteral("paid"), box("Text9")}}))
         return;
-    }
     readyForNext(e.sid, saved.balance);
 }
 
@@ -320,10 +319,8 @@ void SupplierLedgerScreen::edit()
     LoadedLedgerEntry l;
     if (!Guarded([&] { l = LoadLedgerEntry(conn(), m_gridSid, m_ledger->value(i.row(), 1).toLongLong()); }))
         return;
-    if (l.refusal.refused()) {
-        ShowMessage(l.refusal.message, MsgIcon::Error, l.refusal.title);
+    if (ShowRefusal(l.refusal))
         return;
-    }
     m_changing = l;
     box("Text12")->setText(QString::number(l.sno));
     box("Text9")->setText(AmountBoxText(l.paid));

@@ -3,6 +3,7 @@
 #include "common/ui/keyfilters.h"
 #include "common/ui/lists.h"
 #include "common/messages.h"
+#include "common/ui/refusals.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
 #include "common/session.h"
@@ -276,11 +277,10 @@ void AdminScreen::clearUser()
     Guarded([this] { m_uid->setText(QString::number(NextUserNumber(conn()))); });
 }
 
-void AdminScreen::refuse(const AdminRefusal &r)
+void AdminScreen::refuse(const Refusal &r)
 {
-    ShowMessage(r.message, MsgIcon::Error, r.title);
-    if (auto *w = findChild<QWidget *>(r.focus); w && !r.focus.isEmpty())
-        w->setFocus();
+    ShowRefusal(r, {{QStringLiteral("name"), m_name}, {QStringLiteral("password"), m_password},
+                    {QStringLiteral("oldPassword"), m_old}, {QStringLiteral("newPassword"), m_new}});
 }
 
 void AdminScreen::saveUser()
@@ -304,7 +304,7 @@ void AdminScreen::deleteUser()
     const qint64 uid = qint64(Val(m_uid->text()));
     if (!AskYesNo(tr("Are you sure to delete this user?")))
         return;
-    AdminRefusal r;
+    Refusal r;
     if (!Guarded([&] { r = DeleteUser(conn(), uid, Session::instance().CurrentUserID); }))
         return;
     if (r.refused()) {
@@ -317,7 +317,7 @@ void AdminScreen::deleteUser()
 
 void AdminScreen::changeAdminPassword()
 {
-    AdminRefusal r;
+    Refusal r;
     if (!Guarded([&] { r = ChangeAdminPassword(conn(), m_old->text(), m_new->text(), m_confirm->text()); }))
         return;
     if (r.refused()) {

@@ -39,7 +39,7 @@ private:
     QWidget *buildPasswordTab();
     QWidget *buildRightsTab();
     void fillUsers();
-    void refuse(const AdminRefusal &r);
+    void refuse(const Refusal &r);
 
     QLineEdit *m_gate;
     QTabWidget *m_tabs;

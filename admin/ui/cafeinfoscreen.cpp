@@ -2,6 +2,7 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/keyfilters.h"
 #include "common/messages.h"
+#include "common/ui/refusals.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
 #include "common/session.h"
@@ -135,15 +136,12 @@ void CafeInfoScreen::save()
     if (!m_save->isEnabled())
         return;
     const CafeInfo info{m_name->text(), m_address->toPlainText(), m_contact->text(), m_tax->text()};
-    InfoRefusal r;
+    Refusal r;
     if (!Guarded([&] { r = SaveCafeInfo(conn(), info); }))
         return;
-    if (r.refused()) {
-        ShowMessage(r.message, MsgIcon::Error, tr("Information"));
-        if (auto *w = findChild<QWidget *>(r.focus))
-            w->setFocus();
+    if (ShowRefusal(r, {{QStringLiteral("name"), m_name}, {QStringLiteral("address"), m_address},
+                        {QStringLiteral("contact"), m_contact}}))
         return;
-    }
     Session &s = Session::instance();
     s.CafeName = info.name.trimmed();
     s.CafeAddress = info.address.trimmed();

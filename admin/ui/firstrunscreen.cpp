@@ -1,6 +1,7 @@
 #include "admin/ui/firstrunscreen.h"
 #include "admin/setup.h"
 #include "common/messages.h"
+#include "common/ui/refusals.h"
 #include "common/ui/screenparts.h"
 #include "db/sqlerror.h"
 #include <QButtonGroup>
@@ -95,15 +96,11 @@ void FirstRunDialog::create()
     options.cafeName = m_cafeName->text();
     options.userPassword = m_userPassword->text();
     options.adminPassword = m_adminPassword->text();
-    const setup::NewCafeRefusal refusal = setup::CheckNewCafe(options, m_userRepeat->text(), m_adminRepeat->text());
-    if (refusal.refused()) {
-        ShowMessage(refusal.message, MsgIcon::Warning, windowTitle());
-        if (auto *box = findChild<QLineEdit *>(refusal.focus)) {
-            box->setFocus();
-            box->selectAll();
-        }
+    Refusal refusal = setup::CheckNewCafe(options, m_userRepeat->text(), m_adminRepeat->text());
+    refusal.title = windowTitle();
+    if (ShowRefusal(refusal, {{QStringLiteral("cafeName"), m_cafeName}, {QStringLiteral("userPassword"), m_userPassword},
+                              {QStringLiteral("adminPassword"), m_adminPassword}}))
         return;
-    }
     bool created = false;
     {
         WorkProgress progress(this, windowTitle());

@@ -3,10 +3,12 @@
 #include <QMainWindow>
 #include "common/helpers.h"
 #include "common/messages.h"
+#include "common/ui/refusals.h"
 #include "common/session.h"
 #include "db/sqlerror.h"
 #include "masters/ui/masterform.h"
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,10 +20,36 @@
 
 namespace qm::masters {
 
-void showCheck(QWidget *screen, const Check &check)
+namespace {
+
+// The box of each field a master's save names, by the box's name on its tab.
+const QHash<Master, QHash<QString, const char *>> &fieldBoxNames()
 {
-    ShowMessage(check.message, MsgIcon::Error, check.title);
-    MasterForm::focusField(screen->findChild<QWidget *>(check.focus));
+    static const QHash<Master, QHash<QString, const char *>> names{
+        {Master::Category, {{"id", "Text1"}, {"name", "Text3"}}},
+        {Master::OrderType, {{"name", "Text5"}, {"stsRate", "UpDown1"}, {"discount", "UpDown2"}}},
+        {Master::Shift, {{"name", "Text8"}, {"from", "Text9"}, {"to", "Text19"}}},
+        {Master::Table, {{"name", "Text11"}, {"location", "Text10"}}},
+        {Master::Waiter, {{"name", "Text14"}, {"contact", "Text15"}}},
+        {Master::MenuItem,
+         {{"code", "Text17"}, {"name", "Text18"}, {"cost", "Text20"}, {"rate", "Text21"}, {"category", "Combo2"}, {"section", "Combo3"}}},
+        {Master::Section, {{"id", "Text19"}, {"name", "Text18"}}},
+        {Master::Supplier, {{"name", "Text5"}}},
+        {Master::Unit, {{"name", "Text8"}, {"multiple", "Text9"}}},
+        {Master::StockItem, {{"code", "Text15"}, {"name", "Text14"}, {"cost", "Text17"}, {"unit", "Combo1"}}},
+    };
+    return names;
+}
+
+} // namespace
+
+void showRefusal(QWidget *screen, Master master, const Refusal &refusal)
+{
+    FieldBoxes boxes;
+    const QHash<QString, const char *> names = fieldBoxNames().value(master);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        boxes.insert(it.key(), screen->findChild<QWidget *>(QString::fromLatin1(it.value())));
+    ShowRefusal(refusal, boxes);
 }
 
 void guarded(const std::function<void()> &action)
@@ -185,8 +213,8 @@ void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
                 if (saved[i])
                     values << trimmed(boxes[i]);
             const Saved s = save(*taken, trimmed(id), values);
-            if (s.check.failed())
-                return showCheck(screen, s.check);
+            if (s.refusal.refused())
+                return showRefusal(screen, master, s.refusal);
             *taken = s.taken;  // saved again, it changes this entry
             id->setText(s.id.toString());
             if (shown) {

@@ -11,8 +11,8 @@ namespace qm::masters {
 
 // Shared steps of the master screens.
 
-// Shows a failed check (error icon, its title) and puts the focus on its field.
-void showCheck(QWidget *screen, const Check &check);
+// Shows what a save of `master` refused and puts the cursor in its field's box.
+void showRefusal(QWidget *screen, Master master, const Refusal &refusal);
 
 // Runs an action; a database error is shown and ends it.
 void guarded(const std::function<void()> &action);

@@ -77,7 +77,7 @@ PurchaseRelatedScreen::PurchaseRelatedScreen() : QWidget(nullptr, kMasterWindow)
                           "Do yu want to delete this Detail?"},
                 [this](const Taken &taken, const QString &, const QStringList &v) {
                     const Saved s = SaveUnit(conn(), taken, v[0], v[1]);
-                    if (!s.check.failed())
+                    if (!s.refusal.refused())
                         fillUnits();
                     return s;
                 });
@@ -157,8 +157,8 @@ void PurchaseRelatedScreen::buildStockItems()
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
             const Saved s = SaveStockItem(conn(), *taken, trimmed(code), trimmed(name), trimmed(cost), selectedId(unit));
-            if (s.check.failed())
-                return showCheck(this, s.check);
+            if (s.refusal.refused())
+                return showRefusal(this, Master::StockItem, s.refusal);
             *taken = s.taken;  // saved again, it changes this item
             sno->setText(s.id.toString());
             fillStockGrid(false);

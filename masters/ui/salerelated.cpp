@@ -152,8 +152,8 @@ void SaleRelatedScreen::buildCategory()
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
             const Saved s = SaveCategory(conn(), *taken, trimmed(id), trimmed(name), trimmed(remarks));
-            if (s.check.failed())
-                return showCheck(this, s.check);
+            if (s.refusal.refused())
+                return showRefusal(this, Master::Category, s.refusal);
             *taken = s.taken;  // saved again, it changes this category
             id->setText(s.id.toString());
             if (trimmed(remarks).isEmpty())
@@ -240,8 +240,8 @@ void SaleRelatedScreen::buildOrderTypes()
     connect(save, &QToolButton::clicked, this, [=, this, rate = rate, disc = disc] {
         guarded([&] {
             const Saved s = SaveOrderType(conn(), *taken, trimmed(name), sts->isChecked(), trimmed(rate), trimmed(disc));
-            if (s.check.failed())
-                return showCheck(this, s.check);
+            if (s.refusal.refused())
+                return showRefusal(this, Master::OrderType, s.refusal);
             *taken = s.taken;  // saved again, it changes this order type
             id->setText(s.id.toString());
             if (trimmed(disc).isEmpty())
@@ -385,8 +385,8 @@ void SaleRelatedScreen::buildMenuItems()
             const QVariant cat = selectedId(category);
             const Saved s = SaveMenuItem(conn(), *taken, trimmed(code), trimmed(name), trimmed(cost), trimmed(rate),
                                          cat, sectionId());
-            if (s.check.failed())
-                return showCheck(this, s.check);
+            if (s.refusal.refused())
+                return showRefusal(this, Master::MenuItem, s.refusal);
             *taken = s.taken;  // saved again, it changes this item
             if (section->currentText().trimmed().isEmpty()) {
                 // Saved without a section: the list says so.

@@ -290,7 +290,7 @@ private slots:
         const int rows = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt();
         const double total = scalar(db(), QStringLiteral("SELECT COALESCE(SUM(Deposite), 0) FROM BStat")).toDouble();
         taken.amount = 300;
-        const BankRefusal r = deleting ? DeleteBankEntry(db(), taken) : SaveBankEntry(db(), taken).refusal;
+        const Refusal r = deleting ? DeleteBankEntry(db(), taken) : SaveBankEntry(db(), taken).refusal;
         QCOMPARE(r.message, ChangedElsewhereMessage(QStringLiteral("Entry %1 of this bank").arg(saved.nbr)));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt(), rows);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COALESCE(SUM(Deposite), 0) FROM BStat")).toDouble(), total);

@@ -115,17 +115,17 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("taken");  // an expense taken for change, else a new one
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("field");
         const QString amount = QStringLiteral("Amount must be a number from -999,999,999.99 to 999,999,999.99.");
-        QTest::newRow("1e308") << qint64(10) << "1e308" << false << amount << "Text5";
-        QTest::newRow("400 digits") << qint64(10) << QString(400, QLatin1Char('9')) << false << amount << "Text5";
-        QTest::newRow("just over") << qint64(10) << "1000000000" << false << amount << "Text5";
-        QTest::newRow("just under") << qint64(10) << "-1000000000" << true << amount << "Text5";
-        QTest::newRow("not wholly a number") << qint64(10) << "12-3" << false << amount << "Text5";
-        QTest::newRow("letters") << qint64(10) << "abc" << true << amount << "Text5";
-        QTest::newRow("head beyond any number") << qint64(99'999'999'999) << "5" << false << "Enter expense head Please" << "Combo3";
+        QTest::newRow("1e308") << qint64(10) << "1e308" << false << amount << "amount";
+        QTest::newRow("400 digits") << qint64(10) << QString(400, QLatin1Char('9')) << false << amount << "amount";
+        QTest::newRow("just over") << qint64(10) << "1000000000" << false << amount << "amount";
+        QTest::newRow("just under") << qint64(10) << "-1000000000" << true << amount << "amount";
+        QTest::newRow("not wholly a number") << qint64(10) << "12-3" << false << amount << "amount";
+        QTest::newRow("letters") << qint64(10) << "abc" << true << amount << "amount";
+        QTest::newRow("head beyond any number") << qint64(99'999'999'999) << "5" << false << "Enter expense head Please" << "head";
         QTest::newRow("head deleted since the expense was taken")
-            << qint64(40) << "5" << true << "The head of this expense no longer exists. Choose a head for it, please." << "Combo3";
+            << qint64(40) << "5" << true << "The head of this expense no longer exists. Choose a head for it, please." << "head";
     }
     void outOfRangeIsRefused()
     {
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(bool, taken);
         QFETCH(QString, message);
-        QFETCH(QString, focus);
+        QFETCH(QString, field);
         QVERIFY(!AddExpenseHead(db(), 40, QStringLiteral("Laundry")).refused());
         const ExpenseSaved first = SaveExpense(db(), expense(QDate(2025, 6, 1), 40, QStringLiteral("Aprons"), QStringLiteral("30")));
         QVERIFY(!first.refusal.refused());
@@ -146,7 +146,7 @@ private slots:
         ExpenseSaved saved;
         QM_CHECK(saved = SaveExpense(db(), e));
         QCOMPARE(saved.refusal.message, message);
-        QCOMPARE(saved.refusal.focus, focus);
+        QCOMPARE(saved.refusal.field, field);
         QCOMPARE(stored(first.sno), before);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), rows);
         execute(db(), QStringLiteral("DELETE FROM Exp WHERE SNO = ?"), {first.sno});
@@ -162,7 +162,7 @@ private slots:
     void headCodesOutOfRange()
     {
         QFETCH(qint64, code);
-        ExpenseRefusal r;
+        Refusal r;
         QM_CHECK(r = AddExpenseHead(db(), code, QStringLiteral("Sundries")));
         QCOMPARE(r.message, QStringLiteral("Head code must be a whole number from 1 to 999,999,999."));
         QCOMPARE(count(ExpenseHeads()), 2);

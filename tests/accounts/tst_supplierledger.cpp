@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(SaveLedgerEntry(db(), entry(77, 100, 0)).refusal.message, QStringLiteral("Enter a valid Supplier code please."));
         const LedgerSaved none = SaveLedgerEntry(db(), entry(1, 0, 0));
         QCOMPARE(none.refusal.message, QStringLiteral("Enter amount please."));
-        QCOMPARE(none.refusal.focus, QStringLiteral("Text8"));
+        QCOMPARE(none.refusal.field, QStringLiteral("credit"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc")), 1);
         // A payment: the next number, its remark, the balance.
         LedgerSaved paid = SaveLedgerEntry(db(), entry(1, 600, 0));
@@ -262,20 +262,20 @@ private slots:
         QTest::addColumn<double>("paid");
         QTest::addColumn<double>("credit");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("field");
         const QString supplier = QStringLiteral("Enter a valid Supplier code please.");
         const QString paid = QStringLiteral("Paid Amount must be a number from 0.00 to 999,999,999.99.");
         const QString credit = QStringLiteral("Credit Amount must be a number from 0.00 to 999,999,999.99.");
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("supplier beyond any number") << qint64(99'999'999'999) << 10.0 << 0.0 << supplier << "Text1";
-        QTest::newRow("payment of 1e308") << qint64(1) << 1e308 << 0.0 << paid << "Text9";
-        QTest::newRow("payment just over") << qint64(1) << 1'000'000'000.0 << 0.0 << paid << "Text9";
-        QTest::newRow("negative payment") << qint64(1) << -50.0 << 0.0 << paid << "Text9";
-        QTest::newRow("credit of infinity") << qint64(1) << 0.0 << inf << credit << "Text8";
-        QTest::newRow("credit not a number") << qint64(1) << 0.0 << std::nan("") << credit << "Text8";
+        QTest::newRow("supplier beyond any number") << qint64(99'999'999'999) << 10.0 << 0.0 << supplier << "supplier";
+        QTest::newRow("payment of 1e308") << qint64(1) << 1e308 << 0.0 << paid << "paid";
+        QTest::newRow("payment just over") << qint64(1) << 1'000'000'000.0 << 0.0 << paid << "paid";
+        QTest::newRow("negative payment") << qint64(1) << -50.0 << 0.0 << paid << "paid";
+        QTest::newRow("credit of infinity") << qint64(1) << 0.0 << inf << credit << "credit";
+        QTest::newRow("credit not a number") << qint64(1) << 0.0 << std::nan("") << credit << "credit";
         QTest::newRow("balance beyond its range") << qint64(1) << 0.0 << 999'999'999.99
                                                   << "The supplier's balance must be a number from -99,999,999,999.99 to "
-                                                     "99,999,999,999.99. Nothing was saved." << "Text8";
+                                                     "99,999,999,999.99. Nothing was saved." << "credit";
     }
     void outOfRangeIsRefused()
     {
@@ -283,13 +283,13 @@ private slots:
         QFETCH(double, paid);
         QFETCH(double, credit);
         QFETCH(QString, message);
-        QFETCH(QString, focus);
+        QFETCH(QString, field);
         post(1, 1, 0, 99'500'000'000, 0);
         QM_CHECK(RecalcSupplierBalance(db(), 1));
         LedgerSaved saved;
         QM_CHECK(saved = SaveLedgerEntry(db(), entry(sid, paid, credit)));
         QCOMPARE(saved.refusal.message, message);
-        QCOMPARE(saved.refusal.focus, focus);
+        QCOMPARE(saved.refusal.field, field);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SuppAcc")), 1);
         QCOMPARE(balances(1), QList<double>{99'500'000'000});
         QCOMPARE(SupplierBalance(db(), 1), 99'500'000'000.0);

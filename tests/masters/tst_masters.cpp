@@ -248,7 +248,7 @@ private slots:
         QTest::addColumn<int>("master");
         QTest::addColumn<QStringList>("values");  // as the save takes them, in order
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("field");
         const QString digits400(400, QLatin1Char('9'));
         const QString amount = QStringLiteral(" must be a number from 0.00 to 999,999,999.99.");
         const QString percent = QStringLiteral(" must be a number from 0.00 to 100.00.");
@@ -256,38 +256,38 @@ private slots:
         const QString sectionId = QStringLiteral("Section ID must be a whole number from 1 to 999,999,999.");
         const int category = int(Master::Category), order = int(Master::OrderType), menu = int(Master::MenuItem),
                   section = int(Master::Section), unit = int(Master::Unit), stock = int(Master::StockItem);
-        QTest::newRow("category id of 400 digits") << category << QStringList{digits400, "Soups"} << categoryId << "Text1";
-        QTest::newRow("category id beyond any number") << category << QStringList{"99999999999", "Soups"} << categoryId << "Text1";
-        QTest::newRow("category id -7") << category << QStringList{"-7", "Soups"} << categoryId << "Text1";
-        QTest::newRow("STS rate 150") << order << QStringList{"Delivery", "1", "150", "0"} << "STS Rate" + percent << "UpDown1";
-        QTest::newRow("STS rate of 400 digits") << order << QStringList{"Delivery", "1", digits400, "0"} << "STS Rate" + percent << "UpDown1";
-        QTest::newRow("discount -5") << order << QStringList{"Delivery", "0", "0", "-5"} << "Discount" + percent << "UpDown2";
+        QTest::newRow("category id of 400 digits") << category << QStringList{digits400, "Soups"} << categoryId << "id";
+        QTest::newRow("category id beyond any number") << category << QStringList{"99999999999", "Soups"} << categoryId << "id";
+        QTest::newRow("category id -7") << category << QStringList{"-7", "Soups"} << categoryId << "id";
+        QTest::newRow("STS rate 150") << order << QStringList{"Delivery", "1", "150", "0"} << "STS Rate" + percent << "stsRate";
+        QTest::newRow("STS rate of 400 digits") << order << QStringList{"Delivery", "1", digits400, "0"} << "STS Rate" + percent << "stsRate";
+        QTest::newRow("discount -5") << order << QStringList{"Delivery", "0", "0", "-5"} << "Discount" + percent << "discount";
         QTest::newRow("menu cost just over") << menu << QStringList{"X9", "Toast", "1000000000", "1000000000", "1", "1"}
-                                             << "Cost price" + amount << "Text20";
+                                             << "Cost price" + amount << "cost";
         QTest::newRow("menu rate of 400 digits") << menu << QStringList{"X9", "Toast", "3", digits400, "1", "1"}
-                                                 << "Sale rate" + amount << "Text21";
+                                                 << "Sale rate" + amount << "rate";
         QTest::newRow("menu category that does not exist") << menu << QStringList{"X9", "Toast", "3", "4", "999", "1"}
-                                                           << "Select Category please." << "Combo2";
+                                                           << "Select Category please." << "category";
         QTest::newRow("menu category beyond any number") << menu << QStringList{"X9", "Toast", "3", "4", "99999999999", "1"}
-                                                         << "Select Category please." << "Combo2";
+                                                         << "Select Category please." << "category";
         QTest::newRow("menu section that does not exist") << menu << QStringList{"X9", "Toast", "3", "4", "1", "999"}
-                                                          << "Select Section please." << "Combo3";
-        QTest::newRow("section id of 400 digits") << section << QStringList{digits400, "Pastry"} << sectionId << "Text19";
-        QTest::newRow("section id -7") << section << QStringList{"-7", "Pastry"} << sectionId << "Text19";
+                                                          << "Select Section please." << "section";
+        QTest::newRow("section id of 400 digits") << section << QStringList{digits400, "Pastry"} << sectionId << "id";
+        QTest::newRow("section id -7") << section << QStringList{"-7", "Pastry"} << sectionId << "id";
         QTest::newRow("unit div over a café's") << unit << QStringList{"Pallet", "1000000"}
-                                                << "Multiple must be a number from 0 to 999,999." << "Text9";
+                                                << "Multiple must be a number from 0 to 999,999." << "multiple";
         QTest::newRow("unit div of 400 digits") << unit << QStringList{"Pallet", digits400}
-                                                << "Multiple must be a number from 0 to 999,999." << "Text9";
-        QTest::newRow("stock cost just over") << stock << QStringList{"Q9", "Quince", "1000000000", "1"} << "Cost price" + amount << "Text17";
+                                                << "Multiple must be a number from 0 to 999,999." << "multiple";
+        QTest::newRow("stock cost just over") << stock << QStringList{"Q9", "Quince", "1000000000", "1"} << "Cost price" + amount << "cost";
         QTest::newRow("stock unit that does not exist") << stock << QStringList{"Q9", "Quince", "3", "999"}
-                                                        << "Select a valid unit please." << "Combo1";
+                                                        << "Select a valid unit please." << "unit";
     }
     void outOfRangeIsRefused()
     {
         QFETCH(int, master);
         QFETCH(QStringList, values);
         QFETCH(QString, message);
-        QFETCH(QString, focus);
+        QFETCH(QString, field);
         const QString rows = QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM MCategory) + (SELECT COUNT(*) FROM Orders) + (SELECT COUNT(*) FROM MenuItem) + "
             "(SELECT COUNT(*) FROM Sections) + (SELECT COUNT(*) FROM Units) + (SELECT COUNT(*) FROM Stock)");
@@ -307,8 +307,8 @@ private slots:
         } catch (const SqlError &e) {
             QFAIL(qPrintable(QStringLiteral("not refused: ") + e.details()));
         }
-        QCOMPARE(saved.check.message, message);
-        QCOMPARE(saved.check.focus, focus);
+        QCOMPARE(saved.refusal.message, message);
+        QCOMPARE(saved.refusal.field, field);
         QCOMPARE(count(rows), before);
     }
 
@@ -779,7 +779,7 @@ private slots:
         const TillsResult added = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
             t.meet();
             const Saved w = SaveWaiter(t.db, Taken{}, QStringLiteral("Till %1 waiter %2").arg(t.number).arg(t.round), QStringLiteral("0300"));
-            return w.check.failed() ? TillOutcome::refused(w.check.message) : TillOutcome::saved();
+            return w.refusal.refused() ? TillOutcome::refused(w.refusal.message) : TillOutcome::saved();
         });
         QVERIFY2(added.errors.isEmpty(), qPrintable(added.errorText()));
         QVERIFY2(added.refusals.isEmpty(), qPrintable(added.refusalText()));
@@ -791,7 +791,7 @@ private slots:
             t.meet();
             const Saved s = SaveSupplier(t.db, taken, QStringLiteral("Fresh Fields %1-%2").arg(t.number).arg(t.round), QStringLiteral("0300"),
                                          {}, {}, {});
-            return s.check.failed() ? TillOutcome::refused(s.check.message) : TillOutcome::saved();
+            return s.refusal.refused() ? TillOutcome::refused(s.refusal.message) : TillOutcome::saved();
         });
         QVERIFY2(changed.errors.isEmpty(), qPrintable(changed.errorText()));
         QCOMPARE(changed.saves, rounds);
