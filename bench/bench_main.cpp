@@ -270,12 +270,11 @@ int main(int argc, char **argv)
                     sales::Header h;
                     h.date = h.today = QDate(2025, 1, 1);
                     h.time = QTime(12, 0);
-                    h.orderType = QStringLiteral("2");
-                    h.table = QStringLiteral("0");
-                    h.waiter = QStringLiteral("1");
+                    h.orderType = 2;
+                    h.table = 0;
+                    h.waiter = 1;
                     h.qtNumbers = {QStringLiteral("B%1").arg(run)};
-                    h.totals = sales::CalcTotals({{65, 10}}, false, 0, 0, 0);
-                    h.totals.items = 10;
+                    h.lines = 10;
                     h.user = 1;
                     QElapsedTimer t;
                     t.start();

@@ -145,19 +145,18 @@ double saveAndReceive(const QSqlDatabase &db, const Cafe &cafe, int run)
     sales::Header h;
     h.date = h.today = QDate::currentDate();
     h.time = QTime(12, 0);
-    h.orderType = QStringLiteral("2");
-    h.table = QStringLiteral("0");
-    h.waiter = QStringLiteral("1");
+    h.orderType = 2;
+    h.table = 0;
+    h.waiter = 1;
     h.qtNumbers = {QStringLiteral("BENCH%1").arg(run)};
-    h.totals = sales::CalcTotals({{6.5 * kOrderLines, double(kOrderLines)}}, false, 0, 0, 0);
-    h.totals.items = kOrderLines;
+    h.lines = kOrderLines;
     h.user = 1;
     QElapsedTimer t;
     t.start();
     const sales::SaveResult r = sales::SaveInvoice(db, h, e);
     if (r.refusal.refused())
         throw SqlError(QStringLiteral("benchmark save refused: %1").arg(r.refusal.message));
-    const sales::Refusal received = sales::ReceiveInvoice(db, r.invNo);
+    const sales::Received received = sales::ReceiveInvoice(db, r.invNo);
     if (received.refused())
         throw SqlError(QStringLiteral("benchmark receive refused: %1").arg(received.message));
     return t.nsecsElapsed() / 1e6;

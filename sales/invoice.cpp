@@ -66,12 +66,12 @@ Refusal CheckLine(const Line &l)
 {
     if (!std::isfinite(l.quantity) || l.quantity < 1 || l.quantity > kMaxQuantity || l.quantity != std::floor(l.quantity))
         return Refusal{QStringLiteral("Enter a quantity from 1 to %1 please.").arg(kMaxQuantity), QStringLiteral("Qty?"),
-                       QStringLiteral("txtQty")};
+                       QStringLiteral("quantity"), MsgIcon::Warning};
     // The rate and cost come from the menu item; a figure no café charges is refused before it reaches a total.
     for (const auto &[field, value] : {std::pair{QStringLiteral("Rate"), l.rate}, std::pair{QStringLiteral("Cost"), l.cost},
                                        std::pair{QStringLiteral("The line total"), l.rate * l.quantity}})
         if (const QString refusal = RangeRefusal(field, value, AmountRange); !refusal.isEmpty())
-            return Refusal{refusal, QStringLiteral("Item"), QStringLiteral("txtCode")};
+            return Refusal{refusal, QStringLiteral("Item"), QStringLiteral("code"), MsgIcon::Warning};
     return {};
 }
 
@@ -81,7 +81,7 @@ Refusal checkItem(const QSqlDatabase &db, const Line &l)
 {
     if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {l.code}) == 0)
         return Refusal{QStringLiteral("The item \"%1\" is not on the menu. Select an item please.").arg(l.code),
-                       QStringLiteral("Item"), QStringLiteral("txtCode")};
+                       QStringLiteral("Item"), QStringLiteral("code"), MsgIcon::Warning};
     return {};
 }
 } // namespace
@@ -134,11 +134,11 @@ QList<Line> Lines(const QSqlDatabase &db, const Entry &e)
 {
     QList<Line> lines;
     Query q(db);
-    q.exec(QStringLiteral("SELECT SNO, Code, Name, Cost, Rate, Qty FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO")
+    q.exec(QStringLiteral("SELECT SNO, Code, Name, Cost, Rate, Qty, Total, Edt FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO")
                .arg(scratchTable(e.scratch)), {e.rndt, e.user});
     while (q.next())
         lines << Line{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
-                      q.value(4).toDouble(), q.value(5).toDouble()};
+                      q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toInt() != 0};
     return lines;
 }
 
@@ -158,60 +158,78 @@ bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, const Entry &e)
 
 namespace {
 
-Refusal refuse(const char *message, const char *title, const char *focus, bool warning = true)
+Refusal refuse(const char *message, const char *title, const char *field, MsgIcon icon = MsgIcon::Warning)
 {
-    return Refusal{QString::fromLatin1(message), QString::fromLatin1(title), QString::fromLatin1(focus), warning};
+    return Refusal{QString::fromLatin1(message), QString::fromLatin1(title), QString::fromLatin1(field), icon};
 }
 
-const Refusal kTableTaken = refuse("Enter a valid table # Please.", "Table", "Text3", false);
-const Refusal kQtUsed = refuse("The inserted QTNo is already used. Try another Number please.", "QT#", "Text4");
+const Refusal kTableTaken = refuse("Enter a valid table # Please.", "Table", "table", MsgIcon::Error);
+const Refusal kQtUsed = refuse("The inserted QTNo is already used. Try another Number please.", "QT#", "ticket");
 
-// A number box's text as a whole number both databases can store; 0 when it
-// is out of range (a 400-digit text reads as infinity).
 // The persons box takes four digits.
 constexpr FigureRange kPersonsRange{0, 9999, 0};
 
+// Within the ids both databases store (a 400-digit text reads as infinity).
 bool fits(const QString &text)
 {
     const double v = Val(text);
     return std::isfinite(v) && v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
 }
+// A number typed in a look-up box; 0 when it is out of range.
 qint64 whole(const QString &text)
 {
     return fits(text) ? qint64(Val(text)) : 0;
 }
 
-Refusal checkHeader(const QSqlDatabase &db, const Header &h)
+} // namespace
+
+qint64 TypedNumber(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    return fits(text) ? qint64(Val(text)) : kNoNumber;
+}
+
+qint64 TypedPersons(const QString &text)
+{
+    qint64 persons = 0;
+    if (!text.trimmed().isEmpty() && !ParseWholeNumber(text, kPersonsRange, persons))
+        return kNoNumber;
+    return persons;
+}
+
+namespace {
+
+// The order type, checked against the stored ones; `order` is what it charges.
+Refusal checkHeader(const QSqlDatabase &db, const Header &h, const OrderType &order, const Totals &totals)
 {
     if (!h.editMode && h.lastInvDate.isValid() && h.today < h.lastInvDate)
         return Refusal{QStringLiteral("System Date is invalid. Last Invoice was saved after ")
                            + QLocale::c().toString(h.today, QStringLiteral("dd-MMM-yyyy")),
-                       QStringLiteral("System Date"), QString(), false};
-    if (h.orderType.trimmed().isEmpty() || !fits(h.orderType)
-        || CountRecords(db, QStringLiteral("Orders"), QStringLiteral("OrdID = ?"), {whole(h.orderType)}) == 0)
-        return refuse("Select a valid Order Type please.", "Order Type", "Text9");
+                       QStringLiteral("System Date"), QString(), MsgIcon::Error};
+    if (h.orderType <= 0 || !order.found)
+        return refuse("Select a valid Order Type please.", "Order Type", "order");
     // The table, the shift and the figures: each one that exists, in a café's range.
-    if (!fits(h.table) || CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = ?"), {whole(h.table)}) == 0)
+    if (h.table < 0 || CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = ?"), {h.table}) == 0)
         return kTableTaken;
     // Shift 1 ("1    Morning") is the program's own when no shift covers the
     // time, or none is set up yet; any other comes from the shift table.
     if (h.shift != 1 && CountRecords(db, QStringLiteral("Shifts"), QStringLiteral("SIT = ?"), {h.shift}) == 0)
-        return refuse("Select a valid shift please.", "Shift", "Combo4");
-    qint64 persons = 0;
-    if (!h.persons.trimmed().isEmpty() && !ParseWholeNumber(h.persons, kPersonsRange, persons))
+        return refuse("Select a valid shift please.", "Shift", "shift");
+    if (!IsWholeInRange(double(h.persons), kPersonsRange))
         return Refusal{RangeMessage(QStringLiteral("Persons"), kPersonsRange, true), QStringLiteral("Persons"),
-                       QStringLiteral("Text5"), true};
-    for (const auto &[field, value] : {std::pair{QStringLiteral("The invoice total"), h.totals.total},
-                                       std::pair{QStringLiteral("STS"), h.totals.sts},
-                                       std::pair{QStringLiteral("The net total"), h.totals.net}})
+                       QStringLiteral("persons"), MsgIcon::Warning};
+    for (const auto &[field, value] : {std::pair{QStringLiteral("The invoice total"), totals.total},
+                                       std::pair{QStringLiteral("STS"), totals.sts},
+                                       std::pair{QStringLiteral("The net total"), totals.net}})
         if (const QString refusal = RangeRefusal(field, value, AmountRange); !refusal.isEmpty())
-            return Refusal{refusal, QStringLiteral("Save"), QString(), false};
+            return Refusal{refusal, QStringLiteral("Save"), QString(), MsgIcon::Error};
     // The order type's percentage never exceeds the bill; a typed amount may.
-    if (!std::isfinite(h.totals.discount) || h.totals.discount < 0 || h.totals.discount > h.totals.net + 0.005)
+    if (!std::isfinite(totals.discount) || totals.discount < 0 || totals.discount > totals.net + 0.005)
         return Refusal{QStringLiteral("The discount cannot be more than the net total. Correct it please."),
-                       QStringLiteral("Discount"), QStringLiteral("Text10"), false};
-    if (whole(h.orderType) == DineIn) {
-        const qint64 table = whole(h.table);
+                       QStringLiteral("Discount"), QStringLiteral("discount"), MsgIcon::Error};
+    if (h.orderType == DineIn) {
+        const qint64 table = h.table;
         // Another till saving the same table waits here until this one is done.
         scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {table});
         if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {table, h.invNo}) > 0)
@@ -220,13 +238,12 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h)
             ? CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {table, h.invNo}) > 0
             : CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1"), {table}) > 0;
         if (taken)
-            return refuse("The selected table is already booked. Try another table please.", "Table", "Text3");
+            return refuse("The selected table is already booked. Try another table please.", "Table", "table");
     }
     if (h.qtNumbers.isEmpty())
-        return refuse("Enter a valid QTNo please.", "QT #", "Text4");
-    if (h.waiter.trimmed().isEmpty() || !fits(h.waiter)
-        || CountRecords(db, QStringLiteral("Waiters"), QStringLiteral("WID = ?"), {whole(h.waiter)}) == 0)
-        return refuse("Select a valud waiter please.", "Waiter", "Text2");
+        return refuse("Enter a valid QTNo please.", "QT #", "ticket");
+    if (h.waiter <= 0 || CountRecords(db, QStringLiteral("Waiters"), QStringLiteral("WID = ?"), {h.waiter}) == 0)
+        return refuse("Select a valud waiter please.", "Waiter", "waiter");
     return {};
 }
 
@@ -241,11 +258,11 @@ void deleteOwnLines(const QSqlDatabase &db, const Entry &e)
 }
 
 const Refusal kNoLines{QStringLiteral("This invoice has no items. Enter an item before saving please."),
-                       QStringLiteral("Save"), QStringLiteral("txtCode"), true};
+                       QStringLiteral("Save"), QStringLiteral("code"), MsgIcon::Warning};
 
 const Refusal kLinesMissing{QStringLiteral("The lines of this invoice were not found: they may have been cleared on another "
                                            "workstation signed in with the same name. Nothing was saved."),
-                            QStringLiteral("Save"), QString(), false};
+                            QStringLiteral("Save"), QString(), MsgIcon::Error};
 
 // What a till that loaded an invoice back saw: header, lines and tickets.
 QList<GridQuery> invoiceDocument(qint64 invNo)
@@ -259,7 +276,7 @@ QList<GridQuery> invoiceDocument(qint64 invNo)
 Refusal cancelledRefusal(const char *what, const char *title)
 {
     return Refusal{QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(QLatin1String(what)),
-                   QLatin1String(title), QString(), false};
+                   QLatin1String(title), QString(), MsgIcon::Error};
 }
 
 // What an invoice's lines sell, by menu item.
@@ -302,7 +319,19 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
     SaveResult result;
     try {
         Transaction tx(db);
-        result.refusal = checkHeader(db, h);
+        // The totals are the stored lines' and the order type's, never a screen's.
+        const OrderType order = h.orderType > 0 ? OrderTypeInfo(db, h.orderType) : OrderType{};
+        QList<LineAmount> amounts;
+        {
+            Query q(db);
+            q.exec(QStringLiteral("SELECT Total, Qty FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(scratchTable(e.scratch)),
+                   {e.rndt, e.user});
+            while (q.next())
+                amounts << LineAmount{q.value(0).toDouble(), q.value(1).toDouble()};
+        }
+        result.totals = CalcTotals(amounts, order.sts, order.stsRate, order.discountPercent, h.discount);
+        const Totals &totals = result.totals;
+        result.refusal = checkHeader(db, h, order, totals);
         if (result.refusal.refused())
             return result;
         qint64 invNo = h.invNo;
@@ -311,7 +340,7 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
             scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
             if (DocumentStamp(db, invoiceDocument(invNo)) != h.stamp) {
                 result.refusal = Refusal{ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(invNo)),
-                                         QStringLiteral("NOT Saved"), QString(), true};
+                                         QStringLiteral("NOT Saved"), QString(), MsgIcon::Warning};
                 return result;
             }
         }
@@ -323,9 +352,8 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
         const int written = execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, Stax = ?, "
                                    "ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 "
                                    "WHERE InvNo = ? AND COALESCE(Cancelled, 0) = 0"),
-                {whole(h.waiter), h.qtNumbers.join(QStringLiteral(", ")), whole(h.orderType),
-                 whole(h.table), whole(h.persons), h.totals.total, h.totals.sts, h.totals.discount, h.shift,
-                 h.user, invNo});
+                {h.waiter, h.qtNumbers.join(QStringLiteral(", ")), h.orderType, h.table, h.persons, totals.total, totals.sts,
+                 totals.discount, h.shift, h.user, invNo});
         if (written != 1) {
             if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0) {
                 result.refusal = cancelledRefusal("saved", "Save");
@@ -341,11 +369,11 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
                                    "SELECT ?, SNO, Code, Name, Cost, Rate, Qty, Total, 0 FROM %1 WHERE RNDT = ? AND Usr = ?")
                         .arg(scratchTable(e.scratch)),
                 {invNo, e.rndt, e.user});
-        if (lines == 0 && h.totals.items == 0) {
+        if (lines == 0 && h.lines == 0) {
             result.refusal = kNoLines;
             return result;
         }
-        if (lines == 0 || lines != h.totals.items) {
+        if (lines == 0 || lines != h.lines) {
             result.refusal = kLinesMissing;
             return result;
         }
@@ -359,9 +387,21 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
             qts << qt.trimmed();
         qts.sort();
         qts.removeDuplicates();
-        for (const QString &qt : std::as_const(qts))
-            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("InvNo = ? AND QtNo = ?"), {invNo, qt}) == 0)
-                execute(db, QStringLiteral("INSERT INTO InvQtNo VALUES (?, ?, 0, '...')"), {invNo, qt});
+        // One statement for all of them; one this invoice holds cancelled stays so.
+        if (!qts.isEmpty()) {
+            QStringList rows;
+            QVariantList binds{invNo};
+            for (const QString &qt : std::as_const(qts)) {
+                rows << QStringLiteral("(?)");
+                binds << qt;
+            }
+            binds << invNo;
+            execute(db, QStringLiteral("INSERT INTO InvQtNo (InvNo, QtNo, Cancelled, Remarks) SELECT ?, t.column1, 0, '...' "
+                                       "FROM (VALUES %1) AS t WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM InvQtNo WHERE InvQtNo.InvNo = ? AND InvQtNo.QtNo = t.column1)")
+                        .arg(rows.join(QStringLiteral(", "))),
+                    binds);
+        }
         deleteOwnLines(db, e);
         result.stamp = DocumentStamp(db, invoiceDocument(invNo));
         tx.commit();
@@ -374,9 +414,8 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
         // between the check and the write. Say which; anything else is an error.
         // A new invoice's number is only a forecast, so it excludes nothing.
         const qint64 own = h.editMode ? h.invNo : 0;
-        if (whole(h.orderType) == DineIn
-            && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"),
-                            {whole(h.table), own}) > 0) {
+        if (h.orderType == DineIn
+            && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {h.table, own}) > 0) {
             result.refusal = kTableTaken;
             return result;
         }
@@ -429,7 +468,7 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo)
                           "FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(),
            {invNo});
     if (!q.next())
-        return Received{Refusal{QStringLiteral("The invoice %1 no longer exists.").arg(invNo), QStringLiteral("Rcvd"), QString(), false}};
+        return Received{Refusal{QStringLiteral("The invoice %1 no longer exists.").arg(invNo), QStringLiteral("Rcvd"), QString(), MsgIcon::Error}};
     if (q.value(0).toInt() != 0)
         return Received{cancelledRefusal("received", "Rcvd")};
     Received received;
@@ -496,14 +535,13 @@ QList<Pick> FindWaiters(const QSqlDatabase &db, const QString &typed)
 
 MenuItemInfo MenuItemByCode(const QSqlDatabase &db, const QString &code)
 {
-    MenuItemInfo m;
-    if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) != 1)
-        return m;
     Query q(db);
     q.exec(QStringLiteral("SELECT MCode, MName, SPrice, Cost FROM MenuItem WHERE MCode = ?"), {code});
-    if (q.next())
-        m = MenuItemInfo{true, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
-    return m;
+    if (!q.next())
+        return {};
+    const MenuItemInfo m{true, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble()};
+    // A code two items share names neither.
+    return q.next() ? MenuItemInfo{} : m;
 }
 
 qint64 CountMenuMatches(const QSqlDatabase &db, const QString &typed)
@@ -520,13 +558,6 @@ GridQuery MenuSearch(const QString &typed)
                            "INNER JOIN Sections ON MenuItem.SecID = Sections.SecID "
                            "WHERE MCode = ? OR LOWER(MName) LIKE LOWER(?) ORDER BY MenuItem.SNO LIMIT 200"),
             {typed, typed + QLatin1Char('%')}};
-}
-
-GridQuery LinesGrid(const Entry &e)
-{
-    return {QStringLiteral("SELECT SNO, Code, Name, Qty, Rate, Cost, Total, CASE WHEN Edt = 1 THEN 'True' ELSE 'False' END AS Edt "
-                           "FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(scratchTable(e.scratch)),
-            {e.rndt, e.user}};
 }
 
 bool QtNumberTaken(const QSqlDatabase &db, const QString &qt)

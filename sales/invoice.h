@@ -1,5 +1,6 @@
 #pragma once
 #include "common/helpers.h"
+#include "common/refusal.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -14,9 +15,10 @@ namespace qm::sales {
 //
 // The pattern every screen follows: one logic function per user action or
 // look-up, over the data layer and without widgets, returning what the screen
-// shows or a Refusal (message, title, box to focus). The screen reads its
-// boxes, calls the function and shows the answer; it runs no SQL itself. Each
-// function is tested on both databases.
+// shows or a Refusal (message, title, the field it is about). The invoice
+// being built is an InvoiceDraft (invoicedraft.h) over these functions; the
+// screen calls the draft and shows what it holds. Each function is tested on
+// both databases.
 
 // A fresh entry token: a capital letter, then nine characters each a digit or
 // a capital letter, given to no other screen and used by no scratch line. It
@@ -50,6 +52,8 @@ struct Line {
     double cost = 0;
     double rate = 0;
     double quantity = 0;
+    double total = 0;         // as stored: quantity x rate
+    bool editable = true;     // a line loaded back without the right to change it is not
 };
 // The screen's own lines are those of its token and user.
 struct Entry {
@@ -58,14 +62,6 @@ struct Entry {
     QString rndt;
     int user = 0;
 };
-struct Refusal {
-    QString message;
-    QString title;
-    QString focus;            // objectName of the box, empty for none
-    bool warning = true;      // else an error
-    bool refused() const { return !message.isEmpty(); }
-};
-
 // The largest quantity a line takes.
 inline constexpr double kMaxQuantity = 9999;
 // Adds or changes a scratch line; a quantity that is not a whole number from 1
@@ -82,6 +78,13 @@ bool IsDuplicateItem(const QSqlDatabase &db, const Entry &entry, const QString &
 // invoice being changed, for one loaded back).
 bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, const Entry &entry);
 
+// A typed number (order type, table, waiter) as a whole number both databases
+// can store: 0 for no number, kNoNumber for one out of range.
+inline constexpr qint64 kNoNumber = -1;
+qint64 TypedNumber(const QString &text);
+// The persons box: empty is 0; kNoNumber when it is not a whole number from 0 to 9999.
+qint64 TypedPersons(const QString &text);
+
 // What Save writes.
 struct Header {
     bool editMode = false;
@@ -90,12 +93,13 @@ struct Header {
     QTime time;
     QDate today;
     QDate lastInvDate;        // of the newest saved invoice, when the screen was cleared
-    QString orderType;        // the boxes, as typed
-    QString table;
-    QString waiter;
-    QString persons;
+    qint64 orderType = 0;
+    qint64 table = 0;
+    qint64 waiter = 0;
+    qint64 persons = 0;
     QStringList qtNumbers;
-    Totals totals;            // totals.items: the number of lines the screen shows
+    double discount = 0;      // as typed; an order type's percentage replaces it
+    int lines = 0;            // the lines the draft holds
     int shift = 0;
     int user = 0;
     QByteArray stamp;         // of the invoice loaded back (LoadedInvoice::stamp, or the last save's)
@@ -104,14 +108,16 @@ struct SaveResult {
     Refusal refusal;
     qint64 invNo = 0;         // the number the invoice was saved under
     QByteArray stamp;         // of the invoice as saved
+    Totals totals;            // as saved
 };
-// Checks the header (a discount above the net total is refused), then writes
-// header, lines, QT numbers and clears the
-// screen's scratch lines, as one unit of work. The lines entered under the
+// Checks the header, works the totals out from the stored scratch lines and
+// the order type (a discount above the net total is refused), then writes
+// header, lines, QT numbers and clears the screen's scratch lines, as one
+// unit of work. The lines entered under the
 // forecast number follow the number the database assigns. Two tills taking
 // the same table or ticket number at once: one saves, the other is refused.
 // Refused, with nothing written: an invoice without lines, one whose lines
-// are not all there (fewer than totals.items), one loaded back that has been
+// are not all there (fewer than header.lines), one loaded back that has been
 // cancelled meanwhile, and one loaded back (with its stamp) that another till
 // has changed, received, moved or saved since: it is loaded again to be changed. A clash with another till's unit of work (deadlock,
 // serialization) is tried once more before it is reported.
@@ -169,8 +175,6 @@ qint64 CountMenuMatches(const QSqlDatabase &db, const QString &typed);
 
 // The item search under the code box: the first 200 matches.
 GridQuery MenuSearch(const QString &typed);
-// The screen's scratch lines as the lines grid shows them.
-GridQuery LinesGrid(const Entry &entry);
 
 // True when any invoice holds the kitchen ticket number (the QT box's colour).
 bool QtNumberTaken(const QSqlDatabase &db, const QString &qt);

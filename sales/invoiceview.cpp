@@ -119,10 +119,10 @@ Refusal setQt(const QSqlDatabase &db, qint64 invNo, const QString &qtTyped, bool
                                 {cancel ? 1 : 0, cancel ? remarks : QStringLiteral(".."), invNo, qt, cancel ? 0 : 1});
     if (changed == 0) {
         if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("InvNo = ? AND QtNo = ?"), {invNo, qt}) == 0)
-            return Refusal{QStringLiteral("QT# %1 is not on invoice %2.").arg(qt).arg(invNo), title, QString(), false};
+            return Refusal{QStringLiteral("QT# %1 is not on invoice %2.").arg(qt).arg(invNo), title, QString(), MsgIcon::Error};
         return Refusal{cancel ? QStringLiteral("QT# %1 is already cancelled.").arg(qt)
                               : QStringLiteral("QT# %1 is not cancelled.").arg(qt),
-                       title, QString(), true};
+                       title, QString(), MsgIcon::Warning};
     }
     execute(db, QStringLiteral("UPDATE InvM SET QtNo = ? WHERE InvNo = ?"), {QtHeaderText(db, invNo), invNo});
     AuditEntry e;
@@ -141,7 +141,7 @@ Refusal CancelQt(const QSqlDatabase &db, qint64 invNo, const QString &qt, const 
 {
     if (remarks.trimmed().isEmpty())
         return Refusal{QStringLiteral("Enter remarks about Cancellation the selected QT# ?"), QStringLiteral("Remarks"),
-                       QStringLiteral("Text2"), false};
+                       QStringLiteral("remarks"), MsgIcon::Error};
     return setQt(db, invNo, qt, true, remarks.trimmed(), actor);
 }
 

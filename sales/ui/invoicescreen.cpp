@@ -1,36 +1,33 @@
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceprint.h"
-#include "common/ui/grid.h"
 #include "common/helpers.h"
-#include "common/ui/keyfilters.h"
 #include "common/messages.h"
 #include "common/session.h"
-#include "db/log.h"
+#include "common/ui/grid.h"
+#include "common/ui/keyfilters.h"
 #include "common/ui/screenhost.h"
+#include "common/ui/screenparts.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFontDatabase>
 #include <QFrame>
-#include <QScrollBar>
-#include <QResizeEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qm::sales {
-
 
 namespace {
 
@@ -41,11 +38,15 @@ QPointer<InvoiceScreen> &theScreen()
 }
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
-int userId() { return Session::instance().CurrentUserID; }
+bool mayChangeLines() { return Session::instance().rights(RightsSection::SaleInvoice).EDT; }
 QString money(double v) { return QString::number(v, 'f', 2); }
 // The amount due, in whole units as the till's large figure shows it.
 QString dueText(double v) { return QString::number(qint64(v)) + QStringLiteral(".00"); }
-QString dateText(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd - MMM - yyyy")); }
+QString timeText(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss AP")); }
+
+// The lines grid's columns, from the draft's lines.
+const QStringList kLineFields{QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"),
+                              QStringLiteral("Rate"), QStringLiteral("Cost"), QStringLiteral("Total")};
 
 const QColor kFocus(255, 255, 128), kUsed(255, 192, 192), kFree(192, 255, 192);
 
@@ -54,28 +55,6 @@ void paint(QLineEdit *box, const QColor &colour)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, colour);
     box->setPalette(p);
-}
-
-// While clearing, each step's error is passed over and the next step runs.
-int quietSteps = 0;
-struct Quiet {
-    Quiet() { ++quietSteps; }
-    ~Quiet() { --quietSteps; }
-};
-
-// Runs an action of the screen; a database error is shown and ends it.
-void guarded(const std::function<void()> &action, const QString &title = QStringLiteral("Error"))
-{
-    try {
-        action();
-    } catch (const Error &e) {
-        if (quietSteps == 0)
-            ShowMessage(e.message(), MsgIcon::Error, title);
-        else
-            logPassedOver(lcProgram(), QStringLiteral("Clearing the invoice screen"), e);
-    } catch (const std::exception &e) {
-        ShowMessage(QString::fromLocal8Bit(e.what()), MsgIcon::Error, title);
-    }
 }
 
 QLabel *caption(const QString &text, QWidget *parent, const char *name = nullptr)
@@ -92,28 +71,21 @@ InvoiceScreen *InvoiceScreen::instance() { return theScreen(); }
 
 InvoiceScreen *InvoiceScreen::open(ScreenHost *main)
 {
-    if (!theScreen()) {
-        theScreen() = new InvoiceScreen(main);
-        main->addChild(theScreen());
-        theScreen()->ClearAll();
-        theScreen()->LoadOpenInvoices();
-    } else if (auto *frame = qobject_cast<QMdiSubWindow *>(theScreen()->parentWidget())) {
-        frame->showMaximized();
-        frame->raise();
-    }
-    theScreen()->activateWindow();
-    return theScreen();
+    return showChild<InvoiceScreen>(main, theScreen(), [main] { return new InvoiceScreen(main); },
+                                    [](InvoiceScreen *s) { s->ClearAll(); });
 }
 
 InvoiceScreen::InvoiceScreen(ScreenHost *main)
-    : QWidget(main->hostWidget()), m_main(main), m_clock(new QTimer(this)), m_orderLookup(new QTimer(this))
+    : QWidget(main->hostWidget()), m_main(main),
+      m_draft(std::make_unique<InvoiceDraft>(conn(), Session::instance().CurrentUserID, mayChangeLines())),
+      m_clock(new QTimer(this)), m_orderLookup(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmInv"));
     setWindowTitle(tr("Sale Invoice"));
     build();
     connect(m_clock, &QTimer::timeout, this, [this] {
-        if (m_loadedNo == 0)
-            m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
+        if (!m_draft->editMode())
+            m_time->setText(timeText(QTime::currentTime()));
     });
     m_clock->start(1000);
     // Leaving the order type box looks it up once the focus has settled.
@@ -123,12 +95,6 @@ InvoiceScreen::InvoiceScreen(ScreenHost *main)
         if (!m_order->hasFocus())
             orderTypeLookup();
     });
-}
-
-Entry InvoiceScreen::entry() const
-{
-    return Entry{m_loadedNo != 0 ? Scratch::Edit : Scratch::New, m_loadedNo != 0 ? m_loadedNo : qint64(Val(m_invNo->text())), m_rndt,
-                 userId()};
 }
 
 void InvoiceScreen::build()
@@ -142,8 +108,7 @@ void InvoiceScreen::build()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);
     auto *top = new QHBoxLayout();
-    auto *heading = caption(tr("SALE INVOICE"), this, "heading");
-    top->addWidget(heading);
+    top->addWidget(caption(tr("SALE INVOICE"), this, "heading"));
     top->addStretch(1);
     m_login = caption(QString(), this, "LblLogin");
     m_login->setStyleSheet(QStringLiteral("font-weight: 700; color: #37474f;"));
@@ -154,12 +119,10 @@ void InvoiceScreen::build()
     outer->addLayout(middle, 1);
     middle->addLayout(buildLines(), 1);
     middle->addWidget(buildSidePanel());
-
     m_pick = new QListWidget(this);
     m_pick->setObjectName(QStringLiteral("List1"));
     m_pick->hide();
     m_pick->installEventFilter(this);
-
     connectBoxes();
     routeKeys();
 }
@@ -171,31 +134,26 @@ QWidget *InvoiceScreen::buildHeader()
     header->setObjectName(QStringLiteral("invHeader"));
     auto *hg = new QGridLayout(header);
     hg->setContentsMargins(10, 8, 10, 8);
-    auto box = [&](const char *name, const QString &cap, int col, int width = 70) {
+    auto box = [&](const char *name, const QString &cap, int col, int width, int length, bool locked = false) {
         auto *e = new QLineEdit(header);
         e->setObjectName(QString::fromLatin1(name));
         e->setMinimumWidth(width);
+        e->setReadOnly(locked);
+        if (length > 0)
+            e->setMaxLength(length);
         hg->addWidget(caption(cap, header), 0, col);
         hg->addWidget(e, 1, col);
         e->installEventFilter(this);
         return e;
     };
-    m_invNo = box("Text1", tr("SNO"), 0);
-    m_invNo->setReadOnly(true);
-    m_order = box("Text9", tr("Order"), 1);
-    m_table = box("Text3", tr("Table"), 2);
-    m_qt = box("Text4", tr("QT#"), 3);
-    m_waiter = box("Text2", tr("Waiter"), 4);
-    m_persons = box("Text5", tr("Persons"), 5, 60);
-    m_persons->setMaxLength(4);
-    for (QLineEdit *number : {m_order, m_waiter})
-        number->setMaxLength(6);
-    m_table->setMaxLength(30);  // a number or part of a name
-    m_qt->setMaxLength(20);
-    m_date = box("Text6", tr("Date:"), 6, 130);
-    m_time = box("Text7", tr("Time:"), 7, 100);
-    for (QLineEdit *locked : {m_date, m_time})
-        locked->setReadOnly(true);
+    m_invNo = box("Text1", tr("SNO"), 0, 70, 0, true);
+    m_order = box("Text9", tr("Order"), 1, 70, 6);
+    m_table = box("Text3", tr("Table"), 2, 70, 30);  // a number or part of a name
+    m_qt = box("Text4", tr("QT#"), 3, 70, 20);
+    m_waiter = box("Text2", tr("Waiter"), 4, 70, 6);
+    m_persons = box("Text5", tr("Persons"), 5, 60, 4);
+    m_date = box("Text6", tr("Date:"), 6, 130, 0, true);
+    m_time = box("Text7", tr("Time:"), 7, 100, 0, true);
     m_shift = new QComboBox(header);
     m_shift->setObjectName(QStringLiteral("Combo4"));
     m_shift->setEnabled(false);
@@ -214,11 +172,10 @@ QWidget *InvoiceScreen::buildHeader()
     m_qtList->setMaximumHeight(34);
     m_qtList->installEventFilter(this);
     hg->addWidget(m_qtList, 2, 3);
-    KeyFilter::install(m_order, KeyFilterKind::Digits);
-    KeyFilter::install(m_persons, KeyFilterKind::Digits);
-    KeyFilter::install(m_qt, KeyFilterKind::Safe);
-    KeyFilter::install(m_table, KeyFilterKind::Safe);
-    KeyFilter::install(m_waiter, KeyFilterKind::Safe);
+    for (QLineEdit *digits : {m_order, m_persons})
+        KeyFilter::install(digits, KeyFilterKind::Digits);
+    for (QLineEdit *safe : {m_qt, m_table, m_waiter})
+        KeyFilter::install(safe, KeyFilterKind::Safe);
     return header;
 }
 
@@ -226,7 +183,6 @@ QWidget *InvoiceScreen::buildHeader()
 QLayout *InvoiceScreen::buildLines()
 {
     auto *centre = new QVBoxLayout();
-    // Entry row over the lines.
     auto *row = new QHBoxLayout();
     row->setSpacing(0);
     auto entryBox = [&](const char *name, int stretch, bool locked) {
@@ -246,9 +202,6 @@ QLayout *InvoiceScreen::buildLines()
     m_qty->setMaxLength(4);  // up to kMaxQuantity
     m_rate = entryBox("txtRate", 2, true);
     m_total = entryBox("txtTotal", 2, true);
-    m_cost = new QLineEdit(this);
-    m_cost->setObjectName(QStringLiteral("txtCost"));
-    m_cost->hide();
     KeyFilter::install(m_qty, KeyFilterKind::Digits);
     KeyFilter::install(m_code, KeyFilterKind::Safe);
     row->addStretch(1);
@@ -262,14 +215,14 @@ QLayout *InvoiceScreen::buildLines()
     stripRow->setContentsMargins(0, 0, 0, 0);
     stripRow->setSpacing(0);
     for (const char *word : {"SNO", "CODE", "ITEM DESCRIPTION", "QTY", "SALE RATE", "TOTAL"}) {
-        QLabel *l = caption(QString::fromLatin1(word), strip);
-        stripRow->addWidget(l);
-        m_stripWords << l;
+        m_stripWords << caption(QString::fromLatin1(word), strip);
+        stripRow->addWidget(m_stripWords.last());
     }
     stripRow->addStretch(1);
     centre->addWidget(strip);
     m_lines = new DataGrid(this);
     m_lines->setObjectName(QStringLiteral("MSD"));
+    m_lines->gridModel()->setRows(kLineFields, {});
     m_lines->installEventFilter(this);
     connect(m_lines, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::takeLine);
     m_search = new DataGrid(this);
@@ -292,7 +245,6 @@ QLayout *InvoiceScreen::buildLines()
     help->setWordWrap(true);
     help->setStyleSheet(QStringLiteral("color: #546e7a; font-size: 11px;"));
     centre->addWidget(help);
-
     return centre;
 }
 
@@ -304,20 +256,20 @@ QWidget *InvoiceScreen::buildSidePanel()
     side->setFixedWidth(330);
     auto *sv = new QVBoxLayout(side);
     auto *totals = new QGridLayout();
-    auto value = [&](const char *name, int r) {
-        auto *l = caption(QStringLiteral("0.00"), side, name);
+    auto value = [&](QLabel *name, const char *object, int r) {
+        totals->addWidget(name, r, 0);
+        auto *l = caption(QStringLiteral("0.00"), side, object);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setProperty("class", QStringLiteral("total"));
         totals->addWidget(l, r, 1);
         return l;
     };
-    totals->addWidget(caption(tr("Invoice Total:"), side), 0, 0);
-    m_totalLabel = value("Label9", 0);
+    m_totalLabel = value(caption(tr("Invoice Total:"), side), "Label9", 0);
     m_stsCaption = caption(tr("STS: ( 0 % )"), side, "Label6");
-    totals->addWidget(m_stsCaption, 1, 0);
-    m_stsLabel = value("Label10", 1);
-    totals->addWidget(caption(tr("Net Total:"), side), 2, 0);
-    m_netLabel = value("Label12", 2);
+    m_stsLabel = value(m_stsCaption, "Label10", 1);
+    m_netLabel = value(caption(tr("Net Total:"), side), "Label12", 2);
+    m_dueLabel = value(caption(tr("Due Amount:"), side), "Label16", 4);
+    m_dueLabel->setProperty("class", QVariant());
     totals->addWidget(caption(tr("Discount:"), side), 3, 0);
     m_discount = new QLineEdit(QStringLiteral("0.00"), side);
     m_discount->setObjectName(QStringLiteral("Text10"));
@@ -326,39 +278,25 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_discount->installEventFilter(this);
     KeyFilter::install(m_discount, KeyFilterKind::Decimal);
     totals->addWidget(m_discount, 3, 1);
-    totals->addWidget(caption(tr("Due Amount:"), side), 4, 0);
-    m_dueLabel = caption(QStringLiteral("0.00"), side, "Label16");
-    m_dueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    totals->addWidget(m_dueLabel, 4, 1);
     sv->addLayout(totals);
     auto *buttons = new QGridLayout();
-    auto button = [&](const char *name, const QString &text, int r, int c) {
-        auto *b = new QPushButton(text, side);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+    auto button = [&](const char *name, const QString &text, int r, int c, void (InvoiceScreen::*action)()) {
+        QPushButton *b = makeButton(side, name, text);
         buttons->addWidget(b, r, c);
+        if (action)
+            connect(b, &QPushButton::clicked, this, action);
         return b;
     };
-    m_save = button("WB1", tr("Save"), 0, 0);
-    m_rcvd = button("WB5", tr("Rcvd"), 0, 1);
-    m_print = button("WB3", tr("Print"), 1, 0);
-    m_orderPrint = button("WB4", tr("Order Print"), 1, 1);
-    m_clear = button("WanButton24", tr("Clear"), 2, 0);
-    m_invView = button("WanButton1", tr("Inv View"), 2, 1);
-    m_close = button("WanButton2", tr("Close"), 3, 0);
+    m_save = button("WB1", tr("Save"), 0, 0, &InvoiceScreen::save);
+    m_rcvd = button("WB5", tr("Rcvd"), 0, 1, &InvoiceScreen::receive);
+    m_print = button("WB3", tr("Print"), 1, 0, &InvoiceScreen::print);
+    m_orderPrint = button("WB4", tr("Order Print"), 1, 1, &InvoiceScreen::orderPrint);
+    m_clear = button("WanButton24", tr("Clear"), 2, 0, &InvoiceScreen::ClearF12);
+    m_invView = button("WanButton1", tr("Inv View"), 2, 1, nullptr);
+    m_close = button("WanButton2", tr("Close"), 3, 0, nullptr);
     sv->addLayout(buttons);
-    connect(m_save, &QPushButton::clicked, this, &InvoiceScreen::save);
-    connect(m_rcvd, &QPushButton::clicked, this, &InvoiceScreen::receive);
-    connect(m_print, &QPushButton::clicked, this, &InvoiceScreen::print);
-    connect(m_orderPrint, &QPushButton::clicked, this, &InvoiceScreen::orderPrint);
-    connect(m_clear, &QPushButton::clicked, this, &InvoiceScreen::ClearF12);
     connect(m_invView, &QPushButton::clicked, this, [this] { m_main->open(Screen::InvoiceView); });
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 
     auto *openRow = new QHBoxLayout();
     openRow->addWidget(caption(tr("Open invoices"), side));
@@ -383,8 +321,7 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_occupied->setObjectName(QStringLiteral("List2"));
     m_allTables = new QListWidget(side);
     m_allTables->setObjectName(QStringLiteral("List3"));
-    m_swap = new QPushButton(QStringLiteral("\u21C4"), side);
-    m_swap->setObjectName(QStringLiteral("WB2"));
+    m_swap = makeButton(side, "WB2", QStringLiteral("\u21C4"));
     m_swap->setToolTip(tr("Swap Tables"));
     connect(m_swap, &QPushButton::clicked, this, &InvoiceScreen::swapTables);
     swapRow->addWidget(m_occupied);
@@ -397,182 +334,186 @@ QWidget *InvoiceScreen::buildSidePanel()
 void InvoiceScreen::connectBoxes()
 {
     connect(m_qt, &QLineEdit::textChanged, this, [this](const QString &t) {
-        guarded([&] {
-            paint(m_qt, QtNumberTaken(conn(), t) ? kUsed : kFree);
-        });
-        markChanged();
+        Guarded([&] { paint(m_qt, QtNumberTaken(conn(), t) ? kUsed : kFree); });
+        if (m_loading)
+            return;
+        m_draft->touch();
+        showChanged();
     });
-    connect(m_persons, &QLineEdit::textEdited, this, &InvoiceScreen::markChanged);
+    // What is typed is the draft's at once; a look-up (Enter) names it.
+    connect(m_order, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeOrderType(t); });
+    connect(m_table, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeTable(t); });
+    connect(m_waiter, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeWaiter(t); });
+    connect(m_persons, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_draft->setPersons(t);
+        showChanged();
+    });
     connect(m_qty, &QLineEdit::textChanged, this, [this] {
         m_total->setText(QString::number(Val(m_qty->text()) * Val(m_rate->text())));
     });
     connect(m_code, &QLineEdit::textEdited, this, [this] {
-        guarded([&] {
+        Guarded([&] {
             if (CountMenuMatches(conn(), m_code->text().trimmed()) == 0)
                 hideSearch();
         });
     });
-    connect(m_discount, &QLineEdit::textEdited, this, [this] {
-        calcTotals();
-        markChanged();
+    connect(m_discount, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_draft->setDiscount(t);
+        showTotals();
+        showChanged();
     });
 }
 
-void InvoiceScreen::applyRights()
+FieldBoxes InvoiceScreen::fieldBoxes() const
 {
-    const Session &s = Session::instance();
-    m_save->setEnabled(s.rights(RightsSection::SaleInvoice).SV);
-    m_rcvd->setEnabled(false);
-    m_discount->setEnabled(s.rights(RightsSection::SaleInvoice).EDT);
-    m_invView->setEnabled(s.isManager() && m_main->canOpen(Screen::InvoiceView));
+    return {{QStringLiteral("order"), m_order},       {QStringLiteral("table"), m_table},
+            {QStringLiteral("ticket"), m_qt},         {QStringLiteral("waiter"), m_waiter},
+            {QStringLiteral("persons"), m_persons},   {QStringLiteral("shift"), m_shift},
+            {QStringLiteral("discount"), m_discount}, {QStringLiteral("code"), m_code},
+            {QStringLiteral("quantity"), m_qty}};
 }
+
+bool InvoiceScreen::finalized() const { return !m_draft->unsaved(); }
+bool InvoiceScreen::editMode() const { return m_draft->editMode(); }
+const Totals &InvoiceScreen::totals() const { return m_draft->totals(); }
 
 void InvoiceScreen::ClearAll()
 {
-    clear(false);
-}
-
-void InvoiceScreen::clear(bool forLoading)
-{
-    const Quiet quiet;
     m_orderLookup->stop();
-    m_loading = true;
-    for (QLineEdit *e : findChildren<QLineEdit *>())
-        if (e != m_discount)
-            e->clear();
-    for (QLabel *name : {m_tableName, m_waiterName})
-        name->clear();
-    m_discPercent = 0;
-    // Only this screen's lines: another till signed in with the same name keeps its own.
-    guarded([this] { ClearEntry(conn(), entry()); });
-    m_qtList->clear();
-    NewInvoice next;
-    guarded([&] { next = NextInvoice(conn()); });
-    m_lastInvDate = next.lastInvDate;
-    m_invNo->setText(QString::number(next.forecast));
-    m_date->setText(dateText(QDate::currentDate()));
-    m_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")));
-    m_nextSno = 1;
-    m_sno->setText(QStringLiteral("1"));
-    m_discount->setText(QStringLiteral("0.00"));
-    m_rndt.clear();
-    if (!forLoading)
-        orderTypeLookup();  // the default order type, as on a fresh screen
-    guarded([this] { m_rndt = NewRNDT(conn(), userId()); });
-    m_loadedNo = 0;
-    m_loadedStamp.clear();
-    loadLines();
-    m_lineEdit = false;
-    m_code->setEnabled(true);
-    m_qty->setEnabled(true);
-    LoadSwapLists();
-    if (!forLoading)
-        LoadOpenInvoices();  // left alone while it is being walked
-    m_changed = false;
-    m_login->setText(QStringLiteral("[%1]").arg(Session::instance().CurrentUserName));
-    m_shift->clear();
-    if (Session::instance().CurrentShift.isEmpty())
-        m_shift->addItem(QStringLiteral("1    Morning"), 1);
+    const Session &session = Session::instance();
+    m_draft->setCanChange(mayChangeLines());
+    if (session.CurrentShift.isEmpty())
+        m_draft->setShift(1, QStringLiteral("1    Morning"));
     else
-        m_shift->addItem(Session::instance().CurrentShift, Session::instance().CurrentShiftNo);
-    m_state = InvoiceState::New;
-    applyRights();
-    m_loading = false;
+        m_draft->setShift(session.CurrentShiftNo, session.CurrentShift);
+    m_draft->clear();
+    showDraft(false);
+    LoadOpenInvoices();
+    m_login->setText(QStringLiteral("[%1]").arg(session.CurrentUserName));
     m_table->setFocus();
 }
 
 void InvoiceScreen::ClearF12()
 {
-    if (m_changed && !AskYesNo(tr("The Invoice is not saved. Do you want to cancel it?"), tr("Cancel")))
+    if (m_draft->changed() && !AskYesNo(tr("The Invoice is not saved. Do you want to cancel it?"), tr("Cancel")))
         return;
     ClearAll();
 }
 
+void InvoiceScreen::EditInvoice(qint64 n)
+{
+    m_orderLookup->stop();
+    bool loaded = false;
+    m_draft->setCanChange(mayChangeLines());
+    Guarded([&] { loaded = m_draft->load(n); });
+    if (!loaded)
+        return;  // not there: the screen stays as it is
+    showDraft(true);
+    if (m_draft->editMode()) {
+        m_rcvd->setEnabled(true);
+        m_save->setEnabled(false);
+    }
+}
+
 void InvoiceScreen::closeEvent(QCloseEvent *event)
 {
-    if (unsaved() && !AskYesNo(tr("Current Invoice is not save. Do you want to Close it?"), tr("Close"))) {
+    if (m_draft->unsaved() && !AskYesNo(tr("Current Invoice is not save. Do you want to Close it?"), tr("Close"))) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
 }
 
-void InvoiceScreen::markChanged()
+// Every box as the draft holds it, after it was cleared or `loaded`.
+void InvoiceScreen::showDraft(bool loaded)
 {
-    if (m_loading || m_lines->rows() == 0)
-        return;
-    m_changed = true;
-    m_save->setEnabled(true);
+    m_loading = true;
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (e != m_discount)
+            e->clear();
+    const InvoiceDraft &d = *m_draft;
+    m_invNo->setText(QString::number(d.number()));
+    m_order->setText(d.orderType() > 0 ? QString::number(d.orderType()) : QString());
+    if (loaded) {
+        m_table->setText(QString::number(d.table()));
+        m_waiter->setText(QString::number(d.waiter()));
+        m_persons->setText(d.personsText());
+        m_orderName->setText(d.order().name);
+    }
+    m_tableName->setText(d.tableName());
+    m_waiterName->setText(d.waiterName());
+    m_date->setText(QLocale::c().toString(d.date(), QStringLiteral("dd - MMM - yyyy")));
+    m_time->setText(timeText(d.time()));
+    m_shift->clear();
+    m_shift->addItem(d.shiftText(), d.shift());
+    m_qtList->clear();
+    m_qtList->addItems(d.tickets());
+    m_discount->setText(money(d.discount()));
+    showOrderType();
+    showEntered();
+    showLines();
+    m_code->setEnabled(true);
+    m_qty->setEnabled(true);
+    const SectionRight rights = Session::instance().rights(RightsSection::SaleInvoice);
+    m_save->setEnabled(rights.SV);
+    m_rcvd->setEnabled(false);
+    m_discount->setEnabled(rights.EDT);
+    m_invView->setEnabled(Session::instance().isManager() && m_main->canOpen(Screen::InvoiceView));
+    LoadSwapLists();
+    m_loading = false;
+}
+
+void InvoiceScreen::showChanged()
+{
+    if (m_draft->changed())
+        m_save->setEnabled(true);
+}
+
+void InvoiceScreen::showOrderType()
+{
+    const OrderType &o = m_draft->order();
+    if (!o.name.isEmpty())
+        m_orderName->setText(o.name);
+    m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(o.stsRate));
+    const bool takeAway = m_draft->orderType() == TakeAway;
+    if (takeAway) {
+        m_table->setText(QStringLiteral("0"));
+        m_tableName->setText(tr("Take Away"));
+    }
+    m_table->setReadOnly(takeAway);
+    showTotals();
 }
 
 void InvoiceScreen::orderTypeLookup()
 {
-    guarded([this] {
-        if (m_order->text().trimmed().isEmpty()) {
-            const qint64 first = FirstOrderType(conn());
-            m_order->setText(first > 0 ? QString::number(first) : QString());
-        }
-        const double before = m_discPercent;
-        showOrderType(OrderTypeInfo(conn(), qint64(Val(m_order->text()))));
-        // The discount another order type gave goes with it.
-        if (before > 0 && m_discPercent <= 0)
-            m_discount->setText(QStringLiteral("0.00"));
-    });
-    if (qint64(Val(m_order->text())) == TakeAway) {
-        m_table->setText(QStringLiteral("0"));
-        m_table->setReadOnly(true);
-        m_tableName->setText(tr("Take Away"));
-        m_qt->setFocus();
-    } else {
-        m_table->setReadOnly(false);
-        m_table->setFocus();
-    }
-    calcTotals();
-    markChanged();
+    Guarded([this] { m_draft->setOrderType(m_order->text()); });
+    if (m_order->text().trimmed().isEmpty() && m_draft->orderType() > 0)
+        m_order->setText(QString::number(m_draft->orderType()));
+    showOrderType();
+    (m_draft->orderType() == TakeAway ? m_qt : m_table)->setFocus();
+    showChanged();
 }
 
-void InvoiceScreen::tableLookup()
+void InvoiceScreen::lookUp(PickFor what)
 {
-    guarded([this] {
-        const QList<Pick> rows = FindTables(conn(), m_table->text(), qint64(Val(m_order->text())) == DineIn);
-        if (rows.isEmpty())
-            m_tableName->clear();  // no free table of that number or name
-        if (rows.size() == 1) {
-            m_table->setText(QString::number(rows[0].id));
-            m_tableName->setText(rows[0].name.toUpper());
-            m_qt->setFocus();
-        } else if (rows.size() > 1) {
-            showPick(PickFor::Table, m_table, rows);
-        }
+    QLineEdit *box = what == PickFor::Table ? m_table : m_waiter;
+    Guarded([&] {
+        const QList<Pick> rows = what == PickFor::Table ? m_draft->findTable(box->text()) : m_draft->findWaiter(box->text());
+        if (rows.size() > 1)
+            showPick(what, box, rows);
+        else
+            showPicked(what, rows.size() == 1);
     });
-    markChanged();
-}
-
-void InvoiceScreen::waiterLookup()
-{
-    guarded([this] {
-        const QList<Pick> rows = FindWaiters(conn(), m_waiter->text());
-        if (rows.isEmpty())
-            m_waiterName->clear();
-        if (rows.size() == 1) {
-            m_waiter->setText(QString::number(rows[0].id));
-            m_waiterName->setText(rows[0].name);
-            m_persons->setFocus();
-        } else if (rows.size() > 1) {
-            showPick(PickFor::Waiter, m_waiter, rows);
-        }
-    });
-    markChanged();
+    showChanged();
 }
 
 void InvoiceScreen::showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows)
 {
     m_pickFor = what;
+    m_picks = rows;
     m_pick->clear();
-    for (const Pick &p : rows) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1    %2").arg(p.id).arg(p.name), m_pick);
-        item->setData(Qt::UserRole, p.id);
-    }
+    for (const Pick &p : rows)
+        m_pick->addItem(QStringLiteral("%1    %2").arg(p.id).arg(p.name));
     m_pick->move(under->mapTo(this, QPoint(0, under->height())));
     m_pick->resize(260, 180);
     m_pick->show();
@@ -583,86 +524,93 @@ void InvoiceScreen::showPick(PickFor what, QLineEdit *under, const QList<Pick> &
 
 void InvoiceScreen::pickEntered()
 {
-    QListWidgetItem *item = m_pick->currentItem();
-    if (!item)
+    const int row = m_pick->currentRow();
+    if (row < 0 || row >= m_picks.size())
         return;
-    const QString id = item->data(Qt::UserRole).toString();
-    const QString name = item->text().mid(id.size()).trimmed().toUpper();
-    if (m_pickFor == PickFor::Waiter) {
-        m_waiter->setText(id);
-        m_waiterName->setText(name);
-        m_persons->setFocus();
-    } else {
-        m_table->setText(id);
-        m_tableName->setText(name);
-        m_qt->setFocus();
-    }
+    if (m_pickFor == PickFor::Waiter)
+        m_draft->pickWaiter(m_picks[row]);
+    else
+        m_draft->pickTable(m_picks[row]);
+    showPicked(m_pickFor, true);
     m_pick->clear();
     m_pick->hide();
 }
 
+// The table or waiter the draft holds; `found` puts its number in the box and moves on.
+void InvoiceScreen::showPicked(PickFor what, bool found)
+{
+    if (what == PickFor::Table) {
+        m_tableName->setText(m_draft->tableName());
+        if (found) {
+            m_table->setText(QString::number(m_draft->table()));
+            m_qt->setFocus();
+        }
+    } else {
+        m_waiterName->setText(m_draft->waiterName());
+        if (found) {
+            m_waiter->setText(QString::number(m_draft->waiter()));
+            m_persons->setFocus();
+        }
+    }
+}
+
 void InvoiceScreen::qtEntered()
 {
-    const QString qt = m_qt->text().trimmed();
-    if (qt.isEmpty())
-        return;
-    guarded([&] {
-        if (QtNumberUsed(conn(), qt, entry())) {
-            ShowMessage(tr("The inserted QTNo is already used. Try another Number please."), MsgIcon::Warning, tr("QT#"));
-            m_qt->selectAll();
-            m_qt->setFocus();
+    Guarded([&] {
+        const InvoiceDraft::TicketResult r = m_draft->addTicket(m_qt->text());
+        if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
-        }
-        if (!m_qtList->findItems(qt, Qt::MatchExactly).isEmpty()) {
+        if (!r.added) {
             m_qt->selectAll();
             return;
         }
-        m_qtList->addItem(qt);
+        m_qtList->addItem(m_draft->tickets().last());
         m_qt->clear();
     });
 }
 
-bool InvoiceScreen::isDuplicate(const QString &code)
+// The entry row: the line being entered, as the draft holds it.
+void InvoiceScreen::showEntered()
 {
-    bool dup = false;
-    guarded([&] { dup = IsDuplicateItem(conn(), entry(), code); });
-    if (dup)
-        ShowMessage(tr("Selected Item is already entered."), MsgIcon::Error, tr("Duplicate"));
-    return dup;
+    const Line &l = m_draft->entered();
+    m_sno->setText(QString::number(l.sno));
+    if (l.code.isEmpty()) {
+        for (QLineEdit *e : {m_code, m_name, m_rate, m_total})
+            e->clear();
+        m_qty->setText(QStringLiteral("0"));
+        return;
+    }
+    m_name->setText(l.name);
+    m_rate->setText(QString::number(l.rate));
+    m_qty->setText(QString::number(l.quantity));
+    m_total->setText(QString::number(l.quantity * l.rate));
+    m_qty->setEnabled(true);
 }
 
 void InvoiceScreen::codeEntered()
 {
     const QString code = m_code->text().trimmed();
-    guarded([&] {
-        const MenuItemInfo item = MenuItemByCode(conn(), code);
-        if (item.found) {
-            if (!m_lineEdit && isDuplicate(code))
-                return;
-            m_name->setText(item.name.toUpper());
-            m_rate->setText(QString::number(item.rate));
-            m_cost->setText(QString::number(item.cost));
-            m_qty->setEnabled(true);
-            if (!m_lineEdit)
-                m_qty->setText(QStringLiteral("1"));
-            m_total->setText(QString::number(Val(m_qty->text()) * Val(m_rate->text())));
+    Guarded([&] {
+        const InvoiceDraft::ItemResult r = m_draft->enterItem(code);
+        if (ShowRefusal(r.refusal, fieldBoxes()))
+            return;
+        if (r.found) {
+            showEntered();
             m_qty->setFocus();
-            return;
-        }
-        if (CountMenuMatches(conn(), code) == 0) {
+        } else if (r.matches == 0) {
             hideSearch();
-            return;
+        } else {
+            // The first 200 matches: typing one more letter narrows a longer list.
+            const GridQuery search = MenuSearch(code);
+            FillGrid(conn(), search.sql, search.binds, m_search);
+            const int widths[] = {600, 890, 4230, 840, 0, 1820};
+            for (int i = 0; i < 6; ++i)
+                m_search->setColumnWidthTwips(i + 1, widths[i]);
+            m_lines->hide();
+            m_search->show();
+            m_search->setFocus();
+            m_search->setCurrentIndex(m_search->model()->index(0, 1));
         }
-        // The first 200 matches: typing one more letter narrows a longer list.
-        const GridQuery search = MenuSearch(code);
-        FillGrid(conn(), search.sql, search.binds, m_search);
-        const int widths[] = {600, 890, 4230, 840, 0, 1820};
-        for (int i = 0; i < 6; ++i)
-            m_search->setColumnWidthTwips(i + 1, widths[i]);
-        m_lines->hide();
-        m_search->show();
-        m_search->setFocus();
-        m_search->setCurrentIndex(m_search->model()->index(0, 1));
     });
 }
 
@@ -675,78 +623,50 @@ void InvoiceScreen::hideSearch()
 
 void InvoiceScreen::searchChosen()
 {
-    const int r = m_search->currentIndex().isValid() ? m_search->currentIndex().row() : -1;
-    if (r < 0)
+    if (!m_search->currentIndex().isValid())
         return;
-    const QString code = m_search->text(r, 2);
-    if (isDuplicate(code))
+    const QString code = m_search->text(m_search->currentIndex().row(), 2);
+    bool chosen = false;
+    Guarded([&] { chosen = !ShowRefusal(m_draft->chooseItem(code), fieldBoxes()); });
+    if (!chosen)
         return;  // the focus stays in the grid
     m_code->setText(code);
-    m_name->setText(m_search->text(r, 3).toUpper());
-    m_rate->setText(m_search->text(r, 4));
-    m_cost->setText(m_search->text(r, 5));
+    showEntered();
     hideSearch();
-    m_qty->setEnabled(true);
-    if (!m_lineEdit)
-        m_qty->setText(QStringLiteral("1"));
     m_qty->setFocus();
 }
 
 void InvoiceScreen::quantityEntered()
 {
-    const QString code = m_code->text().trimmed();
-    if (!m_lineEdit && isDuplicate(code)) {
-        m_code->setFocus();
-        return;
-    }
-    bool known = false;
-    guarded([&] { known = MenuItemByCode(conn(), code).found; });
-    if (!known) {
-        m_code->setFocus();
-        return;
-    }
-    if (Val(m_qty->text()) == 0) {
-        ShowMessage(tr("Enter Quantity please."), MsgIcon::Warning, tr("Qty?"));
-        return;
-    }
-    saveLine();
-}
-
-void InvoiceScreen::saveLine()
-{
-    guarded([this] {
-        const Line line{int(Val(m_sno->text())), m_code->text().trimmed(), m_name->text().trimmed(), Val(m_cost->text()),
-                        Val(m_rate->text()), Val(m_qty->text())};
-        const Refusal refused = m_lineEdit ? ChangeLine(conn(), entry(), line) : AddLine(conn(), entry(), line);
-        if (refused.refused()) {
-            ShowMessage(refused.message, MsgIcon::Warning, refused.title);
-            m_qty->setFocus();
-            m_qty->selectAll();
-            return;
+    Guarded([this] {
+        const InvoiceDraft::LineResult r = m_draft->saveLine(m_code->text(), m_qty->text());
+        ShowRefusal(r.refusal);
+        if (r.saved) {
+            showLines();
+            showEntered();
+            showChanged();
         }
-        if (!m_lineEdit)
-            ++m_nextSno;
-        m_lineEdit = false;
-        m_sno->setText(QString::number(m_nextSno));
-        for (QLineEdit *e : {m_code, m_name, m_rate, m_cost, m_total})
-            e->clear();
-        m_qty->setText(QStringLiteral("0"));
-        m_code->setFocus();
-        loadLines();
-        m_changed = true;
-        m_save->setEnabled(true);
+        if (r.saved || r.focusCode)
+            m_code->setFocus();
+        else
+            FocusBox(m_qty);
     });
 }
 
-void InvoiceScreen::loadLines()
+int InvoiceScreen::currentLine() const
 {
-    guarded([this] {
-        const GridQuery lines = LinesGrid(entry());
-        FillGrid(conn(), lines.sql, lines.binds, m_lines);
-        m_lines->setColumnAlignment(3, Qt::AlignLeft);
-    });
+    return m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
+}
+
+void InvoiceScreen::showLines()
+{
+    QList<QVariantList> rows;
+    for (const Line &l : m_draft->lines())
+        rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total};
+    m_lines->gridModel()->setRows(kLineFields, rows);
+    m_lines->setColumnAlignment(3, Qt::AlignLeft);
     alignColumns();
-    calcTotals();
+    showTotals();
 }
 
 void InvoiceScreen::alignColumns(int available)
@@ -755,170 +675,93 @@ void InvoiceScreen::alignColumns(int available)
         available = m_lines->viewport()->width();
     // One set of columns for the entry row, the caption strip and the grid:
     // the screen's own widths at least, the item name taking what is left.
-    const int widths[] = {640, 740, 6175, 540, 705, 0, 825, 0};
+    const int widths[] = {640, 740, 6175, 540, 705, 0, 825};
+    static const char *const words[] = {"SNO", "CODE", "", "QTY", "SALE RATE", "", "TOTAL"};
     // Amounts need room for six figures and the cents, and the strip's words room to show.
     const int amount = m_lines->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12;
-    QFont bold = m_stripWords.value(4) ? m_stripWords[4]->font() : font();
+    QFont bold = m_stripWords[4]->font();
     bold.setBold(true);
     const QFontMetrics strip(bold);
     QList<int> px;
     int fixed = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 7; ++i) {
         px << twipsToPixels(widths[i], m_lines);
         if (i == 4 || i == 6)
             px[i] = std::max(px[i], amount);
-        static const char *const words[] = {"SNO", "CODE", "", "QTY", "SALE RATE", "", "TOTAL", ""};
         if (*words[i])
             px[i] = std::max(px[i], strip.horizontalAdvance(QString::fromLatin1(words[i])) + 10);
-        if (i != 2)
-            fixed += px[i];
+        fixed += i != 2 ? px[i] : 0;
     }
-    const int frame = m_lines->frameWidth();
     px[2] = std::max(px[2], available - fixed);
-    for (int i = 0; i < 8; ++i) {
-        if (widths[i] == 0)
-            m_lines->setColumnHidden(i + 1, true);
-        else
-            m_lines->setColumnWidth(i + 1, px[i]);
+    for (int i = 0; i < 7; ++i) {
+        m_lines->setColumnHidden(i + 1, widths[i] == 0);
+        m_lines->setColumnWidth(i + 1, px[i]);
     }
     const int shown[] = {0, 1, 2, 3, 4, 6};
-    QList<QWidget *> boxes{m_sno, m_code, m_name, m_qty, m_rate, m_total};
+    const QList<QWidget *> boxes{m_sno, m_code, m_name, m_qty, m_rate, m_total};
     for (int k = 0; k < 6; ++k) {
         // The first column also covers the grid's frame, so the edges meet.
-        const int w = px[shown[k]] + (k == 0 ? frame : 0);
+        const int w = px[shown[k]] + (k == 0 ? m_lines->frameWidth() : 0);
         boxes[k]->setFixedWidth(w);
         m_stripWords[k]->setFixedWidth(w);
     }
 }
 
-void InvoiceScreen::calcTotals()
+void InvoiceScreen::showTotals()
 {
-    QList<LineAmount> lines;
-    for (int r = 0; r < m_lines->rows(); ++r)
-        lines << LineAmount{m_lines->value(r, 7).toDouble(), m_lines->value(r, 4).toDouble()};
-    m_totals = CalcTotals(lines, m_sts, m_stsRate, m_discPercent, Val(m_discount->text()));
-    m_totalLabel->setText(money(m_totals.total));
-    m_stsLabel->setText(money(m_totals.sts));
-    m_netLabel->setText(money(m_totals.net));
-    if (m_discPercent > 0)
-        m_discount->setText(money(m_totals.discount));
-    m_dueLabel->setText(dueText(m_totals.due));
-    m_rs->setText(QStringLiteral("Rs : ") + money(m_totals.total));
-    m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(m_totals.items).arg(m_totals.quantity));
-}
-
-bool InvoiceScreen::hasLines() const
-{
-    return m_lines->rows() > 0;
-}
-
-bool InvoiceScreen::lineGuard() const
-{
-    if (m_state == InvoiceState::Saved || m_lines->rows() == 0)
-        return false;
-    const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
-    return Session::instance().rights(RightsSection::SaleInvoice).EDT || m_lines->text(r, 8) != QLatin1String("False");
+    const Totals &t = m_draft->totals();
+    m_totalLabel->setText(money(t.total));
+    m_stsLabel->setText(money(t.sts));
+    m_netLabel->setText(money(t.net));
+    // The order type's percentage, or none when the order type that gave one went.
+    if (m_draft->order().discountPercent > 0 || Val(m_discount->text()) != m_draft->discount())
+        m_discount->setText(money(m_draft->discount()));
+    m_dueLabel->setText(dueText(t.due));
+    m_rs->setText(QStringLiteral("Rs : ") + money(t.total));
+    m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(t.items).arg(t.quantity));
 }
 
 void InvoiceScreen::takeLine()
 {
-    if (!lineGuard())
+    if (!m_draft->takeLine(currentLine()))
         return;
-    const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
-    m_sno->setText(m_lines->text(r, 1));
-    m_code->setText(m_lines->text(r, 2));
-    m_name->setText(m_lines->text(r, 3));
-    m_qty->setText(m_lines->text(r, 4));
-    m_rate->setText(m_lines->text(r, 5));
-    m_cost->setText(m_lines->text(r, 6));
-    m_total->setText(m_lines->text(r, 7));
-    m_lineEdit = true;
+    m_code->setText(m_draft->entered().code);
+    showEntered();
     m_save->setEnabled(true);
     m_qty->setFocus();
 }
 
 void InvoiceScreen::deleteLine()
 {
-    if (!lineGuard())
+    if (!m_draft->mayChangeLine(currentLine()) || !AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
         return;
-    const int r = m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
-    if (!AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
-        return;
-    const int sno = int(Val(m_lines->text(r, 1)));
-    guarded([&] { DeleteLine(conn(), entry(), sno); });
-    if (m_lineEdit && int(Val(m_sno->text())) == sno) {
-        // The line taken for change is gone: the entry row starts afresh.
-        m_lineEdit = false;
-        for (QLineEdit *e : {m_code, m_name, m_rate, m_cost, m_total})
-            e->clear();
-        m_qty->setText(QStringLiteral("0"));
-        m_sno->setText(QString::number(m_nextSno));
-    }
-    loadLines();
-    m_changed = true;
+    const bool changing = m_draft->changingLine();
+    Guarded([&] { m_draft->deleteLine(currentLine()); });
+    if (changing && !m_draft->changingLine())
+        showEntered();  // the line taken for change is gone
+    showLines();
     m_save->setEnabled(true);
-}
-
-void InvoiceScreen::refuseChangesAfterSaving()
-{
-    ShowMessage(tr("The changes made after this invoice was saved are not saved. Load it back from the open invoices to change it."),
-                MsgIcon::Error, tr("NOT Saved"));
 }
 
 void InvoiceScreen::save()
 {
-    // Saved from here, its lines are no longer on the screen to be saved again.
-    if (m_state == InvoiceState::Saved && m_changed) {
-        refuseChangesAfterSaving();
-        return;
-    }
-    // A saved invoice, or a fresh one, has nothing to save; one whose lines were
-    // all deleted is refused by the save with its message.
-    if (m_state == InvoiceState::Saved || (m_state == InvoiceState::New && m_lines->rows() == 0 && !m_changed))
-        return;
-    if (!AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
+    if (ShowRefusal(m_draft->changedAfterSaving()) || !m_draft->needsSaving()
+        || !AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
         return;
     saveNow();
 }
 
 bool InvoiceScreen::saveNow()
 {
-    Header h;
-    h.editMode = m_state == InvoiceState::Loaded;
-    h.invNo = h.editMode ? m_loadedNo : qint64(Val(m_invNo->text()));
-    h.date = QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy"));
-    h.time = QTime::currentTime();
-    h.today = QDate::currentDate();
-    h.lastInvDate = m_lastInvDate;
-    h.orderType = m_order->text();
-    h.table = m_table->text();
-    h.waiter = m_waiter->text();
-    if (m_persons->text().trimmed().isEmpty())
-        m_persons->setText(QStringLiteral("0"));
-    h.persons = m_persons->text();
-    for (int i = 0; i < m_qtList->count(); ++i)
-        h.qtNumbers << m_qtList->item(i)->text().trimmed();
-    h.totals = m_totals;
-    h.shift = m_shift->currentData().toInt();
-    h.user = userId();
-    if (h.editMode)
-        h.stamp = m_loadedStamp;
     bool saved = false;
-    guarded([&] {
-        const SaveResult r = SaveInvoice(conn(), h, entry());
-        if (r.refusal.refused()) {
-            ShowMessage(r.refusal.message, r.refusal.warning ? MsgIcon::Warning : MsgIcon::Error, r.refusal.title);
-            if (QWidget *w = findChild<QWidget *>(r.refusal.focus))
-                w->setFocus();
+    Guarded([&] {
+        const SaveResult r = m_draft->save();
+        m_persons->setText(m_draft->personsText());
+        if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
-        }
         m_invNo->setText(QString::number(r.invNo));
-        m_loadedStamp = r.stamp;
-        m_save->setEnabled(false);
-        m_code->setEnabled(false);
-        m_qty->setEnabled(false);
-        m_state = InvoiceState::Saved;
-        m_changed = false;
+        for (QWidget *w : {static_cast<QWidget *>(m_save), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_qty)})
+            w->setEnabled(false);
         saved = true;
         LoadSwapLists();
         LoadOpenInvoices();
@@ -929,35 +772,22 @@ bool InvoiceScreen::saveNow()
 
 void InvoiceScreen::receive()
 {
-    if (m_state == InvoiceState::New) {
-        ShowMessage(tr("This invoice is not saved. Save it and then try to receive the amount."), MsgIcon::Error, tr("NOT Saved"));
-        return;
-    }
-    if (m_state == InvoiceState::Saved && m_changed) {
-        refuseChangesAfterSaving();
-        return;
-    }
-    if (!AskYesNo(tr("Do you want to save this invoice?"), tr("Save")))
+    if (ShowRefusal(m_draft->receivable()) || !AskYesNo(tr("Do you want to save this invoice?"), tr("Save")))
         return;
     // What is received is the stored invoice: the changes of one loaded back
     // are saved first, and a refused save receives nothing.
-    if (m_changed && !saveNow())
+    if (m_draft->changed() && !saveNow())
         return;
-    guarded([this] {
-        const Received received = ReceiveInvoice(conn(), qint64(Val(m_invNo->text())));
-        if (received.refused()) {
-            ShowMessage(received.message, received.warning ? MsgIcon::Warning : MsgIcon::Error, received.title);
+    Guarded([this] {
+        const InvoiceDraft::ReceiveResult r = m_draft->receive();
+        if (ShowRefusal(r.refusal))
             return;
-        }
-        m_state = InvoiceState::Saved;
         LoadSwapLists();
         LoadOpenInvoices();
-        // Another till changed the invoice after this screen last showed it:
-        // the cashier is told what was taken as received.
-        if (qAbs(received.amount - RoundHalfAway(m_totals.due)) > 0.005) {
-            m_dueLabel->setText(dueText(received.amount));
+        if (r.differs) {
+            m_dueLabel->setText(dueText(r.amount));
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
-                           "%1 was received.").arg(money(received.amount)),
+                           "%1 was received.").arg(money(r.amount)),
                         MsgIcon::Warning, tr("Rcvd"));
         }
     }, tr("Respone Error"));
@@ -965,26 +795,23 @@ void InvoiceScreen::receive()
 
 bool InvoiceScreen::printable()
 {
-    if (m_changed) {
-        ShowMessage(tr("Save the invoice and then try to print."), MsgIcon::Error, tr("Print"));
-        return false;
-    }
-    return m_state != InvoiceState::New;
+    bool canPrint = false;
+    return !ShowRefusal(m_draft->printable(&canPrint)) && canPrint;
 }
 
 void InvoiceScreen::print()
 {
     if (!printable())
         return;
-    guarded([this] {
+    Guarded([this] {
         InvoicePrint p;
-        p.invNo = qint64(Val(m_invNo->text()));
-        p.orderId = qint64(Val(m_order->text()));
-        p.date = shownDate();
+        p.invNo = m_draft->number();
+        p.orderId = m_draft->orderType();
+        p.date = m_draft->date();
         p.table = m_tableName->text().toUpper();
         p.orderType = m_orderName->text().toUpper();
         p.time = m_time->text().toUpper();
-        p.shift = m_shift->currentText().mid(3).trimmed();
+        p.shift = m_draft->shiftName();
         p.noteBlanks = 2;
         PrintInvoice(conn(), p);
     }, tr("Printer Problem"));
@@ -994,84 +821,23 @@ void InvoiceScreen::orderPrint()
 {
     if (!printable())
         return;
-    guarded([this] {
+    Guarded([this] {
         KitchenPrint t;
-        t.invNo = qint64(Val(m_invNo->text()));
-        t.date = shownDate();
+        t.invNo = m_draft->number();
+        t.date = m_draft->date();
         t.table = m_tableName->text().toUpper();
-        t.time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP"));
+        t.time = timeText(QTime::currentTime());
         t.waiter = m_waiterName->text().toUpper();
-        t.qt = m_qtList->count() > 0 ? m_qtList->item(0)->text().toUpper() : QString();
+        t.qt = m_draft->tickets().value(0).toUpper();
         PrintKitchenList(conn(), t);
     }, tr("Printer Problem"));
-}
-
-QDate InvoiceScreen::shownDate() const
-{
-    return QLocale::c().toDate(m_date->text(), QStringLiteral("dd - MMM - yyyy"));
-}
-
-void InvoiceScreen::EditInvoice(qint64 n)
-{
-    // The header first: an invoice that is not there leaves the screen as it is.
-    bool exists = false;
-    guarded([&] { exists = InvoiceExists(conn(), n); });
-    if (!exists)
-        return;
-    m_orderLookup->stop();
-    clear(true);
-    LoadedInvoice l;
-    guarded([&] { l = LoadForEdit(conn(), n, userId(), Session::instance().rights(RightsSection::SaleInvoice).EDT); });
-    if (!l.found)
-        return;
-    m_loading = true;
-    m_invNo->setText(QString::number(n));
-    m_waiter->setText(QString::number(l.waiter));
-    m_waiterName->setText(l.waiterName);
-    m_table->setText(QString::number(l.table));
-    m_tableName->setText(l.tableName);
-    m_order->setText(QString::number(l.orderType));
-    m_orderName->setText(l.orderTypeName);
-    m_shift->clear();
-    m_shift->addItem(QStringLiteral("%1    %2").arg(l.shift).arg(l.shiftName), int(l.shift));
-    m_qt->clear();
-    m_persons->setText(l.persons);
-    m_date->setText(dateText(l.date));
-    m_time->setText(l.time.toString(QStringLiteral("hh:mm:ss AP")));
-    m_discount->setText(money(l.discount));
-    showOrderType(l.order);
-    m_qtList->addItems(l.qtNumbers);
-    m_rndt = l.rndt;
-    m_loadedStamp = l.stamp;
-    m_loading = false;
-    if (l.lines == 0)
-        return;  // a header without lines: the screen stays a new invoice
-    m_nextSno = l.lines + 1;
-    m_loadedNo = n;
-    m_state = InvoiceState::Loaded;
-    m_qty->setEnabled(true);
-    loadLines();
-    m_sno->setText(QString::number(m_nextSno));
-    m_rcvd->setEnabled(true);
-    m_save->setEnabled(false);
-}
-
-void InvoiceScreen::showOrderType(const OrderType &o)
-{
-    if (!o.found)
-        return;
-    m_sts = o.sts;
-    m_stsRate = o.stsRate;
-    m_orderName->setText(o.name);
-    m_discPercent = o.discountPercent;
-    m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(m_stsRate));
 }
 
 void InvoiceScreen::LoadOpenInvoices()
 {
     m_loading = true;
     m_open->clear();
-    guarded([this] {
+    Guarded([this] {
         for (const OpenInvoice &o : OpenInvoices(conn(), m_all->isChecked(), QDate::currentDate())) {
             // Fixed-width columns: table, then invoice number.
             auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(o.table, -6).arg(o.invNo, 8), m_open);
@@ -1086,7 +852,7 @@ void InvoiceScreen::LoadSwapLists()
 {
     m_occupied->clear();
     m_allTables->clear();
-    guarded([this] {
+    Guarded([this] {
         const TableLists lists = SwapLists(conn());
         for (qint64 t : lists.all)
             m_allTables->addItem(QString::number(t));
@@ -1103,13 +869,13 @@ void InvoiceScreen::swapTables()
     const qint64 t = m_allTables->currentItem()->text().toLongLong();
     if (s == t || !AskYesNo(tr("Do you want to swap these tables?"), tr("Swap")))
         return;
-    guarded([&] { SwapTables(conn(), s, t); });
-    if (qint64(Val(m_table->text())) == s) {
+    Guarded([&] { SwapTables(conn(), s, t); });
+    if (m_draft->table() == s) {
         m_table->setText(QString::number(t));
-        tableLookup();
+        lookUp(PickFor::Table);
     }
     LoadSwapLists();
-    if (m_loadedNo == 0)
+    if (!m_draft->editMode())
         LoadOpenInvoices();
 }
 
@@ -1204,10 +970,10 @@ void InvoiceScreen::routeKeys()
         if (m_table->isReadOnly())
             m_qt->setFocus();
         else
-            tableLookup();
+            lookUp(PickFor::Table);
     }));
     onKeys(m_qt, enter, run([this] { qtEntered(); }));
-    onKeys(m_waiter, enter, run([this] { waiterLookup(); }));
+    onKeys(m_waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
     onKeys(m_persons, enter, focus(m_code));
     onKeys(m_code, enter, run([this] { codeEntered(); }));
     onKeys(m_qty, enter, run([this] { quantityEntered(); }));
@@ -1217,8 +983,9 @@ void InvoiceScreen::routeKeys()
         (m_pickFor == PickFor::Waiter ? m_waiter : m_table)->setFocus();
     }));
     onKeys(m_qtList, {Qt::Key_Delete}, run([this] {
+        m_draft->removeTicket(m_qtList->currentRow());
         delete m_qtList->currentItem();
-        markChanged();
+        showChanged();
     }));
     onKeys(m_search, enter, run([this] { searchChosen(); }));
     onKeys(m_search, {Qt::Key_Escape}, run([this] {
@@ -1227,7 +994,7 @@ void InvoiceScreen::routeKeys()
     }));
     onKeys(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
     onKeys(m_lines, {Qt::Key_F8}, [this] {
-        if (!lineGuard())
+        if (!m_draft->mayChangeLine(currentLine()))
             return false;
         m_open->setFocus();
         return true;

@@ -1,9 +1,11 @@
 #pragma once
-#include "sales/invoice.h"
+#include "common/ui/refusals.h"
+#include "sales/invoicedraft.h"
 #include <QHash>
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -45,10 +47,10 @@ public:
     void orderPrint();
     void swapTables();
     // An invoice loaded back (changed or saved since).
-    bool editMode() const { return m_loadedNo != 0; }
+    bool editMode() const;
     // Nothing on the screen waits to be saved.
-    bool finalized() const { return !unsaved(); }
-    const Totals &totals() const { return m_totals; }
+    bool finalized() const;
+    const Totals &totals() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,8 +58,6 @@ protected:
 
 private:
     explicit InvoiceScreen(ScreenHost *main);
-    // forLoading: an invoice is loaded next (its order type, and the open list left as it is).
-    void clear(bool forLoading);
     void build();
     QWidget *buildHeader();
     QLayout *buildLines();
@@ -66,71 +66,49 @@ private:
     // What a key does in a box: the action says whether it took the key.
     void routeKeys();
     void onKeys(QObject *box, std::initializer_list<int> keys, const std::function<bool()> &action);
-    Entry entry() const;
+    FieldBoxes fieldBoxes() const;
+    // Showing what the draft holds.
+    void showDraft(bool loaded);
+    void showOrderType();
+    void showEntered();
+    void showLines();
+    void showTotals();
+    void showChanged();
+    // `available`: the grid's width for its columns (-1: as it is now).
+    void alignColumns(int available = -1);
+    int currentLine() const;
+    // The user's actions.
     void orderTypeLookup();
-    void showOrderType(const OrderType &order);
-    void tableLookup();
-    void waiterLookup();
-    void qtEntered();
-    // The pick list under the waiter or the table box.
+    // The table or the waiter typed, looked up; several matches open the pick list under its box.
     enum class PickFor { Waiter, Table };
+    void lookUp(PickFor what);
     void showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows);
     void pickEntered();
+    void showPicked(PickFor what, bool found);
+    void qtEntered();
     void codeEntered();
     void searchChosen();
     void hideSearch();
     void quantityEntered();
-    void saveLine();
-    void loadLines();
-    // `available`: the grid's width for its columns (-1: as it is now).
-    void alignColumns(int available = -1);
-    void calcTotals();
     void takeLine();
     void deleteLine();
-    void markChanged();
-    void applyRights();
-    bool lineGuard() const;
     // Printing needs a saved invoice; says so when there are unsaved changes.
     bool printable();
-    // Writes the invoice as the screen holds it, without asking; false when refused.
+    // Writes the invoice as the draft holds it, without asking; false when refused.
     bool saveNow();
-    void refuseChangesAfterSaving();
-    QDate shownDate() const;
-    bool isDuplicate(const QString &code);
 
     ScreenHost *m_main;
-    // What the screen holds.
-    enum class InvoiceState {
-        New,     // a new invoice: cleared, or with lines not saved yet
-        Loaded,  // an invoice loaded back, not saved since
-        Saved,   // saved (and perhaps received) from this screen
-    };
-    InvoiceState m_state = InvoiceState::New;
-    qint64 m_loadedNo = 0;  // the invoice loaded back; 0 for a new one
-    QByteArray m_loadedStamp;  // of the invoice loaded back, as loaded or as last saved here
-    bool unsaved() const
-    {
-        return m_changed || m_state == InvoiceState::Loaded || (m_state == InvoiceState::New && hasLines());
-    }
-    bool hasLines() const;
-    bool m_changed = false;
-    bool m_lineEdit = false;
+    std::unique_ptr<InvoiceDraft> m_draft;
     bool m_loading = false;
     PickFor m_pickFor = PickFor::Waiter;
-    int m_nextSno = 1;
-    QDate m_lastInvDate;
-    QString m_rndt;
-    bool m_sts = false;
-    double m_stsRate = 0;
-    double m_discPercent = 0;
-    Totals m_totals;
+    QList<Pick> m_picks;
 
     QLineEdit *m_invNo, *m_order, *m_table, *m_qt, *m_waiter, *m_persons, *m_date, *m_time;
     QComboBox *m_shift;
     QLabel *m_orderName, *m_tableName, *m_waiterName, *m_login, *m_items, *m_rs;
     QListWidget *m_qtList, *m_pick, *m_open, *m_occupied, *m_allTables;
     QCheckBox *m_all;
-    QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total, *m_cost;
+    QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
     DataGrid *m_lines, *m_search;
     QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
     QLineEdit *m_discount;

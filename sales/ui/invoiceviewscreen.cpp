@@ -1,6 +1,7 @@
 #include "sales/ui/invoiceviewscreen.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
+#include "common/ui/refusals.h"
 #include "common/messages.h"
 #include "common/ui/showreport.h"
 #include "common/ui/screenhost.h"
@@ -453,12 +454,8 @@ void InvoiceViewScreen::changeQt(bool cancel)
             r = cancel ? CancelQt(conn(), n, qt, m_remarks->text(), Actor::current()) : ReinstateQt(conn(), n, qt, Actor::current());
         }))
         return;
-    if (r.refused()) {
-        ShowMessage(r.message, r.warning ? MsgIcon::Warning : MsgIcon::Error, r.title);
-        if (r.focus == m_remarks->objectName())
-            m_remarks->setFocus();
+    if (ShowRefusal(r, {{QStringLiteral("remarks"), m_remarks}}))
         return;
-    }
     if (cancel)
         m_remarks->clear();
     searchQt();

@@ -42,13 +42,13 @@ class TestClearing : public SignedInSuite {
         sales::Header h;
         h.date = h.today = QDate::currentDate();
         h.time = QTime(12, 0);
-        h.orderType = QStringLiteral("2");
-        h.table = QStringLiteral("0");
-        h.waiter = QStringLiteral("1");
+        h.orderType = 2;
+        h.table = 0;
+        h.waiter = 1;
         h.qtNumbers = {QStringLiteral("C%1").arg(QRandomGenerator::global()->bounded(1000000))};
         h.shift = 1;
         h.user = 1;
-        h.totals.items = 1;
+        h.lines = 1;
         const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
         sales::ReceiveInvoice(db(), sold.invNo);
         return sold.invNo;
@@ -144,23 +144,21 @@ class TestClearing : public SignedInSuite {
     {
         static int ticket = 0;
         const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(c, 1), 1};
-        QList<sales::LineAmount> amounts;
         for (int i = 0; i < items.size(); ++i) {
             const sales::MenuItemInfo m = sales::MenuItemByCode(c, items[i]);
             if (sales::AddLine(c, e, sales::Line{i + 1, m.code, m.name, m.cost, m.rate, 1}).refused())
                 return 0;
-            amounts << sales::LineAmount{m.rate, 1};
         }
         sales::Header h;
         h.date = h.today = day;
         h.time = QTime(13, 0);
-        h.orderType = QStringLiteral("2");
-        h.table = QStringLiteral("0");
-        h.waiter = QStringLiteral("1");
+        h.orderType = 2;
+        h.table = 0;
+        h.waiter = 1;
         h.qtNumbers = {QStringLiteral("W%1").arg(++ticket)};
+        h.lines = int(items.size());
         h.shift = 1;
         h.user = 1;
-        h.totals = sales::CalcTotals(amounts, false, 0, 0, 0);
         const sales::SaveResult sold = sales::SaveInvoice(c, h, e);
         if (sold.refusal.refused() || sales::ReceiveInvoice(c, sold.invNo).refused())
             return 0;

@@ -101,14 +101,13 @@ qint64 sell(const QSqlDatabase &db, const QDate &day, int n, bool receive)
     sales::Header h;
     h.date = h.today = day;
     h.time = QTime(9 + n % 12, 15);
-    h.orderType = QStringLiteral("2");
-    h.table = QStringLiteral("0");
-    h.waiter = QStringLiteral("1");
+    h.orderType = 2;
+    h.table = 0;
+    h.waiter = 1;
     h.qtNumbers = {QStringLiteral("K%1-%2").arg(day.toString(QStringLiteral("MMdd"))).arg(n)};
     h.shift = 1;
     h.user = 1;
-    h.totals.items = lines;
-    h.totals.total = h.totals.net = h.totals.due = 10 + n;
+    h.lines = lines;
     const sales::SaveResult sold = sales::SaveInvoice(db, h, e);
     if (sold.refusal.refused())
         throw SqlError(sold.refusal.message);

@@ -32,13 +32,13 @@ class TestInvoice : public QObject {
         h.date = h.today = QDate(2024, 3, 5);
         h.time = QTime(12, 30);
         h.invNo = 999;
-        h.orderType = order;
-        h.table = table;
-        h.waiter = waiter;
+        h.orderType = TypedNumber(order);
+        h.table = TypedNumber(table);
+        h.waiter = TypedNumber(waiter);
         h.qtNumbers = qts;
         h.shift = 1;
         h.user = 1;
-        h.totals.items = 1;  // the screen shows one line
+        h.lines = 1;  // the screen shows one line
         return h;
     }
 
@@ -48,15 +48,11 @@ class TestInvoice : public QObject {
     {
         const Entry e{Scratch::New, 999, NewRNDT(c, user), user};
         int sno = 0;
-        QList<LineAmount> amounts;
-        for (const QString &code : items) {
+        for (const QString &code : items)
             AddLine(c, e, Line{++sno, code, code, 1, 3, 1});
-            amounts << LineAmount{3, 1};
-        }
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {qt});
         h.user = user;
-        h.totals = CalcTotals(amounts, false, 0, 0, 0);
-        h.totals.items = int(items.size());
+        h.lines = int(items.size());
         return SaveInvoice(c, h, e);
     }
 
@@ -149,15 +145,15 @@ private slots:
         QTest::addColumn<QString>("waiter");
         QTest::addColumn<QStringList>("qts");
         QTest::addColumn<QString>("refusal");  // message|title|focus
-        QTest::newRow("no order type") << "" << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|Text9";
-        QTest::newRow("unknown order type") << "9" << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|Text9";
-        QTest::newRow("dine-in on an occupied table") << "1" << "7" << "1" << QStringList{"1"} << "Enter a valid table # Please.|Table|Text3";
-        QTest::newRow("no QT number") << "1" << "3" << "1" << QStringList{} << "Enter a valid QTNo please.|QT #|Text4";
-        QTest::newRow("unknown waiter") << "1" << "3" << "42" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
-        QTest::newRow("no waiter") << "2" << "0" << "" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
-        QTest::newRow("order type of 400 digits") << QString(400, QLatin1Char('9')) << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|Text9";
-        QTest::newRow("table beyond 32 bits") << "2" << "99999999999" << "1" << QStringList{"1"} << "Enter a valid table # Please.|Table|Text3";
-        QTest::newRow("waiter beyond 32 bits") << "2" << "0" << "99999999999" << QStringList{"1"} << "Select a valud waiter please.|Waiter|Text2";
+        QTest::newRow("no order type") << "" << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|order";
+        QTest::newRow("unknown order type") << "9" << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|order";
+        QTest::newRow("dine-in on an occupied table") << "1" << "7" << "1" << QStringList{"1"} << "Enter a valid table # Please.|Table|table";
+        QTest::newRow("no QT number") << "1" << "3" << "1" << QStringList{} << "Enter a valid QTNo please.|QT #|ticket";
+        QTest::newRow("unknown waiter") << "1" << "3" << "42" << QStringList{"1"} << "Select a valud waiter please.|Waiter|waiter";
+        QTest::newRow("no waiter") << "2" << "0" << "" << QStringList{"1"} << "Select a valud waiter please.|Waiter|waiter";
+        QTest::newRow("order type of 400 digits") << QString(400, QLatin1Char('9')) << "3" << "1" << QStringList{"1"} << "Select a valid Order Type please.|Order Type|order";
+        QTest::newRow("table beyond 32 bits") << "2" << "99999999999" << "1" << QStringList{"1"} << "Enter a valid table # Please.|Table|table";
+        QTest::newRow("waiter beyond 32 bits") << "2" << "0" << "99999999999" << QStringList{"1"} << "Select a valud waiter please.|Waiter|waiter";
         QTest::newRow("take-away is never refused for its table") << "2" << "7" << "1" << QStringList{"1"} << "";
         QTest::newRow("other order types neither") << "3" << "7" << "1" << QStringList{"1"} << "";
     }
@@ -172,7 +168,7 @@ private slots:
         const Entry e = entry();
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         const SaveResult r = SaveInvoice(db(), header(order, table, waiter, qts), e);
-        QCOMPARE(r.refusal.refused() ? QStringLiteral("%1|%2|%3").arg(r.refusal.message, r.refusal.title, r.refusal.focus)
+        QCOMPARE(r.refusal.refused() ? QStringLiteral("%1|%2|%3").arg(r.refusal.message, r.refusal.title, r.refusal.field)
                                      : QString(), refusal);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 2 : 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), refusal.isEmpty() ? 0 : 1);
@@ -185,7 +181,7 @@ private slots:
         const SaveResult r = SaveInvoice(db(), h, entry());
         QCOMPARE(r.refusal.message, QStringLiteral("System Date is invalid. Last Invoice was saved after 05-Mar-2024"));
         QCOMPARE(r.refusal.title, QStringLiteral("System Date"));
-        QVERIFY(!r.refusal.warning);
+        QCOMPARE(r.refusal.icon, MsgIcon::Error);
     }
 
     void saveAndReceive()
@@ -198,8 +194,8 @@ private slots:
         AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
         Header h = header(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), {QStringLiteral("11"), QStringLiteral("12")});
         h.invNo = 4;
-        h.persons = QStringLiteral("2");
-        h.totals = CalcTotals({{23, 2}, {3, 1}}, true, 16, 0, 0);
+        h.persons = 2;
+        h.lines = 2;
         const SaveResult r = SaveInvoice(db(), h, e);
         QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
         const qint64 n = r.invNo;
@@ -232,7 +228,6 @@ private slots:
         const Entry e = entry(NewRNDT(db(), 1));
         QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 1}).refused());
         Header h = header(QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("ST1")});
-        h.totals = CalcTotals({{1150, 1}}, false, 0, 25, 0);
         const SaveResult r = SaveInvoice(db(), h, e);
         QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
         // Loaded back, two portions of chips added but not saved.
@@ -251,8 +246,7 @@ private slots:
         // Saved with the chips, then received again: the new stored figures.
         h.editMode = true;
         h.invNo = r.invNo;
-        h.totals = CalcTotals({{1150, 1}, {600, 2}}, false, 0, 25, 0);
-        h.totals.items = 2;
+        h.lines = 2;
         QVERIFY(!SaveInvoice(db(), h, edit).refusal.refused());
         received = ReceiveInvoice(db(), r.invNo);
         QCOMPARE(received.amount, 1313.0);  // 1750 less 437.50, halves away from zero
@@ -270,7 +264,7 @@ private slots:
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         AddLine(db(), e, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 2});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("R1")});
-        h.totals.items = 2;
+        h.lines = 2;
         const SaveResult r = SaveInvoice(db(), h, e);
         QVERIFY(!r.refusal.refused());
         ReceiveInvoice(db(), r.invNo);
@@ -355,8 +349,8 @@ private slots:
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
         AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
         Header h = header(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), {QStringLiteral("41")});
-        h.totals.items = 2;
-        h.persons = QStringLiteral("4");
+        h.lines = 2;
+        h.persons = 4;
         const SaveResult r = SaveInvoice(db(), h, e);
         QVERIFY(!r.refusal.refused());
         execute(db(), QStringLiteral("INSERT INTO InvQtNo VALUES (?, '40', 1, 'cancelled')"), {r.invNo});
@@ -447,7 +441,7 @@ private slots:
         const Line bad{1, code, QStringLiteral("x"), cost, rate, quantity};
         const Refusal added = AddLine(db(), e, bad);
         QCOMPARE(added.message, message);
-        QCOMPARE(added.focus, QStringLiteral("txtCode"));
+        QCOMPARE(added.field, QStringLiteral("code"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), 0);
         // A good line changed into the bad one stays as it was.
         QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1}).refused());
@@ -462,48 +456,57 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("persons");
         QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("lines");        // stored lines, each of `total`
         QTest::addColumn<double>("total");
-        QTest::addColumn<double>("sts");
+        QTest::addColumn<double>("stsRate");   // of the take-away order type
         QTest::addColumn<QString>("message");
         const QString persons = QStringLiteral("Persons must be a whole number from 0 to 9,999.");
         const QString table = QStringLiteral("Enter a valid table # Please.");
-        QTest::newRow("persons below zero") << "2" << "0" << "-7" << 1 << 11.5 << 0.0 << persons;
-        QTest::newRow("persons of five digits") << "2" << "0" << "99999" << 1 << 11.5 << 0.0 << persons;
-        QTest::newRow("persons typed 12-3") << "2" << "0" << "12-3" << 1 << 11.5 << 0.0 << persons;
-        QTest::newRow("a table below zero") << "2" << "-3" << "1" << 1 << 11.5 << 0.0 << table;
-        QTest::newRow("a dine-in table that does not exist") << "1" << "77" << "1" << 1 << 11.5 << 0.0 << table;
-        QTest::newRow("a shift that does not exist") << "2" << "0" << "1" << 99 << 11.5 << 0.0 << "Select a valid shift please.";
-        QTest::newRow("a total of 1e300") << "2" << "0" << "1" << 1 << 1e300 << 0.0
-                                          << "The invoice total must be a number from 0.00 to 999,999,999.99.";
-        QTest::newRow("an infinite total") << "2" << "0" << "1" << 1 << std::numeric_limits<double>::infinity() << 0.0
-                                           << "The invoice total must be a number from 0.00 to 999,999,999.99.";
-        QTest::newRow("STS below zero") << "2" << "0" << "1" << 1 << 11.5 << -5.0 << "STS must be a number from 0.00 to 999,999,999.99.";
+        const QString total = QStringLiteral("The invoice total must be a number from 0.00 to 999,999,999.99.");
+        QTest::newRow("persons below zero") << "2" << "0" << "-7" << 1 << 1 << 11.5 << 0.0 << persons;
+        QTest::newRow("persons of five digits") << "2" << "0" << "99999" << 1 << 1 << 11.5 << 0.0 << persons;
+        QTest::newRow("persons typed 12-3") << "2" << "0" << "12-3" << 1 << 1 << 11.5 << 0.0 << persons;
+        QTest::newRow("a table below zero") << "2" << "-3" << "1" << 1 << 1 << 11.5 << 0.0 << table;
+        QTest::newRow("a dine-in table that does not exist") << "1" << "77" << "1" << 1 << 1 << 11.5 << 0.0 << table;
+        QTest::newRow("a shift that does not exist") << "2" << "0" << "1" << 99 << 1 << 11.5 << 0.0 << "Select a valid shift please.";
+        QTest::newRow("a total of 1e300") << "2" << "0" << "1" << 1 << 1 << 1e300 << 0.0 << total;
+        QTest::newRow("an infinite total") << "2" << "0" << "1" << 1 << 2 << 1e308 << 0.0 << total;
+        QTest::newRow("STS below zero") << "2" << "0" << "1" << 1 << 1 << 11.5 << -50.0 << "STS must be a number from 0.00 to 999,999,999.99.";
     }
+    // The totals are worked out from the stored lines, whatever wrote them.
     void headerFiguresOutOfRange()
     {
         QFETCH(QString, order);
         QFETCH(QString, table);
         QFETCH(QString, persons);
         QFETCH(int, shift);
+        QFETCH(int, lines);
         QFETCH(double, total);
-        QFETCH(double, sts);
+        QFETCH(double, stsRate);
         QFETCH(QString, message);
         const Entry e = entry(NewRNDT(db(), 1));
-        QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1}).refused());
+        for (int sno = 1; sno <= lines; ++sno)
+            QVERIFY(!AddLine(db(), e, Line{sno, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1}).refused());
+        execute(db(), QStringLiteral("UPDATE TempInv SET Total = ?"), {total});
+        const OrderType takeAway = OrderTypeInfo(db(), TakeAway);
+        struct Restore {
+            QSqlDatabase db;
+            OrderType o;
+            ~Restore() { execute(db, QStringLiteral("UPDATE Orders SET STS = ?, STSValue = ? WHERE OrdID = ?"), {o.sts ? 1 : 0, o.stsRate, o.id}); }
+        } restore{db(), takeAway};
+        if (stsRate != 0)
+            execute(db(), QStringLiteral("UPDATE Orders SET STS = 1, STSValue = ? WHERE OrdID = 2"), {stsRate});
         Header h = header(order, table, QStringLiteral("1"), {QStringLiteral("RG1")});
-        h.persons = persons;
+        h.persons = TypedPersons(persons);
         h.shift = shift;
-        h.totals = CalcTotals({{11.5, 1}}, false, 0, 0, 0);
-        h.totals.total = total;
-        h.totals.sts = sts;
-        h.totals.net = total + sts;
+        h.lines = lines;
         const SaveResult r = SaveInvoice(db(), h, e);
         QCOMPARE(r.refusal.message, message);
-        // Nothing written: no invoice, no line, no ticket; the screen's line is still there.
+        // Nothing written: no invoice, no line, no ticket; the entry's lines are still there.
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), 0);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), lines);
     }
 
     void slipsRefusedAtSave_data()
@@ -521,13 +524,11 @@ private slots:
         QFETCH(double, discount);
         QFETCH(QString, refusal);
         const Entry e = entry(NewRNDT(db(), 1));
-        QList<LineAmount> amounts;
-        for (int i = 1; i <= lines; ++i) {
+        for (int i = 1; i <= lines; ++i)
             AddLine(db(), e, Line{i, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
-            amounts << LineAmount{11.5, 1};
-        }
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("S1")});
-        h.totals = CalcTotals(amounts, false, 0, 0, discount);  // a bill of 12.00
+        h.lines = lines;
+        h.discount = discount;  // a bill of 12.00
         const SaveResult r = SaveInvoice(db(), h, e);
         QCOMPARE(r.refusal.message, refusal);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 1 : 0);
@@ -552,7 +553,6 @@ private slots:
         AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("N1")});
         h.shift = shift;
-        h.totals = CalcTotals({{11.5, 1}}, false, 0, 0, 0);
         const SaveResult r = SaveInvoice(db(), h, e);
         QCOMPARE(r.refusal.message, refusal);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 1 : 0);
@@ -580,7 +580,7 @@ private slots:
 
         // Lines gone (all, or one of the two the screen shows): refused, nothing written.
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("L1")});
-        h.totals.items = 2;
+        h.lines = 2;
         execute(db(), QStringLiteral("DELETE FROM TempInv WHERE SNO = 2"));
         SaveResult r = SaveInvoice(db(), h, mine);
         QVERIFY(r.refusal.message.startsWith(QStringLiteral("The lines of this invoice were not found")));
@@ -650,8 +650,7 @@ private slots:
             h.invNo = n;
             h.user = user;
             h.stamp = l.stamp;
-            h.totals = CalcTotals({{3, 1}, {3, 2}}, false, 0, 0, 0);
-            h.totals.items = l.lines + 1;
+            h.lines = l.lines + 1;
             return SaveInvoice(c, h, e);
         };
         const LoadedInvoice mine = LoadForEdit(db(), n, 1, true);
@@ -701,8 +700,7 @@ private slots:
             h.invNo = n;
             h.user = t.number;
             h.stamp = l.stamp;
-            h.totals = CalcTotals({{3, 1}, {3, double(t.round + 1)}}, false, 0, 0, 0);
-            h.totals.items = l.lines + 1;
+            h.lines = l.lines + 1;
             t.meet();
             const SaveResult s = SaveInvoice(t.db, h, e);
             return TillOutcome::of(s.refusal, n);
@@ -748,8 +746,7 @@ private slots:
                     Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("SR%1").arg(r)});
                     h.editMode = true;
                     h.invNo = invoices[r];
-                    h.totals = CalcTotals({{3, 1}, {6, 2}}, false, 0, 0, 0);
-                    h.totals.items = 2;
+                    h.lines = 2;
                     if (const SaveResult s = SaveInvoice(c, h, Entry{Scratch::Edit, invoices[r], tokens[r], 1}); s.refusal.refused())
                         fail(s.refusal.message);
                 }

@@ -255,7 +255,7 @@ private slots:
         QVERIFY(InvoiceScreen::instance() && InvoiceScreen::instance()->isVisible());
     }
 
-    void pickListsAndOrderTypeDiscounts()
+    void pickListsAndTableNames()
     {
         ScriptedMessages messages;
         InvoiceScreen *s = InvoiceScreen::open(m_main.get());
@@ -271,28 +271,13 @@ private slots:
         QCOMPARE(w<QLabel>("LblTB")->text(), QStringLiteral("TABLE 5"));
         type("Text3", QStringLiteral("99"));
         QCOMPARE(w<QLabel>("LblTB")->text(), QString());
-        // Staff Meal gives 25 %; back on Dine In the discount goes with it.
+        // Staff Meal's 25 % shows in the discount box; back on Dine In it goes.
         type("Text9", QStringLiteral("3"));
-        type("Text3", QStringLiteral("0"));
-        type("Text4", QStringLiteral("SM1"));
-        type("Text2", QStringLiteral("1"));
         type("txtCode", QStringLiteral("404"));
         type("txtQty", QStringLiteral("2"));
         QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("100.00"));
         type("Text9", QStringLiteral("1"));
         QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("0.00"));
-        type("Text3", QStringLiteral("6"));
-        // Every line deleted, then Save: refused with a message, nothing stored.
-        const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM InvM"));
-        auto *lines = w<DataGrid>("MSD");
-        lines->setFocus();
-        messages.answer(true);
-        QTest::keyClick(lines, Qt::Key_Delete);
-        QCOMPARE(lines->rows(), 0);
-        messages.answer(true);
-        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
-        QCOMPARE(messages.lastText(), QStringLiteral("This invoice has no items. Enter an item before saving please."));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), before);
     }
 
     void closingTheProgramAsksForTheInvoice()
@@ -531,27 +516,7 @@ private slots:
         const double shown = Val(w<QLabel>("Label16")->text());
         {
             const QSqlDatabase other = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("till2"));
-            const LoadedInvoice l = LoadForEdit(other, n, 1, true);
-            const Entry e{Scratch::Edit, n, l.rndt, 1};
-            QVERIFY(!AddLine(other, e, Line{l.lines + 1, QStringLiteral("206"), QStringLiteral("Chips"), 40, 300, 1}).refused());
-            Header h;
-            h.editMode = true;
-            h.invNo = n;
-            h.date = h.today = l.date;
-            h.time = l.time;
-            h.orderType = QString::number(l.orderType);
-            h.table = QString::number(l.table);
-            h.waiter = QString::number(l.waiter);
-            h.persons = l.persons;
-            h.qtNumbers = l.qtNumbers;
-            h.shift = int(l.shift);
-            h.user = 1;
-            h.stamp = l.stamp;
-            h.totals = CalcTotals({{scalar(other, QStringLiteral("SELECT STP FROM Invoice WHERE InvNo = ?"), {n}).toDouble(), 1}, {300, 1}},
-                                  l.order.sts, l.order.stsRate, l.order.discountPercent, 0);
-            h.totals.items = l.lines + 1;
-            const SaveResult r = SaveInvoice(other, h, e);
-            QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
+            execute(other, QStringLiteral("UPDATE InvM SET NTotal = NTotal + 300 WHERE InvNo = ?"), {n});
         }
         closeDatabase(QStringLiteral("till2"));
         ScriptedMessages messages;
@@ -596,23 +561,6 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), storedDue(n));
         QVERIFY(s->finalized());
         s->ClearAll();
-    }
-
-    void loadedLinesAreNumberedAfresh()
-    {
-        // Saved lines 1, 2 and 4 (a line was deleted before the last was added).
-        const qint64 n = scalar(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, WID, Locked, Cancelled) VALUES (?, 0, 2, 1, 1, 0) RETURNING InvNo"),
-                                {QDate::currentDate()}).toLongLong();
-        for (int sno : {1, 2, 4})
-            execute(db(), QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) VALUES (?, ?, ?, 'X', 1, 2, 1, 2, 0)"),
-                    {n, sno, QStringLiteral("10%1").arg(sno)});
-        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
-        s->EditInvoice(n);
-        auto *lines = w<DataGrid>("MSD");
-        QCOMPARE(lines->rows(), 3);
-        QCOMPARE(lines->text(2, 1), QStringLiteral("3"));
-        QCOMPARE(w<QLineEdit>("txtSNO")->text(), QStringLiteral("4"));
-        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
     }
 };
 

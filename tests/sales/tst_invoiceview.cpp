@@ -37,16 +37,15 @@ class TestInvoiceView : public QObject {
         h.date = h.today = day;
         h.time = QTime(12, 30);
         h.invNo = 999;
-        h.orderType = table ? QStringLiteral("1") : QStringLiteral("2");
-        h.table = QString::number(table);
-        h.waiter = QStringLiteral("1");
+        h.orderType = table ? DineIn : TakeAway;
+        h.table = table;
+        h.waiter = 1;
         if (qts.isEmpty())
             qts << QString::number(++m_qt);
         h.qtNumbers = qts;
         h.shift = 1;
         h.user = user;
-        h.totals.items = int(items.size());
-        h.totals.total = 3.0 * items.size();
+        h.lines = int(items.size());
         const SaveResult r = SaveInvoice(c, h, e);
         return r.refusal.refused() ? 0 : r.invNo;
     }
@@ -92,7 +91,7 @@ private slots:
         if (before == QLatin1String("received"))
             QVERIFY(!ReceiveInvoice(db(), n).refused());
         if (before == QLatin1String("free")) {
-            execute(db(), QStringLiteral("UPDATE InvM SET NTotal = 0 WHERE InvNo = ?"), {n});
+            execute(db(), QStringLiteral("UPDATE InvM SET NTotal = 0, Stax = 0 WHERE InvNo = ?"), {n});
             QVERIFY(!ReceiveInvoice(db(), n).refused());
             QCOMPARE(count(QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}), 0);
         }
@@ -109,7 +108,7 @@ private slots:
             QVERIFY(OpenInvoices(db(), true, QDate()).isEmpty());
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE Action = 'Invoice cancelled' AND InvNo = ? "
-                                          "AND UID = 1 AND CompN = 'TILL-1' AND Amount = 6"), {n}), 1);
+                                          "AND UID = 1 AND CompN = 'TILL-1' AND ABS(Amount - 6.96) < 0.001"), {n}), 1);  // 6 and 16 % STS
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog")), trail + 1);
         } else {
             // Nothing written: a paid sale stays in the takings.
@@ -191,7 +190,7 @@ private slots:
         Refusal r = CancelQt(db(), n, QStringLiteral("10"), QStringLiteral("   "), m_manager);
         QCOMPARE(r.message, QStringLiteral("Enter remarks about Cancellation the selected QT# ?"));
         QCOMPARE(r.title, QStringLiteral("Remarks"));
-        QCOMPARE(r.focus, QStringLiteral("Text2"));
+        QCOMPARE(r.field, QStringLiteral("remarks"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo WHERE Cancelled = 1")), 0);
         // With a reason: the header keeps the others, in number order.
         QVERIFY(!CancelQt(db(), n, QStringLiteral("10"), QStringLiteral(" Sent twice "), m_manager).refused());
@@ -233,13 +232,13 @@ private slots:
         h.invNo = n;
         h.date = h.today = QDate(2024, 3, 5);
         h.time = QTime(12, 30);
-        h.orderType = QStringLiteral("2");
-        h.table = QStringLiteral("0");
-        h.waiter = QStringLiteral("1");
+        h.orderType = 2;
+        h.table = 0;
+        h.waiter = 1;
         h.qtNumbers = l.qtNumbers;
         h.shift = 1;
         h.user = 1;
-        h.totals.items = 2;
+        h.lines = 2;
         QVERIFY(!SaveInvoice(db(), h, e).refusal.refused());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ?"), {n}), 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ? AND Action = 'Line deleted' "
@@ -336,13 +335,13 @@ private slots:
                     h.date = h.today = QDate(2024, 3, 5);
                     h.time = QTime(13, 0);
                     h.invNo = 999;
-                    h.orderType = QStringLiteral("2");
-                    h.table = QStringLiteral("0");
-                    h.waiter = QStringLiteral("1");
+                    h.orderType = 2;
+                    h.table = 0;
+                    h.waiter = 1;
                     h.qtNumbers = {QStringLiteral("T%1").arg(i)};
                     h.shift = 1;
                     h.user = 2;
-                    h.totals.items = 2;
+                    h.lines = 2;
                     const SaveResult r = SaveInvoice(c, h, e);
                     if (r.refusal.refused() || ReceiveInvoice(c, r.invNo).refused())
                         fail(QStringLiteral("sale %1 refused").arg(i));

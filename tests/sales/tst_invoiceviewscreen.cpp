@@ -49,14 +49,13 @@ class TestInvoiceViewScreen : public SignedInSuite {
         h.date = h.today = QDate::currentDate();
         h.time = QTime(12, 30);
         h.invNo = 999;
-        h.orderType = table ? QStringLiteral("1") : QStringLiteral("2");
-        h.table = QString::number(table);
-        h.waiter = QStringLiteral("2");
+        h.orderType = table ? DineIn : TakeAway;
+        h.table = table;
+        h.waiter = 2;
         h.qtNumbers = qts.isEmpty() ? QStringList{QString::number(++m_qt)} : qts;
         h.shift = 1;
         h.user = 1;
-        h.totals = CalcTotals({{1150, 1}, {300, 1}}, table != 0, 16, 0, 0);
-        h.totals.items = 2;
+        h.lines = 2;
         return SaveInvoice(db(), h, e).invNo;
     }
     // Puts the invoice grid's cursor on invoice `n`.

@@ -128,13 +128,13 @@ private slots:
         h.date = h.today = QDate(2024, 3, 5);
         h.time = QTime(12, 0);
         h.invNo = 999;
-        h.orderType = QStringLiteral("2");
-        h.table = QStringLiteral("0");
-        h.waiter = QStringLiteral("1");
+        h.orderType = 2;
+        h.table = 0;
+        h.waiter = 1;
         h.qtNumbers = {QStringLiteral("R1")};
         h.shift = 1;
         h.user = 1;
-        h.totals.items = 1;
+        h.lines = 1;
         const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
         QVERIFY(!sold.refusal.refused());
         QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo).refused());

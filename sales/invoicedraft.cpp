@@ -1,0 +1,446 @@
+#include "sales/invoicedraft.h"
+#include "db/sqlerror.h"
+#include "db/log.h"
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace qm::sales {
+
+namespace {
+
+// While clearing, a step's error is logged and the next step runs.
+void passOver(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const Error &e) {
+        logPassedOver(lcProgram(), QStringLiteral("Clearing the invoice screen"), e);
+    }
+}
+
+Refusal duplicate(const QString &field = {})
+{
+    return Refusal{QStringLiteral("Selected Item is already entered."), QStringLiteral("Duplicate"), field, MsgIcon::Error};
+}
+
+} // namespace
+
+InvoiceDraft::InvoiceDraft(const QSqlDatabase &db, int user, bool canChange) : m_db(db), m_user(user), m_canChange(canChange)
+{
+    resetEntered();
+}
+
+Entry InvoiceDraft::entry() const
+{
+    return Entry{m_loadedNo != 0 ? Scratch::Edit : Scratch::New, m_loadedNo != 0 ? m_loadedNo : m_number, m_rndt, m_user};
+}
+
+void InvoiceDraft::clear(bool forLoading)
+{
+    m_loading = true;
+    m_order.discountPercent = 0;
+    // Only this entry's lines: another till signed in with the same name keeps its own.
+    passOver([this] { ClearEntry(m_db, entry()); });
+    m_tickets.clear();
+    m_orderType = m_table = m_waiter = m_persons = 0;
+    m_tableName.clear();
+    m_waiterName.clear();
+    m_personsText.clear();
+    NewInvoice next;
+    passOver([&] { next = NextInvoice(m_db); });
+    m_lastInvDate = next.lastInvDate;
+    m_number = next.forecast;
+    m_date = QDate::currentDate();
+    m_time = QTime::currentTime();
+    m_nextSno = 1;
+    m_discount = 0;
+    m_rndt.clear();
+    m_lines.clear();
+    if (!forLoading)
+        passOver([this] { setOrderType(QString()); });  // the default order type, as on a fresh screen
+    passOver([this] { m_rndt = NewRNDT(m_db, m_user); });
+    m_loadedNo = 0;
+    m_stamp.clear();
+    m_lineChange = false;
+    resetEntered();
+    calcTotals();
+    m_changed = false;
+    m_state = State::New;
+    m_loading = false;
+}
+
+bool InvoiceDraft::load(qint64 invNo)
+{
+    // The header first: an invoice that is not there leaves the draft as it is.
+    if (!InvoiceExists(m_db, invNo))
+        return false;
+    clear(true);
+    const LoadedInvoice l = LoadForEdit(m_db, invNo, m_user, m_canChange);
+    if (!l.found)
+        return true;  // gone meanwhile: the draft is a cleared one
+    m_number = invNo;
+    m_waiter = l.waiter;
+    m_waiterName = l.waiterName;
+    m_table = l.table;
+    m_tableName = l.tableName;
+    m_orderType = l.orderType;
+    if (l.order.found)
+        m_order = l.order;
+    m_order.name = l.orderTypeName;
+    m_shift = l.shift;
+    m_shiftText = QStringLiteral("%1    %2").arg(l.shift).arg(l.shiftName);
+    m_personsText = l.persons;
+    m_persons = TypedPersons(l.persons);
+    m_date = l.date;
+    m_time = l.time;
+    m_discount = l.discount;
+    m_tickets = l.qtNumbers;
+    m_rndt = l.rndt;
+    m_stamp = l.stamp;
+    if (l.lines == 0)
+        return true;  // a header without lines: the draft stays a new invoice
+    m_nextSno = l.lines + 1;
+    m_loadedNo = invNo;
+    m_state = State::Loaded;
+    resetEntered();
+    reloadLines();
+    return true;
+}
+
+void InvoiceDraft::setShift(qint64 shift, const QString &text)
+{
+    m_shift = shift;
+    m_shiftText = text;
+}
+
+QString InvoiceDraft::shiftName() const
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*\\d+\\s*"));
+    return QString(m_shiftText).remove(number).trimmed();
+}
+
+void InvoiceDraft::setOrderType(const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        m_orderType = FirstOrderType(m_db);
+    else
+        m_orderType = TypedNumber(typed);
+    const double before = m_order.discountPercent;
+    if (const OrderType o = OrderTypeInfo(m_db, m_orderType); o.found)
+        m_order = o;
+    // The discount another order type gave goes with it.
+    if (before > 0 && m_order.discountPercent <= 0)
+        m_discount = 0;
+    if (m_orderType == TakeAway) {
+        m_table = 0;
+        m_tableName = QStringLiteral("Take Away");
+    }
+    calcTotals();
+    markChanged();
+}
+
+void InvoiceDraft::setPersons(const QString &typed)
+{
+    m_personsText = typed;
+    m_persons = TypedPersons(typed);
+    markChanged();
+}
+
+QList<Pick> InvoiceDraft::findTable(const QString &typed)
+{
+    m_table = TypedNumber(typed);
+    const QList<Pick> rows = FindTables(m_db, typed, m_orderType == DineIn);
+    if (rows.isEmpty())
+        m_tableName.clear();  // no free table of that number or name
+    if (rows.size() == 1)
+        pickTable(rows[0]);
+    markChanged();
+    return rows;
+}
+
+QList<Pick> InvoiceDraft::findWaiter(const QString &typed)
+{
+    m_waiter = TypedNumber(typed);
+    const QList<Pick> rows = FindWaiters(m_db, typed);
+    if (rows.isEmpty())
+        m_waiterName.clear();
+    if (rows.size() == 1) {
+        m_waiter = rows[0].id;
+        m_waiterName = rows[0].name;
+    }
+    markChanged();
+    return rows;
+}
+
+void InvoiceDraft::pickTable(const Pick &table)
+{
+    m_table = table.id;
+    m_tableName = table.name.toUpper();
+}
+
+void InvoiceDraft::pickWaiter(const Pick &waiter)
+{
+    m_waiter = waiter.id;
+    m_waiterName = waiter.name.toUpper();
+}
+
+InvoiceDraft::TicketResult InvoiceDraft::addTicket(const QString &typed)
+{
+    const QString qt = typed.trimmed();
+    if (qt.isEmpty())
+        return {};
+    if (QtNumberUsed(m_db, qt, entry()))
+        return {Refusal{QStringLiteral("The inserted QTNo is already used. Try another Number please."), QStringLiteral("QT#"),
+                        QStringLiteral("ticket"), MsgIcon::Warning}};
+    if (m_tickets.contains(qt))
+        return {};
+    m_tickets << qt;
+    markChanged();
+    return {Refusal{}, true};
+}
+
+void InvoiceDraft::removeTicket(int index)
+{
+    if (index < 0 || index >= m_tickets.size())
+        return;
+    m_tickets.removeAt(index);
+    markChanged();
+}
+
+void InvoiceDraft::setDiscount(const QString &typed)
+{
+    m_discount = Val(typed);
+    calcTotals();
+    markChanged();
+}
+
+bool InvoiceDraft::isDuplicate(const QString &code) const
+{
+    // A new invoice takes each menu item once; a loaded-back one may repeat it.
+    if (editMode())
+        return false;
+    return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const Line &l) { return l.code == code; });
+}
+
+void InvoiceDraft::enter(const MenuItemInfo &item)
+{
+    m_entered.code = item.code;
+    m_entered.name = item.name.toUpper();
+    m_entered.rate = item.rate;
+    m_entered.cost = item.cost;
+    if (!m_lineChange)
+        m_entered.quantity = 1;
+    m_entered.total = m_entered.quantity * m_entered.rate;
+}
+
+void InvoiceDraft::resetEntered()
+{
+    m_entered = Line{};
+    m_entered.sno = m_nextSno;
+}
+
+InvoiceDraft::ItemResult InvoiceDraft::enterItem(const QString &typed)
+{
+    const QString code = typed.trimmed();
+    ItemResult r;
+    const MenuItemInfo item = MenuItemByCode(m_db, code);
+    if (item.found) {
+        if (!m_lineChange && isDuplicate(code)) {
+            r.refusal = duplicate();
+            return r;
+        }
+        enter(item);
+        r.found = true;
+        return r;
+    }
+    r.matches = CountMenuMatches(m_db, code);
+    return r;
+}
+
+Refusal InvoiceDraft::chooseItem(const QString &code)
+{
+    if (isDuplicate(code))
+        return duplicate();
+    const MenuItemInfo item = MenuItemByCode(m_db, code);
+    if (!item.found)
+        return {};
+    enter(item);
+    return {};
+}
+
+InvoiceDraft::LineResult InvoiceDraft::saveLine(const QString &typedCode, const QString &quantity)
+{
+    const QString code = typedCode.trimmed();
+    LineResult r;
+    if (!m_lineChange && isDuplicate(code)) {
+        r.refusal = duplicate();
+        r.focusCode = true;
+        return r;
+    }
+    const MenuItemInfo item = MenuItemByCode(m_db, code);
+    if (!item.found) {
+        r.focusCode = true;
+        return r;
+    }
+    if (Val(quantity) == 0) {
+        r.refusal = Refusal{QStringLiteral("Enter Quantity please."), QStringLiteral("Qty?"), QStringLiteral("quantity"), MsgIcon::Warning};
+        return r;
+    }
+    Line line = m_entered;
+    // A code typed over the one entered sells that item at the menu's price.
+    if (line.code != code) {
+        line.code = code;
+        line.name = item.name.toUpper();
+        line.rate = item.rate;
+        line.cost = item.cost;
+    }
+    line.quantity = Val(quantity);
+    r.refusal = m_lineChange ? ChangeLine(m_db, entry(), line) : AddLine(m_db, entry(), line);
+    if (r.refusal.refused())
+        return r;
+    if (!m_lineChange)
+        ++m_nextSno;
+    m_lineChange = false;
+    resetEntered();
+    reloadLines();
+    m_changed = true;
+    r.saved = true;
+    return r;
+}
+
+bool InvoiceDraft::mayChangeLine(int row) const
+{
+    if (m_state == State::Saved || m_lines.isEmpty())
+        return false;
+    if (row < 0 || row >= m_lines.size())
+        row = 0;
+    return m_canChange || m_lines[row].editable;
+}
+
+bool InvoiceDraft::takeLine(int row)
+{
+    if (!mayChangeLine(row))
+        return false;
+    m_entered = m_lines.value(row, m_lines.first());
+    m_lineChange = true;
+    return true;
+}
+
+void InvoiceDraft::deleteLine(int row)
+{
+    if (!mayChangeLine(row))
+        return;
+    const int sno = m_lines.value(row, m_lines.first()).sno;
+    DeleteLine(m_db, entry(), sno);
+    if (m_lineChange && m_entered.sno == sno) {
+        // The line taken for change is gone: the entry starts afresh.
+        m_lineChange = false;
+        resetEntered();
+    }
+    reloadLines();
+    m_changed = true;
+}
+
+void InvoiceDraft::reloadLines()
+{
+    m_lines = Lines(m_db, entry());
+    calcTotals();
+}
+
+void InvoiceDraft::calcTotals()
+{
+    QList<LineAmount> amounts;
+    for (const Line &l : std::as_const(m_lines))
+        amounts << LineAmount{l.total, l.quantity};
+    m_totals = CalcTotals(amounts, m_order.sts, m_order.stsRate, m_order.discountPercent, m_discount);
+    if (m_order.discountPercent > 0)
+        m_discount = m_totals.discount;
+}
+
+void InvoiceDraft::markChanged()
+{
+    if (m_loading || m_lines.isEmpty())
+        return;
+    m_changed = true;
+}
+
+Refusal InvoiceDraft::changedAfterSaving() const
+{
+    // Saved from here, its lines are no longer in the entry to be saved again.
+    if (m_state == State::Saved && m_changed)
+        return Refusal{QStringLiteral("The changes made after this invoice was saved are not saved. Load it back from the open "
+                                      "invoices to change it."),
+                       QStringLiteral("NOT Saved"), QString(), MsgIcon::Error};
+    return {};
+}
+
+Refusal InvoiceDraft::receivable() const
+{
+    if (m_state == State::New)
+        return Refusal{QStringLiteral("This invoice is not saved. Save it and then try to receive the amount."),
+                       QStringLiteral("NOT Saved"), QString(), MsgIcon::Error};
+    return changedAfterSaving();
+}
+
+bool InvoiceDraft::needsSaving() const
+{
+    // One whose lines were all deleted is refused by the save with its message.
+    return !(m_state == State::Saved || (m_state == State::New && m_lines.isEmpty() && !m_changed));
+}
+
+SaveResult InvoiceDraft::save(const QDate &today, const QTime &now)
+{
+    Header h;
+    h.editMode = m_state == State::Loaded;
+    h.invNo = h.editMode ? m_loadedNo : m_number;
+    h.date = m_date;
+    h.time = now;
+    h.today = today;
+    h.lastInvDate = m_lastInvDate;
+    h.orderType = m_orderType;
+    h.table = m_table;
+    h.waiter = m_waiter;
+    if (m_personsText.trimmed().isEmpty())
+        m_personsText = QStringLiteral("0");
+    h.persons = m_persons;
+    for (const QString &qt : std::as_const(m_tickets))
+        h.qtNumbers << qt.trimmed();
+    h.discount = m_discount;
+    h.lines = int(m_lines.size());
+    h.shift = int(m_shift);
+    h.user = m_user;
+    if (h.editMode)
+        h.stamp = m_stamp;
+    const SaveResult r = SaveInvoice(m_db, h, entry());
+    if (r.refusal.refused())
+        return r;
+    m_number = r.invNo;
+    m_stamp = r.stamp;
+    m_totals = r.totals;
+    m_state = State::Saved;
+    m_changed = false;
+    return r;
+}
+
+InvoiceDraft::ReceiveResult InvoiceDraft::receive()
+{
+    const Received received = ReceiveInvoice(m_db, m_number);
+    if (received.refused())
+        return {received, 0, false};
+    m_state = State::Saved;
+    // Another till changed the invoice after this draft last read it.
+    return {{}, received.amount, std::abs(received.amount - RoundHalfAway(m_totals.due)) > 0.005};
+}
+
+Refusal InvoiceDraft::printable(bool *canPrint) const
+{
+    *canPrint = false;
+    if (m_changed)
+        return Refusal{QStringLiteral("Save the invoice and then try to print."), QStringLiteral("Print"), QString(), MsgIcon::Error};
+    *canPrint = m_state != State::New;
+    return {};
+}
+
+} // namespace qm::sales
