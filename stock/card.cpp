@@ -146,6 +146,12 @@ Refusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &l)
     return {};
 }
 
+Refusal NoSuchStockItem()
+{
+    return {QStringLiteral("Item Not found. Please add the item in stock card first."), QStringLiteral("New Item"), QStringLiteral("code"),
+            MsgIcon::Error};
+}
+
 Refusal SectionMissing(qint64 section)
 {
     return {QStringLiteral("Section with ID : %1 does not exist.").arg(section), QStringLiteral("Section??"), QStringLiteral("section"), MsgIcon::Error};
@@ -251,15 +257,6 @@ void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key, const 
                 {dayAgo});
     execute(db, QStringLiteral("DELETE FROM EntryToken WHERE Usr = ? AND Issued < ?"), {kCardRun, dayAgo});
     tx.commit();
-}
-
-GridQuery CardGrid(CardKind kind, const QString &key)
-{
-    if (kind == CardKind::Consumption)
-        return {QStringLiteral("SELECT SNO, Code, Name, PQty, Pack, Qty, Units FROM TempCons WHERE CompN = ? ORDER BY SNO DESC"), {key}};
-    return {QStringLiteral("SELECT SNO, Code, Name, CostP, Qty, Units, Net, PQty, Pack FROM %1 "
-                           "WHERE CompN = ? ORDER BY SNO DESC").arg(table(kind)),
-            {key}};
 }
 
 QString CardTime(const QVariant &stored)

@@ -48,6 +48,8 @@ Refusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &
 // units each from zero), an in-hand figure that is a number, and for a
 // consumption line a section that exists and a kind of 1 or 2.
 Refusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &line);
+// The refusal of an item code that finds no stock item.
+Refusal NoSuchStockItem();
 // The refusals of a section or a kind that is not there.
 Refusal SectionMissing(qint64 section);
 Refusal KindMissing();
@@ -64,8 +66,6 @@ bool CardHasItem(const QSqlDatabase &db, CardKind kind, const QString &key, cons
 // closed or crashed) on any workstation: a run's key is stamped each time it
 // writes its lines, and lines whose key was not stamped for a day go.
 void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key, const QDateTime &now = QDateTime::currentDateTime());
-// The lines as the card's grid shows them, newest first.
-GridQuery CardGrid(CardKind kind, const QString &key);
 
 // A stored card time as the card's clock shows it ("02:05:09 PM"), whichever
 // database it comes from.

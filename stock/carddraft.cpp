@@ -5,7 +5,7 @@
 
 namespace qm::stock {
 
-CardDraft::CardDraft(const QSqlDatabase &db, CardKind kind, const QString &key) : m_db(db), m_kind(kind), m_key(key) {}
+CardDraft::CardDraft(const QSqlDatabase &db, CardKind kind, const QString &key) : m_connection(db.connectionName()), m_kind(kind), m_key(key) {}
 
 double CardDraft::total() const
 {
@@ -17,14 +17,14 @@ double CardDraft::total() const
     return total;
 }
 
-void CardDraft::reload() { m_lines = CardLines(m_db, m_kind, m_key); }
+void CardDraft::reload() { m_lines = CardLines(db(), m_kind, m_key); }
 
 void CardDraft::clear()
 {
-    ClearCard(m_db, m_kind, m_key);
+    ClearCard(db(), m_kind, m_key);
     const CardSpec &spec = CardSpecOf(m_kind);
     m_header = CardHeader{};
-    m_header.number = NextNumber(m_db, spec.header, spec.number);
+    m_header.number = NextNumber(db(), spec.header, spec.number);
     m_state = State::Empty;
     m_nextLine = 1;
     m_lines.clear();
@@ -40,7 +40,7 @@ bool CardDraft::load(qint64 number)
     int lines = 0;
     switch (m_kind) {
     case CardKind::Purchase: {
-        const LoadedPurchase l = LoadPurchase(m_db, number, m_key);
+        const LoadedPurchase l = LoadPurchase(db(), number, m_key);
         if (!l.found)
             return false;
         h.place = l.sid;
@@ -53,7 +53,7 @@ bool CardDraft::load(qint64 number)
         break;
     }
     case CardKind::Issue: {
-        const LoadedIssue l = LoadIssue(m_db, number, m_key);
+        const LoadedIssue l = LoadIssue(db(), number, m_key);
         if (!l.found)
             return false;
         h.place = l.section;
@@ -65,7 +65,7 @@ bool CardDraft::load(qint64 number)
         break;
     }
     case CardKind::Consumption: {
-        const LoadedConsumption l = LoadConsumption(m_db, number, m_key);
+        const LoadedConsumption l = LoadConsumption(db(), number, m_key);
         if (!l.found)
             return false;
         h.place = l.section;
@@ -84,9 +84,14 @@ bool CardDraft::load(qint64 number)
     return true;
 }
 
+Refusal CardDraft::enterPacks(double packs, double pack, double inHandUnits) const
+{
+    return m_kind == CardKind::Purchase ? Refusal{} : CheckIssuePacks(packs, pack, inHandUnits);
+}
+
 Refusal CardDraft::takeItem(const QString &code, bool changingLine) const
 {
-    if (!changingLine && CardHasItem(m_db, m_kind, m_key, code.trimmed()))
+    if (!changingLine && CardHasItem(db(), m_kind, m_key, code.trimmed()))
         return {QStringLiteral("This item is already entered."), QStringLiteral("Duplicate"), QStringLiteral("code"), MsgIcon::Warning};
     return {};
 }
@@ -105,7 +110,7 @@ Refusal CardDraft::enterLine(CardLine line)
         if (const Refusal r = CheckIssueLine(line, inHand.isEmpty() ? 0 : inHand.toDouble()); r.refused())
             return r;
     }
-    if (const Refusal r = change ? ChangeCardLine(m_db, m_kind, m_key, line) : AddCardLine(m_db, m_kind, m_key, line); r.refused())
+    if (const Refusal r = change ? ChangeCardLine(db(), m_kind, m_key, line) : AddCardLine(db(), m_kind, m_key, line); r.refused())
         return r;
     if (!change)
         ++m_nextLine;
@@ -118,7 +123,7 @@ bool CardDraft::deleteLine(int sno)
 {
     if (m_state != State::Unsaved)
         return false;
-    const int left = DeleteCardLine(m_db, m_kind, m_key, sno);
+    const int left = DeleteCardLine(db(), m_kind, m_key, sno);
     reload();
     if (left < 0)
         return false;
@@ -134,9 +139,9 @@ Refusal CardDraft::save()
                 QStringLiteral("Already Saved"), QString(), MsgIcon::Error};
     if (m_state == State::Empty)
         return {};
-    if (const Refusal r = CheckCardHeader(m_db, m_kind, m_header); r.refused())
+    if (const Refusal r = CheckCardHeader(db(), m_kind, m_header); r.refused())
         return r;
-    m_stored = SaveCard(m_db, CardSpecOf(m_kind), m_header, m_key);
+    m_stored = SaveCard(db(), CardSpecOf(m_kind), m_header, m_key);
     if (m_stored.refusal.refused())
         return m_stored.refusal;
     // Saved again from here, the card changes as a loaded one does.

@@ -42,6 +42,9 @@ public:
     void clear();
     // Loads a saved card for change. False, leaving a new card: no such card.
     bool load(qint64 number);
+    // Whole packs entered: refused on a card that takes stock out when they
+    // are more than the line's in-hand figure (loose units).
+    Refusal enterPacks(double packs, double pack, double inHandUnits) const;
     // Refused when the item is on the card already (and no line is being changed).
     Refusal takeItem(const QString &code, bool changingLine) const;
     // A line entered: a new one when `line.sno` is none of the card's, else
@@ -55,8 +58,10 @@ public:
 
 private:
     void reload();
+    // Looked up by name at each use, so a draft never keeps a closed connection open.
+    QSqlDatabase db() const { return QSqlDatabase::database(m_connection, false); }
 
-    QSqlDatabase m_db;
+    QString m_connection;
     CardKind m_kind;
     QString m_key;
     State m_state = State::Empty;

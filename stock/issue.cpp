@@ -1,6 +1,7 @@
 #include "stock/issue.h"
 #include "stock/cardsave.h"
 #include "db/query.h"
+#include <algorithm>
 
 namespace qm::stock {
 
@@ -9,14 +10,26 @@ qint64 NextIssueNumber(const QSqlDatabase &db)
     return NextNumber(db, QStringLiteral("IssueM"), QStringLiteral("IID"));
 }
 
+namespace {
+Refusal tooLittle()
+{
+    return {QStringLiteral("Inhand quantity is less that issue. Cannot proceed."), QStringLiteral("Quantity"), QStringLiteral("packs"),
+            MsgIcon::Error};
+}
+} // namespace
+
 Refusal CheckIssueLine(const CardLine &l, double inHandUnits)
 {
     if (l.pack <= l.units && l.pack > 1)
         return {QStringLiteral("Units should be less than %1").arg(l.pack), QStringLiteral("Units"), QStringLiteral("units"), MsgIcon::Error};
     if (l.packs * l.pack + l.units > inHandUnits + 1e-9)
-        return {QStringLiteral("Inhand quantity is less that issue. Cannot proceed."), QStringLiteral("Quantity"), QStringLiteral("packs"),
-                MsgIcon::Error};
+        return tooLittle();
     return {};
+}
+
+Refusal CheckIssuePacks(double packs, double pack, double inHandUnits)
+{
+    return inHandUnits < packs * std::max(1.0, pack) ? tooLittle() : Refusal{};
 }
 
 IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &h, const QString &key)

@@ -14,6 +14,8 @@ qint64 NextIssueNumber(const QSqlDatabase &db);
 // pack, and no more than `inHandUnits` (the main store's figure when the
 // line was entered, in loose units).
 Refusal CheckIssueLine(const CardLine &line, double inHandUnits);
+// The whole packs alone, as they are entered: no more than in hand.
+Refusal CheckIssuePacks(double packs, double pack, double inHandUnits);
 
 struct IssueHeader {
     qint64 iid = 0;         // the loaded issue, or the number shown for a new one

@@ -188,11 +188,8 @@ void CardScreen::codeEntered()
     QList<StockItemInfo> items;
     if (!Guarded([&] { items = lookUp(typed); }))
         return;
-    if (items.isEmpty()) {
-        ShowMessage(tr("Item Not found. Please add the item in stock card first."), MsgIcon::Error, tr("New Item"));
-        box("txtCode")->setFocus();
+    if (items.isEmpty() && refuse(NoSuchStockItem()))
         return;
-    }
     if (items.size() > 1) {
         m_itemPanel->open(typed);
         return;

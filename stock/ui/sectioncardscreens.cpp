@@ -166,12 +166,7 @@ void SectionCardScreen::showUnitOf(const QString &code)
 
 bool SectionCardScreen::packsAccepted()
 {
-    if (Val(box("Text2")->text()) < Val(box("txtQty")->text()) * std::max(1.0, Val(box("txtPack")->text()))) {
-        ShowMessage(tr("Inhand quantity is less that issue. Cannot proceed."), MsgIcon::Error, tr("Quantity"));
-        box("txtQty")->setFocus();
-        return false;
-    }
-    return true;
+    return !refuse(m_draft.enterPacks(Val(box("txtQty")->text()), Val(box("txtPack")->text()), Val(box("Text2")->text())));
 }
 
 FieldBoxes SectionCardScreen::fieldBoxes() const

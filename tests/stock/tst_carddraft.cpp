@@ -170,6 +170,31 @@ private slots:
         d.clear();
     }
 
+    // Whole packs as they are entered, before the loose units: no more than
+    // in hand on the cards that take stock out.
+    void packsEntered_data()
+    {
+        QTest::addColumn<CardKind>("kind");
+        QTest::addColumn<double>("packs");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("purchase, more than in hand") << CardKind::Purchase << 2.0 << false;
+        QTest::newRow("issue, more than in hand") << CardKind::Issue << 2.0 << true;
+        QTest::newRow("issue, all in hand") << CardKind::Issue << 1.0 << false;
+        QTest::newRow("consumption, more than in hand") << CardKind::Consumption << 2.0 << true;
+        QTest::newRow("consumption, none") << CardKind::Consumption << 0.0 << false;
+    }
+    void packsEntered()
+    {
+        QFETCH(CardKind, kind);
+        QFETCH(double, packs);
+        QFETCH(bool, refused);
+        // 1500 g in hand, 1000 g to the pack.
+        const Refusal r = CardDraft(db(), kind, QStringLiteral("packs")).enterPacks(packs, 1000, 1500);
+        QCOMPARE(r.refused(), refused);
+        if (refused)
+            QCOMPARE(r.field, QStringLiteral("packs"));
+    }
+
     // Saved: numbered, the stock moved by the card's rule, saved once; loaded
     // by another till with its lines and stamp; saved over by the first till
     // that saves it, the other refused with nothing moved.
