@@ -22,9 +22,9 @@ void CardDraft::reload() { m_lines = CardLines(db(), m_kind, m_key); }
 void CardDraft::clear()
 {
     ClearCard(db(), m_kind, m_key);
-    const CardSpec &spec = CardSpecOf(m_kind);
+    const CardRules &rules = CardRulesOf(m_kind);
     m_header = CardHeader{};
-    m_header.number = NextNumber(db(), spec.header, spec.number);
+    m_header.number = NextNumber(db(), rules.header, rules.number);
     m_state = State::Empty;
     m_nextLine = 1;
     m_lines.clear();
@@ -141,7 +141,7 @@ Refusal CardDraft::save()
         return {};
     if (const Refusal r = CheckCardHeader(db(), m_kind, m_header); r.refused())
         return r;
-    m_stored = SaveCard(db(), CardSpecOf(m_kind), m_header, m_key);
+    m_stored = SaveCard(db(), CardRulesOf(m_kind), m_header, m_key);
     if (m_stored.refusal.refused())
         return m_stored.refusal;
     // Saved again from here, the card changes as a loaded one does.

@@ -49,9 +49,9 @@ Refusal settleConsumption(CardSaving &s)
     return {};
 }
 
-CardSpec purchaseSpec()
+CardRules purchaseRules()
 {
-    CardSpec s{CardKind::Purchase,
+    CardRules s{CardKind::Purchase,
                QStringLiteral("Purchase card"),
                QStringLiteral("PurchM"), QStringLiteral("Crd"), QStringLiteral("SID"),
                QStringLiteral("Purchase"), QStringLiteral("Crd"),
@@ -73,14 +73,14 @@ CardSpec purchaseSpec()
                    return {card, h.date, h.time, h.place, card, h.user, h.onCredit ? 2 : 1, h.shift};
                },
                [](const CardHeader &h) -> QVariantList { return {h.place, h.user, h.onCredit ? 2 : 1}; },
-               CardSpec::Moves::IntoStore,
+               CardRules::Moves::IntoStore,
                true,
                {QStringLiteral("Enter purchased items please."), QStringLiteral("Items"), QStringLiteral("code"), MsgIcon::Information},
                settlePurchase};
     return s;
 }
 
-CardSpec issueSpec()
+CardRules issueRules()
 {
     return {CardKind::Issue,
             QStringLiteral("Stock issue"),
@@ -101,13 +101,13 @@ CardSpec issueSpec()
             },
             [](qint64 iid, const CardHeader &h) -> QVariantList { return {iid, h.date, h.time, h.user, h.shift, h.place}; },
             [](const CardHeader &h) -> QVariantList { return {h.user, h.place}; },
-            CardSpec::Moves::StoreToSection,
+            CardRules::Moves::StoreToSection,
             false,
             {QStringLiteral("Enter Issued items please."), QStringLiteral("Items"), QStringLiteral("code"), MsgIcon::Information},
             nullptr};
 }
 
-CardSpec consumptionSpec()
+CardRules consumptionRules()
 {
     return {CardKind::Consumption,
             QStringLiteral("Consumption card"),
@@ -131,7 +131,7 @@ CardSpec consumptionSpec()
             },
             [](qint64 card, const CardHeader &h) -> QVariantList { return {card, h.date, h.user, h.place, h.kind, h.computer}; },
             [](const CardHeader &h) -> QVariantList { return {h.user, h.place, h.kind}; },
-            CardSpec::Moves::OutOfSection,
+            CardRules::Moves::OutOfSection,
             false,
             {QStringLiteral("Enter ConsumeDet items please."), QStringLiteral("Items"), QStringLiteral("code"), MsgIcon::Information},
             settleConsumption};
@@ -149,9 +149,9 @@ QString scratchTable(CardKind kind)
 
 } // namespace
 
-const CardSpec &CardSpecOf(CardKind kind)
+const CardRules &CardRulesOf(CardKind kind)
 {
-    static const CardSpec purchase = purchaseSpec(), issue = issueSpec(), consumption = consumptionSpec();
+    static const CardRules purchase = purchaseRules(), issue = issueRules(), consumption = consumptionRules();
     switch (kind) {
     case CardKind::Purchase: return purchase;
     case CardKind::Issue: return issue;
@@ -160,23 +160,23 @@ const CardSpec &CardSpecOf(CardKind kind)
     return consumption;
 }
 
-QList<StockMovement> CardMovements(const QSqlDatabase &db, const CardSpec &spec, qint64 number, qint64 place)
+QList<StockMovement> CardMovements(const QSqlDatabase &db, const CardRules &rules, qint64 number, qint64 place)
 {
     QList<StockMovement> moves;
     Query q(db);
-    q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0), COALESCE(Units, 0) FROM %1 WHERE %2 = ?").arg(spec.lines, spec.lineNumber),
+    q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0), COALESCE(Units, 0) FROM %1 WHERE %2 = ?").arg(rules.lines, rules.lineNumber),
            {number});
     while (q.next()) {
         const QString code = q.value(0).toString();
         const double packs = q.value(1).toDouble(), units = q.value(2).toDouble();
-        switch (spec.moves) {
-        case CardSpec::Moves::IntoStore:
+        switch (rules.moves) {
+        case CardRules::Moves::IntoStore:
             moves << StockMovement{code, std::nullopt, packs, units};
             break;
-        case CardSpec::Moves::StoreToSection:
+        case CardRules::Moves::StoreToSection:
             moves << StockMovement{code, std::nullopt, -packs, -units} << StockMovement{code, place, packs, units};
             break;
-        case CardSpec::Moves::OutOfSection:
+        case CardRules::Moves::OutOfSection:
             moves << StockMovement{code, place, -packs, -units};
             break;
         }
@@ -200,11 +200,11 @@ Refusal CheckCardHeader(const QSqlDatabase &db, CardKind kind, const CardHeader 
     return {};
 }
 
-CardStored SaveCard(const QSqlDatabase &db, const CardSpec &spec, const CardHeader &h, const QString &key)
+CardStored SaveCard(const QSqlDatabase &db, const CardRules &rules, const CardHeader &h, const QString &key)
 {
     CardStored stored;
-    if (CountRecords(db, scratchTable(spec.kind), QStringLiteral("CompN = ?"), {key}) == 0) {
-        stored.refusal = spec.noLines;
+    if (CountRecords(db, scratchTable(rules.kind), QStringLiteral("CompN = ?"), {key}) == 0) {
+        stored.refusal = rules.noLines;
         return stored;
     }
     const Dialect &d = Dialect::of(db);
@@ -216,43 +216,43 @@ CardStored SaveCard(const QSqlDatabase &db, const CardSpec &spec, const CardHead
     // stamp nothing was loaded, and this is a new one.
     if (h.loaded && !h.stamp.isEmpty()) {
         Query q(db);
-        q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(spec.place, spec.header, spec.number) + d.forUpdate(), {number});
+        q.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(rules.place, rules.header, rules.number) + d.forUpdate(), {number});
         exists = q.next();
         storedPlace = exists ? q.value(0).toLongLong() : 0;
-        if (DocumentStamp(db, spec.stampOf(number)) != h.stamp) {
-            stored.refusal = {ChangedElsewhereMessage(QStringLiteral("%1 %2").arg(spec.document).arg(number)), QStringLiteral("Save"),
+        if (DocumentStamp(db, rules.stampOf(number)) != h.stamp) {
+            stored.refusal = {ChangedElsewhereMessage(QStringLiteral("%1 %2").arg(rules.document).arg(number)), QStringLiteral("Save"),
                               QStringLiteral("code"), MsgIcon::Error};
             return stored;
         }
     }
     if (!exists) {
         // A new card, numbered now, one at a time.
-        d.lockForNumbering(db, spec.header);
-        number = NextNumber(db, spec.header, spec.number);
-        execute(db, spec.insertHeader, spec.created(number, h));
+        d.lockForNumbering(db, rules.header);
+        number = NextNumber(db, rules.header, rules.number);
+        execute(db, rules.insertHeader, rules.created(number, h));
     } else {
-        execute(db, spec.updateHeader, spec.changed(h) << number);
+        execute(db, rules.updateHeader, rules.changed(h) << number);
     }
-    const QList<StockMovement> before = exists ? CardMovements(db, spec, number, storedPlace) : QList<StockMovement>();
-    execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(spec.lines, spec.lineNumber), {number});
-    if (execute(db, spec.copyLines, {number, key}) == 0) {
-        stored.refusal = spec.noLines;
+    const QList<StockMovement> before = exists ? CardMovements(db, rules, number, storedPlace) : QList<StockMovement>();
+    execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(rules.lines, rules.lineNumber), {number});
+    if (execute(db, rules.copyLines, {number, key}) == 0) {
+        stored.refusal = rules.noLines;
         return stored;  // rolled back
     }
-    const QList<StockMovement> after = CardMovements(db, spec, number, h.place), moves = StockDelta(before, after);
+    const QList<StockMovement> after = CardMovements(db, rules, number, h.place), moves = StockDelta(before, after);
     // The rows moved, locked in key order and checked against what they hold
     // now; a purchase also locks every item it holds or held (their cost changes).
     QList<StockMovement> locked = moves;
-    if (spec.lockEveryItem)
+    if (rules.lockEveryItem)
         for (const QList<StockMovement> *lines : {&before, &after})
             for (const StockMovement &m : *lines)
                 locked << StockMovement{m.code, std::nullopt, 0, 0};
     stored.refusal = CheckStockMovements(db, locked);
     if (stored.refusal.refused())
         return stored;  // rolled back
-    if (spec.settle) {
+    if (rules.settle) {
         CardSaving saving{db, h, number, exists, storedPlace, before, after, stored};
-        stored.refusal = spec.settle(saving);
+        stored.refusal = rules.settle(saving);
         if (stored.refusal.refused())
             return stored;  // rolled back
     }
@@ -261,11 +261,11 @@ CardStored SaveCard(const QSqlDatabase &db, const CardSpec &spec, const CardHead
     // it had one, so its figure is counted from the whole history once the
     // stock has moved, as a recount would.
     QStringList firstIssued;
-    if (spec.moves == CardSpec::Moves::StoreToSection) {
+    if (rules.moves == CardRules::Moves::StoreToSection) {
         QStringList codes;
         {
             Query q(db);
-            q.exec(QStringLiteral("SELECT DISTINCT Code FROM %1 WHERE %2 = ? ORDER BY Code").arg(spec.lines, spec.lineNumber), {number});
+            q.exec(QStringLiteral("SELECT DISTINCT Code FROM %1 WHERE %2 = ? ORDER BY Code").arg(rules.lines, rules.lineNumber), {number});
             while (q.next())
                 codes << q.value(0).toString();
         }
@@ -281,16 +281,16 @@ CardStored SaveCard(const QSqlDatabase &db, const CardSpec &spec, const CardHead
     ApplyStockMovements(db, moves);
     for (const QString &code : std::as_const(firstIssued))
         IssuedStockQty(db, code, h.place);
-    stored.stamp = DocumentStamp(db, spec.stampOf(number));
+    stored.stamp = DocumentStamp(db, rules.stampOf(number));
     {
         // The date and time the card carries, as the view and the printed card show them.
         Query q(db);
         q.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
-                   .arg(spec.dateColumn, spec.timeColumn.isEmpty() ? QStringLiteral("NULL") : spec.timeColumn, spec.header, spec.number),
+                   .arg(rules.dateColumn, rules.timeColumn.isEmpty() ? QStringLiteral("NULL") : rules.timeColumn, rules.header, rules.number),
                {number});
         if (q.next()) {
             stored.date = q.value(0).toDate();
-            if (!spec.timeColumn.isEmpty())
+            if (!rules.timeColumn.isEmpty())
                 stored.time = CardTime(q.value(1));
         }
     }
@@ -299,18 +299,18 @@ CardStored SaveCard(const QSqlDatabase &db, const CardSpec &spec, const CardHead
     return stored;
 }
 
-CardLoaded LoadCard(const QSqlDatabase &db, const CardSpec &spec, qint64 number, const QString &key,
+CardLoaded LoadCard(const QSqlDatabase &db, const CardRules &rules, qint64 number, const QString &key,
                     const std::function<bool()> &readHeader)
 {
     CardLoaded loaded;
     Transaction tx(db);
-    ClearCard(db, spec.kind, key);
+    ClearCard(db, rules.kind, key);
     // Held while the lines are copied, so the stamp is of what was copied.
-    scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(spec.number, spec.header) + Dialect::of(db).forUpdate(), {number});
+    scalar(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(rules.number, rules.header) + Dialect::of(db).forUpdate(), {number});
     loaded.found = readHeader();
     if (loaded.found) {
-        loaded.lines = execute(db, spec.loadLines, {key, number});
-        loaded.stamp = DocumentStamp(db, spec.stampOf(number));
+        loaded.lines = execute(db, rules.loadLines, {key, number});
+        loaded.stamp = DocumentStamp(db, rules.stampOf(number));
     }
     tx.commit();
     return loaded;

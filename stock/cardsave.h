@@ -48,7 +48,7 @@ struct CardSaving {
 };
 
 // How one kind of card is kept and how its lines move stock.
-struct CardSpec {
+struct CardRules {
     // Main store in (purchase); main store out and into the section (issue);
     // out of the section (consumption).
     enum class Moves { IntoStore, StoreToSection, OutOfSection };
@@ -74,10 +74,10 @@ struct CardSpec {
 };
 
 // The three cards.
-const CardSpec &CardSpecOf(CardKind kind);
+const CardRules &CardRulesOf(CardKind kind);
 
 // What a card's saved lines moved, with `place` the supplier or section.
-QList<StockMovement> CardMovements(const QSqlDatabase &db, const CardSpec &spec, qint64 number, qint64 place);
+QList<StockMovement> CardMovements(const QSqlDatabase &db, const CardRules &rules, qint64 number, qint64 place);
 
 // The header's checks before a save: a supplier that exists (purchase), a
 // section chosen that exists (issue, consumption) and a kind of 1 or 2
@@ -91,7 +91,7 @@ Refusal CheckCardHeader(const QSqlDatabase &db, CardKind kind, const CardHeader 
 // between the old and new lines moves are locked in the fixed order and
 // checked (none below zero); the card's own step; the stock moved.
 // The header's own checks (supplier, section, kind) are the caller's.
-CardStored SaveCard(const QSqlDatabase &db, const CardSpec &spec, const CardHeader &header, const QString &key);
+CardStored SaveCard(const QSqlDatabase &db, const CardRules &rules, const CardHeader &header, const QString &key);
 
 // Loads a saved card for change, as one unit of work: this run's scratch
 // lines are cleared, the card is locked, `readHeader` reads its header
@@ -102,7 +102,7 @@ struct CardLoaded {
     int lines = 0;
     QByteArray stamp;
 };
-CardLoaded LoadCard(const QSqlDatabase &db, const CardSpec &spec, qint64 number, const QString &key,
+CardLoaded LoadCard(const QSqlDatabase &db, const CardRules &rules, qint64 number, const QString &key,
                     const std::function<bool()> &readHeader);
 
 } // namespace qm::stock

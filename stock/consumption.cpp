@@ -47,7 +47,7 @@ ConsumptionSaved SaveConsumption(const QSqlDatabase &db, const ConsumptionHeader
     saved.refusal = CheckCardHeader(db, CardKind::Consumption, card);
     if (saved.refusal.refused())
         return saved;
-    const CardStored stored = SaveCard(db, CardSpecOf(CardKind::Consumption), card, key);
+    const CardStored stored = SaveCard(db, CardRulesOf(CardKind::Consumption), card, key);
     saved.refusal = stored.refusal;
     if (!stored.refusal.refused())
         saved = {stored.refusal, stored.number, stored.stamp};
@@ -73,7 +73,7 @@ LoadedConsumption ConsumptionCardHeader(const QSqlDatabase &db, qint64 card)
 LoadedConsumption LoadConsumption(const QSqlDatabase &db, qint64 card, const QString &key)
 {
     LoadedConsumption l;
-    const CardLoaded loaded = LoadCard(db, CardSpecOf(CardKind::Consumption), card, key, [&] {
+    const CardLoaded loaded = LoadCard(db, CardRulesOf(CardKind::Consumption), card, key, [&] {
         l = ConsumptionCardHeader(db, card);
         return l.found;
     });

@@ -47,7 +47,7 @@ IssueSaved SaveIssue(const QSqlDatabase &db, const IssueHeader &h, const QString
     saved.refusal = CheckCardHeader(db, CardKind::Issue, card);
     if (saved.refusal.refused())
         return saved;
-    const CardStored stored = SaveCard(db, CardSpecOf(CardKind::Issue), card, key);
+    const CardStored stored = SaveCard(db, CardRulesOf(CardKind::Issue), card, key);
     saved.refusal = stored.refusal;
     if (!stored.refusal.refused())
         saved = {stored.refusal, stored.number, stored.stamp, stored.date, stored.time};
@@ -75,7 +75,7 @@ LoadedIssue IssueCardHeader(const QSqlDatabase &db, qint64 iid)
 LoadedIssue LoadIssue(const QSqlDatabase &db, qint64 iid, const QString &key)
 {
     LoadedIssue l;
-    const CardLoaded loaded = LoadCard(db, CardSpecOf(CardKind::Issue), iid, key, [&] {
+    const CardLoaded loaded = LoadCard(db, CardRulesOf(CardKind::Issue), iid, key, [&] {
         l = IssueCardHeader(db, iid);
         return l.found;
     });

@@ -39,7 +39,7 @@ PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &h, cons
     card.time = h.time;
     card.shift = h.shift;
     card.user = h.user;
-    const CardStored stored = SaveCard(db, CardSpecOf(CardKind::Purchase), card, key);
+    const CardStored stored = SaveCard(db, CardRulesOf(CardKind::Purchase), card, key);
     saved.refusal = stored.refusal;
     if (!stored.refusal.refused())
         saved = {stored.refusal, stored.number, stored.total, stored.balance, stored.stamp, stored.date, stored.time};
@@ -69,7 +69,7 @@ LoadedPurchase PurchaseCardHeader(const QSqlDatabase &db, qint64 card)
 LoadedPurchase LoadPurchase(const QSqlDatabase &db, qint64 card, const QString &key)
 {
     LoadedPurchase l;
-    const CardLoaded loaded = LoadCard(db, CardSpecOf(CardKind::Purchase), card, key, [&] {
+    const CardLoaded loaded = LoadCard(db, CardRulesOf(CardKind::Purchase), card, key, [&] {
         l = PurchaseCardHeader(db, card);
         return l.found;
     });

@@ -42,8 +42,8 @@ class TestCardDraft : public QObject {
     }
     qint64 cards(CardKind kind) const
     {
-        const CardSpec &spec = CardSpecOf(kind);
-        return scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(spec.header)).toLongLong();
+        const CardRules &rules = CardRulesOf(kind);
+        return scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(rules.header)).toLongLong();
     }
     // The loose units of cheese each place holds after a card of `kind` moved `units`.
     static QMap<QString, double> moved(QMap<QString, double> figures, CardKind kind, double units)
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(!mine.enterLine(more).refused());
         fill(mine);
         const Refusal over = mine.save();
-        QCOMPARE(over.message, ChangedElsewhereMessage(QStringLiteral("%1 %2").arg(CardSpecOf(kind).document).arg(forecast)));
+        QCOMPARE(over.message, ChangedElsewhereMessage(QStringLiteral("%1 %2").arg(CardRulesOf(kind).document).arg(forecast)));
         QCOMPARE(mine.state(), CardDraft::State::Unsaved);
         QCOMPARE(StockDifference(saved, StockFigures(db())), QString());
         mine.clear();
