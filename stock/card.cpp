@@ -76,7 +76,7 @@ double LineNet(double cost, double packs, double units, double pack)
     return RoundHalfAway(cost * (packs + units / (pack > 0 ? pack : 1)), 2);
 }
 
-CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)
+Refusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)
 {
     const QString name = LookupValue(db, QStringLiteral("Stock"), QStringLiteral("Name"), QStringLiteral("Code = ?"), {s.code}).toString();
     QString place = QStringLiteral("the main store");
@@ -95,47 +95,47 @@ CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)
                                   QuantityText(loose), loose == 1 ? QStringLiteral("unit") : QStringLiteral("units"));
     return {QStringLiteral("Not enough %1 (%2) in %3: %4 left. Saving this card would take the stock below zero; nothing was saved.")
                 .arg(name.isEmpty() ? s.code : name, s.code, place, left),
-            QStringLiteral("Quantity"), QStringLiteral("txtCode")};
+            QStringLiteral("Quantity"), QStringLiteral("code"), MsgIcon::Error};
 }
 
-CardRefusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &movements)
+Refusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &movements)
 {
     const std::optional<StockShortfall> shortfall = LockAndCheckStock(db, movements);
-    return shortfall ? StockBelowZero(db, *shortfall) : CardRefusal{};
+    return shortfall ? StockBelowZero(db, *shortfall) : Refusal{};
 }
 
-CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &l)
+Refusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &l)
 {
     if (!IsWholeInRange(l.sno, NumberRange))
-        return {RangeMessage(QStringLiteral("Line number"), NumberRange, true), QStringLiteral("S.No"), QStringLiteral("txtSNO")};
+        return {RangeMessage(QStringLiteral("Line number"), NumberRange, true), QStringLiteral("S.No"), QStringLiteral("line"), MsgIcon::Error};
     if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)
         return {QStringLiteral("Item with code : %1 does not exist.").arg(l.code.trimmed()), QStringLiteral("Item"),
-                QStringLiteral("txtCode")};
+                QStringLiteral("code"), MsgIcon::Error};
     if (kind != CardKind::Consumption) {
         if (l.cost <= 0)
-            return {QStringLiteral("Cost price should be greater than zero."), QStringLiteral("Cost"), QStringLiteral("txtCost")};
+            return {QStringLiteral("Cost price should be greater than zero."), QStringLiteral("Cost"), QStringLiteral("cost"), MsgIcon::Error};
         if (!InRange(l.cost, AmountRange))
-            return {RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("txtCost")};
+            return {RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("cost"), MsgIcon::Error};
     }
     // Whole packs and loose units are each counted up from zero: a negative
     // pack count with loose units would pass the total test and take stock out.
     if (!InRange(l.packs, QuantityRange))
-        return {RangeMessage(QStringLiteral("Packs"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+        return {RangeMessage(QStringLiteral("Packs"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("packs"), MsgIcon::Error};
     if (!InRange(l.units, QuantityRange))
-        return {RangeMessage(QStringLiteral("Units"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("txtUnits")};
+        return {RangeMessage(QStringLiteral("Units"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("units"), MsgIcon::Error};
     if (!InRange(l.pack, QuantityRange))
-        return {RangeMessage(QStringLiteral("Pack size"), QuantityRange), QStringLiteral("Units"), QStringLiteral("txtUnits")};
+        return {RangeMessage(QStringLiteral("Pack size"), QuantityRange), QStringLiteral("Units"), QStringLiteral("units"), MsgIcon::Error};
     if (l.packs + l.units <= 0)
-        return {QStringLiteral("Enter Quantity  please."), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+        return {QStringLiteral("Enter Quantity  please."), QStringLiteral("Quantity"), QStringLiteral("packs"), MsgIcon::Error};
     if (kind != CardKind::Consumption && !InRange(LineNet(l.cost, l.packs, l.units, l.pack), AmountRange))
-        return {RangeMessage(QStringLiteral("Net Amount"), AmountRange), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+        return {RangeMessage(QStringLiteral("Net Amount"), AmountRange), QStringLiteral("Quantity"), QStringLiteral("packs"), MsgIcon::Error};
     if (kind != CardKind::Purchase) {
         // The in-hand figure is kept as a number of loose units (a blank one as 0).
         bool number = true;
         const QString inHand = l.present.trimmed();
         const double units = inHand.isEmpty() ? 0 : inHand.toDouble(&number);
         if (!number || !InRange(units, StockUnitsRange))
-            return {RangeMessage(QStringLiteral("In-hand units"), StockUnitsRange), QStringLiteral("Quantity"), QStringLiteral("txtQty")};
+            return {RangeMessage(QStringLiteral("In-hand units"), StockUnitsRange), QStringLiteral("Quantity"), QStringLiteral("packs"), MsgIcon::Error};
     }
     if (kind == CardKind::Consumption) {
         if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = ?"), {l.section}) == 0)
@@ -146,19 +146,25 @@ CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &l)
     return {};
 }
 
-CardRefusal SectionMissing(qint64 section)
+Refusal NoSuchStockItem()
 {
-    return {QStringLiteral("Section with ID : %1 does not exist.").arg(section), QStringLiteral("Section??"), QStringLiteral("Combo1")};
+    return {QStringLiteral("Item Not found. Please add the item in stock card first."), QStringLiteral("New Item"), QStringLiteral("code"),
+            MsgIcon::Error};
 }
 
-CardRefusal KindMissing()
+Refusal SectionMissing(qint64 section)
 {
-    return {QStringLiteral("Choose Consumption or Waistage please."), QStringLiteral("Type"), QStringLiteral("Option1")};
+    return {QStringLiteral("Section with ID : %1 does not exist.").arg(section), QStringLiteral("Section??"), QStringLiteral("section"), MsgIcon::Error};
 }
 
-CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
+Refusal KindMissing()
 {
-    const CardRefusal r = CheckLine(db, kind, l);
+    return {QStringLiteral("Choose Consumption or Waistage please."), QStringLiteral("Type"), QStringLiteral("kind"), MsgIcon::Error};
+}
+
+Refusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
+{
+    const Refusal r = CheckLine(db, kind, l);
     if (r.refused())
         return r;
     Transaction tx(db);
@@ -178,9 +184,9 @@ CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &ke
     return {};
 }
 
-CardRefusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
+Refusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine l)
 {
-    const CardRefusal r = CheckLine(db, kind, l);
+    const Refusal r = CheckLine(db, kind, l);
     if (r.refused())
         return r;
     Transaction tx(db);
@@ -251,15 +257,6 @@ void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key, const 
                 {dayAgo});
     execute(db, QStringLiteral("DELETE FROM EntryToken WHERE Usr = ? AND Issued < ?"), {kCardRun, dayAgo});
     tx.commit();
-}
-
-GridQuery CardGrid(CardKind kind, const QString &key)
-{
-    if (kind == CardKind::Consumption)
-        return {QStringLiteral("SELECT SNO, Code, Name, PQty, Pack, Qty, Units FROM TempCons WHERE CompN = ? ORDER BY SNO DESC"), {key}};
-    return {QStringLiteral("SELECT SNO, Code, Name, CostP, Qty, Units, Net, PQty, Pack FROM %1 "
-                           "WHERE CompN = ? ORDER BY SNO DESC").arg(table(kind)),
-            {key}};
 }
 
 QString CardTime(const QVariant &stored)

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/helpers.h"
+#include "common/refusal.h"
 #include "db/stockprocs.h"
 #include <QDateTime>
 #include <QList>
@@ -35,30 +36,27 @@ struct CardLine {
 // Cost x (packs + units / pack), to the cent; a pack size of 0 counts as 1.
 double LineNet(double cost, double packs, double units, double pack);
 
-struct CardRefusal {
-    QString message, title, focus;
-    bool information = false;  // else an error
-    bool refused() const { return !message.isEmpty(); }
-};
 // The refusal of a save that would take a stock row below zero, naming the
 // item, the place and what it holds now.
-CardRefusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &shortfall);
+Refusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &shortfall);
 // Locks the rows the movements touch and refuses when one would go below zero
 // (an empty refusal when none would).
-CardRefusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &movements);
+Refusal CheckStockMovements(const QSqlDatabase &db, const QList<StockMovement> &movements);
 
 // A line's checks, in the order the screen asks them (a consumption line has no
 // cost): an item that exists, figures a café can reach (whole packs and loose
 // units each from zero), an in-hand figure that is a number, and for a
 // consumption line a section that exists and a kind of 1 or 2.
-CardRefusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &line);
+Refusal CheckLine(const QSqlDatabase &db, CardKind kind, const CardLine &line);
+// The refusal of an item code that finds no stock item.
+Refusal NoSuchStockItem();
 // The refusals of a section or a kind that is not there.
-CardRefusal SectionMissing(qint64 section);
-CardRefusal KindMissing();
+Refusal SectionMissing(qint64 section);
+Refusal KindMissing();
 // Writes a checked line (its net worked out again): a new one, or the line of
 // its number. Refused, with nothing written, as CheckLine.
-CardRefusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
-CardRefusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
+Refusal AddCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
+Refusal ChangeCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, CardLine line);
 // Deletes line `sno` and numbers the rest 1, 2, 3 ... again, as one unit of
 // work. Returns the number of lines left, or -1 when there was no such line.
 int DeleteCardLine(const QSqlDatabase &db, CardKind kind, const QString &key, int sno);
@@ -68,8 +66,6 @@ bool CardHasItem(const QSqlDatabase &db, CardKind kind, const QString &key, cons
 // closed or crashed) on any workstation: a run's key is stamped each time it
 // writes its lines, and lines whose key was not stamped for a day go.
 void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key, const QDateTime &now = QDateTime::currentDateTime());
-// The lines as the card's grid shows them, newest first.
-GridQuery CardGrid(CardKind kind, const QString &key);
 
 // A stored card time as the card's clock shows it ("02:05:09 PM"), whichever
 // database it comes from.

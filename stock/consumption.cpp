@@ -1,33 +1,8 @@
 #include "stock/consumption.h"
-#include "db/dialect.h"
+#include "stock/cardsave.h"
 #include "db/query.h"
-#include "db/stockprocs.h"
-#include "db/transaction.h"
 
 namespace qm::stock {
-
-namespace {
-
-// What a card's saved lines took out of its section.
-QList<StockMovement> cardStock(const QSqlDatabase &db, qint64 card, qint64 section)
-{
-    QList<StockMovement> moves;
-    Query q(db);
-    q.exec(QStringLiteral("SELECT Code, COALESCE(Qty, 0), COALESCE(Units, 0) FROM ConsumeDet WHERE CSNO = ?"), {card});
-    while (q.next())
-        moves << StockMovement{q.value(0).toString(), section, -q.value(1).toDouble(), -q.value(2).toDouble()};
-    return moves;
-}
-
-// What a card is as stored: its header and its lines.
-QList<GridQuery> cardStamp(qint64 card)
-{
-    return {{QStringLiteral("SELECT CSNO, CSDate, UID, SecID, Typ, CompN FROM ConsM WHERE CSNO = ?"), {card}},
-            {QStringLiteral("SELECT SNO, Code, Name, Qty, Units, Cost FROM ConsumeDet WHERE CSNO = ? ORDER BY SNO, Code, Qty, Units"),
-             {card}}};
-}
-
-} // namespace
 
 qint64 NextConsumptionNumber(const QSqlDatabase &db)
 {
@@ -60,69 +35,22 @@ GridQuery SectionStockSearch(const QString &typed, qint64 section)
 ConsumptionSaved SaveConsumption(const QSqlDatabase &db, const ConsumptionHeader &h, const QString &key)
 {
     ConsumptionSaved saved;
-    if (h.section <= 0) {
-        saved.refusal = {QStringLiteral("Select a section for stock issue please."), QStringLiteral("Section??"), QStringLiteral("Combo1")};
-        return saved;
-    }
-    if (CountRecords(db, QStringLiteral("Sections"), QStringLiteral("SecID = ?"), {h.section}) == 0) {
-        saved.refusal = SectionMissing(h.section);
-        return saved;
-    }
-    if (h.kind != Consumed && h.kind != Wasted) {
-        saved.refusal = KindMissing();
-        return saved;
-    }
-    if (CountRecords(db, QStringLiteral("TempCons"), QStringLiteral("CompN = ?"), {key}) == 0) {
-        saved.refusal = {QStringLiteral("Enter ConsumeDet items please."), QStringLiteral("Items"), QStringLiteral("txtCode"), true};
-        return saved;
-    }
-    const Dialect &d = Dialect::of(db);
-    Transaction tx(db);
-    qint64 card = h.card;
-    qint64 storedSection = 0;
-    bool exists = false;
-    // Only a document that was found when loaded is saved over; without its
-    // stamp nothing was loaded, and this is a new one.
-    if (h.loaded && !h.stamp.isEmpty()) {
-        Query q(db);
-        q.exec(QStringLiteral("SELECT SecID FROM ConsM WHERE CSNO = ?") + d.forUpdate(), {card});
-        exists = q.next();
-        storedSection = exists ? q.value(0).toLongLong() : 0;
-        // Saved only over the card as it was loaded.
-        if (DocumentStamp(db, cardStamp(card)) != h.stamp) {
-            saved.refusal = {ChangedElsewhereMessage(QStringLiteral("Consumption card %1").arg(card)), QStringLiteral("Save"),
-                             QStringLiteral("txtCode")};
-            return saved;
-        }
-    }
-    if (!exists) {
-        // A new card, numbered now, one at a time.
-        d.lockForNumbering(db, QStringLiteral("ConsM"));
-        card = NextConsumptionNumber(db);
-        execute(db, QStringLiteral("INSERT INTO ConsM (CSNO, CSDate, UID, SecID, Typ, CompN) VALUES (?, ?, ?, ?, ?, ?)"),
-                {card, h.date, h.user, h.section, h.kind, h.computer});
-    } else {
-        execute(db, QStringLiteral("UPDATE ConsM SET UID = ?, SecID = ?, Typ = ? WHERE CSNO = ?"), {h.user, h.section, h.kind, card});
-    }
-    const QList<StockMovement> before = exists ? cardStock(db, card, storedSection) : QList<StockMovement>();
-    execute(db, QStringLiteral("DELETE FROM ConsumeDet WHERE CSNO = ?"), {card});
-    execute(db, QStringLiteral("INSERT INTO ConsumeDet (CSNO, SNO, Code, Name, Qty, Units) "
-                               "SELECT ?, SNO, Code, Name, Qty, Units FROM TempCons WHERE CompN = ?"),
-            {card, key});
-    const QList<StockMovement> moves = StockDelta(before, cardStock(db, card, h.section));
-    // The section rows moved, locked in key order and checked against what
-    // they hold now.
-    saved.refusal = CheckStockMovements(db, moves);
+    CardHeader card;
+    card.number = h.card;
+    card.loaded = h.loaded;
+    card.stamp = h.stamp;
+    card.place = h.section;
+    card.kind = h.kind;
+    card.date = h.date;
+    card.user = h.user;
+    card.computer = h.computer;
+    saved.refusal = CheckCardHeader(db, CardKind::Consumption, card);
     if (saved.refusal.refused())
-        return saved;  // rolled back
-    // Valued at the cost of the moment.
-    execute(db, QStringLiteral("UPDATE ConsumeDet SET Cost = (SELECT Stock.Cost FROM Stock WHERE Stock.Code = ConsumeDet.Code) "
-                               "WHERE CSNO = ? AND Cost IS NULL"),
-            {card});
-    ApplyStockMovements(db, moves);
-    saved.stamp = DocumentStamp(db, cardStamp(card));
-    tx.commit();
-    saved.card = card;
+        return saved;
+    const CardStored stored = SaveCard(db, CardRulesOf(CardKind::Consumption), card, key);
+    saved.refusal = stored.refusal;
+    if (!stored.refusal.refused())
+        saved = {stored.refusal, stored.number, stored.stamp};
     return saved;
 }
 
@@ -144,21 +72,13 @@ LoadedConsumption ConsumptionCardHeader(const QSqlDatabase &db, qint64 card)
 
 LoadedConsumption LoadConsumption(const QSqlDatabase &db, qint64 card, const QString &key)
 {
-    Transaction tx(db);
-    ClearCard(db, CardKind::Consumption, key);
-    // Held while the lines are copied, so the stamp is of what was copied.
-    scalar(db, QStringLiteral("SELECT CSNO FROM ConsM WHERE CSNO = ?") + Dialect::of(db).forUpdate(), {card});
-    LoadedConsumption l = ConsumptionCardHeader(db, card);
-    if (l.found) {
-        l.lines = execute(db, QStringLiteral("INSERT INTO TempCons (SNO, Code, Name, Qty, Units, PQty, Pack, CompN, SecID, Typ) "
-                                             "SELECT ConsumeDet.SNO, ConsumeDet.Code, ConsumeDet.Name, ConsumeDet.Qty, ConsumeDet.Units, 0, "
-                                             "COALESCE(NULLIF(Units.UnitDiv, 0), 1), ?, ?, ? FROM ConsumeDet "
-                                             "LEFT JOIN Stock ON Stock.Code = ConsumeDet.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
-                                             "WHERE ConsumeDet.CSNO = ?"),
-                          {key, l.section, l.kind, card});
-        l.stamp = DocumentStamp(db, cardStamp(card));
-    }
-    tx.commit();
+    LoadedConsumption l;
+    const CardLoaded loaded = LoadCard(db, CardRulesOf(CardKind::Consumption), card, key, [&] {
+        l = ConsumptionCardHeader(db, card);
+        return l.found;
+    });
+    l.lines = loaded.lines;
+    l.stamp = loaded.stamp;
     return l;
 }
 

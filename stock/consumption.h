@@ -28,7 +28,7 @@ struct ConsumptionHeader {
     QString computer;    // the workstation saving it
 };
 struct ConsumptionSaved {
-    CardRefusal refusal;
+    Refusal refusal;
     qint64 card = 0;
     QByteArray stamp;    // of the card as saved
 };

@@ -13,7 +13,9 @@ qint64 NextIssueNumber(const QSqlDatabase &db);
 // The checks of an issue line beyond a card line's: loose units below a
 // pack, and no more than `inHandUnits` (the main store's figure when the
 // line was entered, in loose units).
-CardRefusal CheckIssueLine(const CardLine &line, double inHandUnits);
+Refusal CheckIssueLine(const CardLine &line, double inHandUnits);
+// The whole packs alone, as they are entered: no more than in hand.
+Refusal CheckIssuePacks(double packs, double pack, double inHandUnits);
 
 struct IssueHeader {
     qint64 iid = 0;         // the loaded issue, or the number shown for a new one
@@ -26,7 +28,7 @@ struct IssueHeader {
     int user = 0;
 };
 struct IssueSaved {
-    CardRefusal refusal;
+    Refusal refusal;
     qint64 iid = 0;
     QByteArray stamp;       // of the issue as saved
     QDate date;             // as stored: a new issue's, or a loaded one's first date and time

@@ -10,6 +10,9 @@ namespace qm::stock {
 // The number a new card would get now (it takes its number when saved).
 qint64 NextCardNumber(const QSqlDatabase &db);
 
+// The supplier of the number typed; refused when none is typed or there is no such supplier.
+Refusal SupplierOf(const QSqlDatabase &db, const QString &typed, qint64 &sid);
+
 struct PurchaseHeader {
     qint64 card = 0;        // the loaded card, or the number shown for a new one
     bool loaded = false;    // a saved card loaded for change
@@ -22,7 +25,7 @@ struct PurchaseHeader {
     int user = 0;
 };
 struct PurchaseSaved {
-    CardRefusal refusal;
+    Refusal refusal;
     qint64 card = 0;
     double total = 0;
     double balance = 0;     // the supplier's balance after the posting

@@ -55,37 +55,37 @@ TakenRecipe TakeRecipe(const QSqlDatabase &db, const QString &menuCode)
     }
 }
 
-RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &l, const QStringList &others)
+Refusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &l, const QStringList &others)
 {
     if (others.contains(l.code.trimmed()))
-        return {QStringLiteral("This Item is already entered."), QStringLiteral("Double"), QStringLiteral("txtCode")};
+        return {QStringLiteral("This Item is already entered."), QStringLiteral("Double"), QStringLiteral("code"), MsgIcon::Error};
     if (l.qtyPU <= 0)
-        return {QStringLiteral("Enter Quantity per unit Please"), QStringLiteral("Quantity"), QStringLiteral("TxtQU")};
+        return {QStringLiteral("Enter Quantity per unit Please"), QStringLiteral("Quantity"), QStringLiteral("per unit"), MsgIcon::Error};
     if (l.perRec <= 0)
-        return {QStringLiteral("Enter Quantity Please"), QStringLiteral("Quantity"), QStringLiteral("txtQR")};
+        return {QStringLiteral("Enter Quantity Please"), QStringLiteral("Quantity"), QStringLiteral("per recipe"), MsgIcon::Error};
     if (!InRange(l.qtyPU, QuantityRange))
-        return {RangeMessage(QStringLiteral("Qty/Unit"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("TxtQU")};
+        return {RangeMessage(QStringLiteral("Qty/Unit"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("per unit"), MsgIcon::Error};
     if (!InRange(l.perRec, QuantityRange))
-        return {RangeMessage(QStringLiteral("Qty/Recipe"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("txtQR")};
+        return {RangeMessage(QStringLiteral("Qty/Recipe"), QuantityRange), QStringLiteral("Quantity"), QStringLiteral("per recipe"), MsgIcon::Error};
     if (CountRecords(db, QStringLiteral("Stock"), QStringLiteral("Code = ?"), {l.code.trimmed()}) == 0)
         return {QStringLiteral("Item with code : %1 does not exist").arg(l.code.trimmed()), QStringLiteral("No Item found"),
-                QStringLiteral("txtCode")};
+                QStringLiteral("code"), MsgIcon::Error};
     // The pack size and the cost come with the item, yet are stored as given.
     if (!InRange(l.unit, QuantityRange))
-        return {RangeMessage(QStringLiteral("Unit"), QuantityRange), QStringLiteral("Unit"), QStringLiteral("txtUnit")};
+        return {RangeMessage(QStringLiteral("Unit"), QuantityRange), QStringLiteral("Unit"), QStringLiteral("unit"), MsgIcon::Error};
     if (!InRange(l.cost, AmountRange))
-        return {RangeMessage(QStringLiteral("Cost Amount"), AmountRange), QStringLiteral("Cost"), QStringLiteral("txtCode")};
+        return {RangeMessage(QStringLiteral("Cost Amount"), AmountRange), QStringLiteral("Cost"), QStringLiteral("code"), MsgIcon::Error};
     return {};
 }
 
-RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines,
+Refusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines,
                          const QByteArray &taken, QByteArray *saved)
 {
     const QString code = menuCode.trimmed();
     if (code.isEmpty())
-        return {QStringLiteral("Enter Recipe code please."), QStringLiteral("Code?"), QStringLiteral("Text1")};
+        return {QStringLiteral("Enter Recipe code please."), QStringLiteral("Code?"), QStringLiteral("menu item"), MsgIcon::Error};
     if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {code}) == 0)
-        return {QStringLiteral("Menu Items with code : %1 does not exist.").arg(code), QStringLiteral("Test?"), QStringLiteral("Text1")};
+        return {QStringLiteral("Menu Items with code : %1 does not exist.").arg(code), QStringLiteral("Test?"), QStringLiteral("menu item"), MsgIcon::Error};
     Transaction tx(db);
     // Two tills saving recipes at once: the menu item one at a time (the
     // second then replaces the first's lines whole), its stock items one at
@@ -95,9 +95,9 @@ RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const 
     // Only the recipe as it was taken is replaced: not one another till saved meanwhile.
     if (taken.isEmpty() && CountRecords(db, QStringLiteral("Recipe"), QStringLiteral("MCode = ?"), {code}) > 0)
         return {QStringLiteral("%1 has a recipe already; press Enter on its code to bring it up, then change it.").arg(code),
-                QStringLiteral("Recipe"), QStringLiteral("Text1")};
+                QStringLiteral("Recipe"), QStringLiteral("menu item"), MsgIcon::Error};
     if (!taken.isEmpty() && recipeStamp(db, code) != taken)
-        return {ChangedElsewhereMessage(QStringLiteral("The recipe of %1").arg(code)), QStringLiteral("Recipe"), QStringLiteral("Text1")};
+        return {ChangedElsewhereMessage(QStringLiteral("The recipe of %1").arg(code)), QStringLiteral("Recipe"), QStringLiteral("menu item"), MsgIcon::Error};
     QStringList items;
     for (const RecipeLine &l : lines)
         items << l.code.trimmed();
@@ -109,14 +109,14 @@ RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const 
     QStringList seen;
     int sno = 0;
     for (const RecipeLine &l : lines) {
-        const RecipeRefusal r = CheckRecipeLine(db, l, seen);
+        const Refusal r = CheckRecipeLine(db, l, seen);
         if (r.refused())
             return r;  // rolled back
         // One measure per unit for an item across all recipes.
         const std::optional<double> used = RecipeQtyPerUnit(db, l.code);
         if (used && std::abs(*used - l.qtyPU) > 1e-9)
             return {QStringLiteral("Other recipes measure %1 at %2 a unit; use the same.").arg(l.code.trimmed()).arg(*used),
-                    QStringLiteral("Per Unit Qty"), QStringLiteral("TxtQU")};
+                    QStringLiteral("Per Unit Qty"), QStringLiteral("per unit"), MsgIcon::Error};
         seen << l.code.trimmed();
         execute(db, QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {++sno, code, l.code.trimmed(), l.qtyPU, l.perRec, l.unit, l.cost});

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/helpers.h"
+#include "common/refusal.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -36,12 +37,8 @@ struct TakenRecipe {
 };
 TakenRecipe TakeRecipe(const QSqlDatabase &db, const QString &menuCode);
 
-struct RecipeRefusal {
-    QString message, title, focus;
-    bool refused() const { return !message.isEmpty(); }
-};
 // A line's checks as the screen asks them (`others`: the codes already on the recipe).
-RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &line, const QStringList &others);
+Refusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &line, const QStringList &others);
 // Replaces the menu item's recipe with the lines, numbered 1, 2, 3 ... in
 // their order, as one unit of work. `taken` is the stamp TakeRecipe gave
 // (empty when none was taken: the item must have no recipe yet). Refused,
@@ -49,7 +46,7 @@ RecipeRefusal CheckRecipeLine(const QSqlDatabase &db, const RecipeLine &line, co
 // workstation saved or removed since it was taken, a line that fails its
 // checks, an item measured per unit otherwise than in the other recipes.
 // `saved` gets the stamp of the recipe as saved, for the next save.
-RecipeRefusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines,
+Refusal SaveRecipe(const QSqlDatabase &db, const QString &menuCode, const QList<RecipeLine> &lines,
                          const QByteArray &taken, QByteArray *saved = nullptr);
 
 // Menu items whose code is typed, or whose name starts with the text, by name.

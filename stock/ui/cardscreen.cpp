@@ -43,7 +43,7 @@ void ShapeCardGrid(DataGrid *grid, const QList<int> &widths)
 }
 
 CardScreen::CardScreen(ScreenHost *main, CardKind kind, const QString &objectName, const QString &title, const QString &banner)
-    : QWidget(main->hostWidget()), m_main(main), m_kind(kind), m_key(ScratchKey()), m_clock(new QTimer(this))
+    : QWidget(main->hostWidget()), m_main(main), m_draft(conn(), kind), m_clock(new QTimer(this))
 {
     setObjectName(objectName);
     setWindowTitle(title);
@@ -168,16 +168,13 @@ void CardScreen::ClearAll()
         b->clear();
     if (QLineEdit *d = box("Text5"))
         d->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")));
-    m_nextSno = 1;
     box("txtSNO")->setText(QStringLiteral("1"));
     for (const char *n : {"txtCost", "txtQty", "txtUnits", "txtNet"})
         if (QLineEdit *b = box(n))
             b->setText(QStringLiteral("0"));
     box("txtPack")->setText(QStringLiteral("1"));
-    Guarded([this] { ClearCard(conn(), m_kind, m_key); });
-    m_state = State::Empty;
-    m_lineChange = m_loaded = false;
-    m_stamp.clear();
+    Guarded([this] { m_draft.clear(); });
+    m_lineChange = false;
     m_itemPanel->close();
     refreshLines();
     applyRights();
@@ -186,29 +183,20 @@ void CardScreen::ClearAll()
 void CardScreen::codeEntered()
 {
     const QString typed = box("txtCode")->text().trimmed();
-    if (m_state == State::Saved || typed.isEmpty())
+    if (state() == State::Saved || typed.isEmpty())
         return;
     QList<StockItemInfo> items;
     if (!Guarded([&] { items = lookUp(typed); }))
         return;
-    if (items.isEmpty()) {
-        ShowMessage(tr("Item Not found. Please add the item in stock card first."), MsgIcon::Error, tr("New Item"));
-        box("txtCode")->setFocus();
+    if (items.isEmpty() && refuse(NoSuchStockItem()))
         return;
-    }
     if (items.size() > 1) {
         m_itemPanel->open(typed);
         return;
     }
-    if (!m_lineChange) {
-        bool duplicate = false;
-        Guarded([&] { duplicate = CardHasItem(conn(), m_kind, m_key, items.first().code); });
-        if (duplicate) {
-            ShowMessage(tr("This item is already entered."), MsgIcon::Warning, tr("Duplicate"));
-            box("txtCode")->selectAll();
-            return;
-        }
-    }
+    Refusal duplicate;
+    if (Guarded([&] { duplicate = m_draft.takeItem(items.first().code, m_lineChange); }) && refuse(duplicate))
+        return;
     takeItem(items.first(), !m_lineChange);
 }
 
@@ -229,15 +217,14 @@ void CardScreen::takeItem(const StockItemInfo &item, bool fresh)
 
 void CardScreen::takeSearchRow(const QString &code)
 {
-    bool duplicate = false;
+    Refusal duplicate;
     QList<StockItemInfo> found;
     Guarded([&] {
-        duplicate = !m_lineChange && CardHasItem(conn(), m_kind, m_key, code);
-        if (!duplicate)
+        duplicate = m_draft.takeItem(code, m_lineChange);
+        if (!duplicate.refused())
             found = lookUp(code);
     });
-    if (duplicate) {
-        ShowMessage(tr("This item is already entered."), MsgIcon::Warning, tr("Duplicate"));
+    if (ShowRefusal(duplicate)) {
         m_itemPanel->list()->setFocus();
         return;
     }
@@ -263,34 +250,28 @@ void CardScreen::packsEntered()
 
 void CardScreen::acceptLine()
 {
-    if (m_state == State::Saved)
+    if (state() == State::Saved)
         return;
     CardLine l;
-    l.sno = m_lineChange ? int(Val(box("txtSNO")->text())) : m_nextSno;
+    l.sno = m_lineChange ? int(Val(box("txtSNO")->text())) : m_draft.nextLine();
     l.code = box("txtCode")->text().trimmed();
     l.name = box("txtName")->text();
     l.packs = Val(box("txtQty")->text());
     l.units = Val(box("txtUnits")->text());
     l.pack = std::max(1.0, Val(box("txtPack")->text()));
     readLine(l);
-    CardRefusal r = checkLine(l);
-    if (!r.refused()
-        && !Guarded([&] { r = m_lineChange ? ChangeCardLine(conn(), m_kind, m_key, l) : AddCardLine(conn(), m_kind, m_key, l); }))
+    Refusal r = checkLine(l);
+    if (!r.refused() && !Guarded([&] { r = m_draft.enterLine(l); }))
         return;
-    if (r.refused()) {
-        refuse(r);
+    if (refuse(r))
         return;
-    }
-    if (!m_lineChange)
-        ++m_nextSno;
     box("txtCode")->clear();
     box("txtName")->clear();
     for (const char *n : {"txtCost", "txtQty", "txtUnits", "txtNet"})
         if (QLineEdit *b = box(n))
             b->setText(QStringLiteral("0"));
     box("txtPack")->setText(QStringLiteral("1"));
-    box("txtSNO")->setText(QString::number(m_nextSno));
-    m_state = State::Unsaved;
+    box("txtSNO")->setText(QString::number(m_draft.nextLine()));
     m_lineChange = false;
     refreshLines();
     lineAccepted();
@@ -307,23 +288,33 @@ QString CardScreen::totalText(const QList<CardLine> &lines) const
 
 void CardScreen::refreshLines()
 {
-    Guarded([this] {
-        const GridQuery q = CardGrid(m_kind, m_key);
-        FillGrid(conn(), q.sql, q.binds, m_lines);
-        ShapeCardGrid(m_lines, gridWidths());
-        m_total->setText(totalText(CardLines(conn(), m_kind, m_key)));
-    });
+    // Newest line first; a consumption line has no cost or value.
+    const bool consumption = m_draft.kind() == CardKind::Consumption;
+    const QList<CardLine> &lines = m_draft.lines();
+    QList<QVariantList> rows;
+    for (auto l = lines.crbegin(); l != lines.crend(); ++l) {
+        const QVariant present = m_draft.kind() == CardKind::Purchase ? QVariant(l->present) : QVariant(Val(l->present));
+        rows << (consumption ? QVariantList{l->sno, l->code, l->name, present, l->pack, l->packs, l->units}
+                             : QVariantList{l->sno, l->code, l->name, l->cost, l->packs, l->units, l->net, present, l->pack});
+    }
+    const QStringList fields = consumption ? QStringList{QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Name"),
+                                                        QStringLiteral("PQty"), QStringLiteral("Pack"), QStringLiteral("Qty"),
+                                                        QStringLiteral("Units")}
+                                           : QStringList{QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Name"),
+                                                         QStringLiteral("CostP"), QStringLiteral("Qty"), QStringLiteral("Units"),
+                                                         QStringLiteral("Net"), QStringLiteral("PQty"), QStringLiteral("Pack")};
+    m_lines->gridModel()->setRows(fields, rows);
+    ShapeCardGrid(m_lines, gridWidths());
+    m_total->setText(totalText(lines));
 }
 
 void CardScreen::editGridLine()
 {
     const QModelIndex i = m_lines->currentIndex();
-    if (m_state != State::Unsaved || !i.isValid() || m_lines->rows() == 0)
+    if (state() != State::Unsaved || !i.isValid() || m_lines->rows() == 0)
         return;
     const int sno = m_lines->value(i.row(), 1).toInt();
-    QList<CardLine> lines;
-    Guarded([&] { lines = CardLines(conn(), m_kind, m_key); });
-    for (const CardLine &l : std::as_const(lines))
+    for (const CardLine &l : m_draft.lines())
         if (l.sno == sno) {
             box("txtSNO")->setText(QString::number(l.sno));
             box("txtCode")->setText(l.code);
@@ -342,19 +333,17 @@ void CardScreen::editGridLine()
 void CardScreen::deleteLine()
 {
     const QModelIndex i = m_lines->currentIndex();
-    if (m_state != State::Unsaved || !m_delete->isEnabled() || !i.isValid() || m_lines->rows() == 0)
+    if (state() != State::Unsaved || !m_delete->isEnabled() || !i.isValid() || m_lines->rows() == 0)
         return;
     if (!AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
         return;
     const int sno = m_lines->value(i.row(), 1).toInt();
-    int left = -1;
+    bool deleted = false;
     // The rest are numbered again: a line taken for change may have moved, so
-    // the entry row starts afresh. The next number moves only with a delete
-    // that happened; after a failed one the lines keep their numbers.
-    if (Guarded([&] { left = DeleteCardLine(conn(), m_kind, m_key, sno); }) && left >= 0) {
-        m_nextSno = left + 1;
+    // the entry row starts afresh. After a failed delete the lines keep their numbers.
+    if (Guarded([&] { deleted = m_draft.deleteLine(sno); }) && deleted) {
         m_lineChange = false;
-        box("txtSNO")->setText(QString::number(m_nextSno));
+        box("txtSNO")->setText(QString::number(m_draft.nextLine()));
     }
     refreshLines();
 }
@@ -363,39 +352,32 @@ void CardScreen::save()
 {
     if (!m_save->isEnabled())
         return;
-    if (m_state == State::Saved) {
+    if (state() == State::Saved) {
         ShowMessage(alreadySaved(), MsgIcon::Error, tr("Already Saved"));
         return;
     }
-    if (m_state == State::Empty)
+    if (state() == State::Empty)
         return;
-    if (!saveCard())
-        return;
-    stopClock();
-    m_state = State::Saved;
-    // Saved again from here, the card changes as a loaded one does.
-    m_loaded = true;
+    if (saveCard())
+        stopClock();
 }
 
 void CardScreen::report()
 {
-    if (m_state == State::Empty || !m_report->isEnabled())
+    if (state() == State::Empty || !m_report->isEnabled())
         return;
     printCard();
 }
 
-void CardScreen::refuse(const CardRefusal &r)
+FieldBoxes CardScreen::fieldBoxes() const
 {
-    ShowMessage(r.message, r.information ? MsgIcon::Information : MsgIcon::Error, r.title);
-    if (QLineEdit *b = box(r.focus.toLatin1().constData()))
-        b->setFocus();
-    else if (QWidget *w = findChild<QWidget *>(r.focus))
-        w->setFocus();
+    return {{QStringLiteral("line"), box("txtSNO")}, {QStringLiteral("code"), box("txtCode")}, {QStringLiteral("cost"), box("txtCost")},
+            {QStringLiteral("packs"), box("txtQty")}, {QStringLiteral("units"), box("txtUnits")}};
 }
 
 bool CardScreen::leave(const QString &question)
 {
-    return m_state != State::Unsaved || AskYesNo(question, tr("Not Saved"));
+    return state() != State::Unsaved || AskYesNo(question, tr("Not Saved"));
 }
 
 void CardScreen::closeEvent(QCloseEvent *event)

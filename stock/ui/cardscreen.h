@@ -1,5 +1,6 @@
 #pragma once
-#include "stock/card.h"
+#include "common/ui/refusals.h"
+#include "stock/carddraft.h"
 #include <QHash>
 #include <QLineEdit>
 #include <QWidget>
@@ -34,8 +35,8 @@ void ShapeCardGrid(DataGrid *grid, const QList<int> &widths);
 class CardScreen : public QWidget {
     Q_OBJECT
 public:
-    enum class State { Empty, Unsaved, Saved };
-    State state() const { return m_state; }
+    using State = CardDraft::State;
+    State state() const { return m_draft.state(); }
 
     virtual void ClearAll();
     // Public for the tests and the buttons.
@@ -73,8 +74,8 @@ protected:
     virtual void showLine(const CardLine &line) = 0;
     // The card's own fields of the line in the entry row.
     virtual void readLine(CardLine &line) const = 0;
-    // The card's checks before the line is written.
-    virtual CardRefusal checkLine(const CardLine &line) const = 0;
+    // The screen's own checks of what was typed, before the card's.
+    virtual Refusal checkLine(const CardLine &) const { return {}; }
     // Enter in packs: true when the packs may stand (else the focus stays).
     virtual bool packsAccepted() { return true; }
     virtual QList<int> gridWidths() const = 0;
@@ -93,24 +94,21 @@ protected:
     // Where Clear leaves the focus.
     virtual QWidget *firstBox() const { return box("txtCode"); }
 
-    // Shows a refusal and puts the focus on the box it names.
-    void refuse(const CardRefusal &refusal);
+    // The boxes of the fields the logic's refusals name.
+    virtual FieldBoxes fieldBoxes() const;
+    // Shows a refusal and puts the focus on the box of its field.
+    bool refuse(const Refusal &refusal) { return ShowRefusal(refusal, fieldBoxes()); }
     void refreshLines();
-    void setState(State s) { m_state = s; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
     ScreenHost *m_main;
-    const CardKind m_kind;
-    const QString m_key;
+    CardDraft m_draft;
     QPushButton *m_save = nullptr, *m_report = nullptr, *m_clear = nullptr, *m_delete = nullptr, *m_close = nullptr;
     DataGrid *m_lines = nullptr;
     QLabel *m_total = nullptr;
     bool m_lineChange = false;
-    bool m_loaded = false;
-    QByteArray m_stamp;  // of the saved card loaded (or saved here): its save checks it
-    int m_nextSno = 1;
 
 private:
     void codeEntered();
@@ -127,7 +125,6 @@ private:
     QHBoxLayout *m_buttonRow = nullptr;
     ItemSearchPanel *m_itemPanel = nullptr;
     QTimer *m_clock;
-    State m_state = State::Empty;
 };
 
 } // namespace qm::stock

@@ -188,11 +188,18 @@ void PurchaseScreen::readLine(CardLine &l) const
     l.cost = Val(box("txtCost")->text());
 }
 
-CardRefusal PurchaseScreen::checkLine(const CardLine &) const
+Refusal PurchaseScreen::checkLine(const CardLine &) const
 {
     if (box("txtCost")->text().trimmed().isEmpty())
-        return {tr("Enter cost price please."), tr("Cost"), QStringLiteral("txtCost")};
+        return {tr("Enter cost price please."), tr("Cost"), QStringLiteral("cost"), MsgIcon::Error};
     return {};
+}
+
+FieldBoxes PurchaseScreen::fieldBoxes() const
+{
+    FieldBoxes boxes = CardScreen::fieldBoxes();
+    boxes.insert(QStringLiteral("supplier"), box("Text1"));
+    return boxes;
 }
 
 QList<int> PurchaseScreen::gridWidths() const { return {0, 675, 825, 4965, 1020, 930, 1005, 1275, 0, 0}; }
@@ -207,25 +214,19 @@ void PurchaseScreen::recomputeNet()
 
 bool PurchaseScreen::saveCard()
 {
-    PurchaseHeader h;
-    h.card = qint64(Val(box("Text4")->text()));
-    h.loaded = m_loaded;
-    h.stamp = m_stamp;
-    h.supplier = box("Text1")->text();
+    CardHeader &h = m_draft.header();
+    Refusal r;
+    if (!Guarded([&] { r = SupplierOf(conn(), box("Text1")->text(), h.place); }) || refuse(r))
+        return false;
     h.onCredit = m_credit->isChecked();
     h.date = QDate::currentDate();
     h.time = QTime::currentTime();
     h.shift = Session::instance().CurrentShiftNo;
     h.user = Session::instance().CurrentUserID;
-    PurchaseSaved saved;
-    if (!Guarded([&] { saved = SavePurchase(conn(), h, m_key); }))
+    if (!Guarded([&] { r = m_draft.save(); }) || refuse(r))
         return false;
-    if (saved.refusal.refused()) {
-        refuse(saved.refusal);
-        return false;
-    }
-    box("Text4")->setText(QString::number(saved.card));
-    m_stamp = saved.stamp;
+    const CardStored &saved = m_draft.stored();
+    box("Text4")->setText(QString::number(h.number));
     box("Text3")->setText(AmountBoxText(saved.balance));
     // The card shows (and prints) the date and time it was stored with.
     stopClock();
@@ -238,26 +239,23 @@ bool PurchaseScreen::saveCard()
 void PurchaseScreen::EditPurchase(qint64 card)
 {
     ClearAll();
-    LoadedPurchase l;
-    Guarded([&] { l = LoadPurchase(conn(), card, m_key); });
+    bool found = false;
+    Guarded([&] { found = m_draft.load(card); });
     // A number without a card leaves a new card: it takes its number when
     // saved, so it can never be saved over a card another till saves first.
-    if (!l.found)
+    if (!found)
         return;
+    const CardHeader &h = m_draft.header();
     box("Text4")->setText(QString::number(card));
     stopClock();
-    box("Text1")->setText(QString::number(l.sid));
+    box("Text1")->setText(QString::number(h.place));
     supplierLookup();
-    box("Text5")->setText(DateText(l.date));
-    box("Text7")->setText(l.time);
-    (l.onCredit ? m_credit : m_cash)->setChecked(true);
-    box("Text8")->setText(QStringLiteral("%1     %2").arg(l.shift).arg(l.shiftName));
-    m_nextSno = l.lines + 1;
-    box("txtSNO")->setText(QString::number(m_nextSno));
-    setState(State::Unsaved);
+    box("Text5")->setText(DateText(h.date));
+    box("Text7")->setText(m_draft.names().time);
+    (h.onCredit ? m_credit : m_cash)->setChecked(true);
+    box("Text8")->setText(QStringLiteral("%1     %2").arg(h.shift).arg(m_draft.names().shift));
+    box("txtSNO")->setText(QString::number(m_draft.nextLine()));
     m_lineChange = false;
-    m_loaded = true;
-    m_stamp = l.stamp;
     refreshLines();
 }
 

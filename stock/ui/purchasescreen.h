@@ -28,7 +28,8 @@ protected:
     void showItem(const StockItemInfo &item, bool fresh) override;
     void showLine(const CardLine &line) override;
     void readLine(CardLine &line) const override;
-    CardRefusal checkLine(const CardLine &line) const override;
+    Refusal checkLine(const CardLine &line) const override;
+    FieldBoxes fieldBoxes() const override;
     QList<int> gridWidths() const override;
     bool saveCard() override;
     void printCard() override;

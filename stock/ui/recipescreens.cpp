@@ -401,6 +401,12 @@ QStringList RecipeScreen::codesBut(int index) const
     return codes;
 }
 
+FieldBoxes RecipeScreen::fieldBoxes() const
+{
+    return {{QStringLiteral("code"), box("txtCode")}, {QStringLiteral("per unit"), box("TxtQU")}, {QStringLiteral("per recipe"), box("txtQR")},
+            {QStringLiteral("unit"), box("txtUnit")}, {QStringLiteral("menu item"), box("Text1")}};
+}
+
 void RecipeScreen::acceptLine()
 {
     RecipeLine l;
@@ -410,15 +416,9 @@ void RecipeScreen::acceptLine()
     l.perRec = Val(box("txtQR")->text());
     l.unit = Val(box("txtUnit")->text());
     l.cost = Val(box("Text3")->text());
-    RecipeRefusal r;
-    if (!Guarded([&] { r = CheckRecipeLine(conn(), l, codesBut(m_changing)); }))
+    Refusal r;
+    if (!Guarded([&] { r = CheckRecipeLine(conn(), l, codesBut(m_changing)); }) || ShowRefusal(r, fieldBoxes()))
         return;
-    if (r.refused()) {
-        ShowMessage(r.message, MsgIcon::Error, r.title);
-        box(r.focus.toLatin1().constData())->setFocus();
-        box(r.focus.toLatin1().constData())->selectAll();
-        return;
-    }
     if (m_changing >= 0 && m_changing < m_recipe.size())
         m_recipe[m_changing] = l;
     else
@@ -525,16 +525,10 @@ void RecipeScreen::save()
     }
     if (!AskYesNo(tr("Do you want to save these records?"), tr("Accounts"), true))
         return;
-    RecipeRefusal r;
+    Refusal r;
     QByteArray saved;
-    if (!Guarded([&] { r = SaveRecipe(conn(), code, m_recipe, m_stamp, &saved); }))
+    if (!Guarded([&] { r = SaveRecipe(conn(), code, m_recipe, m_stamp, &saved); }) || ShowRefusal(r, fieldBoxes()))
         return;
-    if (r.refused()) {
-        ShowMessage(r.message, MsgIcon::Error, r.title);
-        if (QLineEdit *b = box(r.focus.toLatin1().constData()))
-            b->setFocus();
-        return;
-    }
     m_stamp = saved;  // saved again, it replaces the recipe as saved now
     m_save->setEnabled(false);
     markSaved(true);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ui/refusals.h"
 #include "stock/card.h"
 #include "stock/recipe.h"
 #include <QHash>
@@ -41,6 +42,8 @@ protected:
 private:
     explicit RecipeScreen(ScreenHost *main);
     QLineEdit *box(const char *name) const { return m_boxes.value(QString::fromLatin1(name)); }
+    // The boxes of the fields the recipe's refusals name.
+    FieldBoxes fieldBoxes() const;
     QLineEdit *addBox(QWidget *parent, const char *name, bool locked);
     void menuEntered();
     void takeMenuItem(const MenuPick &item);

@@ -143,10 +143,8 @@ void SectionCardScreen::loadCard(qint64 number)
     if (!found)
         return;
     box("Text4")->setText(QString::number(number));
-    m_loaded = true;
-    setState(State::Unsaved);
     m_lineChange = false;
-    box("txtSNO")->setText(QString::number(m_nextSno));
+    box("txtSNO")->setText(QString::number(m_draft.nextLine()));
     refreshLines();
 }
 
@@ -168,15 +166,15 @@ void SectionCardScreen::showUnitOf(const QString &code)
 
 bool SectionCardScreen::packsAccepted()
 {
-    if (Val(box("Text2")->text()) < Val(box("txtQty")->text()) * std::max(1.0, Val(box("txtPack")->text()))) {
-        ShowMessage(tr("Inhand quantity is less that issue. Cannot proceed."), MsgIcon::Error, tr("Quantity"));
-        box("txtQty")->setFocus();
-        return false;
-    }
-    return true;
+    return !refuse(m_draft.enterPacks(Val(box("txtQty")->text()), Val(box("txtPack")->text()), Val(box("Text2")->text())));
 }
 
-CardRefusal SectionCardScreen::checkLine(const CardLine &line) const { return CheckIssueLine(line, Val(box("Text2")->text())); }
+FieldBoxes SectionCardScreen::fieldBoxes() const
+{
+    FieldBoxes boxes = CardScreen::fieldBoxes();
+    boxes.insert(QStringLiteral("section"), m_section);
+    return boxes;
+}
 
 void SectionCardScreen::showLine(const CardLine &l)
 {
@@ -309,44 +307,34 @@ void IssueScreen::recomputeNet()
 
 bool IssueScreen::saveCard()
 {
-    IssueHeader h;
-    h.iid = qint64(Val(box("Text4")->text()));
-    h.loaded = m_loaded;
-    h.stamp = m_stamp;
-    h.section = section();
+    CardHeader &h = m_draft.header();
+    h.place = section();
     h.date = QDate::currentDate();
     h.time = QTime::currentTime();
     h.shift = Session::instance().CurrentShiftNo;
     h.user = Session::instance().CurrentUserID;
-    IssueSaved saved;
-    if (!Guarded([&] { saved = SaveIssue(conn(), h, m_key); }))
+    Refusal r;
+    if (!Guarded([&] { r = m_draft.save(); }) || refuse(r))
         return false;
-    if (saved.refusal.refused()) {
-        refuse(saved.refusal);
-        return false;
-    }
-    box("Text4")->setText(QString::number(saved.iid));
-    m_stamp = saved.stamp;
+    box("Text4")->setText(QString::number(h.number));
     // The issue shows (and prints) the date and time it was stored with.
     stopClock();
-    box("Text5")->setText(printed(saved.date));
-    box("Text7")->setText(saved.time);
+    box("Text5")->setText(printed(m_draft.stored().date));
+    box("Text7")->setText(m_draft.stored().time);
     ShowMessage(tr("Stock Issued ."), MsgIcon::Information, tr("Save"));
     return true;
 }
 
 bool IssueScreen::loadSaved(qint64 number)
 {
-    const LoadedIssue l = LoadIssue(conn(), number, m_key);
-    if (!l.found)
+    if (!m_draft.load(number))
         return false;
+    const CardHeader &h = m_draft.header();
     stopClock();
-    m_stamp = l.stamp;
-    showSection(l.section, l.sectionName);
-    box("Text5")->setText(printed(l.date));
-    box("Text7")->setText(l.time);
-    box("Text8")->setText(QStringLiteral("%1    %2").arg(l.shift).arg(l.shiftName));
-    m_nextSno = l.lines + 1;
+    showSection(h.place, m_draft.names().place);
+    box("Text5")->setText(printed(h.date));
+    box("Text7")->setText(m_draft.names().time);
+    box("Text8")->setText(QStringLiteral("%1    %2").arg(h.shift).arg(m_draft.names().shift));
     return true;
 }
 
@@ -427,6 +415,13 @@ void ConsumptionScreen::readLine(CardLine &l) const
     l.kind = kind();
 }
 
+FieldBoxes ConsumptionScreen::fieldBoxes() const
+{
+    FieldBoxes boxes = SectionCardScreen::fieldBoxes();
+    boxes.insert(QStringLiteral("kind"), m_consumed);
+    return boxes;
+}
+
 QList<int> ConsumptionScreen::gridWidths() const { return {0, 675, 945, 4770, 1260, 990, 1125, 945}; }
 
 QString ConsumptionScreen::totalText(const QList<CardLine> &lines) const { return QString::number(lines.size()); }
@@ -439,38 +434,28 @@ void ConsumptionScreen::lineAccepted()
 
 bool ConsumptionScreen::saveCard()
 {
-    ConsumptionHeader h;
-    h.card = qint64(Val(box("Text4")->text()));
-    h.loaded = m_loaded;
-    h.stamp = m_stamp;
-    h.section = section();
+    CardHeader &h = m_draft.header();
+    h.place = section();
     h.kind = kind();
     h.date = QDate::currentDate();
     h.user = Session::instance().CurrentUserID;
     h.computer = workstation::computerName();
-    ConsumptionSaved saved;
-    if (!Guarded([&] { saved = SaveConsumption(conn(), h, m_key); }))
+    Refusal r;
+    if (!Guarded([&] { r = m_draft.save(); }) || refuse(r))
         return false;
-    if (saved.refusal.refused()) {
-        refuse(saved.refusal);
-        return false;
-    }
-    box("Text4")->setText(QString::number(saved.card));
-    m_stamp = saved.stamp;
+    box("Text4")->setText(QString::number(h.number));
     ShowMessage(tr("Stock consumption saved ."), MsgIcon::Information, tr("Save"));
     return true;
 }
 
 bool ConsumptionScreen::loadSaved(qint64 number)
 {
-    const LoadedConsumption l = LoadConsumption(conn(), number, m_key);
-    if (!l.found)
+    if (!m_draft.load(number))
         return false;
-    m_stamp = l.stamp;
-    showSection(l.section, l.sectionName);
-    box("Text5")->setText(printed(l.date));
-    (l.kind == Consumed ? m_consumed : m_wasted)->setChecked(true);
-    m_nextSno = l.lines + 1;
+    const CardHeader &h = m_draft.header();
+    showSection(h.place, m_draft.names().place);
+    box("Text5")->setText(printed(h.date));
+    (h.kind == Consumed ? m_consumed : m_wasted)->setChecked(true);
     return true;
 }
 

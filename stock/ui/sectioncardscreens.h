@@ -34,7 +34,7 @@ protected:
     void showInHand(double units, double pack);
     void showUnitOf(const QString &code);
     bool packsAccepted() override;
-    CardRefusal checkLine(const CardLine &line) const override;
+    FieldBoxes fieldBoxes() const override;
     void showLine(const CardLine &line) override;
     void lineAccepted() override;
     void applyRights() override;
@@ -95,6 +95,7 @@ protected:
     void printCard() override;
     qint64 nextNumber() override;
     bool loadSaved(qint64 number) override;
+    FieldBoxes fieldBoxes() const override;
 
 private:
     explicit ConsumptionScreen(ScreenHost *main);

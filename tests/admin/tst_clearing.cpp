@@ -98,7 +98,7 @@ class TestClearing : public SignedInSuite {
     {
         const QString key = QStringLiteral("week");
         for (const stock::CardLine &l : lines)
-            if (const stock::CardRefusal r = stock::AddCardLine(c, stock::CardKind::Purchase, key, l); r.refused())
+            if (const Refusal r = stock::AddCardLine(c, stock::CardKind::Purchase, key, l); r.refused())
                 return r.message;
         stock::PurchaseHeader h;
         h.supplier = supplier;
@@ -114,7 +114,7 @@ class TestClearing : public SignedInSuite {
         const QString key = QStringLiteral("week");
         for (stock::CardLine l : lines) {
             l.present = QStringLiteral("0");
-            if (const stock::CardRefusal r = stock::AddCardLine(c, stock::CardKind::Issue, key, l); r.refused())
+            if (const Refusal r = stock::AddCardLine(c, stock::CardKind::Issue, key, l); r.refused())
                 return r.message;
         }
         stock::IssueHeader h;
@@ -129,7 +129,7 @@ class TestClearing : public SignedInSuite {
     {
         const QString key = QStringLiteral("week");
         line.present = QStringLiteral("0");
-        if (const stock::CardRefusal r = stock::AddCardLine(c, stock::CardKind::Consumption, key, line); r.refused())
+        if (const Refusal r = stock::AddCardLine(c, stock::CardKind::Consumption, key, line); r.refused())
             return r.message;
         stock::ConsumptionHeader h;
         h.section = section;

@@ -113,7 +113,7 @@ private slots:
         const qint64 cards = value(QStringLiteral("SELECT COUNT(*) FROM ConsM")).toLongLong();
         CardLine l = line(1, QStringLiteral("S001"), packs, units, 1000, lineSection, lineKind);
         l.present = inHand;
-        CardRefusal r = AddCardLine(db(), CardKind::Consumption, key, l);
+        Refusal r = AddCardLine(db(), CardKind::Consumption, key, l);
         QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM TempCons WHERE CompN = ?"), {key}).toInt(), r.refused() ? 0 : 1);
         if (!r.refused())
             r = SaveConsumption(db(), header(cardSection, cardKind), key).refusal;

@@ -134,10 +134,10 @@ private slots:
         const qint64 issues = count(QStringLiteral("SELECT COUNT(*) FROM IssueM"));
         CardLine l = line(1, QStringLiteral("S001"), packs, units, 1000);
         l.present = inHand;
-        CardRefusal r = AddCardLine(db(), CardKind::Issue, key, l);
+        Refusal r = AddCardLine(db(), CardKind::Issue, key, l);
         if (!r.refused()) {
             r = SaveIssue(db(), header(toSection), key).refusal;
-            QCOMPARE(r.focus, QStringLiteral("Combo1"));
+            QCOMPARE(r.field, QStringLiteral("section"));
         }
         QCOMPARE(r.message, message);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM IssueM")), issues);

@@ -199,7 +199,7 @@ private slots:
             const QString key = QStringLiteral("entering#%1").arg(t.number);
             if (t.number == 1) {
                 t.meet();
-                const CardRefusal added = AddCardLine(t.db, CardKind::Purchase, key,
+                const Refusal added = AddCardLine(t.db, CardKind::Purchase, key,
                                                       line(t.round + 1, QStringLiteral("S00%1").arg(t.round + 1), 10, 1, 0, 1000));
                 const int lines = int(CardLines(t.db, CardKind::Purchase, key).size());
                 if (lines != t.round + 1)
