@@ -165,6 +165,7 @@ constexpr int kOrderLines = 10;
 // one function per action. The action's own logic call (AddLine, SaveInvoice,
 // LoadForEdit, ReceiveInvoice) is counted apart as well.
 struct Screen {
+    Screen(const QSqlDatabase &db, const DelayProxy *proxy) : db(db), proxy(proxy) {}
     QSqlDatabase db;
     const DelayProxy *proxy = nullptr;
     int user = 1;
@@ -297,7 +298,7 @@ void runRoundTripBenchmark(const QSqlDatabase &db, QTextStream &out, const DataS
         const QStringList order{QStringLiteral("bare SELECT 1"), QStringLiteral("line entered"), QStringLiteral("Save"),
                                 QStringLiteral("F8 load"), QStringLiteral("Rcvd")};
         {
-            Screen screen{openDatabase(viaProxy, LoginMode::Server, {}, tillName), &proxy};
+            Screen screen(openDatabase(viaProxy, LoginMode::Server, {}, tillName), &proxy);
             auto timed = [&](const QString &action, bool keep, const std::function<void()> &work) {
                 const qint64 before = proxy.roundTrips();
                 screen.logicTrips = 0;
