@@ -287,6 +287,7 @@ int main(int argc, char **argv)
                     h.qtNumbers = {QStringLiteral("B%1").arg(run)};
                     h.totals = sales::CalcTotals({{65, 10}}, false, 0, 0, 0);
                     h.totals.items = 10;
+                    h.shift = 1;
                     h.user = 1;
                     QElapsedTimer t;
                     t.start();

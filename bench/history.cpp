@@ -151,6 +151,7 @@ double saveAndReceive(const QSqlDatabase &db, const Cafe &cafe, int run)
     h.qtNumbers = {QStringLiteral("BENCH%1").arg(run)};
     h.totals = sales::CalcTotals({{6.5 * kOrderLines, double(kOrderLines)}}, false, 0, 0, 0);
     h.totals.items = kOrderLines;
+    h.shift = 1;
     h.user = 1;
     QElapsedTimer t;
     t.start();
