@@ -6,11 +6,14 @@
 //   quillmark-bench --sale-reports [--data-source SRC] [--report-per-day N]
 //   quillmark-bench --stock-reports [--data-source SRC] [--lines N]
 //   quillmark-bench --copy [--data-source SRC] [--to DST] [--days N] [--per-day N]
+//   quillmark-bench --round-trips --data-source postgresql://... [--delay-ms N] [--runs N] [--per-day N]
 // --history measures save + receive on one and three years of a café's
 // sales history against bare SQL (see bench/history.h); --sale-reports the
 // sale reports over a busy year, 300,000 invoices by default; --stock-reports
 // the stock flow, trace, value and section reports over 5,000 items and a
-// year of 1,000,000 stock lines by default.
+// year of 1,000,000 stock lines by default; --round-trips the round trips
+// and time of each cashier action on the invoice screen through a relay that
+// adds --delay-ms per round trip (2 by default), beside a bare SELECT 1.
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/ui/grid.h"
@@ -166,6 +169,8 @@ int main(int argc, char **argv)
     const bool saleReports = args.removeAll(QStringLiteral("--sale-reports")) > 0;
     const bool stockReports = args.removeAll(QStringLiteral("--stock-reports")) > 0;
     const bool copy = args.removeAll(QStringLiteral("--copy")) > 0;
+    const bool roundTrips = args.removeAll(QStringLiteral("--round-trips")) > 0;
+    bench::RoundTripOptions tripOptions;
     QString copyTarget;
     int copyDays = 730;
     int reportPerDay = 822;  // 300,000 invoices in a year
@@ -182,6 +187,7 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--report-per-day")) reportPerDay = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--to")) copyTarget = args[i + 1];
         else if (args[i] == QLatin1String("--days")) copyDays = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--delay-ms")) tripOptions.delayMs = args[i + 1].toDouble();
     }
     QTemporaryDir dir;
     if (sourceText.isEmpty())
@@ -193,7 +199,12 @@ int main(int argc, char **argv)
             throw SqlError(QStringLiteral("%1 is not empty; the benchmark needs a new database.").arg(src.describe()));
         out << "database: " << src.describe() << Qt::endl;
         schema::create(db);
-        if (history) {
+        if (roundTrips) {
+            tripOptions.perDay = historyOptions.perDay;
+            if (args.contains(QStringLiteral("--runs")))
+                tripOptions.runs = historyOptions.runs;
+            bench::runRoundTripBenchmark(db, out, src, tripOptions);
+        } else if (history) {
             bench::runHistoryBenchmark(db, out, historyOptions);
         } else if (saleReports) {
             bench::runSaleReportBenchmark(db, out, reportPerDay);
@@ -275,6 +286,7 @@ int main(int argc, char **argv)
                     h.waiter = 1;
                     h.qtNumbers = {QStringLiteral("B%1").arg(run)};
                     h.lines = 10;
+                    h.shift = 1;
                     h.user = 1;
                     QElapsedTimer t;
                     t.start();

@@ -150,6 +150,7 @@ double saveAndReceive(const QSqlDatabase &db, const Cafe &cafe, int run)
     h.waiter = 1;
     h.qtNumbers = {QStringLiteral("BENCH%1").arg(run)};
     h.lines = kOrderLines;
+    h.shift = 1;
     h.user = 1;
     QElapsedTimer t;
     t.start();

@@ -55,4 +55,17 @@ void runStockReportBenchmark(const QSqlDatabase &db, QTextStream &out, int lines
 // statement, with the rows a second and the peak memory.
 void runCopyBenchmark(const QSqlDatabase &db, QTextStream &out, const DataSource &target, int days, int perDay);
 
+struct RoundTripOptions {
+    double delayMs = 2;  // added per round trip, half each way
+    int runs = 5;        // measured orders (after one that warms up)
+    int perDay = 250;    // invoices a day of the year of history
+};
+// The cashier's actions on the invoice screen (a line entered, Save, F8 load
+// of the open invoice, Rcvd) for 10-line take-away orders, run through a relay
+// in front of the PostgreSQL server of `source` that adds a delay and counts
+// round trips: each action's round trips and time beside a bare SELECT 1, on
+// no history and then on a year of sales. `db` (a direct connection to
+// `source`) must hold a new, empty schema. Throws SqlError.
+void runRoundTripBenchmark(const QSqlDatabase &db, QTextStream &out, const DataSource &source, const RoundTripOptions &options);
+
 } // namespace qm::bench

@@ -1,4 +1,5 @@
 #include "db/connection.h"
+#include "db/connstate.h"
 #include "db/dialect.h"
 #include "db/log.h"
 #include "db/query.h"
@@ -111,6 +112,7 @@ ServerDatabases::ServerDatabases(const DataSource &source, LoginMode mode, const
                                  const QString &connectionName)
     : m_name(connectionName), m_where(source.describe())
 {
+    connstate::setReopener(&reopenDatabase);
     closeDatabase(connectionName);
     {
         QMutexLocker lock(&limitsGuard);
@@ -162,6 +164,7 @@ void ServerDatabases::drop(const QString &name) const
 QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Credentials &client,
                           const QString &connectionName, OpenFor purpose, const ConnectionLimits &limits)
 {
+    connstate::setReopener(&reopenDatabase);
     closeDatabase(connectionName);
     {
         QMutexLocker lock(&limitsGuard);
@@ -189,6 +192,8 @@ QSqlDatabase openDatabase(const DataSource &source, LoginMode mode, const Creden
 
 bool reopenDatabase(const QSqlDatabase &db)
 {
+    // Statements prepared on the old session mean nothing on the new one.
+    connstate::forgetStatements(db);
     QSqlDatabase handle = db;
     handle.close();
     if (!handle.open())
@@ -245,6 +250,9 @@ void closeDatabase(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
         return;
+    // The kept statements go with the connection: destroyed once its driver
+    // is gone, they send nothing to a server that ends the session anyway.
+    const QList<QSqlQuery> kept = connstate::takeStatements(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen())

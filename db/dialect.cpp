@@ -1,6 +1,7 @@
 #include "db/dialect.h"
 #include <functional>
 #include "db/bulkinsert.h"
+#include "db/connstate.h"
 #include "db/query.h"
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +32,7 @@ const Dialect &Dialect::postgres()
 
 const Dialect &Dialect::of(const QSqlDatabase &db)
 {
-    return db.driverName() == QLatin1String("QPSQL") ? postgres() : sqlite();
+    return connstate::isEmbedded(db) ? sqlite() : postgres();
 }
 
 QString Dialect::productName() const
@@ -63,29 +64,7 @@ QString Dialect::ddl(QString text) const
 
 QVariant Dialect::bindValue(const QVariant &value) const
 {
-    if (value.isNull())
-        return value;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    case QMetaType::QDate:
-        return m_embedded ? QVariant(value.toDate().toString(Qt::ISODate)) : value;
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::QString: {
-        // A NUL byte ends a text early in the PostgreSQL driver and is kept by
-        // SQLite: dropped on both, so both store the same text.
-        const QString text = value.toString();
-        if (!text.contains(QChar(0)))
-            return value;
-        return QString(text).remove(QChar(0));
-    }
-    case QMetaType::QDateTime:
-        // Local time as text on both: the PostgreSQL driver would send UTC.
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default:
-        return value;
-    }
+    return connstate::storedValue(m_embedded, value);
 }
 
 QString Dialect::roundTo(const QString &expr, int digits) const

@@ -41,7 +41,7 @@ public:
     // result as soon as another statement runs on the connection, and screens
     // often run statements while walking a result, so there rows are fetched
     // whole.
-    bool forwardOnlyCursors() const { return m_embedded; }
+    bool forwardOnlyCursors() const { return m_embedded; }  // as connstate::forwardOnlyCursors
 
     // " FOR UPDATE" where a read can lock the rows it reads until the unit
     // of work ends (SQLite's write lock already covers the whole file).

@@ -1,9 +1,7 @@
 #include "db/query.h"
-#include "db/dialect.h"
-#include "db/transaction.h"
+#include "db/connstate.h"
 #include <QSqlError>
 #include <QStringList>
-#include "db/connection.h"
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
@@ -39,7 +37,7 @@ SqlErrorKind classifyError(const QSqlDatabase &db, const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
     const QString text = (error.databaseText() + QLatin1Char(' ') + error.driverText()).toLower();
-    if (Dialect::of(db).isEmbedded()) {
+    if (connstate::isEmbedded(db)) {
         // SQLITE_BUSY and SQLITE_LOCKED: another connection holds the file.
         if (code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("database is locked"))
             || text.contains(QLatin1String("database table is locked")))
@@ -140,25 +138,80 @@ bool isRead(const QString &sql)
     const QString head = sql.trimmed().left(6).toUpper();
     return head == QLatin1String("SELECT");
 }
+
+bool changesSchema(const QString &sql)
+{
+    const QString head = sql.trimmed().left(6).toUpper();
+    return head == QLatin1String("CREATE") || head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("DROP"));
+}
+
+// Statements let go: a PostgreSQL server frees one only once an aborted
+// transaction is rolled back, so until then they are kept aside.
+void dispose(const QSqlDatabase &db, const QList<QSqlQuery> &statements)
+{
+    if (connstate::unitAborted(db) && !connstate::isEmbedded(db))
+        for (const QSqlQuery &q : statements)
+            connstate::park(db, q);
+}
 } // namespace
 
 Query::Query(const QSqlDatabase &db, std::source_location where)
     : m_db(db), m_query(db), m_caller(QString::fromLatin1(where.function_name()))
 {
-    m_query.setForwardOnly(Dialect::of(db).forwardOnlyCursors());
+    m_query.setForwardOnly(connstate::forwardOnlyCursors(db));
 }
 
 Query::~Query()
 {
+    giveBack();
     // A PostgreSQL server frees the statement only once the transaction is
     // rolled back; SQLite frees it at once.
-    if (Transaction::aborted(m_db) && !Dialect::of(m_db).isEmbedded())
-        Transaction::park(m_db, m_query);
+    if (connstate::unitAborted(m_db) && !connstate::isEmbedded(m_db))
+        connstate::park(m_db, m_query);
 }
 
 QVariant bindable(const QSqlDatabase &db, const QVariant &value)
 {
-    return Dialect::of(db).bindValue(value);
+    return connstate::storedValue(connstate::isEmbedded(db), value);
+}
+
+bool Query::forwardOnly() const
+{
+    return m_streamed || connstate::forwardOnlyCursors(m_db);
+}
+
+void Query::giveBack()
+{
+    if (!m_lent)
+        return;
+    m_lent = false;
+    QSqlQuery lent = std::move(m_query);
+    m_query = QSqlQuery(m_db);
+    dispose(m_db, connstate::returnStatement(m_db, m_lentSql, m_lentForwardOnly, m_generation, std::move(lent)));
+}
+
+void Query::fresh()
+{
+    giveBack();
+    m_query = QSqlQuery(m_db);
+    m_query.setForwardOnly(forwardOnly());
+}
+
+bool Query::prepareKept(const QString &sql)
+{
+    giveBack();
+    connstate::Lease lease = connstate::borrowStatement(m_db, sql, forwardOnly());
+    m_query = std::move(lease.query);
+    if (!lease.prepared) {
+        m_query.setForwardOnly(forwardOnly());
+        if (!m_query.prepare(sql))
+            return false;
+    }
+    m_lent = true;
+    m_lentSql = sql;
+    m_lentForwardOnly = forwardOnly();
+    m_generation = lease.generation;
+    return true;
 }
 
 void Query::ensureOpen()
@@ -166,10 +219,9 @@ void Query::ensureOpen()
     if (m_db.isOpen())
         return;
     // A connection dropped earlier is opened again between units of work only.
-    if (Transaction::active(m_db) || !reopenDatabase(m_db))
+    if (connstate::inUnit(m_db) || !connstate::reopen(m_db))
         throw SqlError(lostMessage(), m_sql, {}, m_caller, SqlErrorKind::Lost);
-    m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
+    fresh();
 }
 
 Query &Query::exec(const QString &sql, const QVariantList &binds)
@@ -179,12 +231,15 @@ Query &Query::exec(const QString &sql, const QVariantList &binds)
         // that a server cannot prepare (CREATE, ALTER, DROP ...).
         m_sql = sql;
         ensureOpen();
+        if (m_lent)
+            fresh();
+        if (changesSchema(sql))
+            dispose(m_db, connstate::releaseStatements(m_db));
         if (m_query.exec(sql))
             return *this;
-        if (!Transaction::active(m_db) && isRead(sql)
-            && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && reopenDatabase(m_db)) {
-            m_query = QSqlQuery(m_db);
-            m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
+        if (!connstate::inUnit(m_db) && isRead(sql)
+            && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && connstate::reopen(m_db)) {
+            fresh();
             if (m_query.exec(sql))
                 return *this;
         }
@@ -197,14 +252,12 @@ Query &Query::prepare(const QString &sql)
 {
     m_sql = sql;
     ensureOpen();
-    if (m_query.prepare(sql))
+    if (prepareKept(sql))
         return *this;
     // Preparing writes nothing: after a lost connection, open it again and retry.
-    if (!Transaction::active(m_db) && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost
-        && reopenDatabase(m_db)) {
-        m_query = QSqlQuery(m_db);
-        m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
-        if (m_query.prepare(sql))
+    if (!connstate::inUnit(m_db) && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost
+        && connstate::reopen(m_db)) {
+        if (prepareKept(sql))
             return *this;
     }
     fail({});
@@ -212,9 +265,9 @@ Query &Query::prepare(const QString &sql)
 
 bool Query::bindAndRun(const QVariantList &binds)
 {
-    const Dialect &dialect = Dialect::of(m_db);
+    const bool embedded = connstate::isEmbedded(m_db);
     for (int i = 0; i < binds.size(); ++i)
-        m_query.bindValue(i, dialect.bindValue(binds.at(i)));
+        m_query.bindValue(i, connstate::storedValue(embedded, binds.at(i)));
     return m_query.exec();
 }
 
@@ -231,11 +284,9 @@ Query &Query::run(const QVariantList &binds)
         return *this;
     // A read outside a unit of work changed nothing: after a lost connection it
     // runs again on a fresh one. Anything else reports the loss.
-    if (!Transaction::active(m_db) && isRead(m_sql)
-        && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && reopenDatabase(m_db)) {
-        m_query = QSqlQuery(m_db);
-        m_query.setForwardOnly(m_streamed || Dialect::of(m_db).forwardOnlyCursors());
-        if (m_query.prepare(m_sql) && bindAndRun(binds))
+    if (!connstate::inUnit(m_db) && isRead(m_sql)
+        && classifyError(m_db, m_query.lastError()) == SqlErrorKind::Lost && connstate::reopen(m_db)) {
+        if (prepareKept(m_sql) && bindAndRun(binds))
             return *this;
     }
     fail(binds);
@@ -243,13 +294,13 @@ Query &Query::run(const QVariantList &binds)
 
 void Query::fail(const QVariantList &binds)
 {
-    Transaction::noteFailure(m_db);
+    connstate::noteFailure(m_db);
     const QSqlError error = m_query.lastError();
     SqlError e = makeSqlError(m_db, error, m_sql, binds, m_caller);
     // Out of a unit of work, a lost connection is opened again now, so that
     // the next action finds it working.
-    if (e.kind() == SqlErrorKind::Lost && !Transaction::active(m_db))
-        reopenDatabase(m_db);
+    if (e.kind() == SqlErrorKind::Lost && !connstate::inUnit(m_db))
+        connstate::reopen(m_db);
     throw e;
 }
 

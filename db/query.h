@@ -11,7 +11,9 @@ namespace qm {
 
 // The one way statements reach the database: always prepared, values always
 // bound (positional "?"), every prepare and exec checked, failures raised as
-// SqlError naming the statement, the values and the caller.
+// SqlError naming the statement, the values and the caller. A statement with
+// values is prepared once per connection and kept for the next Query of the
+// same text (see db/connstate.h).
 class Query {
 public:
     explicit Query(const QSqlDatabase &db,
@@ -49,11 +51,23 @@ private:
     [[noreturn]] void fail(const QVariantList &binds);
     bool bindAndRun(const QVariantList &binds);
     void ensureOpen();
+    bool forwardOnly() const;
+    // Takes the connection's prepared statement for the text (preparing one
+    // when none is free); false when preparing fails.
+    bool prepareKept(const QString &sql);
+    // Hands a kept statement back to the connection, rows read or not.
+    void giveBack();
+    // A new statement object for a plain run or after the connection was reopened.
+    void fresh();
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QString m_caller;
     QString m_sql;
     bool m_streamed = false;
+    bool m_lent = false;
+    QString m_lentSql;
+    bool m_lentForwardOnly = false;
+    quint64 m_generation = 0;
 };
 
 // Runs a statement that returns no rows; gives the number of rows it changed.

@@ -2,6 +2,9 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <algorithm>
 #include <cmath>
@@ -26,18 +29,48 @@ QString packsAndUnits(const Dialect &d)
     return packsAndUnits(d, QStringLiteral("x.Tot"), QStringLiteral("x.Div"));
 }
 
-// One row moved by its own amount: the new figure comes from the row's current
-// one inside the statement, so a concurrent movement waits for the row and then
-// adds to what this one left.
-QString movementSql(const Dialect &d, bool section)
+// The movements as one JSON document bound as one value, so one statement
+// moves them all whatever their number, and its text stays the same.
+QString movementsDocument(const QList<StockMovement> &moves)
+{
+    QJsonArray rows;
+    for (const StockMovement &m : moves) {
+        checkBindable(m.packs);
+        checkBindable(m.units);
+        QJsonObject row;
+        row.insert(QStringLiteral("code"), m.code);
+        row.insert(QStringLiteral("sec"), m.section ? QJsonValue(*m.section) : QJsonValue(QJsonValue::Null));
+        row.insert(QStringLiteral("dq"), m.packs);
+        row.insert(QStringLiteral("du"), m.units);
+        rows.append(row);
+    }
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+// The rows of that document: Code, SecID, DQ, DU.
+QString movementRows(const Dialect &d)
+{
+    if (d.isEmbedded())
+        return QStringLiteral("SELECT json_extract(j.value, '$.code') AS Code, json_extract(j.value, '$.sec') AS SecID, "
+                              "json_extract(j.value, '$.dq') AS DQ, json_extract(j.value, '$.du') AS DU FROM json_each(?) j");
+    return QStringLiteral("SELECT m.code AS Code, m.sec AS SecID, m.dq AS DQ, m.du AS DU FROM jsonb_to_recordset(CAST(? AS jsonb)) "
+                          "AS m(code text, sec integer, dq double precision, du double precision)");
+}
+
+// Every row of the document moved by its own amount in one statement: the
+// new figure comes from the row's current one inside the statement, so a
+// concurrent movement waits for the row and then adds to what this one left.
+// The rows must be locked already, in order.
+QString movementsSql(const Dialect &d, bool section)
 {
     const QString table = section ? QStringLiteral("StockBal") : QStringLiteral("Stock");
     const QString total = QStringLiteral("(COALESCE(%1.Qty, 0) + x.DQ) * x.Div + COALESCE(%1.Units, 0) + x.DU").arg(table);
-    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT COALESCE((SELECT %3 FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID "
-                          "WHERE s.Code = ?), 1) AS Div, CAST(? AS DOUBLE PRECISION) AS DQ, CAST(? AS DOUBLE PRECISION) AS DU) x "
-                          "WHERE %1.Code = ?%4")
-        .arg(table, packsAndUnits(d, total, QStringLiteral("x.Div")), QLatin1String(kDiv),
-             section ? QStringLiteral(" AND StockBal.SecID = ?") : QString());
+    return QStringLiteral("UPDATE %1 SET %2 FROM (SELECT r.Code, r.SecID, COALESCE((SELECT %3 FROM Stock s "
+                          "LEFT JOIN Units ON Units.UnID = s.UNID WHERE s.Code = r.Code), 1) AS Div, "
+                          "CAST(r.DQ AS DOUBLE PRECISION) AS DQ, CAST(r.DU AS DOUBLE PRECISION) AS DU FROM (%4) r) x "
+                          "WHERE %1.Code = x.Code%5")
+        .arg(table, packsAndUnits(d, total, QStringLiteral("x.Div")), QLatin1String(kDiv), movementRows(d),
+             section ? QStringLiteral(" AND StockBal.SecID = x.SecID") : QString());
 }
 
 // Only rows whose figure changes, or is not in packs and units yet, are
@@ -170,6 +203,16 @@ void lockItemRows(const QSqlDatabase &db, const QList<StockMovement> &movements)
     QMap<QString, bool> items;  // code -> the main store moves
     for (const StockMovement &m : movements)
         items[m.code] = items.value(m.code) || !m.section.has_value();
+    const qsizetype moving = std::count(items.cbegin(), items.cend(), true);
+    if (moving == 0 || moving == items.size()) {
+        // All alike (a sale moves sections only): one statement locks them in
+        // the order of the codes, byte by byte as the program sorts them.
+        execute(db, QStringLiteral("SELECT Code FROM Stock WHERE Code IN (SELECT r.Code FROM (%1) r) ORDER BY Code COLLATE \"C\"")
+                        .arg(movementRows(d))
+                    + (moving == 0 ? d.forShare() : d.forUpdate()),
+                {movementsDocument(movements)});
+        return;
+    }
     Query exclusive(db), shared(db);
     bool exclusiveReady = false, sharedReady = false;
     for (auto it = items.cbegin(); it != items.cend(); ++it) {
@@ -193,24 +236,28 @@ void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements)
 {
     if (movements.isEmpty())
         return;
+    // One movement per row: a row named twice moves by the sum.
+    movements = StockDelta({}, movements);
+    if (movements.isEmpty())
+        return;
     sortForLocking(movements);
     const Dialect &d = Dialect::of(db);
     Transaction tx(db);
     lockItemRows(db, movements);
-    Query main(db), section(db);
-    bool mainReady = false, sectionReady = false;
-    for (const StockMovement &m : std::as_const(movements)) {
-        if (!m.section) {
-            if (!mainReady)
-                main.prepare(movementSql(d, false));
-            mainReady = true;
-            main.run({m.code, m.packs, m.units, m.code});
-        } else {
-            if (!sectionReady)
-                section.prepare(movementSql(d, true));
-            sectionReady = true;
-            section.run({m.code, m.packs, m.units, m.code, *m.section});
-        }
+    QList<StockMovement> main, sections;
+    for (const StockMovement &m : std::as_const(movements))
+        (m.section ? sections : main) << m;
+    // Main-store rows are locked above; section rows are locked here in
+    // their order before one statement moves them all.
+    if (!main.isEmpty())
+        execute(db, movementsSql(d, false), {movementsDocument(main)});
+    if (!sections.isEmpty()) {
+        const QString document = movementsDocument(sections);
+        if (!d.isEmbedded())
+            execute(db, QStringLiteral("SELECT b.Code FROM StockBal b INNER JOIN (%1) r ON b.Code = r.Code AND b.SecID = r.SecID "
+                                       "ORDER BY b.Code COLLATE \"C\", b.SecID FOR UPDATE OF b").arg(movementRows(d)),
+                    {document});
+        execute(db, movementsSql(d, true), {document});
     }
     tx.commit();
 }

@@ -13,14 +13,15 @@ namespace qm {
 // How stock moves (several tills on one database):
 // - Every movement (a received sale, a purchase, an issue, consumption or
 //   wastage, a card saved again) changes the stock rows it touches by its own
-//   amount, inside the saving unit of work, with one atomic statement per row
-//   (the new figure is computed from the row's current figure in the UPDATE
-//   itself). Its cost depends on the document, never on the history, and two
-//   tills moving the same item cannot overwrite each other.
+//   amount, inside the saving unit of work: one atomic statement moves all
+//   its main-store rows and one all its section rows (the new figure is
+//   computed from the row's current figure in the UPDATE itself). Its cost
+//   depends on the document, never on the history, and two tills moving the
+//   same item cannot overwrite each other.
 // - A document saved again moves the difference between its new and its old
 //   lines, items taken off included (see StockDelta).
-// - Rows are changed in a fixed order, main-store rows before section rows,
-//   each sorted by key (ApplyStockMovements sorts), so two tills cannot
+// - Rows are locked in a fixed order, main-store rows before section rows,
+//   each sorted by key, before they are changed, so two tills cannot
 //   deadlock on them.
 // - Every movement also locks the main-store row of each item it touches
 //   (shared when only a section moves), before any section row: a section's
@@ -47,8 +48,9 @@ struct StockMovement {
 // holds now: the result is what the save must move.
 QList<StockMovement> StockDelta(const QList<StockMovement> &before, const QList<StockMovement> &after);
 
-// Applies the movements in the fixed order. A section without a row for the
-// item is left without one (as IssuedStockQty does).
+// Applies the movements, the rows locked in the fixed order; movements of
+// the same row are added up first. A section without a row for the item is
+// left without one (as IssuedStockQty does).
 void ApplyStockMovements(const QSqlDatabase &db, QList<StockMovement> movements);
 
 // A stock row that a movement out of it would take below zero: what it holds

@@ -1,5 +1,6 @@
 #include "db/transaction.h"
 #include "db/connection.h"
+#include "db/connstate.h"
 #include "db/dialect.h"
 #include "db/log.h"
 #include "db/query.h"
@@ -8,34 +9,18 @@
 
 namespace qm {
 
+using State = connstate::UnitOfWork;
+
 namespace {
-struct State {
-    int depth = 0;       // guards alive
-    int pending = 0;     // guards neither committed nor given up yet
-    int steps = 0;       // open tryStep calls
-    bool doomed = false; // the unit can no longer be committed
-    bool aborted = false; // a statement failed since the last rollback
-    QList<QSqlQuery> parked;
-    // Once the transaction is over (or rolled back to a savepoint) the parked
-    // statements can be freed on the server.
-    void release()
-    {
-        aborted = false;
-        QList<QSqlQuery> gone;
-        gone.swap(parked);
-    }
-};
-// A connection is used by one thread only, so the state is kept per thread.
-QHash<QString, State> &states()
+State &states(const QSqlDatabase &db)
 {
-    thread_local QHash<QString, State> s;
-    return s;
+    return connstate::unitOf(db);
 }
 } // namespace
 
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
-    State &st = states()[db.connectionName()];
+    State &st = states(db);
     if (st.depth == 0) {
         // Nothing is written yet: a connection lost since the last unit of
         // work is opened again and the unit begins on the fresh one.
@@ -57,7 +42,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 
 Transaction::~Transaction()
 {
-    State &st = states()[m_db.connectionName()];
+    State &st = states(m_db);
     --st.depth;
     if (m_done)
         return;
@@ -80,7 +65,7 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    State &st = states()[m_db.connectionName()];
+    State &st = states(m_db);
     if (!m_outermost) {
         m_done = true;
         --st.pending;
@@ -108,37 +93,28 @@ void Transaction::commit()
 
 bool Transaction::active(const QSqlDatabase &db)
 {
-    return states().value(db.connectionName()).depth > 0;
+    return connstate::inUnit(db);
 }
 
 void Transaction::noteFailure(const QSqlDatabase &db)
 {
-    // A statement that failed inside a unit of work, outside a step that undoes
-    // itself, spoils the unit: PostgreSQL would turn the COMMIT into a silent
-    // ROLLBACK, so the failure is kept and commit() reports it.
-    auto it = states().find(db.connectionName());
-    if (it == states().end() || it->depth == 0)
-        return;
-    it->aborted = true;
-    if (it->steps == 0)
-        it->doomed = true;
+    connstate::noteFailure(db);
 }
 
 bool Transaction::aborted(const QSqlDatabase &db)
 {
-    auto it = states().find(db.connectionName());
-    return it != states().end() && it->depth > 0 && it->aborted;
+    return connstate::unitAborted(db);
 }
 
 void Transaction::park(const QSqlDatabase &db, const QSqlQuery &query)
 {
-    states()[db.connectionName()].parked.append(query);
+    connstate::park(db, query);
 }
 
 bool tryStep(const QSqlDatabase &db, const std::function<void()> &step, QString *error)
 {
     const bool guarded = Transaction::active(db);
-    State *st = guarded ? &states()[db.connectionName()] : nullptr;
+    State *st = guarded ? &states(db) : nullptr;
     const bool doomedBefore = st && st->doomed;
     try {
         if (guarded) {

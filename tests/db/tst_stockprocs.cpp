@@ -203,6 +203,34 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE Code = 'MOVE' AND SecID = 3")).toInt(), 0);
     }
 
+    void manyRowsMovedAtOnce()
+    {
+        // Three items by the dozen, each at 1 pack in the store, the kitchen and the bar.
+        for (const char *table : {"Stock", "StockBal"})
+            run(QStringLiteral("DELETE FROM %1 WHERE Code LIKE 'MANY%'").arg(QLatin1String(table)));
+        for (int i = 1; i <= 3; ++i) {
+            run(QStringLiteral("INSERT INTO Stock (SNO, Code, Name, UNID, Qty, Units) VALUES (?, ?, 'Many', 1, 1, 0)"),
+                {30 + i, QStringLiteral("MANY%1").arg(i)});
+            for (int sec : {2, 3})
+                run(QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, Qty, Units) VALUES (?, ?, ?, 1, 0)"),
+                    {30 + 2 * i + sec, QStringLiteral("MANY%1").arg(i), sec});
+        }
+        // Out of order, a row named twice, main store and sections together.
+        QM_CHECK(ApplyStockMovements(db(), {StockMovement{QStringLiteral("MANY3"), 3, 0, -5},
+                                            StockMovement{QStringLiteral("MANY1"), std::nullopt, 2, 0},
+                                            StockMovement{QStringLiteral("MANY3"), 3, 0, -2},
+                                            StockMovement{QStringLiteral("MANY2"), 2, 0, 13},
+                                            StockMovement{QStringLiteral("MANY1"), 2, -1, 6},
+                                            StockMovement{QStringLiteral("MANY1"), std::nullopt, 0, 1}}));
+        QCOMPARE(mainStock(QStringLiteral("MANY1")), qMakePair(3.0, 1.0));
+        QCOMPARE(sectionStock(QStringLiteral("MANY1"), 2), qMakePair(0.0, 6.0));
+        QCOMPARE(sectionStock(QStringLiteral("MANY1"), 3), qMakePair(1.0, 0.0));
+        QCOMPARE(mainStock(QStringLiteral("MANY2")), qMakePair(1.0, 0.0));
+        QCOMPARE(sectionStock(QStringLiteral("MANY2"), 2), qMakePair(2.0, 1.0));
+        QCOMPARE(sectionStock(QStringLiteral("MANY3"), 3), qMakePair(0.0, 5.0));
+        QCOMPARE(sectionStock(QStringLiteral("MANY3"), 2), qMakePair(1.0, 0.0));
+    }
+
     void aDocumentSavedAgainMovesTheDifference()
     {
         // A card of 2 packs of eggs and 5 yolks in the kitchen, saved again with 3 packs of eggs only.
