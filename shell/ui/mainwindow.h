@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ui/screenhost.h"
 #include "shell/navigation.h"
 #include "shell/ui/dashboard.h"
 #include "shell/ui/loginscreen.h"
