@@ -16,7 +16,7 @@
 #include "stock/consumption.h"
 #include "stock/issue.h"
 #include "stock/purchase.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include "support/tills.h"
 #include <QAction>
 #include <QCheckBox>
