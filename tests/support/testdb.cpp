@@ -1,4 +1,5 @@
 #include "support/testdb.h"
+#include "support/fixtures.h"
 #include <QProcess>
 #include "admin/demodata.h"
 #include "admin/setup.h"
@@ -163,6 +164,19 @@ QString SignedInSuite::signIn(bool demo)
         ConnectStep(s, m_db->sourceText(), QStringLiteral("Admin"), true);
         if (!CheckCredentials(s.Conn(), s, QStringLiteral("Admin"), QStringLiteral("user-pw")))
             return QStringLiteral("Admin could not sign in");
+    } catch (const SqlError &e) {
+        return e.details();
+    }
+    return {};
+}
+
+QString SignedInSuite::signInToSmallCafe()
+{
+    const QString error = signIn(false);
+    if (!error.isEmpty())
+        return error;
+    try {
+        FillSmallCafe(db());
     } catch (const SqlError &e) {
         return e.details();
     }

@@ -58,6 +58,8 @@ protected:
     QSqlDatabase db() const { return m_db->db(); }
     // The error text on failure, empty when signed in.
     QString signIn(bool demo);
+    // Signed in on the tests' own small café (support/fixtures.h).
+    QString signInToSmallCafe();
     // Closes the session's connection and drops the database.
     void signOut();
 };
