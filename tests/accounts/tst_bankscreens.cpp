@@ -7,7 +7,7 @@
 #include "common/session.h"
 #include "db/query.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,21 +26,8 @@ using namespace qm::accounts;
 // A manager adds a bank, deposits and withdraws, lists, prints and exports
 // the statement; then records expenses under a head of the café's own and
 // prints them.
-class TestBankScreens : public SignedInSuite {
+class TestBankScreens : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
-    QWidget *m_screen = nullptr;
-    template <class T> T *w(const char *name) { return m_screen->findChild<T *>(QString::fromLatin1(name)); }
-    void type(const char *box, const QString &text)
-    {
-        auto *e = w<QLineEdit>(box);
-        QVERIFY2(e, box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-    void click(const char *button) { QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton); }
     QString printed(const QString &layout)
     {
         report::ReportViewer *v = report::ReportViewer::existing(layout);
@@ -54,7 +41,7 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());

@@ -1,6 +1,7 @@
 #include "accounts/supplierledger.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "support/tills.h"
 #include <QtTest>
@@ -50,7 +51,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(m_db->db()));
     }
     void cleanupTestCase() { m_db.reset(); }
     void cleanup() { execute(db(), QStringLiteral("DELETE FROM SuppAcc")); }

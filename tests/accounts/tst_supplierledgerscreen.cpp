@@ -6,7 +6,7 @@
 #include "common/session.h"
 #include "db/query.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,23 +20,15 @@ using namespace qm::accounts;
 // payments typed and saved one after another, a purchase posting left to its
 // card, an entry edited with its decimals, another supplier's entry of the
 // same number left alone, the account printed.
-class TestSupplierLedgerScreen : public SignedInSuite {
+class TestSupplierLedgerScreen : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
-    template <class T> T *w(const char *name) { return SupplierLedgerScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
-    void type(const char *box, const QString &text)
-    {
-        auto *e = w<QLineEdit>(box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
+    QWidget *screen() const override { return SupplierLedgerScreen::instance(); }
 
 private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());
@@ -69,7 +61,7 @@ private slots:
     }
     void lookUp(int sid)
     {
-        type("Text1", QString::number(sid));
+        type("Text1", QString::number(sid), Qt::Key_unknown);
         QTest::keyClick(w<QLineEdit>("Text1"), Qt::Key_Return);
     }
     void editRow(int row)
@@ -91,7 +83,7 @@ private slots:
         SupplierLedgerScreen *s = SupplierLedgerScreen::instance();
         QVERIFY(s);
         // "harbour" finds two: the list; Enter takes the first.
-        type("Text1", QStringLiteral("harbour"));
+        type("Text1", QStringLiteral("harbour"), Qt::Key_unknown);
         QTest::keyClick(w<QLineEdit>("Text1"), Qt::Key_Return);
         auto *search = w<DataGrid>("DG");
         QVERIFY(search->isVisible());
@@ -106,7 +98,7 @@ private slots:
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Enter amount please."));
         QCOMPARE(QApplication::focusWidget(), w<QLineEdit>("Text8"));
-        type("Text9", QStringLiteral("6x00"));
+        type("Text9", QStringLiteral("6x00"), Qt::Key_unknown);
         QCOMPARE(w<QLineEdit>("Text9")->text(), QStringLiteral("600"));
         QCOMPARE(w<QLineEdit>("Text11")->text(), QStringLiteral("900"));
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
@@ -115,7 +107,7 @@ private slots:
         // The next payment typed and saved: an entry of its own beside the first.
         QCOMPARE(w<QLineEdit>("Text9")->text(), QStringLiteral("0"));
         QCOMPARE(w<QLineEdit>("Text12")->text(), QStringLiteral("3"));
-        type("Text9", QStringLiteral("650"));
+        type("Text9", QStringLiteral("650"), Qt::Key_unknown);
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM SuppAcc WHERE SID = 2")).toInt(), 3);
         QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("250"));
@@ -126,7 +118,7 @@ private slots:
         QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Entry 1 is the posting of Purchase Card # 7; change it on its purchase card."));
         QCOMPARE(s->entryNumber(), 0);
-        type("Text9", QStringLiteral("100"));
+        type("Text9", QStringLiteral("100"), Qt::Key_unknown);
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Debit FROM SuppAcc WHERE SID = 2 AND SNO = 1")).toDouble(), 0.0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 2")).toDouble(), 150.0);
@@ -149,9 +141,9 @@ private slots:
         ScriptedMessages messages;
         SupplierLedgerScreen::open(m_main.get())->clear();
         lookUp(4);
-        type("Text9", QStringLiteral("2500"));
+        type("Text9", QStringLiteral("2500"), Qt::Key_unknown);
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
-        type("Text9", QStringLiteral("1500"));
+        type("Text9", QStringLiteral("1500"), Qt::Key_unknown);
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(entries(4), (QStringList{QStringLiteral("1 2500 0 Amount paid "), QStringLiteral("2 1500 0 Amount paid ")}));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 4")).toDouble(), -4000.0);
@@ -176,13 +168,13 @@ private slots:
             editRow(0);
             QCOMPARE(w<QLineEdit>("Text12")->text(), QStringLiteral("1"));
         } else {
-            type("Text9", QStringLiteral("30"));
+            type("Text9", QStringLiteral("30"), Qt::Key_unknown);
             QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         }
         const QStringList firstNow = entries(5);
         // The box changed to the other supplier, without Enter, and saved.
-        type("Text1", QStringLiteral("6"));
-        type("Text9", QStringLiteral("45"));
+        type("Text1", QStringLiteral("6"), Qt::Key_unknown);
+        type("Text9", QStringLiteral("45"), Qt::Key_unknown);
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(entries(5), firstNow);
         QCOMPARE(entries(6).mid(0, second.size()), second);
@@ -217,7 +209,7 @@ private slots:
         SupplierLedgerScreen::open(m_main.get())->clear();
         lookUp(7);
         QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("250.60"));
-        type("Text9", QStringLiteral("100.25"));
+        type("Text9", QStringLiteral("100.25"), Qt::Key_unknown);
         QCOMPARE(w<QLineEdit>("Text9")->text(), QStringLiteral("100.25"));
         QCOMPARE(w<QLineEdit>("Text11")->text(), QStringLiteral("150.35"));
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
@@ -237,10 +229,10 @@ private slots:
     {
         ScriptedMessages messages;
         SupplierLedgerScreen::open(m_main.get())->clear();
-        type("Text1", QString(40, QLatin1Char('9')));
+        type("Text1", QString(40, QLatin1Char('9')), Qt::Key_unknown);
         QTest::keyClick(w<QLineEdit>("Text1"), Qt::Key_Return);
         QCOMPARE(messages.shown.size(), 0);
-        type("Text9", QStringLiteral("10"));
+        type("Text9", QStringLiteral("10"), Qt::Key_unknown);
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Enter a valid Supplier code please."));
     }

@@ -6,7 +6,7 @@
 #include "common/workstation.h"
 #include "db/query.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QDir>
 #include <QImage>

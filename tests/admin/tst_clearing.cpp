@@ -16,7 +16,8 @@
 #include "stock/consumption.h"
 #include "stock/issue.h"
 #include "stock/purchase.h"
-#include "support/testdb.h"
+#include "support/fixtures.h"
+#include "support/screens.h"
 #include "support/tills.h"
 #include <QAction>
 #include <QCheckBox>
@@ -202,7 +203,7 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_main = ShowMainWindow();
         CafeSettings(db()).setBackupFolder(m_backups.path() + QLatin1Char('/'));
@@ -243,7 +244,8 @@ private slots:
         static int minute = 10;
         std::unique_ptr<TestDb> cafe;
         QM_CHECK(cafe = std::make_unique<TestDb>(QStringLiteral("week")));
-        QM_CHECK(cafe->createQuillmark(true));
+        QM_CHECK(cafe->createQuillmark());
+        QM_CHECK(FillSmallCafe(cafe->db()));
         const QSqlDatabase c = cafe->db();
         CafeSettings(c).setBackupFolder(m_backups.path() + QLatin1Char('/'));
         const QDate today = QDate::currentDate(), closed = today.addDays(-3);
@@ -305,7 +307,8 @@ private slots:
         // each payment lands either in the opening entry or after it.
         std::unique_ptr<TestDb> cafe;
         QM_CHECK(cafe = std::make_unique<TestDb>(QStringLiteral("paying")));
-        QM_CHECK(cafe->createQuillmark(true));
+        QM_CHECK(cafe->createQuillmark());
+        QM_CHECK(FillSmallCafe(cafe->db()));
         const QSqlDatabase c = cafe->db();
         CafeSettings(c).setBackupFolder(m_backups.path() + QLatin1Char('/'));
         const QDate today = QDate::currentDate();

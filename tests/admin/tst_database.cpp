@@ -7,7 +7,7 @@
 #include "common/session.h"
 #include "db/query.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QDir>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "admin/ui/firstrunscreen.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

@@ -368,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTransfer)
+QTEST_GUILESS_MAIN(TestTransfer)
 #include "tst_transfer.moc"

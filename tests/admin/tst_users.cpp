@@ -9,7 +9,7 @@
 #include "common/signin.h"
 #include "db/query.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,11 +24,10 @@ using namespace qm::admin;
 // The administrator password (and the old program's form of it), users with
 // hashed passwords, their rights written by section, and the screen behind
 // the password.
-class TestUsers : public SignedInSuite {
+class TestUsers : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
     int count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toInt(); }
-    template <class T> T *w(const char *name) { return AdminScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
+    QWidget *screen() const override { return AdminScreen::instance(); }
 
 private slots:
     void initTestCase()

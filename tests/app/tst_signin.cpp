@@ -9,7 +9,7 @@
 #include "db/schema.h"
 #include "shell/ui/dashboard.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>

@@ -9,7 +9,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "support/testdb.h"
 #include "support/schema_v1.h"
+#include "support/schema_v2.h"
 #include "shell/startofday.h"
 #include <QtTest>
 
@@ -13,6 +14,30 @@ using namespace qm;
 
 class TestSchema : public SchemaSuite {
     Q_OBJECT
+
+    // Fails unless an upgraded database is now equal to one created new:
+    // tables, columns, indexes and views, and an audit trail as permanent.
+    void sameAsNew(const QSqlDatabase &old)
+    {
+        const Dialect &d = Dialect::of(old);
+        TestDb fresh(QStringLiteral("fresh"));
+        QM_CHECK(schema::create(fresh.db()));
+        const QStringList tables = schema::tableNames();
+        for (const QString &t : tables)
+            QCOMPARE(d.columnNames(old, t), d.columnNames(fresh.db(), t));
+        QCOMPARE(d.indexDefinitions(old), d.indexDefinitions(fresh.db()));
+        for (const QString &v : schema::viewNames())
+            QVERIFY2(d.viewExists(old, v), qPrintable(v));
+        QVERIFY(schema::upgrade(old).isEmpty());
+        // The audit trail of an upgraded database is as permanent as a new one's.
+        for (const QSqlDatabase &db : {old, fresh.db()}) {
+            execute(db, QStringLiteral("INSERT INTO AuditLog (Dat, Action, InvNo, UID) VALUES (?, 'Invoice cancelled', 7, 1)"),
+                    {QDate(2024, 3, 5)});
+            QVERIFY_THROWS_EXCEPTION(SqlError, execute(db, QStringLiteral("UPDATE AuditLog SET InvNo = 8")));
+            QVERIFY_THROWS_EXCEPTION(SqlError, execute(db, QStringLiteral("DELETE FROM AuditLog")));
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = 7")).toInt(), 1);
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -459,24 +484,50 @@ private slots:
         execute(v1, QStringLiteral("UPDATE InvM SET Locked = 0 WHERE InvNo = 1"));
         QM_CHECK(DatabaseUpdate(v1));
 
-        // Now equal to a database created new: tables, columns, indexes and views.
-        TestDb fresh(QStringLiteral("fresh"));
-        QM_CHECK(schema::create(fresh.db()));
-        const QStringList tables = schema::tableNames();
-        for (const QString &t : tables)
-            QCOMPARE(d.columnNames(v1, t), d.columnNames(fresh.db(), t));
-        QCOMPARE(d.indexDefinitions(v1), d.indexDefinitions(fresh.db()));
-        for (const QString &v : schema::viewNames())
-            QVERIFY2(d.viewExists(v1, v), qPrintable(v));
-        QVERIFY(schema::upgrade(v1).isEmpty());
-        // The audit trail of an upgraded database is as permanent as a new one's.
-        for (const QSqlDatabase &db : {v1, fresh.db()}) {
-            execute(db, QStringLiteral("INSERT INTO AuditLog (Dat, Action, InvNo, UID) VALUES (?, 'Invoice cancelled', 7, 1)"),
-                    {QDate(2024, 3, 5)});
-            QVERIFY_THROWS_EXCEPTION(SqlError, execute(db, QStringLiteral("UPDATE AuditLog SET InvNo = 8")));
-            QVERIFY_THROWS_EXCEPTION(SqlError, execute(db, QStringLiteral("DELETE FROM AuditLog")));
-            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = 7")).toInt(), 1);
+        sameAsNew(v1);
+    }
+
+    void upgradeFromVersion2()
+    {
+        // A database of the second release, with what its program let through:
+        // one supplier's two ledger entries under one number, two bank entries
+        // under one number; and the days and entry tokens it kept.
+        TestDb old(QStringLiteral("v2"));
+        const QSqlDatabase v2 = old.db();
+        QM_CHECK(createVersion2(v2));
+        execute(v2, QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '07:30', 1)"), {QDate(2024, 3, 5)});
+        execute(v2, QStringLiteral("INSERT INTO EntryToken (RNDT, Usr, Issued) VALUES ('T-1', 1, '2024-03-05T09:00:00')"));
+        for (int n = 1; n <= 3; ++n) {
+            execute(v2, QStringLiteral("INSERT INTO SuppAcc (SID, SNO, Dat, RefNo, Details, Credit, Debit, Balance, USR) "
+                                       "VALUES (4, ?, '2024-03-05', 0, ?, 0, 100, 0, 1)"),
+                    {n < 3 ? 1 : 2, QStringLiteral("Cheque %1").arg(n)});
+            execute(v2, QStringLiteral("INSERT INTO BStat (NBR, BSNO, Dat, Detail, Deposite, Withdrawal, Bal, USR) "
+                                       "VALUES (?, ?, '2024-03-05', 'Deposit', 50, 0, 0, 1)"), {n < 3 ? 7 : 8, n});
         }
+
+        QList<int> applied;
+        QM_CHECK(applied = schema::upgrade(v2));
+        QCOMPARE(applied, (QList<int>{3}));
+        QCOMPARE(schema::version(v2), schema::CurrentVersion);
+        QCOMPARE(scalar(v2, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
+        QCOMPARE(scalar(v2, QStringLiteral("SELECT Usr FROM EntryToken WHERE RNDT = 'T-1'")).toInt(), 1);
+        QCOMPARE(scalar(v2, QStringLiteral("SELECT COUNT(*) FROM SuppAcc")).toInt(), 3);
+        QCOMPARE(scalar(v2, QStringLiteral("SELECT COUNT(*) FROM BStat")).toInt(), 3);
+        // The ledger and bank keys wait while numbers are shared ...
+        const Dialect &d = Dialect::of(v2);
+        QVERIFY(!d.indexExists(v2, QStringLiteral("UX_SuppAcc_Entry")));
+        QVERIFY(!d.indexExists(v2, QStringLiteral("UX_BStat_NBR")));
+        QM_CHECK(DatabaseUpdate(v2));
+        QVERIFY(!d.indexExists(v2, QStringLiteral("UX_SuppAcc_Entry")));
+        QVERIFY(!d.indexExists(v2, QStringLiteral("UX_BStat_NBR")));
+        // ... and come with the next database update once each is unique.
+        execute(v2, QStringLiteral("UPDATE SuppAcc SET SNO = 3 WHERE Details = 'Cheque 2'"));
+        QM_CHECK(DatabaseUpdate(v2));
+        QVERIFY(d.indexExists(v2, QStringLiteral("UX_SuppAcc_Entry")));
+        QVERIFY(!d.indexExists(v2, QStringLiteral("UX_BStat_NBR")));
+        execute(v2, QStringLiteral("UPDATE BStat SET NBR = 9 WHERE BSNO = 2"));
+        QM_CHECK(DatabaseUpdate(v2));
+        sameAsNew(v2);
     }
 
     void upgradeIsRepeatable()

@@ -4,10 +4,10 @@
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
 #include "sales/invoiceview.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
-#include <barrier>
-#include <thread>
 
 using namespace qm;
 using namespace qm::sales;
@@ -59,7 +59,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(db()));
         // Today's start of day has run: the cash of every day before is closed.
         QM_CHECK(execute(db(), QStringLiteral("INSERT INTO DayRun (Dat, RanAt, BackedUp) VALUES (?, '', 1)"), {QDate::currentDate()}));
     }
@@ -142,31 +143,18 @@ private slots:
         QList<qint64> numbers;
         for (int i = 0; i < invoices; ++i)
             numbers << sell(db(), {QStringLiteral("201"), QStringLiteral("402")});
-        std::barrier start(2);
-        QStringList errors;
-        QMutex guard;
         QList<bool> received(invoices), cancelled(invoices);
-        auto run = [&](bool cancelling) {
-            const QString name = cancelling ? QStringLiteral("canceller") : QStringLiteral("receiver");
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int i = 0; i < invoices; ++i) {
-                    start.arrive_and_wait();
-                    if (cancelling)
-                        cancelled[i] = CancelInvoice(c, numbers[i], m_manager) == Standing::Open;
-                    else
-                        received[i] = !ReceiveInvoice(c, numbers[i]).refused();
-                }
-            } catch (const SqlError &e) {
-                QMutexLocker lock(&guard);
-                errors << e.details();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(run, true), b(run, false);
-        a.join();
-        b.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        // Till 1 cancels, till 2 receives, the same invoice each round.
+        const TillsResult r = RunTills(m_db->source(), 2, invoices, [&](Till &t) {
+            const qint64 n = numbers[t.round];
+            t.meet();
+            if (t.number == 1)
+                cancelled[t.round] = CancelInvoice(t.db, n, m_manager) == Standing::Open;
+            else
+                received[t.round] = !ReceiveInvoice(t.db, n).refused();
+            return TillOutcome::saved();
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
         for (int i = 0; i < invoices; ++i) {
             QVERIFY2(received[i] != cancelled[i], qPrintable(QString::number(i)));
             const qint64 n = numbers[i];
@@ -314,62 +302,42 @@ private slots:
         // receiving: the stock ends where a recount puts it.
         for (int i = 0; i < 20; ++i)
             QVERIFY(!ReceiveInvoice(db(), sell(db(), {QStringLiteral("201"), QStringLiteral("402")}, QDate(2024, 2, 10 + i % 10))).refused());
-        QStringList errors;
-        QMutex guard;
-        auto fail = [&](const QString &e) {
-            QMutexLocker lock(&guard);
-            errors << e;
-        };
-        std::barrier start(2);
         int sold = 0;
-        std::thread till([&] {
-            const QString name = QStringLiteral("till");
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int i = 0; i < 15; ++i) {
-                    const Entry e{Scratch::New, 999, NewRNDT(c, 2), 2};
-                    AddLine(c, e, Line{1, QStringLiteral("201"), QStringLiteral("201"), 1, 3, 1});
-                    AddLine(c, e, Line{2, QStringLiteral("403"), QStringLiteral("403"), 1, 3, 1});
-                    Header h;
-                    h.date = h.today = QDate(2024, 3, 5);
-                    h.time = QTime(13, 0);
-                    h.invNo = 999;
-                    h.orderType = 2;
-                    h.table = 0;
-                    h.waiter = 1;
-                    h.qtNumbers = {QStringLiteral("T%1").arg(i)};
-                    h.shift = 1;
-                    h.user = 2;
-                    h.lines = 2;
-                    const SaveResult r = SaveInvoice(c, h, e);
-                    if (r.refusal.refused() || ReceiveInvoice(c, r.invNo).refused())
-                        fail(QStringLiteral("sale %1 refused").arg(i));
-                    else
-                        ++sold;
-                }
-            } catch (const SqlError &e) {
-                fail(e.details());
-            }
-            closeDatabase(name);
-        });
-        std::thread manager([&] {
-            const QString name = QStringLiteral("manager");
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
+        // Till 1 sells and receives, till 2 is the manager clearing February.
+        const TillsResult result = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            t.meet();
+            if (t.number == 2) {
                 ClearRequest r;
                 r.before = QDate(2024, 3, 1);
-                if (ClearInvoices(c, r, m_manager) != 20)
-                    fail(QStringLiteral("not every February invoice was cleared"));
-            } catch (const SqlError &e) {
-                fail(e.details());
+                if (ClearInvoices(t.db, r, m_manager) != 20)
+                    return TillOutcome::failed(QStringLiteral("not every February invoice was cleared"));
+                return TillOutcome::saved();
             }
-            closeDatabase(name);
+            QStringList refused;
+            for (int i = 0; i < 15; ++i) {
+                const Entry e{Scratch::New, 999, NewRNDT(t.db, 2), 2};
+                AddLine(t.db, e, Line{1, QStringLiteral("201"), QStringLiteral("201"), 1, 3, 1});
+                AddLine(t.db, e, Line{2, QStringLiteral("403"), QStringLiteral("403"), 1, 3, 1});
+                Header h;
+                h.date = h.today = QDate(2024, 3, 5);
+                h.time = QTime(13, 0);
+                h.invNo = 999;
+                h.orderType = 2;
+                h.table = 0;
+                h.waiter = 1;
+                h.qtNumbers = {QStringLiteral("T%1").arg(i)};
+                h.shift = 1;
+                h.user = 2;
+                h.lines = 2;
+                const SaveResult r = SaveInvoice(t.db, h, e);
+                if (r.refusal.refused() || ReceiveInvoice(t.db, r.invNo).refused())
+                    refused << QStringLiteral("sale %1 refused").arg(i);
+                else
+                    ++sold;
+            }
+            return refused.isEmpty() ? TillOutcome::saved() : TillOutcome::failed(refused.join(QLatin1Char('\n')));
         });
-        till.join();
-        manager.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errorText()));
         QCOMPARE(sold, 15);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 15);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty")), 15 * 5);  // burger 3, latte 2

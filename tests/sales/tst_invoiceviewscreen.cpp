@@ -10,7 +10,7 @@
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceviewscreen.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QDateEdit>
 #include <QDialog>
@@ -29,14 +29,10 @@ using namespace qm::sales;
 
 // The invoice view and the clearing screen, driven as a manager and as a
 // cashier would.
-class TestInvoiceViewScreen : public SignedInSuite {
+class TestInvoiceViewScreen : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
     qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
-    template <class T> T *w(const char *name)
-    {
-        return InvoiceViewScreen::instance()->findChild<T *>(QString::fromLatin1(name));
-    }
+    QWidget *screen() const override { return InvoiceViewScreen::instance(); }
     int m_qt = 500;
 
     // A saved invoice of today: a burger and a cappuccino, dine-in at `table` or take-away.
@@ -74,7 +70,7 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
         Session::instance().CurrentShiftNo = 1;

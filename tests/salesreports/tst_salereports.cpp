@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "salesreports/salereport.h"
 #include "salesreports/report/summarypage.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "support/tills.h"
 #include <QtTest>
@@ -54,7 +55,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(m_db->db()));
         // 1: day 1, morning, dine-in, received: a burger and a cappuccino, 100 off, 184 STS.
         invoice(1, d1, 1, 1, 1334, false, 100, 184, {{QStringLiteral("201"), 1150, 1}, {QStringLiteral("402"), 300, 1}});
         // 2: day 1, evening, take-away, open: tomato soup.

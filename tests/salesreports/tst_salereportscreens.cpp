@@ -10,7 +10,7 @@
 #include "salesreports/ui/modsalescreen.h"
 #include "salesreports/ui/salereportscreen.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QBarSeries>
 #include <QChart>
@@ -30,10 +30,8 @@ using namespace qm::salesreports;
 
 // The cash sale, daily cash, sale report and mode-of-sale screens, driven
 // as a manager and a cashier would, on a day of the demo café.
-class TestSaleReportScreens : public SignedInSuite {
+class TestSaleReportScreens : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
-    template <class T> static T *w(QWidget *screen, const char *name) { return screen->findChild<T *>(QString::fromLatin1(name)); }
 
     void invoice(qint64 n, const QDate &day, double rec, const QString &code, double rate, int qty)
     {
@@ -49,7 +47,7 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());

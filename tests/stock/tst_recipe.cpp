@@ -3,6 +3,7 @@
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
 #include "stock/recipe.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "support/tills.h"
 #include <QtTest>
@@ -33,7 +34,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(m_db->db()));
         QM_CHECK(RecountAllStock(db()));
     }
     void cleanupTestCase() { m_db.reset(); }

@@ -7,7 +7,7 @@
 #include "shell/ui/mainwindow.h"
 #include "stock/recipe.h"
 #include "stock/ui/recipescreens.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,28 +21,16 @@ using namespace qm::stock;
 // freely, one whose measure other recipes fix, a code typed over the menu
 // item without looking it up, the save, the recipe view's Edit, and the
 // screen's own F12.
-class TestRecipeScreens : public SignedInSuite {
+class TestRecipeScreens : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
-    template <class T> T *w(const char *name) { return RecipeScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
-    void type(const char *box, const QString &text, bool enter = true)
-    {
-        auto *e = w<QLineEdit>(box);
-        QVERIFY2(e, box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        if (enter)
-            QTest::keyClick(e, Qt::Key_Return);
-    }
-    QString focused() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    QWidget *screen() const override { return RecipeScreen::instance(); }
     double cost(const QString &code) { return scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = ?"), {code}).toDouble(); }
 
 private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());
@@ -103,12 +91,12 @@ private slots:
         QCOMPARE(messages.lastText(), QStringLiteral("This Item is already entered."));
 
         // Another code typed over the menu item, without Enter: these lines are not its recipe.
-        type("Text1", QStringLiteral("205"), false);
+        type("Text1", QStringLiteral("205"), Qt::Key_unknown);
         QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);
         QVERIFY(messages.lastText().startsWith(QLatin1String("The recipe shown is that of 303.")));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Recipe WHERE MCode = '205'")).toInt(), chips);
 
-        type("Text1", QStringLiteral("303"), false);
+        type("Text1", QStringLiteral("303"), Qt::Key_unknown);
         messages.answer(true);
         maybeScreenshots(m_main.get(), QStringLiteral("recipe"));
         QTest::mouseClick(w<QPushButton>("Command2"), Qt::LeftButton);

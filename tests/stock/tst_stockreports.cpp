@@ -2,6 +2,7 @@
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
 #include "stock/stockreports.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include <QtTest>
 
@@ -70,7 +71,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(m_db->db()));
         // Items of their own, moved in 2031 only: flour by the Kg, two by the dozen.
         const QString item = QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits, Qty, Units, MinQty) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0)");

@@ -8,7 +8,7 @@
 #include "shell/ui/mainwindow.h"
 #include "stock/stockreports.h"
 #include "stock/ui/stockreportscreens.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,10 +25,8 @@ using namespace qm::stock;
 
 // A manager lists and prints the day's stock flow, traces an item, prints
 // the stock value and the section reports, from the menus.
-class TestStockReportScreens : public SignedInSuite {
+class TestStockReportScreens : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
-    template <class T> static T *w(QWidget *s, const char *name) { return s->findChild<T *>(QString::fromLatin1(name)); }
     int count(const GridQuery &q)
     {
         int n = 0;
@@ -52,7 +50,7 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());

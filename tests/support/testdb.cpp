@@ -1,9 +1,6 @@
 #include "support/testdb.h"
+#include "support/fixtures.h"
 #include <QProcess>
-#include "app/screens.h"
-#include "shell/ui/mainwindow.h"
-#include <QApplication>
-#include <QTest>
 #include "admin/demodata.h"
 #include "admin/setup.h"
 #include "common/session.h"
@@ -12,8 +9,6 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include <QCoreApplication>
-#include <QDir>
-#include <QWidget>
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
@@ -175,26 +170,23 @@ QString SignedInSuite::signIn(bool demo)
     return {};
 }
 
+QString SignedInSuite::signInToSmallCafe()
+{
+    const QString error = signIn(false);
+    if (!error.isEmpty())
+        return error;
+    try {
+        FillSmallCafe(db());
+    } catch (const SqlError &e) {
+        return e.details();
+    }
+    return {};
+}
+
 void SignedInSuite::signOut()
 {
     closeDatabase(Session::instance().connectionName);
     m_db.reset();
-}
-
-void maybeScreenshots(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("QM_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    const QSize before = window->size();
-    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
-        window->resize(size);
-        for (int settle = 0; settle < 3; ++settle)  // layouts that follow a resize settle in turns
-            QCoreApplication::processEvents();
-        window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
-    }
-    window->resize(before);
 }
 
 QMap<QString, double> StockFigures(const QSqlDatabase &db)
@@ -216,16 +208,4 @@ QString StockDifference(const QMap<QString, double> &before, const QMap<QString,
         if (qAbs(it.value() - after.value(it.key())) > 1e-6)
             return QStringLiteral("%1: %2 then %3").arg(it.key()).arg(it.value()).arg(after.value(it.key()));
     return {};
-}
-
-std::unique_ptr<qm::MainWindow> ShowMainWindow()
-{
-    auto main = std::make_unique<qm::MainWindow>();
-    main->exitProgram = [] {};
-    qm::RegisterScreens(*main);
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    // Callers check that it is active; a slow window system only waits longer.
-    (void)QTest::qWaitForWindowActive(main.get());
-    return main;
 }

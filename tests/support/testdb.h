@@ -58,14 +58,11 @@ protected:
     QSqlDatabase db() const { return m_db->db(); }
     // The error text on failure, empty when signed in.
     QString signIn(bool demo);
+    // Signed in on the tests' own small café (support/fixtures.h).
+    QString signInToSmallCafe();
     // Closes the session's connection and drops the database.
     void signOut();
 };
-
-// With QM_SCREENSHOTS set to a folder, saves the widget at each of the given
-// window sizes as NAME-WxH.png there, to look at; otherwise does nothing.
-class QWidget;
-void maybeScreenshots(QWidget *window, const QString &name);
 
 // Every stock figure in loose units: "code" for the main store,
 // "code@section" for a section.
@@ -83,12 +80,14 @@ private:
     std::array<qm::SectionRight, 9> m_saved;
 };
 
+// The screen suites' main window and screenshots (support/screens.h), declared
+// here too for the suites that do not include that yet.
 namespace qm {
 class MainWindow;
 }
-// The main window with every screen registered, shown and active, its Exit
-// doing nothing.
+class QWidget;
 std::unique_ptr<qm::MainWindow> ShowMainWindow();
+void maybeScreenshots(QWidget *window, const QString &name);
 
 // quillmark-admin run as a café runs it (no terminal to ask on): its exit
 // code (-1 when it crashed or hung) and what it printed.
