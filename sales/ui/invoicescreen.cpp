@@ -664,6 +664,7 @@ void InvoiceScreen::showLines()
     for (const Line &l : m_draft->lines())
         rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total};
     m_lines->gridModel()->setRows(kLineFields, rows);
+    m_lines->setColumnWidthTwips(0, 0);  // the serial column, hidden as in every grid
     m_lines->setColumnAlignment(3, Qt::AlignLeft);
     alignColumns();
     showTotals();

@@ -95,7 +95,11 @@ private slots:
         QTest::keyClick(w<DataGrid>("MSS"), Qt::Key_Return);
         QCOMPARE(focused(), QStringLiteral("txtQty"));
         QTest::keyClick(w<QLineEdit>("txtQty"), Qt::Key_Return);
-        QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
+        auto *lines = w<DataGrid>("MSD");
+        QCOMPARE(lines->rows(), 2);
+        // The lines sit under the entry row's boxes: no serial column before them.
+        QVERIFY(lines->isColumnHidden(0));
+        QCOMPARE(lines->columnViewportPosition(1), 0);
         // Entering the burger again is refused on a new invoice.
         type("txtCode", QStringLiteral("201"));
         QCOMPARE(messages.lastText(), QStringLiteral("Selected Item is already entered."));
