@@ -1,4 +1,3 @@
-#include "app/screens.h"
 #include "common/signin.h"
 #include "common/ui/grid.h"
 #include "common/helpers.h"
@@ -10,7 +9,7 @@
 #include "db/query.h"
 #include "sales/ui/invoicescreen.h"
 #include "shell/ui/mainwindow.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -23,23 +22,10 @@
 using namespace qm;
 using namespace qm::sales;
 
-class TestInvoiceScreen : public SignedInSuite {
+class TestInvoiceScreen : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
     qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
-
-    template <class T> T *w(const char *name) { return InvoiceScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
-    void type(const char *box, const QString &text, Qt::Key then = Qt::Key_Return)
-    {
-        auto *e = w<QLineEdit>(box);
-        QVERIFY2(e, box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        if (then != Qt::Key_unknown)
-            QTest::keyClick(e, then);
-    }
-    QString focused() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    QWidget *screen() const override { return InvoiceScreen::instance(); }
 
 private slots:
     void initTestCase()
@@ -49,11 +35,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
         Session::instance().CurrentShiftNo = 1;
-        m_main = std::make_unique<MainWindow>();
-        m_main->exitProgram = [] {};
-        RegisterScreens(*m_main);
-        m_main->show();
-        QApplication::setActiveWindow(m_main.get());
+        m_main = ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     }
     void cleanupTestCase()

@@ -1,5 +1,4 @@
 #include "accounts/ui/supplierledgerscreen.h"
-#include "app/screens.h"
 #include "common/ui/grid.h"
 #include "common/messages.h"
 #include "common/ui/viewer.h"
@@ -9,7 +8,7 @@
 #include "shell/ui/mainwindow.h"
 #include "stock/ui/purchasescreen.h"
 #include "stock/ui/purchaseviewscreens.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QDateEdit>
 #include <QLabel>
@@ -23,21 +22,9 @@ using namespace qm::stock;
 
 // A store keeper's purchase by keys, reopened from the purchase view and
 // changed, and the purchase and issue report.
-class TestPurchaseScreens : public SignedInSuite {
+class TestPurchaseScreens : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
-    template <class T> T *w(const char *name) { return PurchaseScreen::instance()->findChild<T *>(QString::fromLatin1(name)); }
-    void type(const char *box, const QString &text, bool enter = true)
-    {
-        auto *e = w<QLineEdit>(box);
-        QVERIFY2(e, box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        if (enter)
-            QTest::keyClick(e, Qt::Key_Return);
-    }
-    QString focused() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    QWidget *screen() const override { return PurchaseScreen::instance(); }
     double stock(const QString &code)
     {
         return scalar(db(), QStringLiteral("SELECT COALESCE(Qty, 0) * UnitDiv + COALESCE(Units, 0) FROM QStock WHERE Code = ?"), {code})

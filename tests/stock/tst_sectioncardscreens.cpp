@@ -1,4 +1,3 @@
-#include "app/screens.h"
 #include "common/ui/grid.h"
 #include "common/messages.h"
 #include "common/ui/viewer.h"
@@ -10,7 +9,7 @@
 #include "stock/issue.h"
 #include "stock/ui/sectioncardscreens.h"
 #include "stock/ui/sectioncardviews.h"
-#include "support/testdb.h"
+#include "support/screens.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -25,21 +24,8 @@ using namespace qm::stock;
 // A store keeper issues eggs to the kitchen by keys, the kitchen records
 // wastage, and both cards come back from their views to be changed; a user
 // without the edit right loads nothing.
-class TestSectionCardScreens : public SignedInSuite {
+class TestSectionCardScreens : public ScreenSuite {
     Q_OBJECT
-    std::unique_ptr<MainWindow> m_main;
-    QWidget *m_screen = nullptr;
-    template <class T> T *w(const char *name) { return m_screen->findChild<T *>(QString::fromLatin1(name)); }
-    void type(const char *box, const QString &text, bool enter = true)
-    {
-        auto *e = w<QLineEdit>(box);
-        QVERIFY2(e, box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        if (enter)
-            QTest::keyClick(e, Qt::Key_Return);
-    }
     void pickSection(const QString &name)
     {
         auto *c = w<QComboBox>("Combo1");
@@ -47,7 +33,6 @@ class TestSectionCardScreens : public SignedInSuite {
         QVERIFY(at >= 0);
         c->setCurrentIndex(at);
     }
-    QString focused() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
     double figure(const QString &key) const { return StockFigures(db()).value(key); }
     void checkRecount()
     {
@@ -131,7 +116,7 @@ private slots:
         w<QLineEdit>("Text7")->setText(QStringLiteral("--:--:--"));
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Stock Issued ."));
-        QCOMPARE(static_cast<IssueScreen *>(m_screen)->state(), CardScreen::State::Saved);
+        QCOMPARE(static_cast<IssueScreen *>(m_screen.data())->state(), CardScreen::State::Saved);
         QCOMPARE(w<QLineEdit>("Text4")->text(), number);
         // The issue shows, and prints, the time it was stored with.
         const QString stored = IssueCardHeader(db(), number.toLongLong()).time;
@@ -156,7 +141,7 @@ private slots:
         QCOMPARE(v->findChild<DataGrid *>(QStringLiteral("MSF"))->rows(), 2);
         maybeScreenshots(m_main.get(), QStringLiteral("stockissueview"));
         QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-        QCOMPARE(static_cast<IssueScreen *>(m_screen)->state(), CardScreen::State::Unsaved);
+        QCOMPARE(static_cast<IssueScreen *>(m_screen.data())->state(), CardScreen::State::Unsaved);
         auto *lines = w<DataGrid>("MSF");
         QCOMPARE(lines->rows(), 2);
         lines->setCurrentIndex(lines->model()->index(0, 2));  // newest first: the butter
@@ -269,7 +254,7 @@ private slots:
                                      "FROM Stock"));
         m_main->action(QStringLiteral("mnuStockIssue"))->trigger();
         m_screen = IssueScreen::instance();
-        auto *screen = static_cast<CardScreen *>(m_screen);
+        auto *screen = static_cast<CardScreen *>(m_screen.data());
         screen->ClearAll();
         pickSection(QStringLiteral("Kitchen"));
         type("txtCode", QStringLiteral("T030"));
@@ -298,7 +283,7 @@ private slots:
         ScriptedMessages messages;
         m_main->action(issue ? QStringLiteral("mnuStockIssue") : QStringLiteral("mnuConsumption"))->trigger();
         m_screen = issue ? static_cast<QWidget *>(IssueScreen::instance()) : ConsumptionScreen::instance();
-        auto *screen = static_cast<CardScreen *>(m_screen);
+        auto *screen = static_cast<CardScreen *>(m_screen.data());
         screen->ClearAll();
         const qint64 number = issue ? NextIssueNumber(db()) : NextConsumptionNumber(db());
         QTest::mouseClick(w<QPushButton>("Command6"), Qt::LeftButton);
@@ -353,7 +338,7 @@ private slots:
         Session::instance().SectionRights[int(RightsSection::StockIssue) - 1].EDT = false;
         m_main->action(QStringLiteral("mnuStockIssue"))->trigger();
         m_screen = IssueScreen::instance();
-        auto *screen = static_cast<IssueScreen *>(m_screen);
+        auto *screen = static_cast<IssueScreen *>(m_screen.data());
         screen->ClearAll();
         QVERIFY(!w<QPushButton>("Command6")->isEnabled());
         screen->EditIssuedStock(1);

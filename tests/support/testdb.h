@@ -80,15 +80,6 @@ private:
     std::array<qm::SectionRight, 9> m_saved;
 };
 
-// The screen suites' main window and screenshots (support/screens.h), declared
-// here too for the suites that do not include that yet.
-namespace qm {
-class MainWindow;
-}
-class QWidget;
-std::unique_ptr<qm::MainWindow> ShowMainWindow();
-void maybeScreenshots(QWidget *window, const QString &name);
-
 // quillmark-admin run as a café runs it (no terminal to ask on): its exit
 // code (-1 when it crashed or hung) and what it printed.
 struct AdminRun {
