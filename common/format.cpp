@@ -15,9 +15,21 @@ QString MoneyText(double amount)
     return QString::number(RoundHalfAway(amount, 2) + 0.0, 'f', 2);
 }
 
-QString DateText(const QDate &day)
+QString WholeMoneyText(double amount)
 {
-    return QLocale::c().toString(day, QStringLiteral("dd-MMM-yyyy"));
+    return QString::number(RoundHalfAway(amount, 0) + 0.0, 'f', 0);
+}
+
+QString DateText(const QDate &day, DateStyle style)
+{
+    static const QString formats[] = {QStringLiteral("dd-MMM-yyyy"), QStringLiteral("dd/MM/yyyy"),
+                                      QStringLiteral("dd - MMM - yyyy"), QStringLiteral("MMM dd,yyyy")};
+    return QLocale::c().toString(day, formats[int(style)]);
+}
+
+QString TimeText(const QTime &time)
+{
+    return QLocale::c().toString(time, QStringLiteral("hh:mm:ss AP"));
 }
 
 QString QuantityText(double quantity)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QTime>
 #include <QString>
 
 namespace qm {
@@ -21,7 +22,17 @@ QString QuantityText(double quantity);
 // cent, halves away from zero, never "-0.00".
 QString MoneyText(double amount);
 
-// A day as screens and pages show it: "05-Mar-2024".
-QString DateText(const QDate &day);
+// An amount kept in whole units (the daily cash): halves away from zero,
+// never "-0".
+QString WholeMoneyText(double amount);
+
+// How a day is written: "05-Mar-2024" in lists, boxes and pages; the
+// slashed "05/03/2024" of report headings; the invoice's "05 - Mar - 2024";
+// the bank screen's "Mar 05,2024".
+enum class DateStyle { Day, Slashed, Spaced, MonthFirst };
+QString DateText(const QDate &day, DateStyle style = DateStyle::Day);
+
+// A time as screens and pages show it: "02:05:09 PM".
+QString TimeText(const QTime &time);
 
 } // namespace qm

@@ -1,8 +1,8 @@
 #include "common/spreadsheet.h"
+#include "common/format.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <xlsxwriter.h>
 #include <algorithm>
 #include <cmath>
@@ -32,9 +32,9 @@ bool isWhole(const QVariant &v) { return v.typeId() != QMetaType::Double && v.ty
 QString shown(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate)
-        return QLocale::c().toString(v.toDate(), QStringLiteral("dd-MMM-yyyy"));
+        return DateText(v.toDate());
     if (isNumber(v))
-        return isWhole(v) ? QString::number(v.toLongLong()) : QLocale::c().toString(v.toDouble(), 'f', 2);
+        return isWhole(v) ? QString::number(v.toLongLong()) : MoneyText(v.toDouble());
     return v.toString();
 }
 

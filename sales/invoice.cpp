@@ -1,4 +1,5 @@
 #include "sales/invoice.h"
+#include "common/format.h"
 #include "common/workstation.h"
 #include "sales/audit.h"
 #include "common/helpers.h"
@@ -7,7 +8,6 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "db/transaction.h"
-#include <QLocale>
 #include <QMap>
 #include <QRandomGenerator>
 #include <cmath>
@@ -205,7 +205,7 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h, const OrderType &or
 {
     if (!h.editMode && h.lastInvDate.isValid() && h.today < h.lastInvDate)
         return Refusal{QStringLiteral("System Date is invalid. Last Invoice was saved after ")
-                           + QLocale::c().toString(h.today, QStringLiteral("dd-MMM-yyyy")),
+                           + DateText(h.today),
                        QStringLiteral("System Date"), QString(), MsgIcon::Error};
     if (h.orderType <= 0 || !order.found)
         return refuse("Select a valid Order Type please.", "Order Type", "order");

@@ -1,8 +1,8 @@
 #include "sales/invoiceview.h"
+#include "common/format.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include <QLocale>
 #include <algorithm>
 
 namespace qm::sales {
@@ -172,7 +172,7 @@ PrintedHeader InvoiceHeader(const QSqlDatabase &db, qint64 invNo)
     h.invNo = q.value(0).toLongLong();
     h.date = q.value(1).toDate();
     const QTime t = q.value(2).toTime();
-    h.time = t.isValid() ? QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP")) : q.value(2).toString();
+    h.time = t.isValid() ? TimeText(t) : q.value(2).toString();
     h.table = q.value(3).toString();
     h.orderType = q.value(4).toString();
     h.shift = q.value(5).toString();
@@ -266,7 +266,7 @@ int ClearInvoices(const QSqlDatabase &db, const ClearRequest &request, const Act
     e.action = AuditAction::InvoicesCleared;
     e.details = (request.byNumber ? QStringLiteral("%1 invoices numbered below %2").arg(deleted).arg(request.below)
                                   : QStringLiteral("%1 invoices dated before %2").arg(deleted)
-                                        .arg(QLocale::c().toString(request.before, QStringLiteral("dd-MMM-yyyy"))));
+                                        .arg(DateText(request.before)));
     e.amount = amount;
     WriteAudit(db, e, actor);
     tx.commit();

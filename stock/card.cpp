@@ -91,7 +91,7 @@ Refusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)
     const double loose = RoundHalfAway(std::abs(s.left) - whole * pack, 6);
     const QString sign = s.left < -1e-9 ? QStringLiteral("-") : QString();
     const QString left = QStringLiteral("%1%2 %3 and %1%4 %5")
-                             .arg(sign, QString::number(whole, 'f', 0), whole == 1 ? QStringLiteral("pack") : QStringLiteral("packs"),
+                             .arg(sign, QuantityText(whole), whole == 1 ? QStringLiteral("pack") : QStringLiteral("packs"),
                                   QuantityText(loose), loose == 1 ? QStringLiteral("unit") : QStringLiteral("units"));
     return {QStringLiteral("Not enough %1 (%2) in %3: %4 left. Saving this card would take the stock below zero; nothing was saved.")
                 .arg(name.isEmpty() ? s.code : name, s.code, place, left),
@@ -262,12 +262,12 @@ void ClearCard(const QSqlDatabase &db, CardKind kind, const QString &key, const 
 QString CardTime(const QVariant &stored)
 {
     const QTime t = stored.toTime();
-    return t.isValid() ? t.toString(QStringLiteral("hh:mm:ss AP")) : stored.toString();
+    return t.isValid() ? TimeText(t) : stored.toString();
 }
 
 QString StockItemInfo::present() const
 {
-    return QStringLiteral("%1-%2").arg(QString::number(packs, 'f', 0), QuantityText(units));
+    return QStringLiteral("%1-%2").arg(QuantityText(packs), QuantityText(units));
 }
 
 QList<StockItemInfo> FindStockItems(const QSqlDatabase &db, const QString &typed)

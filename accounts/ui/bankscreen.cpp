@@ -23,7 +23,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -45,7 +44,6 @@ qint64 wholeNumber(const QString &text)
 }
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString slashed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd/MM/yyyy")); }
 
 QPointer<BankScreen> &theScreen()
 {
@@ -120,7 +118,7 @@ BankScreen::BankScreen(ScreenHost *main) : QWidget(main->hostWidget())
     auto *top = new QHBoxLayout();
     auto *banner = new QLabel(tr("Bank Section"), this);
     banner->setObjectName(QStringLiteral("banner"));
-    auto *today = new QLabel(QLocale::c().toString(QDate::currentDate(), QStringLiteral("MMM dd,yyyy")), this);
+    auto *today = new QLabel(DateText(QDate::currentDate(), DateStyle::MonthFirst), this);
     today->setObjectName(QStringLiteral("today"));
     top->addWidget(banner);
     top->addStretch(1);
@@ -422,7 +420,7 @@ void BankScreen::refreshEntries()
         const double balance = CurrentBankBalance(conn(), m_current);
         const bool any = m_deposit.grid->rows() + m_withdrawal.grid->rows() > 0;
         for (EntryTab *t : {&m_deposit, &m_withdrawal})
-            t->balance->setText(any ? QString::number(balance, 'f', 2) : QStringLiteral("0"));
+            t->balance->setText(any ? MoneyText(balance) : QStringLiteral("0"));
     });
 }
 
@@ -555,13 +553,13 @@ void BankScreen::printStatement()
         report::Layout &l = report::layoutFor(QStringLiteral("rptBankStat"));
         l.setLabel(QStringLiteral("Label11"), QStringLiteral("Bank : ") + m_statementBank->currentText());
         l.setLabel(QStringLiteral("Label15"), QStringLiteral("From : %1   To :%2,   Type : %3")
-                                                  .arg(slashed(m_from->date()), slashed(m_to->date()),
+                                                  .arg(DateText(m_from->date(), DateStyle::Slashed), DateText(m_to->date(), DateStyle::Slashed),
                                                        kind == StatementKind::All        ? QStringLiteral("All Type Transactions")
                                                        : kind == StatementKind::Deposits ? QStringLiteral("Deposite")
                                                                                          : QStringLiteral("Withdrawal")));
         const double opening = OpeningBalance(conn(), bank, m_from->date());
         l.setLabel(QStringLiteral("Label6"), opening == 0 ? QStringLiteral("Opening Balance :  0")
-                                                          : QStringLiteral("Opening Balance : ") + QString::number(opening, 'f', 2));
+                                                          : QStringLiteral("Opening Balance : ") + MoneyText(opening));
         const GridQuery q = Statement(bank, m_from->date(), m_to->date(), kind);
         report::ShowReport(l, q.sql, q.binds, true, true);
     }, tr("Error"));

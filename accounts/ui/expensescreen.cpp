@@ -1,4 +1,5 @@
 #include "accounts/ui/expensescreen.h"
+#include "common/format.h"
 #include "common/limits.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -31,8 +31,6 @@ namespace qm::accounts {
 namespace {
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString slashed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd/MM/yyyy")); }
-QString money(double v) { return QString::number(v, 'f', 2); }
 const SectionRight &rights() { return Session::instance().rights(RightsSection::Extra); }
 
 QPointer<ExpenseScreen> &theScreen()
@@ -308,7 +306,7 @@ void ExpenseScreen::fillEntries()
         const GridQuery q = ExpensesFrom(m_since->date());
         FillGrid(conn(), q.sql, q.binds, m_entries);
         shape(m_entries, {0, 600, 1100, 500, 1500, 2500, 1000}, 5);
-        m_entriesTotal->setText(money(ExpensesFromTotal(conn(), m_since->date())));
+        m_entriesTotal->setText(MoneyText(ExpensesFromTotal(conn(), m_since->date())));
     });
 }
 
@@ -421,7 +419,7 @@ void ExpenseScreen::showList()
         const GridQuery q = ExpenseSearch(f);
         FillGrid(conn(), q.sql, q.binds, m_found);
         shape(m_found, {0, 600, 1200, 600, 1500, 2000, 800, 1200}, 5);
-        m_foundTotal->setText(money(ExpenseSearchTotal(conn(), f)));
+        m_foundTotal->setText(MoneyText(ExpenseSearchTotal(conn(), f)));
     });
 }
 
@@ -432,7 +430,7 @@ void ExpenseScreen::report()
     Guarded([this] {
         const ExpenseFilter f = filter();
         report::Layout &l = report::layoutFor(QStringLiteral("rptExp"));
-        l.setLabel(QStringLiteral("Label1"), QStringLiteral("Date  : ") + (f.byDate ? QStringLiteral("From : %1   To : %2").arg(slashed(f.from), slashed(f.to))
+        l.setLabel(QStringLiteral("Label1"), QStringLiteral("Date  : ") + (f.byDate ? QStringLiteral("From : %1   To : %2").arg(DateText(f.from, DateStyle::Slashed), DateText(f.to, DateStyle::Slashed))
                                                                                      : QStringLiteral("All")));
         l.setLabel(QStringLiteral("Label2"), QStringLiteral("Exp. Head  : ") + (f.byHead ? m_searchHead->currentText() : QStringLiteral("All")));
         l.setLabel(QStringLiteral("Label3"), QStringLiteral("User Name : ") + (f.byUser ? m_user->currentText() : QStringLiteral("All")));

@@ -1,4 +1,5 @@
 #include "common/ui/grid.h"
+#include "common/format.h"
 #include "common/helpers.h"
 #include "db/query.h"
 #include <QFont>
@@ -112,7 +113,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return QString::number(index.row() + 1);
         const QVariant v = value(index.row(), index.column());
         if (isAmount(index.column(), v))
-            return QString::number(v.toDouble(), 'f', 2);
+            return MoneyText(v.toDouble());
         return cellText(v);
     }
     if (role == Qt::TextAlignmentRole) {

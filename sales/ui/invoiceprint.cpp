@@ -1,16 +1,14 @@
 #include "sales/ui/invoiceprint.h"
+#include "common/format.h"
 #include "common/ui/showreport.h"
 #include "common/session.h"
 #include "reports/layouts.h"
 #include "sales/invoice.h"
-#include <QLocale>
 #include <cmath>
 
 namespace qm::sales {
 
 namespace {
-QString money(double v) { return QString::number(v, 'f', 2); }
-QString printedDate(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
 } // namespace
 
 void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
@@ -23,11 +21,11 @@ void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
     l.setLabel(QStringLiteral("Label24"), QString::number(p.invNo));
     l.setLabel(QStringLiteral("Label25"), p.table);
     l.setLabel(QStringLiteral("Label26"), p.orderType);
-    l.setLabel(QStringLiteral("Label27"), printedDate(p.date));
+    l.setLabel(QStringLiteral("Label27"), DateText(p.date));
     l.setLabel(QStringLiteral("Label28"), p.time);
     l.setLabel(QStringLiteral("Label29"), p.shift);
-    l.setLabel(QStringLiteral("Label7"), money(f.stax));
-    l.setLabel(QStringLiteral("Label12"), money(f.disc));
+    l.setLabel(QStringLiteral("Label7"), MoneyText(f.stax));
+    l.setLabel(QStringLiteral("Label12"), MoneyText(f.disc));
     l.setLabel(QStringLiteral("Label14"), QString::number(qint64(std::round(f.total + f.stax - f.disc))) + QStringLiteral(".00"));
     for (const char *name : {"Label7", "Label2"})
         l.setVisible(QString::fromLatin1(name), f.stax != 0);
@@ -47,7 +45,7 @@ void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
     report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
     l.setLabel(QStringLiteral("Label24"), QString::number(t.invNo));
     l.setLabel(QStringLiteral("Label25"), t.table);
-    l.setLabel(QStringLiteral("Label27"), printedDate(t.date));
+    l.setLabel(QStringLiteral("Label27"), DateText(t.date));
     l.setLabel(QStringLiteral("Label28"), t.time);
     l.setLabel(QStringLiteral("Label6"), t.waiter);
     l.setLabel(QStringLiteral("Label7"), t.qt);

@@ -1,5 +1,6 @@
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceprint.h"
+#include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/session.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -39,10 +39,8 @@ QPointer<InvoiceScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 bool mayChangeLines() { return Session::instance().rights(RightsSection::SaleInvoice).EDT; }
-QString money(double v) { return QString::number(v, 'f', 2); }
 // The amount due, in whole units as the till's large figure shows it.
 QString dueText(double v) { return QString::number(qint64(v)) + QStringLiteral(".00"); }
-QString timeText(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss AP")); }
 
 // The lines grid's columns, from the draft's lines.
 const QStringList kLineFields{QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"),
@@ -85,7 +83,7 @@ InvoiceScreen::InvoiceScreen(ScreenHost *main)
     build();
     connect(m_clock, &QTimer::timeout, this, [this] {
         if (!m_draft->editMode())
-            m_time->setText(timeText(QTime::currentTime()));
+            m_time->setText(TimeText(QTime::currentTime()));
     });
     m_clock->start(1000);
     // Leaving the order type box looks it up once the focus has settled.
@@ -442,13 +440,13 @@ void InvoiceScreen::showDraft(bool loaded)
     }
     m_tableName->setText(d.tableName());
     m_waiterName->setText(d.waiterName());
-    m_date->setText(QLocale::c().toString(d.date(), QStringLiteral("dd - MMM - yyyy")));
-    m_time->setText(timeText(d.time()));
+    m_date->setText(DateText(d.date(), DateStyle::Spaced));
+    m_time->setText(TimeText(d.time()));
     m_shift->clear();
     m_shift->addItem(d.shiftText(), d.shift());
     m_qtList->clear();
     m_qtList->addItems(d.tickets());
-    m_discount->setText(money(d.discount()));
+    m_discount->setText(MoneyText(d.discount()));
     showOrderType();
     showEntered();
     showLines();
@@ -711,14 +709,14 @@ void InvoiceScreen::alignColumns(int available)
 void InvoiceScreen::showTotals()
 {
     const Totals &t = m_draft->totals();
-    m_totalLabel->setText(money(t.total));
-    m_stsLabel->setText(money(t.sts));
-    m_netLabel->setText(money(t.net));
+    m_totalLabel->setText(MoneyText(t.total));
+    m_stsLabel->setText(MoneyText(t.sts));
+    m_netLabel->setText(MoneyText(t.net));
     // The order type's percentage, or none when the order type that gave one went.
     if (m_draft->order().discountPercent > 0 || Val(m_discount->text()) != m_draft->discount())
-        m_discount->setText(money(m_draft->discount()));
+        m_discount->setText(MoneyText(m_draft->discount()));
     m_dueLabel->setText(dueText(t.due));
-    m_rs->setText(QStringLiteral("Rs : ") + money(t.total));
+    m_rs->setText(QStringLiteral("Rs : ") + MoneyText(t.total));
     m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(t.items).arg(t.quantity));
 }
 
@@ -788,7 +786,7 @@ void InvoiceScreen::receive()
         if (r.differs) {
             m_dueLabel->setText(dueText(r.amount));
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
-                           "%1 was received.").arg(money(r.amount)),
+                           "%1 was received.").arg(MoneyText(r.amount)),
                         MsgIcon::Warning, tr("Rcvd"));
         }
     }, tr("Respone Error"));
@@ -827,7 +825,7 @@ void InvoiceScreen::orderPrint()
         t.invNo = m_draft->number();
         t.date = m_draft->date();
         t.table = m_tableName->text().toUpper();
-        t.time = timeText(QTime::currentTime());
+        t.time = TimeText(QTime::currentTime());
         t.waiter = m_waiterName->text().toUpper();
         t.qt = m_draft->tickets().value(0).toUpper();
         PrintKitchenList(conn(), t);

@@ -1,4 +1,5 @@
 #include "sales/ui/invoiceviewscreen.h"
+#include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
 #include "common/ui/refusals.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -39,7 +39,6 @@ QPointer<InvoiceViewScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
-QString printedDate(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
 
 // Columns of the invoice grid (0 is the serial number).
 enum InvoiceColumn { ColInvNo = 1, ColTotal = 7, ColCancelled = 13 };
@@ -306,7 +305,7 @@ void InvoiceViewScreen::showLines()
         FillGrid(conn(), q.sql, q.binds, m_lines);
         setWidths(m_lines, {600, 600, 2000, 585, 510, 660});
         const double total = m_invoices->value(m_invoices->currentIndex().row(), ColTotal).toDouble();
-        m_total->setText(tr("Total: %1").arg(QString::number(total, 'f', 2)));
+        m_total->setText(tr("Total: %1").arg(MoneyText(total)));
     });
 }
 
@@ -468,9 +467,9 @@ void InvoiceViewScreen::qtReport()
 {
     Guarded([this] {
         report::Layout &l = report::layoutFor(QStringLiteral("rptQtCancel"));
-        l.setLabel(QStringLiteral("Label7"), QStringLiteral("From Date : ") + printedDate(m_from->date()) + QStringLiteral("  To  : ")
-                                                  + printedDate(m_to->date()));
-        l.setLabel(QStringLiteral("Label3"), QStringLiteral("Reporting Date: ") + printedDate(QDate::currentDate()));
+        l.setLabel(QStringLiteral("Label7"), QStringLiteral("From Date : ") + DateText(m_from->date()) + QStringLiteral("  To  : ")
+                                                  + DateText(m_to->date()));
+        l.setLabel(QStringLiteral("Label3"), QStringLiteral("Reporting Date: ") + DateText(QDate::currentDate()));
         const GridQuery q = CancelledQtReport(m_from->date(), m_to->date());
         report::ShowReport(l, q.sql, q.binds, true, true);
     }, tr("Printer Problem"));
@@ -480,7 +479,7 @@ void InvoiceViewScreen::showAuditTrail()
 {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgAuditTrail"));
-    dialog.setWindowTitle(tr("Audit Trail %1 to %2").arg(printedDate(m_from->date()), printedDate(m_to->date())));
+    dialog.setWindowTitle(tr("Audit Trail %1 to %2").arg(DateText(m_from->date()), DateText(m_to->date())));
     auto *v = new QVBoxLayout(&dialog);
     auto *grid = new DataGrid(&dialog);
     grid->setObjectName(QStringLiteral("MSA"));

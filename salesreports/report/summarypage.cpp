@@ -1,7 +1,6 @@
 #include "salesreports/report/summarypage.h"
 #include "common/format.h"
 #include "common/report/textmetrics.h"
-#include <QLocale>
 
 namespace qm::salesreports {
 
@@ -80,7 +79,6 @@ report::PageModel SummaryPage(const PeriodSummary &s, const QString &cafeName, c
     m.caption = QStringLiteral("Summary Report");
     m.pageSize = QSizeF(595.3, 841.9);
     Sheet sheet(m);
-    const QLocale c = QLocale::c();
     const QString rule(69, QLatin1Char('-'));
     sheet.at(0, QStringLiteral("SUMMARY REPORT"));
     sheet.next();
@@ -90,15 +88,15 @@ report::PageModel SummaryPage(const PeriodSummary &s, const QString &cafeName, c
     sheet.next();
     sheet.at(0, rule);
     sheet.next();
-    sheet.at(0, QStringLiteral("Reporting Date:")).at(39, c.toString(printedAt.date(), QStringLiteral("dd-MMM-yyyy")));
+    sheet.at(0, QStringLiteral("Reporting Date:")).at(39, DateText(printedAt.date()));
     sheet.next();
-    sheet.at(0, QStringLiteral("Reporting Time:")).endingAt(50, c.toString(printedAt.time(), QStringLiteral("hh:mm:ss AP")));
+    sheet.at(0, QStringLiteral("Reporting Time:")).endingAt(50, TimeText(printedAt.time()));
     sheet.next();
     sheet.at(0, rule);
     sheet.next();
-    sheet.at(0, QStringLiteral("From Date:")).at(39, c.toString(from, QStringLiteral("dd-MMM-yyyy")));
+    sheet.at(0, QStringLiteral("From Date:")).at(39, DateText(from));
     sheet.next();
-    sheet.at(0, QStringLiteral("To Date:")).at(39, c.toString(to, QStringLiteral("dd-MMM-yyyy")));
+    sheet.at(0, QStringLiteral("To Date:")).at(39, DateText(to));
     sheet.next();
     sheet.next();
     sheet.next();

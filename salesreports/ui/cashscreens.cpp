@@ -1,4 +1,5 @@
 #include "salesreports/ui/cashscreens.h"
+#include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
 #include "common/messages.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -269,19 +269,18 @@ void DailyCashScreen::showDay(qint64 sno)
     Guarded([&] { d = DailyCashRow(conn(), sno); });
     m_shown = d.found ? sno : m_shown;
     if (d.found) {
-        auto n = [](double v) { return QString::number(v, 'f', 2); };
         m_net = d.net;
         m_boxes[0]->setText(QString::number(d.sno));
-        m_boxes[1]->setText(QLocale::c().toString(d.day, QStringLiteral("dd-MMM-yyyy")));
+        m_boxes[1]->setText(DateText(d.day));
         m_boxes[2]->setText(d.time);
         m_boxes[3]->setText(QString::number(d.invoices));
-        m_boxes[4]->setText(n(d.total));
-        m_boxes[5]->setText(n(d.sts));
-        m_boxes[6]->setText(n(d.discount));
-        m_boxes[7]->setText(n(d.serviceCharge));
-        m_boxes[8]->setText(QString::number(d.net, 'f', 0));
-        m_boxes[9]->setText(QString::number(d.received, 'f', 0));
-        m_boxes[10]->setText(QString::number(d.difference, 'f', 0));
+        m_boxes[4]->setText(MoneyText(d.total));
+        m_boxes[5]->setText(MoneyText(d.sts));
+        m_boxes[6]->setText(MoneyText(d.discount));
+        m_boxes[7]->setText(MoneyText(d.serviceCharge));
+        m_boxes[8]->setText(WholeMoneyText(d.net));
+        m_boxes[9]->setText(WholeMoneyText(d.received));
+        m_boxes[10]->setText(WholeMoneyText(d.difference));
     }
     receivedChanged();
     m_next->setEnabled(m_last > m_shown);
@@ -293,7 +292,7 @@ void DailyCashScreen::showDay(qint64 sno)
 void DailyCashScreen::receivedChanged()
 {
     const double difference = Val(m_boxes[9]->text()) - m_net;
-    m_boxes[10]->setText(QString::number(difference, 'f', 0));
+    m_boxes[10]->setText(WholeMoneyText(difference));
     QPalette p = m_boxes[10]->palette();
     p.setColor(QPalette::Text, DifferenceAlarming(difference) ? QColor(Qt::red) : QColor(Qt::black));
     m_boxes[10]->setPalette(p);

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -25,7 +24,7 @@ namespace qm::stock {
 
 namespace {
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString now() { return QTime::currentTime().toString(QStringLiteral("hh:mm:ss AP")); }
+QString now() { return TimeText(QTime::currentTime()); }
 } // namespace
 
 void ShapeCardGrid(DataGrid *grid, const QList<int> &widths)
@@ -167,7 +166,7 @@ void CardScreen::ClearAll()
     for (QLineEdit *b : std::as_const(m_boxes))
         b->clear();
     if (QLineEdit *d = box("Text5"))
-        d->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")));
+        d->setText(DateText(QDate::currentDate()));
     box("txtSNO")->setText(QStringLiteral("1"));
     for (const char *n : {"txtCost", "txtQty", "txtUnits", "txtNet"})
         if (QLineEdit *b = box(n))
@@ -283,7 +282,7 @@ QString CardScreen::totalText(const QList<CardLine> &lines) const
     double total = 0;
     for (const CardLine &l : lines)
         total += l.net;
-    return QString::number(total, 'f', 2);
+    return MoneyText(total);
 }
 
 void CardScreen::refreshLines()

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,7 +33,6 @@ QPointer<PurchaseScreen> &theScreen()
 }
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString money(double v) { return QString::number(v, 'f', 2); }
 
 } // namespace
 
@@ -168,7 +166,7 @@ GridQuery PurchaseScreen::searchQuery(const QString &typed) const { return Stock
 
 void PurchaseScreen::showItem(const StockItemInfo &item, bool fresh)
 {
-    box("txtCost")->setText(money(item.cost));
+    box("txtCost")->setText(MoneyText(item.cost));
     if (fresh) {
         box("txtNet")->setText(QStringLiteral("0"));
         box("txtPqty")->setText(item.present());
@@ -177,9 +175,9 @@ void PurchaseScreen::showItem(const StockItemInfo &item, bool fresh)
 
 void PurchaseScreen::showLine(const CardLine &l)
 {
-    box("txtCost")->setText(money(l.cost));
+    box("txtCost")->setText(MoneyText(l.cost));
     box("txtPqty")->setText(l.present);
-    box("txtNet")->setText(money(l.net));
+    box("txtNet")->setText(MoneyText(l.net));
 }
 
 void PurchaseScreen::readLine(CardLine &l) const
@@ -209,7 +207,7 @@ void PurchaseScreen::recomputeNet()
     const double pack = Val(box("txtPack")->text());
     if (pack <= 0)
         return;
-    box("txtNet")->setText(money(LineNet(Val(box("txtCost")->text()), Val(box("txtQty")->text()), Val(box("txtUnits")->text()), pack)));
+    box("txtNet")->setText(MoneyText(LineNet(Val(box("txtCost")->text()), Val(box("txtQty")->text()), Val(box("txtUnits")->text()), pack)));
 }
 
 bool PurchaseScreen::saveCard()

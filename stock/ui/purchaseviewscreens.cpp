@@ -1,4 +1,5 @@
 #include "stock/ui/purchaseviewscreens.h"
+#include "common/format.h"
 #include "accounts/supplierledger.h"
 #include "common/limits.h"
 #include "common/ui/grid.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,7 +31,6 @@ namespace qm::stock {
 
 namespace {
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString printed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
 const QString kStyle = QStringLiteral("#viewHead { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
                                       "QLabel#banner { font-size: 20px; font-weight: 800; color: #1d4e57; }"
                                       "QLabel#LblTotal { font-size: 18px; font-weight: 800; color: #1b5e20; }"
@@ -108,7 +107,7 @@ bool PurchaseViewScreen::fill(qint64 card)
     box("Text1")->setText(QString::number(h.sid));
     box("Text2")->setText(h.supplierName);
     box("Text10")->setText(h.address);
-    box("Text5")->setText(printed(h.date));
+    box("Text5")->setText(DateText(h.date));
     box("Text7")->setText(h.time);
     box("Text8")->setText(QStringLiteral("%1     %2").arg(h.shift).arg(h.shiftName));
     const GridQuery q = PurchaseViewLines(card);
@@ -205,7 +204,7 @@ void PurchaseReportScreen::report()
 {
     Guarded([this] {
         report::Layout &l = report::layoutFor(QStringLiteral("rptpurchRep"));
-        l.setLabel(QStringLiteral("Label22"), QStringLiteral("From Date : %1   To : %2").arg(printed(m_from->date()), printed(m_to->date())));
+        l.setLabel(QStringLiteral("Label22"), QStringLiteral("From Date : %1   To : %2").arg(DateText(m_from->date()), DateText(m_to->date())));
         l.setLabel(QStringLiteral("Label15"), m_issued->isChecked() ? QStringLiteral("Issue Report") : QStringLiteral("Purchase Report"));
         const GridQuery q = PurchaseIssueList(m_issued->isChecked(), m_from->date(), m_to->date());
         report::ShowReport(l, q.sql, q.binds, true, true);

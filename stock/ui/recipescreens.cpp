@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -26,7 +25,6 @@ namespace qm::stock {
 namespace {
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString money(double v) { return QString::number(v, 'f', 2); }
 
 const QString kStyle = QStringLiteral(
     "#recipeHead, #recipeEntry, #viewHead { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
@@ -197,7 +195,7 @@ void RecipeScreen::ClearAll()
     for (QLineEdit *b : std::as_const(m_boxes))
         b->clear();
     box("Text3")->setText(QStringLiteral("0"));
-    box("Text5")->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")));
+    box("Text5")->setText(DateText(QDate::currentDate()));
     box("TxtQU")->setReadOnly(false);
     box("txtUnit")->setReadOnly(false);
     box("txtSno")->setReadOnly(true);
@@ -229,7 +227,7 @@ void RecipeScreen::showLines()
     // The newest line on top.
     for (int i = m_recipe.size() - 1; i >= 0; --i) {
         const RecipeLine &l = m_recipe.at(i);
-        rows << QVariantList{i + 1, l.code, l.name, QuantityText(l.qtyPU), QuantityText(l.perRec), QuantityText(l.unit), money(l.cost)};
+        rows << QVariantList{i + 1, l.code, l.name, QuantityText(l.qtyPU), QuantityText(l.perRec), QuantityText(l.unit), MoneyText(l.cost)};
         total += l.cost;
     }
     m_grid->gridModel()->setRows({tr("S.No"), tr("Code"), tr("Item Name"), tr("Qty/Unit"), tr("Qty/Recp"), tr("Unit"), tr("Cost")},
@@ -237,7 +235,7 @@ void RecipeScreen::showLines()
     ShapeCardGrid(m_grid, {0, 570, 1320, 5190, 1215, 1215, 1200, 1620});
     for (int c = 4; c <= 7; ++c)
         m_grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    m_total->setText(money(total));
+    m_total->setText(MoneyText(total));
     if (m_changing < 0)
         box("txtSno")->setText(QString::number(m_recipe.size() + 1));
 }
@@ -325,7 +323,7 @@ void RecipeScreen::takeItem(const StockItemInfo &item)
 {
     box("txtCode")->setText(item.code);
     box("txtName")->setText(item.name);
-    box("Text4")->setText(money(UnitCost(item.cost, item.pack)));
+    box("Text4")->setText(MoneyText(UnitCost(item.cost, item.pack)));
     box("txtUnit")->setText(QuantityText(item.pack));
     box("txtUnit")->setReadOnly(true);
     std::optional<double> perUnit;
@@ -368,7 +366,7 @@ void RecipeScreen::recomputeCost()
     const QString qu = box("TxtQU")->text().trimmed(), qr = box("txtQR")->text().trimmed();
     if (qu.isEmpty() || qr.isEmpty())
         return;
-    box("Text3")->setText(money(PortionCost(Val(box("Text4")->text()), Val(qu), Val(qr))));
+    box("Text3")->setText(MoneyText(PortionCost(Val(box("Text4")->text()), Val(qu), Val(qr))));
 }
 
 bool RecipeScreen::perUnitEntered()
@@ -453,14 +451,14 @@ void RecipeScreen::takeLine(int sno)
     box("Text4")->clear();
     for (const StockItemInfo &item : std::as_const(found))
         if (item.code == l.code)
-            box("Text4")->setText(money(UnitCost(item.cost, item.pack)));
+            box("Text4")->setText(MoneyText(UnitCost(item.cost, item.pack)));
     box("txtSno")->setText(QString::number(sno));
     box("txtCode")->setText(l.code);
     box("txtName")->setText(l.name);
     box("TxtQU")->setText(QuantityText(l.qtyPU));
     box("txtQR")->setText(QuantityText(l.perRec));
     box("txtUnit")->setText(QuantityText(l.unit));
-    box("Text3")->setText(money(l.cost));
+    box("Text3")->setText(MoneyText(l.cost));
     box("txtCode")->setFocus();
 }
 

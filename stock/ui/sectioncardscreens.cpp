@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,13 +26,11 @@ namespace qm::stock {
 
 namespace {
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString money(double v) { return QString::number(v, 'f', 2); }
-QString printed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
 QString packsAndUnits(double inHand, double pack)
 {
     const double p = pack > 0 ? pack : 1;
     const double packs = std::floor(inHand / p);
-    return QStringLiteral("%1/%2").arg(QString::number(packs, 'f', 0), QuantityText(inHand - packs * p));
+    return QStringLiteral("%1/%2").arg(QuantityText(packs), QuantityText(inHand - packs * p));
 }
 } // namespace
 
@@ -275,7 +272,7 @@ GridQuery IssueScreen::searchQuery(const QString &typed) const { return StockSea
 
 void IssueScreen::showItem(const StockItemInfo &item, bool fresh)
 {
-    box("txtCost")->setText(money(item.cost));
+    box("txtCost")->setText(MoneyText(item.cost));
     box("Text1")->setText(item.unitName);
     if (fresh) {
         box("txtUnits")->setText(QStringLiteral("0"));
@@ -287,8 +284,8 @@ void IssueScreen::showItem(const StockItemInfo &item, bool fresh)
 void IssueScreen::showLine(const CardLine &l)
 {
     SectionCardScreen::showLine(l);
-    box("txtCost")->setText(money(l.cost));
-    box("txtNet")->setText(money(l.net));
+    box("txtCost")->setText(MoneyText(l.cost));
+    box("txtNet")->setText(MoneyText(l.net));
 }
 
 void IssueScreen::readLine(CardLine &l) const
@@ -301,7 +298,7 @@ QList<int> IssueScreen::gridWidths() const { return {0, 675, 1050, 4470, 990, 11
 
 void IssueScreen::recomputeNet()
 {
-    box("txtNet")->setText(money(LineNet(Val(box("txtCost")->text()), Val(box("txtQty")->text()), Val(box("txtUnits")->text()),
+    box("txtNet")->setText(MoneyText(LineNet(Val(box("txtCost")->text()), Val(box("txtQty")->text()), Val(box("txtUnits")->text()),
                                          Val(box("txtPack")->text()))));
 }
 
@@ -319,7 +316,7 @@ bool IssueScreen::saveCard()
     box("Text4")->setText(QString::number(h.number));
     // The issue shows (and prints) the date and time it was stored with.
     stopClock();
-    box("Text5")->setText(printed(m_draft.stored().date));
+    box("Text5")->setText(DateText(m_draft.stored().date));
     box("Text7")->setText(m_draft.stored().time);
     ShowMessage(tr("Stock Issued ."), MsgIcon::Information, tr("Save"));
     return true;
@@ -332,7 +329,7 @@ bool IssueScreen::loadSaved(qint64 number)
     const CardHeader &h = m_draft.header();
     stopClock();
     showSection(h.place, m_draft.names().place);
-    box("Text5")->setText(printed(h.date));
+    box("Text5")->setText(DateText(h.date));
     box("Text7")->setText(m_draft.names().time);
     box("Text8")->setText(QStringLiteral("%1    %2").arg(h.shift).arg(m_draft.names().shift));
     return true;
@@ -454,7 +451,7 @@ bool ConsumptionScreen::loadSaved(qint64 number)
         return false;
     const CardHeader &h = m_draft.header();
     showSection(h.place, m_draft.names().place);
-    box("Text5")->setText(printed(h.date));
+    box("Text5")->setText(DateText(h.date));
     (h.kind == Consumed ? m_consumed : m_wasted)->setChecked(true);
     return true;
 }

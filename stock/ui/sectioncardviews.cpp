@@ -1,4 +1,5 @@
 #include "stock/ui/sectioncardviews.h"
+#include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
@@ -9,14 +10,12 @@
 #include "stock/ui/sectioncardscreens.h"
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 
 namespace qm::stock {
 
 namespace {
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString printed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
 QPointer<IssueViewScreen> &theIssueView()
 {
     static QPointer<IssueViewScreen> s;
@@ -81,7 +80,7 @@ bool IssueViewScreen::fill(qint64 iid)
     if (!h.found)
         return false;
     m_sectionName->setText(h.sectionName);
-    box("Text5")->setText(printed(h.date));
+    box("Text5")->setText(DateText(h.date));
     box("Text7")->setText(h.time);
     box("Text8")->setText(QStringLiteral("%1     %2").arg(h.shift).arg(h.shiftName));
     const GridQuery q = IssueViewLines(iid);
@@ -140,7 +139,7 @@ bool ConsumptionViewScreen::fill(qint64 card)
     if (!h.found)
         return false;
     m_sectionName->setText(h.sectionName);
-    box("Text5")->setText(printed(h.date));
+    box("Text5")->setText(DateText(h.date));
     m_kind->setText(h.kind == Consumed ? tr("Consumed") : tr("Waistage"));
     const GridQuery q = ConsumptionCardLines(card);
     FillGrid(conn(), q.sql, q.binds, m_lines);

@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +31,6 @@ namespace qm::stock {
 namespace {
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString printed(const QDate &d) { return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")); }
 
 const QString kStyle = QStringLiteral("QLabel#banner { font-size: 20px; font-weight: 800; color: #1d4e57; }"
                                       "QFrame#traceFigures { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
@@ -285,7 +283,7 @@ void StockFlowScreen::report()
     Guarded([this] {
         BusyPointer busy;
         report::Layout &l = report::layoutFor(QStringLiteral("rptStockFlow"));
-        l.setLabel(QStringLiteral("Label22"), QStringLiteral("From date: %1  To Date : %2").arg(printed(m_from->date()), printed(m_to->date())));
+        l.setLabel(QStringLiteral("Label22"), QStringLiteral("From date: %1  To Date : %2").arg(DateText(m_from->date()), DateText(m_to->date())));
         l.setLabel(QStringLiteral("Label1"), m_byShift->isChecked() ? QStringLiteral("Shift : ") + m_shift->currentText()
                                                                     : QStringLiteral("Shifts: All Shifts "));
         l.setLabel(QStringLiteral("Label2"), QStringLiteral("Category : All "));
@@ -449,8 +447,8 @@ void StockPointScreen::issued()
     Guarded([this] {
         report::Layout &l = report::layoutFor(QStringLiteral("rptSecIssued"));
         l.setLabel(QStringLiteral("Label7"), entryName(m_sections[1], QStringLiteral("All")));
-        l.setLabel(QStringLiteral("Label27"), printed(m_from[0]->date()));
-        l.setLabel(QStringLiteral("Label28"), printed(m_to[0]->date()));
+        l.setLabel(QStringLiteral("Label27"), DateText(m_from[0]->date()));
+        l.setLabel(QStringLiteral("Label28"), DateText(m_to[0]->date()));
         const GridQuery q = SectionIssued(conn(), selectedId(m_sections[1]).toLongLong(), m_from[0]->date(), m_to[0]->date());
         report::ShowReport(l, q.sql, q.binds, true, true);
     }, tr("Printer Problem"));
@@ -465,8 +463,8 @@ void StockPointScreen::consumed()
         report::Layout &l = report::layoutFor(QStringLiteral("rptSecConsumed"));
         l.setLabel(QStringLiteral("Label7"), entryName(m_sections[2], QStringLiteral("All")));
         l.setLabel(QStringLiteral("Label11"), kind == 1 ? QStringLiteral("Consumed") : kind == 2 ? QStringLiteral("Waistage") : QStringLiteral("All"));
-        l.setLabel(QStringLiteral("Label27"), printed(m_from[1]->date()));
-        l.setLabel(QStringLiteral("Label28"), printed(m_to[1]->date()));
+        l.setLabel(QStringLiteral("Label27"), DateText(m_from[1]->date()));
+        l.setLabel(QStringLiteral("Label28"), DateText(m_to[1]->date()));
         const GridQuery q = SectionConsumed(conn(), selectedId(m_sections[2]).toLongLong(), kind, m_from[1]->date(), m_to[1]->date());
         report::ShowReport(l, q.sql, q.binds, true, true);
     }, tr("Printer Problem"));
@@ -479,8 +477,8 @@ void StockPointScreen::recipeUse()
     Guarded([this] {
         report::Layout &l = report::layoutFor(QStringLiteral("rptSecRecCons"));
         l.setLabel(QStringLiteral("Label7"), entryName(m_sections[3], QString()));
-        l.setLabel(QStringLiteral("Label27"), printed(m_from[2]->date()));
-        l.setLabel(QStringLiteral("Label28"), printed(m_to[2]->date()));
+        l.setLabel(QStringLiteral("Label27"), DateText(m_from[2]->date()));
+        l.setLabel(QStringLiteral("Label28"), DateText(m_to[2]->date()));
         const GridQuery q = SectionRecipeUse(conn(), selectedId(m_sections[3]).toLongLong(), m_from[2]->date(), m_to[2]->date());
         report::ShowReport(l, q.sql, q.binds, true, true);
     }, tr("Printer Problem"));

@@ -152,6 +152,29 @@ private slots:
         QCOMPARE(DateText(QDate(2024, 3, 5)), QStringLiteral("05-Mar-2024"));
     }
 
+    // The daily cash's whole amounts, and the other ways a day and a time are written.
+    void wholeMoneyDateStylesAndTime_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 290.0 << "290";
+        QTest::newRow("a half away from zero") << 2.5 << "3";
+        QTest::newRow("a half owed back") << -2.5 << "-3";
+        QTest::newRow("minus zero") << -0.4 << "0";
+    }
+    void wholeMoneyDateStylesAndTime()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(WholeMoneyText(amount), text);
+        const QDate day(2024, 3, 5);
+        QCOMPARE(DateText(day, DateStyle::Slashed), QStringLiteral("05/03/2024"));
+        QCOMPARE(DateText(day, DateStyle::Spaced), QStringLiteral("05 - Mar - 2024"));
+        QCOMPARE(DateText(day, DateStyle::MonthFirst), QStringLiteral("Mar 05,2024"));
+        QCOMPARE(TimeText(QTime(14, 5, 9)), QStringLiteral("02:05:09 PM"));
+        QCOMPARE(TimeText(QTime(0, 30, 0)), QStringLiteral("12:30:00 AM"));
+    }
+
     // A quantity is written out in full, so a box reads back what it shows.
     void quantityText_data()
     {
