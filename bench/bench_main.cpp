@@ -274,23 +274,21 @@ int main(int argc, char **argv)
                 // Save and receive a 10-line invoice, as the cashier does.
                 QList<double> runs;
                 for (int run = 0; run < 30; ++run) {
-                    const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db, 1), 1};
-                    for (int l = 1; l <= 10; ++l)
-                        sales::AddLine(db, e, sales::Line{l, QStringLiteral("M%1").arg(l * 37 + run, 5, 10, QLatin1Char('0')),
-                                                          QStringLiteral("Dish"), 2, 6.5, 1});
                     sales::Header h;
+                    for (int l = 1; l <= 10; ++l)
+                        h.lines << sales::Line{l, QStringLiteral("M%1").arg(l * 37 + run, 5, 10, QLatin1Char('0')),
+                                               QStringLiteral("Dish"), 2, 6.5, 1, 6.5};
                     h.date = h.today = QDate(2025, 1, 1);
                     h.time = QTime(12, 0);
                     h.orderType = 2;
                     h.table = 0;
                     h.waiter = 1;
                     h.qtNumbers = {QStringLiteral("B%1").arg(run)};
-                    h.lines = 10;
                     h.shift = 1;
                     h.user = 1;
                     QElapsedTimer t;
                     t.start();
-                    const sales::SaveResult r = sales::SaveInvoice(db, h, e);
+                    const sales::SaveResult r = sales::SaveInvoice(db, h);
                     sales::ReceiveInvoice(db, r.invNo);
                     runs << t.nsecsElapsed() / 1e6;
                 }

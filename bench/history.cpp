@@ -139,22 +139,20 @@ namespace {
 // saved and received as the invoice screen does.
 double saveAndReceive(const QSqlDatabase &db, const Cafe &cafe, int run)
 {
-    const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db, 1), 1};
-    for (int l = 1; l <= kOrderLines; ++l)
-        sales::AddLine(db, e, sales::Line{l, cafe.menu[l - 1], QStringLiteral("Dish"), 2, 6.5, 1});
     sales::Header h;
+    for (int l = 1; l <= kOrderLines; ++l)
+        h.lines << sales::Line{l, cafe.menu[l - 1], QStringLiteral("Dish"), 2, 6.5, 1, 6.5};
     h.date = h.today = QDate::currentDate();
     h.time = QTime(12, 0);
     h.orderType = 2;
     h.table = 0;
     h.waiter = 1;
     h.qtNumbers = {QStringLiteral("BENCH%1").arg(run)};
-    h.lines = kOrderLines;
     h.shift = 1;
     h.user = 1;
     QElapsedTimer t;
     t.start();
-    const sales::SaveResult r = sales::SaveInvoice(db, h, e);
+    const sales::SaveResult r = sales::SaveInvoice(db, h);
     if (r.refusal.refused())
         throw SqlError(QStringLiteral("benchmark save refused: %1").arg(r.refusal.message));
     const sales::Received received = sales::ReceiveInvoice(db, r.invNo);

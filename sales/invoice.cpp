@@ -9,33 +9,11 @@
 #include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <QMap>
-#include <QRandomGenerator>
 #include <cmath>
 #include <limits>
 
 namespace qm::sales {
 
-
-namespace {
-QString stamp(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
-} // namespace
-
-QString NewRNDT(const QSqlDatabase &db, int user, const QDateTime &now)
-{
-    static const char kAlnum[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QRandomGenerator *rng = QRandomGenerator::system();
-    for (;;) {
-        QString token(QLatin1Char(char('A' + rng->bounded(26))));
-        while (token.size() < 10)
-            token += QLatin1Char(kAlnum[rng->bounded(36)]);
-        // The key keeps two screens from taking the same token at once.
-        if (CountRecords(db, QStringLiteral("TempInvEdit"), QStringLiteral("RNDT = ?"), {token}) == 0
-            && CountRecords(db, QStringLiteral("TempInv"), QStringLiteral("RNDT = ?"), {token}) == 0
-            && execute(db, QStringLiteral("INSERT INTO EntryToken (RNDT, Usr, Issued) VALUES (?, ?, ?) ON CONFLICT (RNDT) DO NOTHING"),
-                       {token, user, stamp(now)}) == 1)
-            return token;
-    }
-}
 
 Totals CalcTotals(const QList<LineAmount> &lines, bool sts, double stsRate, double discountPercent, double typedDiscount)
 {
@@ -57,11 +35,6 @@ Totals CalcTotals(const QList<LineAmount> &lines, bool sts, double stsRate, doub
     return t;
 }
 
-static QString scratchTable(Scratch s)
-{
-    return s == Scratch::Edit ? QStringLiteral("TempInvEdit") : QStringLiteral("TempInv");
-}
-
 Refusal CheckLine(const Line &l)
 {
     if (!std::isfinite(l.quantity) || l.quantity < 1 || l.quantity > kMaxQuantity || l.quantity != std::floor(l.quantity))
@@ -75,85 +48,9 @@ Refusal CheckLine(const Line &l)
     return {};
 }
 
-namespace {
-// A line sells an item of the menu.
-Refusal checkItem(const QSqlDatabase &db, const Line &l)
+bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, qint64 own)
 {
-    if (CountRecords(db, QStringLiteral("MenuItem"), QStringLiteral("MCode = ?"), {l.code}) == 0)
-        return Refusal{QStringLiteral("The item \"%1\" is not on the menu. Select an item please.").arg(l.code),
-                       QStringLiteral("Item"), QStringLiteral("code"), MsgIcon::Warning};
-    return {};
-}
-} // namespace
-
-Refusal AddLine(const QSqlDatabase &db, const Entry &e, const Line &l)
-{
-    if (const Refusal r = CheckLine(l); r.refused())
-        return r;
-    if (const Refusal r = checkItem(db, l); r.refused())
-        return r;
-    execute(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1, ?, ?)").arg(scratchTable(e.scratch)),
-            {e.invNo, l.sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, e.rndt, e.user});
-    return {};
-}
-
-Refusal ChangeLine(const QSqlDatabase &db, const Entry &e, const Line &l)
-{
-    if (const Refusal r = CheckLine(l); r.refused())
-        return r;
-    if (const Refusal r = checkItem(db, l); r.refused())
-        return r;
-    execute(db, QStringLiteral("UPDATE %1 SET Code = ?, Name = ?, Qty = ?, Rate = ?, Cost = ?, Total = ? "
-                               "WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(scratchTable(e.scratch)),
-            {l.code, l.name.toUpper(), l.quantity, l.rate, l.cost, l.quantity * l.rate, l.sno, e.rndt, e.user});
-    return {};
-}
-
-void DeleteLine(const QSqlDatabase &db, const Entry &e, int sno)
-{
-    const QString table = scratchTable(e.scratch);
-    Transaction tx(db);
-    execute(db, QStringLiteral("DELETE FROM %1 WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(table), {sno, e.rndt, e.user});
-    // The remaining lines are numbered 1, 2, 3 ... in their order.
-    QList<int> numbers;
-    {
-        Query q(db);
-        q.exec(QStringLiteral("SELECT SNO FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(table), {e.rndt, e.user});
-        while (q.next())
-            numbers << q.value(0).toInt();
-    }
-    Query renumber(db);
-    renumber.prepare(QStringLiteral("UPDATE %1 SET SNO = ? WHERE SNO = ? AND RNDT = ? AND Usr = ?").arg(table));
-    for (int i = 0; i < numbers.size(); ++i)
-        if (numbers[i] != i + 1)
-            renumber.run({i + 1, numbers[i], e.rndt, e.user});
-    tx.commit();
-}
-
-QList<Line> Lines(const QSqlDatabase &db, const Entry &e)
-{
-    QList<Line> lines;
-    Query q(db);
-    q.exec(QStringLiteral("SELECT SNO, Code, Name, Cost, Rate, Qty, Total, Edt FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO")
-               .arg(scratchTable(e.scratch)), {e.rndt, e.user});
-    while (q.next())
-        lines << Line{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
-                      q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toInt() != 0};
-    return lines;
-}
-
-bool IsDuplicateItem(const QSqlDatabase &db, const Entry &e, const QString &code)
-{
-    if (e.scratch == Scratch::Edit)
-        return false;
-    return CountRecords(db, QStringLiteral("TempInv"), QStringLiteral("Code = ? AND RNDT = ?"), {code, e.rndt}) > 0;
-}
-
-bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, const Entry &e)
-{
-    if (e.scratch == Scratch::Edit)
-        return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt, e.invNo}) > 0;
-    return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ?"), {qt}) > 0;
+    return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt, own}) > 0;
 }
 
 namespace {
@@ -200,25 +97,96 @@ qint64 TypedPersons(const QString &text)
 
 namespace {
 
-// The order type, checked against the stored ones; `order` is what it charges.
-Refusal checkHeader(const QSqlDatabase &db, const Header &h, const OrderType &order, const Totals &totals)
+const Refusal kNoLines{QStringLiteral("This invoice has no items. Enter an item before saving please."),
+                       QStringLiteral("Save"), QStringLiteral("code"), MsgIcon::Warning};
+
+// What the save checks the header and the lines against, read in one statement.
+struct Stored {
+    OrderType order;
+    bool table = false, shift = false, waiter = false;
+    QStringList missing;  // codes of lines that are not on the menu
+};
+
+QStringList distinctCodes(const QList<Line> &lines)
+{
+    QStringList codes;
+    for (const Line &l : lines)
+        codes << l.code;
+    codes.removeDuplicates();
+    return codes;
+}
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+Stored readStored(const QSqlDatabase &db, const Header &h)
+{
+    const QStringList codes = distinctCodes(h.lines);
+    QVariantList binds{h.table, h.shift, h.waiter};
+    for (const QString &c : codes)
+        binds << c;
+    binds << h.orderType;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM Tables WHERE TNO = ?), (SELECT COUNT(*) FROM Shifts WHERE SIT = ?), "
+                          "(SELECT COUNT(*) FROM Waiters WHERE WID = ?), (SELECT COUNT(*) FROM MenuItem WHERE MCode IN (%1)), "
+                          "o.OrdID, o.OrderType, o.STS, o.STSValue, o.Disc FROM (SELECT 1 AS one) x "
+                          "LEFT JOIN Orders o ON o.OrdID = ?")
+               .arg(codes.isEmpty() ? QStringLiteral("NULL") : marks(codes.size())),
+           binds);
+    Stored s;
+    if (!q.next())
+        return s;
+    s.table = q.value(0).toLongLong() > 0;
+    s.shift = q.value(1).toLongLong() > 0;
+    s.waiter = q.value(2).toLongLong() > 0;
+    if (!q.value(4).isNull())
+        s.order = OrderType{true, q.value(4).toLongLong(), q.value(5).toString(), q.value(6).toInt() != 0, q.value(7).toDouble(),
+                            q.value(8).toDouble()};
+    if (q.value(3).toLongLong() < codes.size()) {
+        // Rare: an item left the menu while the invoice was being entered. Say which.
+        Query found(db);
+        found.exec(QStringLiteral("SELECT MCode FROM MenuItem WHERE MCode IN (%1)").arg(marks(codes.size())),
+                   QVariantList(codes.cbegin(), codes.cend()));
+        QStringList on;
+        while (found.next())
+            on << found.value(0).toString();
+        for (const QString &c : codes)
+            if (!on.contains(c))
+                s.missing << c;
+    }
+    return s;
+}
+
+// The header and the lines, checked against what is stored; `totals` are worked out from them.
+Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, const Totals &totals)
 {
     if (!h.editMode && h.lastInvDate.isValid() && h.today < h.lastInvDate)
         return Refusal{QStringLiteral("System Date is invalid. Last Invoice was saved after ")
                            + DateText(h.today),
                        QStringLiteral("System Date"), QString(), MsgIcon::Error};
-    if (h.orderType <= 0 || !order.found)
+    if (h.orderType <= 0 || !s.order.found)
         return refuse("Select a valid Order Type please.", "Order Type", "order");
     // The table, the shift and the figures: each one that exists, in a café's range.
-    if (h.table < 0 || CountRecords(db, QStringLiteral("Tables"), QStringLiteral("TNO = ?"), {h.table}) == 0)
+    if (h.table < 0 || !s.table)
         return kTableTaken;
     // Shift 1 ("1    Morning") is the program's own when no shift covers the
     // time, or none is set up yet; any other comes from the shift table.
-    if (h.shift != 1 && CountRecords(db, QStringLiteral("Shifts"), QStringLiteral("SIT = ?"), {h.shift}) == 0)
+    if (h.shift != 1 && !s.shift)
         return refuse("Select a valid shift please.", "Shift", "shift");
     if (!IsWholeInRange(double(h.persons), kPersonsRange))
         return Refusal{RangeMessage(QStringLiteral("Persons"), kPersonsRange, true), QStringLiteral("Persons"),
                        QStringLiteral("persons"), MsgIcon::Warning};
+    for (const Line &l : h.lines)
+        if (const Refusal r = CheckLine(l); r.refused())
+            return r;
+    if (!s.missing.isEmpty())
+        return Refusal{QStringLiteral("The item \"%1\" is not on the menu. Select an item please.").arg(s.missing.first()),
+                       QStringLiteral("Item"), QStringLiteral("code"), MsgIcon::Warning};
     for (const auto &[field, value] : {std::pair{QStringLiteral("The invoice total"), totals.total},
                                        std::pair{QStringLiteral("STS"), totals.sts},
                                        std::pair{QStringLiteral("The net total"), totals.net}})
@@ -229,40 +197,26 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h, const OrderType &or
         return Refusal{QStringLiteral("The discount cannot be more than the net total. Correct it please."),
                        QStringLiteral("Discount"), QStringLiteral("discount"), MsgIcon::Error};
     if (h.orderType == DineIn) {
-        const qint64 table = h.table;
         // Another till saving the same table waits here until this one is done.
-        scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {table});
-        if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {table, h.invNo}) > 0)
+        scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {h.table});
+        Query q(db);
+        q.exec(QStringLiteral("SELECT COUNT(CASE WHEN InvNo <> ? THEN 1 END), COUNT(*) FROM InvM WHERE TNO = ? AND Locked = 1"),
+               {h.invNo, h.table});
+        q.next();
+        if (q.value(0).toLongLong() > 0)
             return kTableTaken;
-        const bool taken = h.editMode
-            ? CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {table, h.invNo}) > 0
-            : CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1"), {table}) > 0;
-        if (taken)
+        // A new invoice's number is only a forecast: an open one of that number holds the table too.
+        if (!h.editMode && q.value(1).toLongLong() > 0)
             return refuse("The selected table is already booked. Try another table please.", "Table", "table");
     }
     if (h.qtNumbers.isEmpty())
         return refuse("Enter a valid QTNo please.", "QT #", "ticket");
-    if (h.waiter <= 0 || CountRecords(db, QStringLiteral("Waiters"), QStringLiteral("WID = ?"), {h.waiter}) == 0)
+    if (h.waiter <= 0 || !s.waiter)
         return refuse("Select a valud waiter please.", "Waiter", "waiter");
+    if (h.lines.isEmpty())
+        return kNoLines;
     return {};
 }
-
-} // namespace
-
-namespace {
-
-void deleteOwnLines(const QSqlDatabase &db, const Entry &e)
-{
-    execute(db, QStringLiteral("DELETE FROM TempInv WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
-    execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE RNDT = ? AND Usr = ?"), {e.rndt, e.user});
-}
-
-const Refusal kNoLines{QStringLiteral("This invoice has no items. Enter an item before saving please."),
-                       QStringLiteral("Save"), QStringLiteral("code"), MsgIcon::Warning};
-
-const Refusal kLinesMissing{QStringLiteral("The lines of this invoice were not found: they may have been cleared on another "
-                                           "workstation signed in with the same name. Nothing was saved."),
-                            QStringLiteral("Save"), QString(), MsgIcon::Error};
 
 // What a till that loaded an invoice back saw: header, lines and tickets.
 QList<GridQuery> invoiceDocument(qint64 invNo)
@@ -297,16 +251,19 @@ QMap<QString, ItemSold> itemsSold(const QSqlDatabase &db, qint64 invNo)
 }
 
 // A saved invoice changed to sell less: each item taken off goes to the audit trail.
-void auditTakenOff(const QSqlDatabase &db, qint64 invNo, const QMap<QString, ItemSold> &before,
-                   const QMap<QString, ItemSold> &after, const Actor &actor)
+void auditTakenOff(const QSqlDatabase &db, qint64 invNo, const QMap<QString, ItemSold> &before, const QList<Line> &after,
+                   const Actor &actor)
 {
+    QMap<QString, double> left;
+    for (const Line &l : after)
+        left[l.code] += l.quantity;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        const double left = after.value(it.key()).quantity;
-        const double off = it->quantity - left;
+        const double now = left.value(it.key());
+        const double off = it->quantity - now;
         if (off <= 1e-9)
             continue;
         AuditEntry e;
-        e.action = left <= 1e-9 ? AuditAction::LineDeleted : AuditAction::QuantityReduced;
+        e.action = now <= 1e-9 ? AuditAction::LineDeleted : AuditAction::QuantityReduced;
         e.invNo = invNo;
         e.details = QStringLiteral("%1 %2 x %3").arg(it.key(), it->name, QString::number(off));
         e.amount = it->quantity > 0 ? it->net * off / it->quantity : 0;
@@ -314,72 +271,69 @@ void auditTakenOff(const QSqlDatabase &db, qint64 invNo, const QMap<QString, Ite
     }
 }
 
-SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
+SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
 {
     SaveResult result;
     try {
         Transaction tx(db);
-        // The totals are the stored lines' and the order type's, never a screen's.
-        const OrderType order = h.orderType > 0 ? OrderTypeInfo(db, h.orderType) : OrderType{};
+        const Stored stored = readStored(db, h);
+        // The totals are the lines' and the stored order type's, never a screen's.
         QList<LineAmount> amounts;
-        {
-            Query q(db);
-            q.exec(QStringLiteral("SELECT Total, Qty FROM %1 WHERE RNDT = ? AND Usr = ? ORDER BY SNO").arg(scratchTable(e.scratch)),
-                   {e.rndt, e.user});
-            while (q.next())
-                amounts << LineAmount{q.value(0).toDouble(), q.value(1).toDouble()};
-        }
-        result.totals = CalcTotals(amounts, order.sts, order.stsRate, order.discountPercent, h.discount);
+        for (const Line &l : h.lines)
+            amounts << LineAmount{l.quantity * l.rate, l.quantity};
+        result.totals = CalcTotals(amounts, stored.order.sts, stored.order.stsRate, stored.order.discountPercent, h.discount);
         const Totals &totals = result.totals;
-        result.refusal = checkHeader(db, h, order, totals);
+        result.refusal = checkHeader(db, h, stored, totals);
         if (result.refusal.refused())
             return result;
+        const QString qtText = h.qtNumbers.join(QStringLiteral(", "));
         qint64 invNo = h.invNo;
-        if (h.editMode && !h.stamp.isEmpty()) {
-            // The row is locked first, so the stamp read is the one saved over.
-            scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
-            if (DocumentStamp(db, invoiceDocument(invNo)) != h.stamp) {
-                result.refusal = Refusal{ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(invNo)),
-                                         QStringLiteral("NOT Saved"), QString(), MsgIcon::Warning};
-                return result;
+        QMap<QString, ItemSold> before;
+        if (h.editMode) {
+            if (!h.stamp.isEmpty()) {
+                // The row is locked first, so the stamp read is the one saved over.
+                scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
+                if (DocumentStamp(db, invoiceDocument(invNo)) != h.stamp) {
+                    result.refusal = Refusal{ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(invNo)),
+                                             QStringLiteral("NOT Saved"), QString(), MsgIcon::Warning};
+                    return result;
+                }
             }
-        }
-        if (!h.editMode)
-            invNo = scalar(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, Rec, Remarks, Locked, Cancelled) "
-                                              "VALUES (?, ?, 0, '..', 1, 0) RETURNING InvNo"),
-                           {h.date, h.time}).toLongLong();
-        // A cancelled invoice stays cancelled: another till's Save cannot bring it back.
-        const int written = execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, Stax = ?, "
-                                   "ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 "
-                                   "WHERE InvNo = ? AND COALESCE(Cancelled, 0) = 0"),
-                {h.waiter, h.qtNumbers.join(QStringLiteral(", ")), h.orderType, h.table, h.persons, totals.total, totals.sts,
-                 totals.discount, h.shift, h.user, invNo});
-        if (written != 1) {
-            if (CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0) {
-                result.refusal = cancelledRefusal("saved", "Save");
-                return result;
+            // A cancelled invoice stays cancelled: another till's Save cannot bring it back.
+            const int written = execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, "
+                                                           "Stax = ?, ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 "
+                                                           "WHERE InvNo = ? AND COALESCE(Cancelled, 0) = 0"),
+                                        {h.waiter, qtText, h.orderType, h.table, h.persons, totals.total, totals.sts,
+                                         totals.discount, h.shift, h.user, invNo});
+            if (written != 1) {
+                if (InvoiceExists(db, invNo)) {
+                    result.refusal = cancelledRefusal("saved", "Save");
+                    return result;
+                }
+                throw SqlError(QStringLiteral("The invoice %1 no longer exists; it was not saved.").arg(invNo));
             }
-            throw SqlError(QStringLiteral("The invoice %1 no longer exists; it was not saved.").arg(invNo));
+            before = itemsSold(db, invNo);
+            execute(db, QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {invNo});
+            execute(db, QStringLiteral("DELETE FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {invNo});
+        } else {
+            invNo = scalar(db, QStringLiteral("INSERT INTO InvM (Dat, InvTime, WID, QtNo, OrdID, TNO, Persons, NTotal, Stax, ServiceCh, "
+                                              "Disc, SIT, UID, Rec, Remarks, Locked, Cancelled) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, '..', 1, 0) RETURNING InvNo"),
+                           {h.date, h.time, h.waiter, qtText, h.orderType, h.table, h.persons, totals.total, totals.sts,
+                            totals.discount, h.shift, h.user})
+                        .toLongLong();
         }
-        const QMap<QString, ItemSold> before = h.editMode ? itemsSold(db, invNo) : QMap<QString, ItemSold>();
-        execute(db, QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {invNo});
-        // The screen's lines, whatever number they were entered under. They
-        // must all be there: another screen of the same user may have cleared them.
-        const int lines = execute(db, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) "
-                                   "SELECT ?, SNO, Code, Name, Cost, Rate, Qty, Total, 0 FROM %1 WHERE RNDT = ? AND Usr = ?")
-                        .arg(scratchTable(e.scratch)),
-                {invNo, e.rndt, e.user});
-        if (lines == 0 && h.lines == 0) {
-            result.refusal = kNoLines;
-            return result;
-        }
-        if (lines == 0 || lines != h.lines) {
-            result.refusal = kLinesMissing;
-            return result;
-        }
+        // All the lines in one statement, numbered 1, 2, 3 ... in their order.
+        RowLoader lines(db, QStringLiteral("Invoice"),
+                        {QStringLiteral("InvNo"), QStringLiteral("SNO"), QStringLiteral("MCode"), QStringLiteral("MName"),
+                         QStringLiteral("Cost"), QStringLiteral("STP"), QStringLiteral("Qty"), QStringLiteral("Net"),
+                         QStringLiteral("RecCal")});
+        int sno = 0;
+        for (const Line &l : h.lines)
+            lines.add({invNo, ++sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, 0});
+        lines.finish();
         if (h.editMode)
-            auditTakenOff(db, invNo, before, itemsSold(db, invNo), Actor{h.user, workstation::computerName()});
-        execute(db, QStringLiteral("DELETE FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {invNo});
+            auditTakenOff(db, invNo, before, h.lines, Actor{h.user, workstation::computerName()});
         // In one order on every till, so two saves of the same numbers wait
         // for each other instead of deadlocking.
         QStringList qts;
@@ -402,8 +356,6 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
                         .arg(rows.join(QStringLiteral(", "))),
                     binds);
         }
-        deleteOwnLines(db, e);
-        result.stamp = DocumentStamp(db, invoiceDocument(invNo));
         tx.commit();
         result.invNo = invNo;
         return result;
@@ -420,7 +372,7 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
             return result;
         }
         for (const QString &qt : h.qtNumbers)
-            if (CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt.trimmed(), own}) > 0) {
+            if (QtNumberUsed(db, qt.trimmed(), own)) {
                 result.refusal = kQtUsed;
                 return result;
             }
@@ -428,34 +380,29 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h, const Entry &e)
     }
 }
 
-// The stock an invoice's recipe rows take from each section, as movements.
-QList<StockMovement> recipeUse(const QSqlDatabase &db, qint64 invNo)
+// Stock use, as movements of the sections preparing the items.
+QList<StockMovement> movements(Query &q)
 {
     QList<StockMovement> use;
-    Query q(db);
-    q.exec(QStringLiteral("SELECT RecipeQty.Code, MenuItem.SecID, "
-                          "SUM(COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)) FROM RecipeQty "
-                          "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode WHERE RecipeQty.InvNo = ? "
-                          "AND MenuItem.SecID IS NOT NULL GROUP BY RecipeQty.Code, MenuItem.SecID"),
-           {invNo});
     while (q.next())
-        use << StockMovement{q.value(0).toString(), q.value(1).toLongLong(), 0, -q.value(2).toDouble()};
+        if (!q.value(1).isNull())
+            use << StockMovement{q.value(0).toString(), q.value(1).toLongLong(), 0, -q.value(2).toDouble()};
     return use;
 }
 
 } // namespace
 
-SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h, const Entry &e)
+SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h)
 {
     try {
-        return saveOnce(db, h, e);
+        return saveOnce(db, h);
     } catch (const SqlError &err) {
         // Chosen as the victim of a deadlock or a serialization clash: nothing
         // was written, so the save runs once more before the busy message.
         if (err.kind() != SqlErrorKind::Busy || Transaction::active(db))
             throw;
     }
-    return saveOnce(db, h, e);
+    return saveOnce(db, h);
 }
 
 Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo)
@@ -473,16 +420,27 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo)
         return Received{cancelledRefusal("received", "Rcvd")};
     Received received;
     received.amount = RoundHalfAway(q.value(1).toDouble());
-    execute(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ?"), {received.amount, invNo});
-    const QList<StockMovement> before = recipeUse(db, invNo);
-    // The invoice's stock use, from its saved lines; a second receive replaces it.
-    execute(db, QStringLiteral("DELETE FROM RecipeQty WHERE InvNo = ?"), {invNo});
-    execute(db, QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
-                               "SELECT Invoice.InvNo, Invoice.MCode, Invoice.Qty, Recipe.Code, Recipe.PerRec, Recipe.QtyPU, 0 "
-                               "FROM Invoice INNER JOIN Recipe ON Recipe.MCode = Invoice.MCode "
-                               "INNER JOIN Stock ON Stock.Code = Recipe.Code WHERE Invoice.InvNo = ?"),
-            {invNo});
-    ApplyStockMovements(db, StockDelta(before, recipeUse(db, invNo)));
+    // Read after the lock, so a receive that went first is seen.
+    const bool receivedBefore = scalar(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ? "
+                                                          "RETURNING (SELECT COUNT(*) FROM RecipeQty WHERE RecipeQty.InvNo = InvM.InvNo)"),
+                                       {received.amount, invNo})
+                                    .toLongLong() > 0;
+    // A second receive replaces the invoice's stock use and moves only the difference.
+    const QString use = QStringLiteral("RecipeQty.Code, (SELECT MenuItem.SecID FROM MenuItem WHERE MenuItem.MCode = RecipeQty.MCode), "
+                                       "COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)");
+    QList<StockMovement> before;
+    if (receivedBefore) {
+        Query old(db);
+        old.exec(QStringLiteral("DELETE FROM RecipeQty WHERE InvNo = ? RETURNING ") + use, {invNo});
+        before = movements(old);
+    }
+    Query now(db);
+    now.exec(QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
+                            "SELECT Invoice.InvNo, Invoice.MCode, Invoice.Qty, Recipe.Code, Recipe.PerRec, Recipe.QtyPU, 0 "
+                            "FROM Invoice INNER JOIN Recipe ON Recipe.MCode = Invoice.MCode "
+                            "INNER JOIN Stock ON Stock.Code = Recipe.Code WHERE Invoice.InvNo = ? RETURNING ") + use,
+             {invNo});
+    ApplyStockMovements(db, StockDelta(before, movements(now)));
     tx.commit();
     return received;
 }
@@ -498,9 +456,15 @@ OrderType OrderTypeInfo(const QSqlDatabase &db, qint64 id)
     return o;
 }
 
-qint64 FirstOrderType(const QSqlDatabase &db)
+OrderType FirstOrderType(const QSqlDatabase &db)
 {
-    return scalar(db, QStringLiteral("SELECT MIN(OrdID) FROM Orders")).toLongLong();
+    OrderType o;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT OrdID, OrderType, STS, STSValue, Disc FROM Orders ORDER BY OrdID LIMIT 1"));
+    if (q.next())
+        o = OrderType{true, q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt() != 0, q.value(3).toDouble(),
+                      q.value(4).toDouble()};
+    return o;
 }
 
 namespace {
@@ -568,8 +532,12 @@ bool QtNumberTaken(const QSqlDatabase &db, const QString &qt)
 NewInvoice NextInvoice(const QSqlDatabase &db)
 {
     NewInvoice n;
-    n.forecast = NextNumber(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
-    n.lastInvDate = LookupValue(db, QStringLiteral("InvM"), QStringLiteral("Dat"), QStringLiteral("InvNo = ?"), {n.forecast - 1}).toDate();
+    Query q(db);
+    q.exec(QStringLiteral("SELECT InvNo, Dat FROM InvM ORDER BY InvNo DESC LIMIT 1"));
+    if (q.next()) {
+        n.forecast = q.value(0).toLongLong() + 1;
+        n.lastInvDate = q.value(1).toDate();
+    }
     return n;
 }
 
@@ -605,16 +573,17 @@ bool InvoiceExists(const QSqlDatabase &db, qint64 invNo)
     return CountRecords(db, QStringLiteral("InvM"), QStringLiteral("InvNo = ?"), {invNo}) > 0;
 }
 
-LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool canChange)
+LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange)
 {
     LoadedInvoice l;
     Transaction tx(db);
-    // Held until the lines are copied, so what is stamped is what is loaded.
+    // Held until everything is read, so what is stamped is what is loaded.
     scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
     {
         Query q(db);
-        q.exec(QStringLiteral("SELECT WID, WaiterName, TNO, Tablename, OrdID, OrderType, SIT, ShiftName, Persons, Dat, InvTime, Disc "
-                              "FROM QSaleInvM WHERE InvNo = ?"), {invNo});
+        q.exec(QStringLiteral("SELECT v.WID, v.WaiterName, v.TNO, v.Tablename, v.OrdID, v.OrderType, v.SIT, v.ShiftName, v.Persons, "
+                              "v.Dat, v.InvTime, v.Disc, o.OrdID, o.OrderType, o.STS, o.STSValue, o.Disc "
+                              "FROM QSaleInvM v LEFT JOIN Orders o ON o.OrdID = v.OrdID WHERE v.InvNo = ?"), {invNo});
         if (!q.next())
             return l;
         l.found = true;
@@ -630,21 +599,24 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool c
         l.date = q.value(9).toDate();
         l.time = q.value(10).toTime();
         l.discount = q.value(11).toDouble();
+        if (!q.value(12).isNull())
+            l.order = OrderType{true, q.value(12).toLongLong(), q.value(13).toString(), q.value(14).toInt() != 0,
+                                q.value(15).toDouble(), q.value(16).toDouble()};
     }
-    l.order = OrderTypeInfo(db, l.orderType);
     {
         Query qts(db);
         qts.exec(QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = ? AND Cancelled = 0"), {invNo});
         while (qts.next())
             l.qtNumbers << qts.value(0).toString();
     }
-    l.rndt = NewRNDT(db, user);
-    execute(db, QStringLiteral("DELETE FROM TempInvEdit WHERE InvNo = ? AND Usr = ?"), {invNo, user});
-    // Loaded lines are numbered 1, 2, 3 ... so new ones never share a number.
-    l.lines = execute(db, QStringLiteral("INSERT INTO TempInvEdit (InvNo, SNO, Code, Name, Cost, Rate, Qty, Total, Loaded, Edt, RNDT, Usr) "
-                                         "SELECT InvNo, ROW_NUMBER() OVER (ORDER BY SNO), MCode, MName, Cost, STP, Qty, Net, 1, ?, ?, ? "
-                                         "FROM Invoice WHERE InvNo = ?"),
-                      {canChange ? 1 : 0, l.rndt, user, invNo});
+    {
+        // Numbered 1, 2, 3 ... so new ones never share a number.
+        Query q(db);
+        q.exec(QStringLiteral("SELECT MCode, MName, Cost, STP, Qty, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo});
+        while (q.next())
+            l.lines << Line{int(l.lines.size()) + 1, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
+                            q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(), canChange};
+    }
     l.stamp = DocumentStamp(db, invoiceDocument(invNo));
     tx.commit();
     return l;
@@ -666,14 +638,11 @@ QList<OpenInvoice> OpenInvoices(const QSqlDatabase &db, bool all, const QDate &d
 TableLists SwapLists(const QSqlDatabase &db)
 {
     TableLists l;
-    Query all(db);
-    all.exec(QStringLiteral("SELECT TNO FROM Tables WHERE TNO <> 0 ORDER BY TNO"));
-    while (all.next())
-        l.all << all.value(0).toLongLong();
-    Query busy(db);
-    busy.exec(QStringLiteral("SELECT TNO FROM InvM WHERE TNO <> 0 AND Locked = 1 ORDER BY TNO"));
-    while (busy.next())
-        l.occupied << busy.value(0).toLongLong();
+    Query q(db);
+    q.exec(QStringLiteral("SELECT TNO, 0 FROM Tables WHERE TNO <> 0 UNION ALL "
+                          "SELECT TNO, 1 FROM InvM WHERE TNO <> 0 AND Locked = 1 ORDER BY 2, 1"));
+    while (q.next())
+        (q.value(1).toInt() == 0 ? l.all : l.occupied) << q.value(0).toLongLong();
     return l;
 }
 
@@ -686,22 +655,6 @@ void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to)
     execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {-to, to});
     execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ?"), {to, k});
     execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {from, -to});
-    tx.commit();
-}
-
-void ClearEntry(const QSqlDatabase &db, const Entry &e, const QDateTime &now)
-{
-    Transaction tx(db);
-    deleteOwnLines(db, e);
-    execute(db, QStringLiteral("DELETE FROM EntryToken WHERE RNDT = ?"), {e.rndt});
-    // Lines of this user's screens given their token more than a day ago, or
-    // before tokens were recorded: left by a screen that was never cleared.
-    const QString dayAgo = stamp(now.addDays(-1));
-    for (const char *table : {"TempInv", "TempInvEdit"})
-        execute(db, QStringLiteral("DELETE FROM %1 WHERE Usr = ? AND NOT EXISTS (SELECT 1 FROM EntryToken "
-                                   "WHERE EntryToken.RNDT = %1.RNDT AND EntryToken.Issued >= ?)").arg(QLatin1String(table)),
-                {e.user, dayAgo});
-    execute(db, QStringLiteral("DELETE FROM EntryToken WHERE Usr = ? AND Issued < ?"), {e.user, dayAgo});
     tx.commit();
 }
 

@@ -20,12 +20,6 @@ namespace qm::sales {
 // screen calls the draft and shows what it holds. Each function is tested on
 // both databases.
 
-// A fresh entry token: a capital letter, then nine characters each a digit or
-// a capital letter, given to no other screen and used by no scratch line. It
-// is recorded with the user and the time, so that lines of a screen closed
-// without clearing go by age (ClearEntry).
-QString NewRNDT(const QSqlDatabase &db, int user, const QDateTime &now = QDateTime::currentDateTime());
-
 // The totals panel.
 struct Totals {
     double total = 0;     // lines, the running sum rounded to whole numbers (halves to even)
@@ -43,8 +37,8 @@ struct LineAmount {
 // `typedDiscount` is kept unless the order type gives a discount percentage.
 Totals CalcTotals(const QList<LineAmount> &lines, bool sts, double stsRate, double discountPercent, double typedDiscount);
 
-// Scratch lines: TempInv for a new invoice, TempInvEdit for one loaded back.
-enum class Scratch { New, Edit };
+// A line of the invoice: a menu item at the price the menu had when it was
+// entered. The invoice being built holds its lines until Save writes them.
 struct Line {
     int sno = 0;
     QString code;
@@ -52,31 +46,17 @@ struct Line {
     double cost = 0;
     double rate = 0;
     double quantity = 0;
-    double total = 0;         // as stored: quantity x rate
+    double total = 0;         // quantity x rate
     bool editable = true;     // a line loaded back without the right to change it is not
-};
-// The screen's own lines are those of its token and user.
-struct Entry {
-    Scratch scratch = Scratch::New;
-    qint64 invNo = 0;     // the number shown
-    QString rndt;
-    int user = 0;
 };
 // The largest quantity a line takes.
 inline constexpr double kMaxQuantity = 9999;
-// Adds or changes a scratch line; a quantity that is not a whole number from 1
-// to kMaxQuantity is refused and nothing is written.
-Refusal AddLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
-Refusal ChangeLine(const QSqlDatabase &db, const Entry &entry, const Line &line);
+// A quantity that is not a whole number from 1 to kMaxQuantity, or a rate,
+// cost or line total out of a café's range, is refused.
 Refusal CheckLine(const Line &line);
-// Deletes line `sno` and numbers the rest 1, 2, 3 ... again, as one unit of work.
-void DeleteLine(const QSqlDatabase &db, const Entry &entry, int sno);
-QList<Line> Lines(const QSqlDatabase &db, const Entry &entry);
-// A new invoice takes each menu item once; a loaded-back one may repeat it.
-bool IsDuplicateItem(const QSqlDatabase &db, const Entry &entry, const QString &code);
-// A kitchen ticket number is used when any invoice holds it (other than the
-// invoice being changed, for one loaded back).
-bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, const Entry &entry);
+// A kitchen ticket number is used when any invoice other than `own` (0 for a
+// new invoice) holds it, cancelled or not.
+bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, qint64 own = 0);
 
 // A typed number (order type, table, waiter) as a whole number both databases
 // can store: 0 for no number, kNoNumber for one out of range.
@@ -99,7 +79,7 @@ struct Header {
     qint64 persons = 0;
     QStringList qtNumbers;
     double discount = 0;      // as typed; an order type's percentage replaces it
-    int lines = 0;            // the lines the draft holds
+    QList<Line> lines;        // numbered 1, 2, 3 ... in their order
     int shift = 0;
     int user = 0;
     QByteArray stamp;         // of the invoice loaded back (LoadedInvoice::stamp, or the last save's)
@@ -107,21 +87,20 @@ struct Header {
 struct SaveResult {
     Refusal refusal;
     qint64 invNo = 0;         // the number the invoice was saved under
-    QByteArray stamp;         // of the invoice as saved
     Totals totals;            // as saved
 };
-// Checks the header, works the totals out from the stored scratch lines and
-// the order type (a discount above the net total is refused), then writes
-// header, lines, QT numbers and clears the screen's scratch lines, as one
-// unit of work. The lines entered under the
-// forecast number follow the number the database assigns. Two tills taking
-// the same table or ticket number at once: one saves, the other is refused.
-// Refused, with nothing written: an invoice without lines, one whose lines
-// are not all there (fewer than header.lines), one loaded back that has been
-// cancelled meanwhile, and one loaded back (with its stamp) that another till
-// has changed, received, moved or saved since: it is loaded again to be changed. A clash with another till's unit of work (deadlock,
-// serialization) is tried once more before it is reported.
-SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header, const Entry &entry);
+// Checks the header and the lines (each an item of the menu, each checked by
+// CheckLine), works the totals out from the lines and the stored order type
+// (a discount above the net total is refused), then writes header, lines and
+// QT numbers as one unit of work, in a few statements whatever the number of
+// lines. A new invoice takes the number the database assigns. Two tills
+// taking the same table or ticket number at once: one saves, the other is
+// refused. Refused, with nothing written: an invoice without lines, one
+// loaded back that has been cancelled meanwhile, and one loaded back (with
+// its stamp) that another till has changed, received, moved or saved since:
+// it is loaded again to be changed. A clash with another till's unit of work
+// (deadlock, serialization) is tried once more before it is reported.
+SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header);
 
 // Stores the amount received, frees the table and moves the stock of the
 // sections preparing the items by the invoice's recipe use (StockDelta of its
@@ -150,8 +129,8 @@ struct OrderType {
     double discountPercent = 0;
 };
 OrderType OrderTypeInfo(const QSqlDatabase &db, qint64 id);
-// The lowest order type id, 0 when there is none (the default of a new invoice).
-qint64 FirstOrderType(const QSqlDatabase &db);
+// The order type of the lowest id (the default of a new invoice); not found when there is none.
+OrderType FirstOrderType(const QSqlDatabase &db);
 
 struct Pick {
     qint64 id = 0;
@@ -201,9 +180,9 @@ GridQuery KitchenListLines(qint64 invNo);
 
 // --- Loading back, open invoices, swapping tables ---
 
-// An invoice loaded back for change: its header, its kitchen tickets (not
-// cancelled ones) and its lines copied into TempInvEdit under a fresh token,
-// numbered 1, 2, 3 ... One unit of work.
+// An invoice loaded back for change: its header with its order type, its
+// kitchen tickets (not cancelled ones) and its lines numbered 1, 2, 3 ...,
+// read as one unit of work with the stamp of what was read.
 struct LoadedInvoice {
     bool found = false;
     qint64 waiter = 0, table = 0, orderType = 0, shift = 0;
@@ -214,12 +193,11 @@ struct LoadedInvoice {
     double discount = 0;
     OrderType order;
     QStringList qtNumbers;
-    QString rndt;
-    int lines = 0;
+    QList<Line> lines;
     QByteArray stamp;         // of the invoice as loaded; its save checks it
 };
-// `canChange`: the user may change or delete the loaded lines (their Edt flag).
-LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, int user, bool canChange);
+// `canChange`: the user may change or delete the loaded lines.
+LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange);
 
 struct OpenInvoice {
     qint64 invNo = 0;
@@ -237,10 +215,5 @@ TableLists SwapLists(const QSqlDatabase &db);
 // One open invoice of table `from` goes to `to`, and every open invoice of
 // `to` to `from`, as one unit of work.
 void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to);
-
-// Removes the screen's own scratch lines (those of its token), in both scratch
-// tables, and the lines the same user's earlier screens left behind more than
-// a day ago; other open screens of the same user keep theirs.
-void ClearEntry(const QSqlDatabase &db, const Entry &entry, const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace qm::sales

@@ -32,17 +32,11 @@ InvoiceDraft::InvoiceDraft(const QSqlDatabase &db, int user, bool canChange) : m
     resetEntered();
 }
 
-Entry InvoiceDraft::entry() const
-{
-    return Entry{m_loadedNo != 0 ? Scratch::Edit : Scratch::New, m_loadedNo != 0 ? m_loadedNo : m_number, m_rndt, m_user};
-}
 
 void InvoiceDraft::clear(bool forLoading)
 {
     m_loading = true;
     m_order.discountPercent = 0;
-    // Only this entry's lines: another till signed in with the same name keeps its own.
-    passOver([this] { ClearEntry(m_db, entry()); });
     m_tickets.clear();
     m_orderType = m_table = m_waiter = m_persons = 0;
     m_tableName.clear();
@@ -56,11 +50,9 @@ void InvoiceDraft::clear(bool forLoading)
     m_time = QTime::currentTime();
     m_nextSno = 1;
     m_discount = 0;
-    m_rndt.clear();
     m_lines.clear();
     if (!forLoading)
         passOver([this] { setOrderType(QString()); });  // the default order type, as on a fresh screen
-    passOver([this] { m_rndt = NewRNDT(m_db, m_user); });
     m_loadedNo = 0;
     m_stamp.clear();
     m_lineChange = false;
@@ -73,13 +65,11 @@ void InvoiceDraft::clear(bool forLoading)
 
 bool InvoiceDraft::load(qint64 invNo)
 {
-    // The header first: an invoice that is not there leaves the draft as it is.
-    if (!InvoiceExists(m_db, invNo))
+    // An invoice that is not there leaves the draft as it is.
+    const LoadedInvoice l = LoadForEdit(m_db, invNo, m_canChange);
+    if (!l.found)
         return false;
     clear(true);
-    const LoadedInvoice l = LoadForEdit(m_db, invNo, m_user, m_canChange);
-    if (!l.found)
-        return true;  // gone meanwhile: the draft is a cleared one
     m_number = invNo;
     m_waiter = l.waiter;
     m_waiterName = l.waiterName;
@@ -97,15 +87,15 @@ bool InvoiceDraft::load(qint64 invNo)
     m_time = l.time;
     m_discount = l.discount;
     m_tickets = l.qtNumbers;
-    m_rndt = l.rndt;
     m_stamp = l.stamp;
-    if (l.lines == 0)
+    if (l.lines.isEmpty())
         return true;  // a header without lines: the draft stays a new invoice
-    m_nextSno = l.lines + 1;
+    m_lines = l.lines;
+    m_nextSno = int(m_lines.size()) + 1;
     m_loadedNo = invNo;
     m_state = State::Loaded;
     resetEntered();
-    reloadLines();
+    calcTotals();
     return true;
 }
 
@@ -123,12 +113,10 @@ QString InvoiceDraft::shiftName() const
 
 void InvoiceDraft::setOrderType(const QString &typed)
 {
-    if (typed.trimmed().isEmpty())
-        m_orderType = FirstOrderType(m_db);
-    else
-        m_orderType = TypedNumber(typed);
     const double before = m_order.discountPercent;
-    if (const OrderType o = OrderTypeInfo(m_db, m_orderType); o.found)
+    const OrderType o = typed.trimmed().isEmpty() ? FirstOrderType(m_db) : OrderTypeInfo(m_db, TypedNumber(typed));
+    m_orderType = typed.trimmed().isEmpty() ? o.id : TypedNumber(typed);
+    if (o.found)
         m_order = o;
     // The discount another order type gave goes with it.
     if (before > 0 && m_order.discountPercent <= 0)
@@ -191,7 +179,7 @@ InvoiceDraft::TicketResult InvoiceDraft::addTicket(const QString &typed)
     const QString qt = typed.trimmed();
     if (qt.isEmpty())
         return {};
-    if (QtNumberUsed(m_db, qt, entry()))
+    if (QtNumberUsed(m_db, qt, m_loadedNo))
         return {Refusal{QStringLiteral("The inserted QTNo is already used. Try another Number please."), QStringLiteral("QT#"),
                         QStringLiteral("ticket"), MsgIcon::Warning}};
     if (m_tickets.contains(qt))
@@ -279,32 +267,40 @@ InvoiceDraft::LineResult InvoiceDraft::saveLine(const QString &typedCode, const 
         r.focusCode = true;
         return r;
     }
-    const MenuItemInfo item = MenuItemByCode(m_db, code);
-    if (!item.found) {
-        r.focusCode = true;
-        return r;
-    }
-    if (Val(quantity) == 0) {
-        r.refusal = Refusal{QStringLiteral("Enter Quantity please."), QStringLiteral("Qty?"), QStringLiteral("quantity"), MsgIcon::Warning};
-        return r;
-    }
     Line line = m_entered;
     // A code typed over the one entered sells that item at the menu's price.
-    if (line.code != code) {
+    if (code.isEmpty() || line.code != code) {
+        const MenuItemInfo item = MenuItemByCode(m_db, code);
+        if (!item.found) {
+            r.focusCode = true;
+            return r;
+        }
         line.code = code;
         line.name = item.name.toUpper();
         line.rate = item.rate;
         line.cost = item.cost;
     }
+    if (Val(quantity) == 0) {
+        r.refusal = Refusal{QStringLiteral("Enter Quantity please."), QStringLiteral("Qty?"), QStringLiteral("quantity"), MsgIcon::Warning};
+        return r;
+    }
     line.quantity = Val(quantity);
-    r.refusal = m_lineChange ? ChangeLine(m_db, entry(), line) : AddLine(m_db, entry(), line);
+    line.total = line.quantity * line.rate;
+    r.refusal = CheckLine(line);
     if (r.refusal.refused())
         return r;
-    if (!m_lineChange)
-        ++m_nextSno;
+    // Held here until Save writes the invoice.
+    const auto at = std::find_if(m_lines.begin(), m_lines.end(), [&](const Line &l) { return l.sno == line.sno; });
+    if (m_lineChange && at != m_lines.end()) {
+        *at = line;
+    } else {
+        line.sno = m_nextSno++;
+        line.editable = true;
+        m_lines << line;
+    }
     m_lineChange = false;
     resetEntered();
-    reloadLines();
+    calcTotals();
     m_changed = true;
     r.saved = true;
     return r;
@@ -332,22 +328,28 @@ void InvoiceDraft::deleteLine(int row)
 {
     if (!mayChangeLine(row))
         return;
-    const int sno = m_lines.value(row, m_lines.first()).sno;
-    DeleteLine(m_db, entry(), sno);
+    if (row < 0 || row >= m_lines.size())
+        row = 0;
+    const int sno = m_lines[row].sno;
+    m_lines.removeAt(row);
+    // The rest are numbered 1, 2, 3 ... again.
+    for (int i = 0; i < m_lines.size(); ++i)
+        m_lines[i].sno = i + 1;
+    m_nextSno = int(m_lines.size()) + 1;
     if (m_lineChange && m_entered.sno == sno) {
         // The line taken for change is gone: the entry starts afresh.
         m_lineChange = false;
         resetEntered();
+    } else if (m_lineChange) {
+        if (m_entered.sno > sno)
+            --m_entered.sno;  // follows its line's new number
+    } else {
+        m_entered.sno = m_nextSno;
     }
-    reloadLines();
+    calcTotals();
     m_changed = true;
 }
 
-void InvoiceDraft::reloadLines()
-{
-    m_lines = Lines(m_db, entry());
-    calcTotals();
-}
 
 void InvoiceDraft::calcTotals()
 {
@@ -408,16 +410,15 @@ SaveResult InvoiceDraft::save(const QDate &today, const QTime &now)
     for (const QString &qt : std::as_const(m_tickets))
         h.qtNumbers << qt.trimmed();
     h.discount = m_discount;
-    h.lines = int(m_lines.size());
+    h.lines = m_lines;
     h.shift = int(m_shift);
     h.user = m_user;
     if (h.editMode)
         h.stamp = m_stamp;
-    const SaveResult r = SaveInvoice(m_db, h, entry());
+    const SaveResult r = SaveInvoice(m_db, h);
     if (r.refusal.refused())
         return r;
     m_number = r.invNo;
-    m_stamp = r.stamp;
     m_totals = r.totals;
     m_state = State::Saved;
     m_changed = false;

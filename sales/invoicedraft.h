@@ -5,8 +5,8 @@
 namespace qm::sales {
 
 // The sale invoice being built on one till, without widgets: its state, the
-// invoice loaded back and its stamp, the entry token, the header as numbers,
-// the lines as stored, the line being entered and the totals. One method per
+// invoice loaded back and its stamp, the header as numbers, the lines (held
+// here until Save writes them), the line being entered and the totals. One method per
 // user action; each leaves the draft in its new state and says what was
 // refused. Database errors are thrown (SqlError) for the screen to show.
 class InvoiceDraft {
@@ -20,7 +20,7 @@ public:
     // `canChange`: the user may change the lines of an invoice loaded back.
     InvoiceDraft(const QSqlDatabase &db, int user, bool canChange);
 
-    // A fresh new invoice: the entry's lines go, a new token, the forecast
+    // A fresh new invoice: the lines go, the forecast
     // number. `forLoading`: an invoice is loaded next, so the default order
     // type is not looked up. Each step runs even when one before it failed.
     void clear(bool forLoading = false);
@@ -66,20 +66,20 @@ public:
     ItemResult enterItem(const QString &code);
     // An item chosen from the search.
     Refusal chooseItem(const QString &code);
-    // Stores the line entered (a new one, or the one taken for change) with
-    // the typed quantity. `focusCode`: nothing said, but the code needs entering.
+    // Takes the line entered (a new one, or the one taken for change) with
+    // the typed quantity into the lines. `focusCode`: nothing said, but the code needs entering.
     struct LineResult {
         Refusal refusal;
         bool saved = false;
         bool focusCode = false;
     };
     LineResult saveLine(const QString &code, const QString &quantity);
-    // A stored line may be taken for change or deleted: not once saved, and a
+    // A line may be taken for change or deleted: not once saved, and a
     // line loaded back only with the right to change it.
     bool mayChangeLine(int row) const;
     bool takeLine(int row);
     void deleteLine(int row);
-    // The line entered now (sno, code, name, rate, cost from the menu or the stored line).
+    // The line entered now (sno, code, name, rate, cost from the menu or the line taken for change).
     const Line &entered() const { return m_entered; }
     bool changingLine() const { return m_lineChange; }
 
@@ -106,7 +106,6 @@ public:
     bool unsaved() const { return m_changed || m_state == State::Loaded || (m_state == State::New && !m_lines.isEmpty()); }
     bool editMode() const { return m_loadedNo != 0; }
     qint64 number() const { return m_number; }    // the forecast, loaded or saved number
-    Entry entry() const;
     qint64 orderType() const { return m_orderType; }
     const OrderType &order() const { return m_order; }
     qint64 table() const { return m_table; }
@@ -129,7 +128,6 @@ public:
     int nextSno() const { return m_nextSno; }
 
 private:
-    void reloadLines();
     void calcTotals();
     void markChanged();
     bool isDuplicate(const QString &code) const;
@@ -142,7 +140,6 @@ private:
     State m_state = State::New;
     qint64 m_loadedNo = 0;
     QByteArray m_stamp;
-    QString m_rndt;
     qint64 m_number = 0;
     QDate m_lastInvDate;
     qint64 m_orderType = 0;

@@ -38,9 +38,8 @@ class TestClearing : public SignedInSuite {
     int count(const QString &sql) { return scalar(db(), sql).toInt(); }
     qint64 sell()
     {
-        const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db(), 1), 1};
-        sales::AddLine(db(), e, sales::Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 2});
         sales::Header h;
+        h.lines = {sales::Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 2, 2300}};
         h.date = h.today = QDate::currentDate();
         h.time = QTime(12, 0);
         h.orderType = 2;
@@ -49,8 +48,7 @@ class TestClearing : public SignedInSuite {
         h.qtNumbers = {QStringLiteral("C%1").arg(QRandomGenerator::global()->bounded(1000000))};
         h.shift = 1;
         h.user = 1;
-        h.lines = 1;
-        const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
+        const sales::SaveResult sold = sales::SaveInvoice(db(), h);
         sales::ReceiveInvoice(db(), sold.invNo);
         return sold.invNo;
     }
@@ -144,23 +142,20 @@ class TestClearing : public SignedInSuite {
     static qint64 sellOn(const QSqlDatabase &c, const QDate &day, const QStringList &items)
     {
         static int ticket = 0;
-        const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(c, 1), 1};
+        sales::Header h;
         for (int i = 0; i < items.size(); ++i) {
             const sales::MenuItemInfo m = sales::MenuItemByCode(c, items[i]);
-            if (sales::AddLine(c, e, sales::Line{i + 1, m.code, m.name, m.cost, m.rate, 1}).refused())
-                return 0;
+            h.lines << sales::Line{i + 1, m.code, m.name, m.cost, m.rate, 1, m.rate};
         }
-        sales::Header h;
         h.date = h.today = day;
         h.time = QTime(13, 0);
         h.orderType = 2;
         h.table = 0;
         h.waiter = 1;
         h.qtNumbers = {QStringLiteral("W%1").arg(++ticket)};
-        h.lines = int(items.size());
         h.shift = 1;
         h.user = 1;
-        const sales::SaveResult sold = sales::SaveInvoice(c, h, e);
+        const sales::SaveResult sold = sales::SaveInvoice(c, h);
         if (sold.refusal.refused() || sales::ReceiveInvoice(c, sold.invNo).refused())
             return 0;
         return sold.invNo;

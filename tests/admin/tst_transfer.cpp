@@ -91,14 +91,13 @@ qint64 sell(const QSqlDatabase &db, const QDate &day, int n, bool receive)
 {
     static const char *items[][3] = {{"201", "Classic Burger", "11.50"}, {"101", "Tomato Soup", "4.50"},
                                      {"301", "Chocolate Cake", "5.00"}};
-    const sales::Entry e{sales::Scratch::New, 0, sales::NewRNDT(db, 1), 1};
+    sales::Header h;
     const int lines = 1 + n % 3;
     for (int l = 0; l < lines; ++l) {
         const auto *item = items[(n + l) % 3];
-        sales::AddLine(db, e, sales::Line{l + 1, QString::fromLatin1(item[0]), QString::fromLatin1(item[1]), 1.25,
-                                          QString::fromLatin1(item[2]).toDouble(), double(1 + (n + l) % 2)});
+        const double rate = QString::fromLatin1(item[2]).toDouble(), quantity = 1 + (n + l) % 2;
+        h.lines << sales::Line{l + 1, QString::fromLatin1(item[0]), QString::fromLatin1(item[1]), 1.25, rate, quantity, rate * quantity};
     }
-    sales::Header h;
     h.date = h.today = day;
     h.time = QTime(9 + n % 12, 15);
     h.orderType = 2;
@@ -107,8 +106,7 @@ qint64 sell(const QSqlDatabase &db, const QDate &day, int n, bool receive)
     h.qtNumbers = {QStringLiteral("K%1-%2").arg(day.toString(QStringLiteral("MMdd"))).arg(n)};
     h.shift = 1;
     h.user = 1;
-    h.lines = lines;
-    const sales::SaveResult sold = sales::SaveInvoice(db, h, e);
+    const sales::SaveResult sold = sales::SaveInvoice(db, h);
     if (sold.refusal.refused())
         throw SqlError(sold.refusal.message);
     if (receive && sales::ReceiveInvoice(db, sold.invNo).refused())

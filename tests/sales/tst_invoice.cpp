@@ -10,7 +10,6 @@
 #include "db/transaction.h"
 #include <atomic>
 #include <limits>
-#include <barrier>
 #include <thread>
 
 using namespace qm;
@@ -22,9 +21,14 @@ class TestInvoice : public QObject {
     QSqlDatabase db() const { return m_db->db(); }
     qint64 count(const QString &sql, const QVariantList &binds = {}) { return scalar(db(), sql, binds).toLongLong(); }
 
-    Entry entry(const QString &rndt = QStringLiteral("AAAAAAAAAA"), Scratch s = Scratch::New, qint64 invNo = 999)
+    // A line as the invoice holds it: its total is quantity x rate.
+    static Line line(int sno, const QString &code, const QString &name, double cost, double rate, double quantity)
     {
-        return Entry{s, invNo, rndt, 1};
+        return Line{sno, code, name, cost, rate, quantity, quantity * rate};
+    }
+    static Line burger(int sno = 1, double quantity = 1)
+    {
+        return line(sno, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, quantity);
     }
     Header header(const QString &order, const QString &table, const QString &waiter, const QStringList &qts)
     {
@@ -38,7 +42,7 @@ class TestInvoice : public QObject {
         h.qtNumbers = qts;
         h.shift = 1;
         h.user = 1;
-        h.lines = 1;  // the screen shows one line
+        h.lines = {burger()};
         return h;
     }
 
@@ -46,14 +50,12 @@ class TestInvoice : public QObject {
     // A take-away sale on connection `c`: the listed menu items, one each.
     SaveResult sell(const QSqlDatabase &c, int user, const QString &qt, const QStringList &items)
     {
-        const Entry e{Scratch::New, 999, NewRNDT(c, user), user};
-        int sno = 0;
-        for (const QString &code : items)
-            AddLine(c, e, Line{++sno, code, code, 1, 3, 1});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {qt});
         h.user = user;
-        h.lines = int(items.size());
-        return SaveInvoice(c, h, e);
+        h.lines.clear();
+        for (const QString &code : items)
+            h.lines << line(int(h.lines.size()) + 1, code, code, 1, 3, 1);
+        return SaveInvoice(c, h);
     }
 
 private slots:
@@ -67,7 +69,7 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()
     {
-        for (const char *t : {"InvM", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "RecipeQty"})
+        for (const char *t : {"InvM", "Invoice", "InvQtNo", "RecipeQty"})
             execute(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
 
@@ -100,42 +102,12 @@ private slots:
         QCOMPARE(t.items, int(lines.size()));
     }
 
-    void entryToken()
-    {
-        const QString t = NewRNDT(db(), 1);
-        QCOMPARE(t.size(), 10);
-        QVERIFY(t.at(0).isUpper());
-        for (QChar c : t)
-            QVERIFY(c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
-        QVERIFY(NewRNDT(db(), 1) != t);
-    }
-
-    void linesAndDuplicates()
-    {
-        const Entry e = entry();
-        for (int i = 1; i <= 3; ++i)
-            AddLine(db(), e, Line{i, QStringLiteral("20%1").arg(i), QStringLiteral("item %1").arg(i), 1, 2.5, double(i)});
-        QVERIFY(IsDuplicateItem(db(), e, QStringLiteral("202")));
-        QVERIFY(!IsDuplicateItem(db(), entry(QStringLiteral("BBBBBBBBBB")), QStringLiteral("202")));  // another screen
-        QVERIFY(!IsDuplicateItem(db(), entry(QStringLiteral("AAAAAAAAAA"), Scratch::Edit), QStringLiteral("202")));
-        DeleteLine(db(), e, 2);
-        QList<Line> lines = Lines(db(), e);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[1].sno, 2);
-        QCOMPARE(lines[1].code, QStringLiteral("203"));
-        QCOMPARE(lines[0].name, QStringLiteral("ITEM 1"));
-        Line changed = lines[1];
-        changed.quantity = 4;
-        ChangeLine(db(), e, changed);
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT Total FROM TempInv WHERE Code = '203'")).toDouble(), 10.0);
-    }
-
     void qtNumbers()
     {
         execute(db(), QStringLiteral("INSERT INTO InvQtNo VALUES (5, '77', 1, 'cancelled')"));
-        QVERIFY(QtNumberUsed(db(), QStringLiteral("77"), entry()));  // cancelled ones count
-        QVERIFY(!QtNumberUsed(db(), QStringLiteral("77"), entry(QStringLiteral("X"), Scratch::Edit, 5)));  // its own
-        QVERIFY(!QtNumberUsed(db(), QStringLiteral("78"), entry()));
+        QVERIFY(QtNumberUsed(db(), QStringLiteral("77")));  // cancelled ones count
+        QVERIFY(!QtNumberUsed(db(), QStringLiteral("77"), 5));  // its own
+        QVERIFY(!QtNumberUsed(db(), QStringLiteral("78")));
     }
 
     void headerChecks_data()
@@ -165,20 +137,18 @@ private slots:
         QFETCH(QStringList, qts);
         QFETCH(QString, refusal);
         execute(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, Locked) VALUES ('2024-03-05', 7, 1, 1)"));
-        const Entry e = entry();
-        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
-        const SaveResult r = SaveInvoice(db(), header(order, table, waiter, qts), e);
+        const SaveResult r = SaveInvoice(db(), header(order, table, waiter, qts));
         QCOMPARE(r.refusal.refused() ? QStringLiteral("%1|%2|%3").arg(r.refusal.message, r.refusal.title, r.refusal.field)
                                      : QString(), refusal);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 2 : 1);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), refusal.isEmpty() ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), refusal.isEmpty() ? 1 : 0);
     }
 
     void systemDateBeforeTheLastInvoice()
     {
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("1")});
         h.lastInvDate = QDate(2024, 3, 6);
-        const SaveResult r = SaveInvoice(db(), h, entry());
+        const SaveResult r = SaveInvoice(db(), h);
         QCOMPARE(r.refusal.message, QStringLiteral("System Date is invalid. Last Invoice was saved after 05-Mar-2024"));
         QCOMPARE(r.refusal.title, QStringLiteral("System Date"));
         QCOMPARE(r.refusal.icon, MsgIcon::Error);
@@ -186,26 +156,29 @@ private slots:
 
     void saveAndReceive()
     {
-        // Lines entered under a forecast number reach the number the database gives.
+        // An invoice shown under a forecast number takes the number the database gives.
         execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) VALUES (4, '2024-03-04', 0, 2, 0)"));
         Dialect::of(db()).reseedIdentity(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
-        const Entry e = entry(NewRNDT(db(), 1), Scratch::New, 4);
-        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
-        AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
         Header h = header(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), {QStringLiteral("11"), QStringLiteral("12")});
         h.invNo = 4;
         h.persons = 2;
-        h.lines = 2;
-        const SaveResult r = SaveInvoice(db(), h, e);
+        // Numbered as they stand, whatever numbers they came with.
+        h.lines = {burger(7, 2), line(3, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1)};
+        const SaveResult r = SaveInvoice(db(), h);
         QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
         const qint64 n = r.invNo;
         QVERIFY(n > 4);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo || '|' || CAST(TNO AS TEXT) || '|' || CAST(Locked AS TEXT) || '|' || "
                                              "CAST(CAST(NTotal AS INTEGER) AS TEXT) FROM InvM WHERE InvNo = ?"), {n}).toString(),
                  QStringLiteral("11, 12|3|1|26"));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
+        Query lines(db());
+        lines.exec(QStringLiteral("SELECT SNO, MCode, MName, Qty, STP, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {n});
+        QStringList stored;
+        while (lines.next())
+            stored << QStringLiteral("%1 %2 %3 %4x%5=%6").arg(lines.value(0).toInt()).arg(lines.value(1).toString(), lines.value(2).toString())
+                          .arg(lines.value(3).toDouble()).arg(lines.value(4).toDouble()).arg(lines.value(5).toDouble());
+        QCOMPARE(stored, (QStringList{QStringLiteral("1 201 CLASSIC BURGER 2x11.5=23"), QStringLiteral("2 402 CAPPUCCINO 1x3=3")}));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo WHERE InvNo = ?"), {n}), 2);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), 0);
 
         // Receiving deducts the burger's recipe from the kitchen: 2 x 180 g beef mince.
         const double before = scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble();
@@ -225,15 +198,13 @@ private slots:
     void receivingTakesTheStoredInvoice()
     {
         // A staff meal (25 % off) of one burger: 1150 less 287.50, due 863.
-        const Entry e = entry(NewRNDT(db(), 1));
-        QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 1}).refused());
         Header h = header(QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("ST1")});
-        const SaveResult r = SaveInvoice(db(), h, e);
+        h.lines = {line(1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 1)};
+        const SaveResult r = SaveInvoice(db(), h);
         QVERIFY2(!r.refusal.refused(), qPrintable(r.refusal.message));
         // Loaded back, two portions of chips added but not saved.
-        const LoadedInvoice loaded = LoadForEdit(db(), r.invNo, 1, true);
-        const Entry edit{Scratch::Edit, r.invNo, loaded.rndt, 1};
-        QVERIFY(!AddLine(db(), edit, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 40, 300, 2}).refused());
+        h.lines = LoadForEdit(db(), r.invNo, true).lines;
+        h.lines << line(2, QStringLiteral("206"), QStringLiteral("Chips"), 40, 300, 2);
         const auto rec = [&] { return scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {r.invNo}).toDouble(); };
         const auto chipsUsed = [&] {
             return count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ? AND MCode = '206'"), {r.invNo});
@@ -246,8 +217,7 @@ private slots:
         // Saved with the chips, then received again: the new stored figures.
         h.editMode = true;
         h.invNo = r.invNo;
-        h.lines = 2;
-        QVERIFY(!SaveInvoice(db(), h, edit).refusal.refused());
+        QVERIFY(!SaveInvoice(db(), h).refusal.refused());
         received = ReceiveInvoice(db(), r.invNo);
         QCOMPARE(received.amount, 1313.0);  // 1750 less 437.50, halves away from zero
         QCOMPARE(rec(), 1313.0);
@@ -260,12 +230,9 @@ private slots:
             return scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S001' AND SecID = 2")).toDouble();
         };
         const double start = potatoes();
-        const Entry e = entry(NewRNDT(db(), 1));
-        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
-        AddLine(db(), e, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 2});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("R1")});
-        h.lines = 2;
-        const SaveResult r = SaveInvoice(db(), h, e);
+        h.lines = {burger(), line(2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 2)};
+        const SaveResult r = SaveInvoice(db(), h);
         QVERIFY(!r.refusal.refused());
         ReceiveInvoice(db(), r.invNo);
         QCOMPARE(start - potatoes(), 500.0);
@@ -280,7 +247,7 @@ private slots:
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("D1")});
         h.editMode = true;
         h.invNo = 4242;
-        QVERIFY_THROWS_EXCEPTION(SqlError, SaveInvoice(db(), h, entry(QStringLiteral("EDITEDXXXX"), Scratch::Edit, 4242)));
+        QVERIFY_THROWS_EXCEPTION(SqlError, SaveInvoice(db(), h));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = 4242")), 0);
     }
 
@@ -291,7 +258,8 @@ private slots:
         QCOMPARE(QStringLiteral("%1|%2|%3").arg(dineIn.name).arg(dineIn.stsRate).arg(OrderTypeInfo(db(), 3).discountPercent),
                  QStringLiteral("Dine In|16|25"));
         QVERIFY(!OrderTypeInfo(db(), 99).found);
-        QCOMPARE(FirstOrderType(db()), 1);
+        QCOMPARE(FirstOrderType(db()).id, 1);
+        QCOMPARE(FirstOrderType(db()).stsRate, 16.0);
 
         execute(db(), QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) VALUES (4, '2024-03-04', 11, 1, 1)"));
         Dialect::of(db()).reseedIdentity(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
@@ -345,31 +313,24 @@ private slots:
     void loadBackOpenInvoicesAndSwap()
     {
         // An open dine-in invoice on table 3 with two lines, one ticket kept and one cancelled.
-        const Entry e = entry(NewRNDT(db(), 1));
-        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
-        AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
         Header h = header(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"), {QStringLiteral("41")});
-        h.lines = 2;
+        h.lines = {burger(1, 2), line(2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1)};
         h.persons = 4;
-        const SaveResult r = SaveInvoice(db(), h, e);
+        const SaveResult r = SaveInvoice(db(), h);
         QVERIFY(!r.refusal.refused());
         execute(db(), QStringLiteral("INSERT INTO InvQtNo VALUES (?, '40', 1, 'cancelled')"), {r.invNo});
 
-        const LoadedInvoice l = LoadForEdit(db(), r.invNo, 1, false);
+        const LoadedInvoice l = LoadForEdit(db(), r.invNo, false);
         QVERIFY(l.found);
         QCOMPARE(QStringLiteral("%1 %2|%3 %4|%5|%6").arg(l.waiter).arg(l.waiterName).arg(l.table).arg(l.tableName).arg(l.order.name, l.persons),
                  QStringLiteral("2 Tom Becker|3 Table 3|Dine In|4"));
         QCOMPARE(l.qtNumbers, QStringList{QStringLiteral("41")});
-        QCOMPARE(l.lines, 2);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInvEdit WHERE RNDT = ? AND Usr = 1 AND Edt = 0 AND Loaded = 1"), {l.rndt}), 2);
-        const QList<Line> lines = Lines(db(), Entry{Scratch::Edit, r.invNo, l.rndt, 1});
-        QCOMPARE(lines.value(1).sno, 2);
-        QCOMPARE(lines.value(1).code, QStringLiteral("402"));
-        // Loading again replaces the user's copy instead of adding to it.
-        const LoadedInvoice again = LoadForEdit(db(), r.invNo, 1, true);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInvEdit WHERE InvNo = ?"), {r.invNo}), 2);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInvEdit WHERE RNDT = ? AND Edt = 1"), {again.rndt}), 2);
-        QVERIFY(!LoadForEdit(db(), 987654, 1, true).found);
+        QCOMPARE(l.lines.size(), 2);
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(l.lines[1].sno).arg(l.lines[1].code).arg(l.lines[1].total)
+                     .arg(l.lines[1].editable ? QStringLiteral("changes") : QStringLiteral("stays")),
+                 QStringLiteral("2 402 3 stays"));
+        QVERIFY(LoadForEdit(db(), r.invNo, true).lines[0].editable);
+        QVERIFY(!LoadForEdit(db(), 987654, true).found);
 
         // Another open invoice on table 5, dated another day.
         execute(db(), QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, Locked) VALUES ('2024-03-01', 5, 1, 1)"));
@@ -400,17 +361,14 @@ private slots:
     {
         QFETCH(double, quantity);
         QFETCH(bool, taken);
-        const Entry e = entry(NewRNDT(db(), 1));
-        const Refusal added = AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, quantity});
-        QCOMPARE(!added.refused(), taken);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), taken ? 1 : 0);
-        if (!taken) {
-            QCOMPARE(added.message, QStringLiteral("Enter a quantity from 1 to 9999 please."));
-            return;
-        }
-        Line changed{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1e20};
-        QVERIFY(ChangeLine(db(), e, changed).refused());
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty FROM TempInv")).toDouble(), quantity);
+        QCOMPARE(!CheckLine(burger(1, quantity)).refused(), taken);
+        // The save checks every line too: one bad line and nothing is written.
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("Q1")});
+        h.lines = {line(1, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1), burger(2, quantity)};
+        const SaveResult r = SaveInvoice(db(), h);
+        QCOMPARE(r.refusal.message, taken ? QString() : QStringLiteral("Enter a quantity from 1 to 9999 please."));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), taken ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), taken ? 2 : 0);
     }
 
     void lineFiguresOutOfRange_data()
@@ -437,17 +395,13 @@ private slots:
         QFETCH(double, rate);
         QFETCH(double, quantity);
         QFETCH(QString, message);
-        const Entry e = entry(NewRNDT(db(), 1));
-        const Line bad{1, code, QStringLiteral("x"), cost, rate, quantity};
-        const Refusal added = AddLine(db(), e, bad);
-        QCOMPARE(added.message, message);
-        QCOMPARE(added.field, QStringLiteral("code"));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), 0);
-        // A good line changed into the bad one stays as it was.
-        QVERIFY(!AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1}).refused());
-        QCOMPARE(ChangeLine(db(), e, bad).message, message);
-        QCOMPARE(scalar(db(), QStringLiteral("SELECT Code || '|' || CAST(Total AS TEXT) FROM TempInv")).toString().remove(QStringLiteral(".0")),
-                 QStringLiteral("201|11.5"));
+        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("F1")});
+        h.lines = {burger(), line(2, code, QStringLiteral("x"), cost, rate, quantity)};
+        const SaveResult r = SaveInvoice(db(), h);
+        QCOMPARE(r.refusal.message, message);
+        QCOMPARE(r.refusal.field, QStringLiteral("code"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
     }
 
     void headerFiguresOutOfRange_data()
@@ -456,8 +410,8 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("persons");
         QTest::addColumn<int>("shift");
-        QTest::addColumn<int>("lines");        // stored lines, each of `total`
-        QTest::addColumn<double>("total");
+        QTest::addColumn<int>("lines");        // lines of one item each at `rate`
+        QTest::addColumn<double>("rate");
         QTest::addColumn<double>("stsRate");   // of the take-away order type
         QTest::addColumn<QString>("message");
         const QString persons = QStringLiteral("Persons must be a whole number from 0 to 9,999.");
@@ -469,11 +423,12 @@ private slots:
         QTest::newRow("a table below zero") << "2" << "-3" << "1" << 1 << 1 << 11.5 << 0.0 << table;
         QTest::newRow("a dine-in table that does not exist") << "1" << "77" << "1" << 1 << 1 << 11.5 << 0.0 << table;
         QTest::newRow("a shift that does not exist") << "2" << "0" << "1" << 99 << 1 << 11.5 << 0.0 << "Select a valid shift please.";
-        QTest::newRow("a total of 1e300") << "2" << "0" << "1" << 1 << 1 << 1e300 << 0.0 << total;
-        QTest::newRow("an infinite total") << "2" << "0" << "1" << 1 << 2 << 1e308 << 0.0 << total;
+        QTest::newRow("a line at 1e300") << "2" << "0" << "1" << 1 << 1 << 1e300 << 0.0
+                                         << "Rate must be a number from 0.00 to 999,999,999.99.";
+        QTest::newRow("lines adding up past the range") << "2" << "0" << "1" << 1 << 2 << 999999999.0 << 0.0 << total;
         QTest::newRow("STS below zero") << "2" << "0" << "1" << 1 << 1 << 11.5 << -50.0 << "STS must be a number from 0.00 to 999,999,999.99.";
     }
-    // The totals are worked out from the stored lines, whatever wrote them.
+    // The totals are worked out from the lines, whatever wrote them.
     void headerFiguresOutOfRange()
     {
         QFETCH(QString, order);
@@ -481,13 +436,9 @@ private slots:
         QFETCH(QString, persons);
         QFETCH(int, shift);
         QFETCH(int, lines);
-        QFETCH(double, total);
+        QFETCH(double, rate);
         QFETCH(double, stsRate);
         QFETCH(QString, message);
-        const Entry e = entry(NewRNDT(db(), 1));
-        for (int sno = 1; sno <= lines; ++sno)
-            QVERIFY(!AddLine(db(), e, Line{sno, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1}).refused());
-        execute(db(), QStringLiteral("UPDATE TempInv SET Total = ?"), {total});
         const OrderType takeAway = OrderTypeInfo(db(), TakeAway);
         struct Restore {
             QSqlDatabase db;
@@ -499,14 +450,15 @@ private slots:
         Header h = header(order, table, QStringLiteral("1"), {QStringLiteral("RG1")});
         h.persons = TypedPersons(persons);
         h.shift = shift;
-        h.lines = lines;
-        const SaveResult r = SaveInvoice(db(), h, e);
+        h.lines.clear();
+        for (int sno = 1; sno <= lines; ++sno)
+            h.lines << line(sno, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, rate, 1);
+        const SaveResult r = SaveInvoice(db(), h);
         QCOMPARE(r.refusal.message, message);
-        // Nothing written: no invoice, no line, no ticket; the entry's lines are still there.
+        // Nothing written: no invoice, no line, no ticket.
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), 0);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), lines);
     }
 
     void slipsRefusedAtSave_data()
@@ -523,13 +475,12 @@ private slots:
         QFETCH(int, lines);
         QFETCH(double, discount);
         QFETCH(QString, refusal);
-        const Entry e = entry(NewRNDT(db(), 1));
-        for (int i = 1; i <= lines; ++i)
-            AddLine(db(), e, Line{i, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("S1")});
-        h.lines = lines;
+        h.lines.clear();
+        for (int i = 1; i <= lines; ++i)
+            h.lines << burger(i);
         h.discount = discount;  // a bill of 12.00
-        const SaveResult r = SaveInvoice(db(), h, e);
+        const SaveResult r = SaveInvoice(db(), h);
         QCOMPARE(r.refusal.message, refusal);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 1 : 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), refusal.isEmpty() ? 1 : 0);
@@ -549,46 +500,11 @@ private slots:
         QFETCH(QString, refusal);
         Transaction tx(db());  // the shifts come back when the test ends
         execute(db(), QStringLiteral("DELETE FROM Shifts"));
-        const Entry e = entry(NewRNDT(db(), 1));
-        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("N1")});
         h.shift = shift;
-        const SaveResult r = SaveInvoice(db(), h, e);
+        const SaveResult r = SaveInvoice(db(), h);
         QCOMPARE(r.refusal.message, refusal);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 1 : 0);
-    }
-
-    void linesClearedElsewhereAreNotSavedWithout()
-    {
-        // Two screens signed in with the same name: clearing one leaves the other's lines.
-        const QDateTime now = QDateTime::currentDateTime();
-        const Entry mine = entry(NewRNDT(db(), 1, now.addSecs(-3 * 3600))), other = entry(NewRNDT(db(), 1, now));
-        AddLine(db(), mine, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
-        AddLine(db(), mine, Line{2, QStringLiteral("206"), QStringLiteral("Chips"), 0.4, 3, 1});
-        AddLine(db(), other, Line{1, QStringLiteral("402"), QStringLiteral("Cappuccino"), 0.45, 3, 1});
-        // Left behind: by a screen of two days ago, by an older program, and by another user.
-        const Entry stale = entry(NewRNDT(db(), 1, now.addDays(-2))), unrecorded = entry(QStringLiteral("OLDPROGRAM"));
-        const Entry someoneElse{Scratch::Edit, 5, NewRNDT(db(), 2, now.addDays(-2)), 2};
-        for (const Entry &e : {stale, unrecorded, someoneElse})
-            AddLine(db(), e, Line{1, QStringLiteral("404"), QStringLiteral("Black Tea"), 0.15, 2, 1});
-        ClearEntry(db(), other, now);
-        QCOMPARE(Lines(db(), mine).size(), 2);
-        QCOMPARE(Lines(db(), other).size(), 0);
-        QCOMPARE(Lines(db(), stale).size(), 0);
-        QCOMPARE(Lines(db(), unrecorded).size(), 0);
-        QCOMPARE(Lines(db(), someoneElse).size(), 1);
-
-        // Lines gone (all, or one of the two the screen shows): refused, nothing written.
-        Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("L1")});
-        h.lines = 2;
-        execute(db(), QStringLiteral("DELETE FROM TempInv WHERE SNO = 2"));
-        SaveResult r = SaveInvoice(db(), h, mine);
-        QVERIFY(r.refusal.message.startsWith(QStringLiteral("The lines of this invoice were not found")));
-        execute(db(), QStringLiteral("DELETE FROM TempInv"));
-        r = SaveInvoice(db(), h, mine);
-        QVERIFY(r.refusal.message.startsWith(QStringLiteral("The lines of this invoice were not found")));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 0);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), 0);
     }
 
     void aCancelledInvoiceIsNeitherSavedNorReceived()
@@ -600,12 +516,11 @@ private slots:
         // Cancelled on another till (the invoice view).
         execute(db(), QStringLiteral("UPDATE InvM SET Cancelled = 1, Locked = 0 WHERE InvNo = ?"), {r.invNo});
 
-        const Entry e{Scratch::Edit, r.invNo, QStringLiteral("EDITXXXXXX"), 1};
-        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 2});
         Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("C1")});
         h.editMode = true;
         h.invNo = r.invNo;
-        const SaveResult again = SaveInvoice(db(), h, e);
+        h.lines = {burger(1, 2)};
+        const SaveResult again = SaveInvoice(db(), h);
         QCOMPARE(again.refusal.message, QStringLiteral("This invoice has been cancelled. It cannot be saved."));
         const Refusal paid = ReceiveInvoice(db(), r.invNo);
         QCOMPARE(paid.message, QStringLiteral("This invoice has been cancelled. It cannot be received."));
@@ -643,22 +558,21 @@ private slots:
         QVERIFY(!sold.refusal.refused());
         const qint64 n = sold.invNo;
         auto edit = [&](const QSqlDatabase &c, int user, const LoadedInvoice &l, const QString &code) {
-            const Entry e{Scratch::Edit, n, l.rndt, user};
-            AddLine(c, e, Line{l.lines + 1, code, code, 1, 3, 2});
             Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("LB1")});
             h.editMode = true;
             h.invNo = n;
             h.user = user;
             h.stamp = l.stamp;
-            h.lines = l.lines + 1;
-            return SaveInvoice(c, h, e);
+            h.lines = l.lines;
+            h.lines << line(int(l.lines.size()) + 1, code, code, 1, 3, 2);
+            return SaveInvoice(c, h);
         };
-        const LoadedInvoice mine = LoadForEdit(db(), n, 1, true);
+        const LoadedInvoice mine = LoadForEdit(db(), n, true);
         QVERIFY(mine.found && !mine.stamp.isEmpty());
         {
             const QSqlDatabase other = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("other"));
             if (elsewhere == QLatin1String("save"))
-                QVERIFY(!edit(other, 2, LoadForEdit(other, n, 2, true), QStringLiteral("206")).refusal.refused());
+                QVERIFY(!edit(other, 2, LoadForEdit(other, n, true), QStringLiteral("206")).refusal.refused());
             else if (elsewhere == QLatin1String("receive"))
                 QVERIFY(!ReceiveInvoice(other, n).refused());
             else
@@ -675,11 +589,12 @@ private slots:
         const SaveResult late = edit(db(), 1, mine, QStringLiteral("207"));
         QCOMPARE(late.refusal.message, ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(n)));
         QCOMPARE(stored(), before);
-        // Loaded again, it saves; the save gives the stamp of what it stored.
-        const LoadedInvoice again = LoadForEdit(db(), n, 1, true);
+        // Loaded again, it saves once; what it loaded is then no longer what is stored.
+        const LoadedInvoice again = LoadForEdit(db(), n, true);
         const SaveResult saved = edit(db(), 1, again, QStringLiteral("207"));
         QVERIFY2(!saved.refusal.refused(), qPrintable(saved.refusal.message));
-        QCOMPARE(LoadForEdit(db(), n, 1, true).stamp, saved.stamp);
+        QCOMPARE(stored().section(QLatin1Char('|'), 2), QStringLiteral("207"));
+        QCOMPARE(edit(db(), 1, again, QStringLiteral("207")).refusal.title, QStringLiteral("NOT Saved"));
     }
 
     // Two tills that loaded back one invoice save it at the same moment: one
@@ -691,18 +606,17 @@ private slots:
         const qint64 n = sold.invNo;
         const int rounds = 6;
         const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
-            const LoadedInvoice l = LoadForEdit(t.db, n, t.number, true);
-            const Entry e{Scratch::Edit, n, l.rndt, t.number};
-            AddLine(t.db, e, Line{l.lines + 1, t.number == 1 ? QStringLiteral("206") : QStringLiteral("207"), QStringLiteral("x"),
-                                  1, 3, double(t.round + 1)});
+            const LoadedInvoice l = LoadForEdit(t.db, n, true);
             Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("TT1")});
             h.editMode = true;
             h.invNo = n;
             h.user = t.number;
             h.stamp = l.stamp;
-            h.lines = l.lines + 1;
+            h.lines = l.lines;
+            h.lines << line(int(l.lines.size()) + 1, t.number == 1 ? QStringLiteral("206") : QStringLiteral("207"), QStringLiteral("x"),
+                            1, 3, double(t.round + 1));
             t.meet();
-            const SaveResult s = SaveInvoice(t.db, h, e);
+            const SaveResult s = SaveInvoice(t.db, h);
             return TillOutcome::of(s.refusal, n);
         });
         QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
@@ -721,56 +635,26 @@ private slots:
         // amount of its stored lines, and its recipe use is theirs.
         const int rounds = 8;
         QList<qint64> invoices;
-        QList<QString> tokens;
+        QList<QList<Line>> changed;
         for (int r = 0; r < rounds; ++r) {
             const SaveResult s = sell(db(), 1, QStringLiteral("SR%1").arg(r), {QStringLiteral("201")});
             QVERIFY(!s.refusal.refused());
-            const LoadedInvoice l = LoadForEdit(db(), s.invNo, 1, true);
-            QVERIFY(!AddLine(db(), Entry{Scratch::Edit, s.invNo, l.rndt, 1}, Line{2, QStringLiteral("206"), QStringLiteral("206"), 1, 3, 2}).refused());
             invoices << s.invNo;
-            tokens << l.rndt;
+            changed << (LoadForEdit(db(), s.invNo, true).lines << line(2, QStringLiteral("206"), QStringLiteral("206"), 1, 3, 2));
         }
-        QStringList errors;
-        QMutex guard;
-        auto fail = [&](const QString &what) {
-            QMutexLocker lock(&guard);
-            errors << what;
-        };
-        std::barrier start(2);
-        std::thread saver([&] {
-            const QString name = QStringLiteral("saver");
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int r = 0; r < rounds; ++r) {
-                    Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("SR%1").arg(r)});
-                    h.editMode = true;
-                    h.invNo = invoices[r];
-                    h.lines = 2;
-                    if (const SaveResult s = SaveInvoice(c, h, Entry{Scratch::Edit, invoices[r], tokens[r], 1}); s.refusal.refused())
-                        fail(s.refusal.message);
-                }
-            } catch (const SqlError &e) {
-                fail(e.details());
-            }
-            closeDatabase(name);
+        const TillsResult result = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const qint64 n = invoices[t.round];
+            t.meet();
+            if (t.number == 2)
+                return TillOutcome::of(ReceiveInvoice(t.db, n));
+            Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), {QStringLiteral("SR%1").arg(t.round)});
+            h.editMode = true;
+            h.invNo = n;
+            h.lines = changed[t.round];
+            return TillOutcome::of(SaveInvoice(t.db, h).refusal);
         });
-        std::thread receiver([&] {
-            const QString name = QStringLiteral("receiver");
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                start.arrive_and_wait();
-                for (int r = 0; r < rounds; ++r)
-                    if (ReceiveInvoice(c, invoices[r]).refused())
-                        fail(QStringLiteral("receive refused"));
-            } catch (const SqlError &e) {
-                fail(e.details());
-            }
-            closeDatabase(name);
-        });
-        saver.join();
-        receiver.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errorText()));
+        QVERIFY2(result.refusals.isEmpty(), qPrintable(result.refusalText()));
         for (qint64 n : std::as_const(invoices)) {
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
             const bool received = count(QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}) == 0;
@@ -861,40 +745,18 @@ private slots:
     void twoTillsTakeTicketNumbersInOppositeOrder()
     {
         const int rounds = 15;
-        std::barrier sync(2);
-        QStringList outcomes[2];
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("qt%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int r = 0; r < rounds; ++r) {
-                    const Entry e{Scratch::New, 999, NewRNDT(c, n), n};
-                    AddLine(c, e, Line{1, QStringLiteral("404"), QStringLiteral("Black Tea"), 0.15, 2, 1});
-                    const QString x = QStringLiteral("X%1").arg(r), y = QStringLiteral("Y%1").arg(r);
-                    Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), n == 1 ? QStringList{x, y} : QStringList{y, x});
-                    h.user = n;
-                    sync.arrive_and_wait();
-                    const SaveResult s = SaveInvoice(c, h, e);
-                    outcomes[n - 1] << (s.refusal.refused() ? s.refusal.message : QStringLiteral("saved"));
-                    ClearEntry(c, e);
-                }
-            } catch (const SqlError &err) {
-                outcomes[n - 1] << err.message();
-                sync.arrive_and_drop();
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QCOMPARE(outcomes[0].size(), rounds);
-        QCOMPARE(outcomes[1].size(), rounds);
-        for (int r = 0; r < rounds; ++r) {
-            QStringList round{outcomes[0][r], outcomes[1][r]};
-            round.sort();
-            QCOMPARE(round, (QStringList{QStringLiteral("The inserted QTNo is already used. Try another Number please."),
-                                         QStringLiteral("saved")}));
-        }
+        const TillsResult r = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const QString x = QStringLiteral("X%1").arg(t.round), y = QStringLiteral("Y%1").arg(t.round);
+            Header h = header(QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), t.number == 1 ? QStringList{x, y} : QStringList{y, x});
+            h.user = t.number;
+            h.lines = {line(1, QStringLiteral("404"), QStringLiteral("Black Tea"), 0.15, 2, 1)};
+            t.meet();
+            return TillOutcome::of(SaveInvoice(t.db, h).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        // A round's two tills want the same two numbers: one saves, the other is refused.
+        QCOMPARE(r.saves, rounds);
+        QCOMPARE(r.refusals, QStringList(rounds, QStringLiteral("The inserted QTNo is already used. Try another Number please.")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo")), 2 * rounds);
     }
 
@@ -911,38 +773,17 @@ private slots:
         QFETCH(QString, refusal);
         // Both tills were cleared at the same moment: the same forecast number.
         const qint64 forecast = NextNumber(db(), QStringLiteral("InvM"), QStringLiteral("InvNo"));
-        std::atomic<int> saved{0};
-        QStringList refusals;
-        QMutex guard;
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("till%1").arg(n);
-            {
-                try {
-                    const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                    const Entry e{Scratch::New, 999, QStringLiteral("TILL%1XXXXX").arg(n), n};
-                    AddLine(c, e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 3.1, 11.5, 1});
-                    Header h = header(QStringLiteral("1"), sameTable ? QStringLiteral("9") : QString::number(9 + n),
-                                      QStringLiteral("1"), {sameTable ? QString::number(100 + n) : QStringLiteral("500")});
-                    h.user = n;
-                    h.invNo = forecast;
-                    const SaveResult r = SaveInvoice(c, h, e);
-                    QMutexLocker lock(&guard);
-                    if (r.refusal.refused())
-                        refusals << r.refusal.message;
-                    else
-                        ++saved;
-                } catch (const SqlError &err) {
-                    QMutexLocker lock(&guard);
-                    refusals << err.message();
-                }
-            }
-            closeDatabase(name);
-        };
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        QCOMPARE(saved.load(), 1);
-        QCOMPARE(refusals, QStringList{refusal});
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            Header h = header(QStringLiteral("1"), sameTable ? QStringLiteral("9") : QString::number(9 + t.number),
+                              QStringLiteral("1"), {sameTable ? QString::number(100 + t.number) : QStringLiteral("500")});
+            h.user = t.number;
+            h.invNo = forecast;
+            t.meet();
+            return TillOutcome::of(SaveInvoice(t.db, h).refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 1);
+        QCOMPARE(r.refusals, QStringList{refusal});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), 1);
     }
 };

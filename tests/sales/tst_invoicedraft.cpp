@@ -63,7 +63,7 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()
     {
-        for (const char *t : {"InvM", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "RecipeQty"})
+        for (const char *t : {"InvM", "Invoice", "InvQtNo", "RecipeQty"})
             execute(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
 
@@ -76,7 +76,6 @@ private slots:
         QCOMPARE(d->orderType(), 1);  // the first order type
         QCOMPARE(d->order().name, QStringLiteral("Dine In"));
         QCOMPARE(d->entered().sno, 1);
-        QVERIFY(!d->entry().rndt.isEmpty());
         QVERIFY(!d->unsaved() && !d->needsSaving());
         // An invoice dated after today: a new one is refused for the system date.
         header(*d, QStringLiteral("2"), {}, QStringLiteral("SD1"));
@@ -182,7 +181,6 @@ private slots:
         const bool stored = refusal.isEmpty() && !focusCode;
         QCOMPARE(r.saved, stored);
         QCOMPARE(d->lines().size(), lines + (stored ? 1 : 0));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv WHERE RNDT = ?"), {d->entry().rndt}), d->lines().size());
         QCOMPARE(d->entered().sno, int(d->lines().size()) + 1);
         QCOMPARE(d->changed(), !d->lines().isEmpty());
     }
@@ -235,8 +233,15 @@ private slots:
         QCOMPARE(d->lines().size(), 2);
         QCOMPARE(QStringLiteral("%1 %2").arg(d->lines()[0].sno).arg(d->lines()[1].sno), QStringLiteral("1 2"));
         QCOMPARE(d->totals().total, 1450.0);
-        // Every line deleted: Save has something to say, and stores nothing.
+        // A line deleted above the one taken for change: the change still goes to its line.
+        QVERIFY(d->takeLine(1));
         d->deleteLine(0);
+        QVERIFY(d->changingLine());
+        QVERIFY(d->saveLine(QStringLiteral("206"), QStringLiteral("4")).saved);
+        QCOMPARE(d->lines().size(), 1);
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(d->lines()[0].sno).arg(d->lines()[0].code).arg(d->lines()[0].quantity),
+                 QStringLiteral("1 206 4"));
+        // Every line deleted: Save has something to say, and stores nothing.
         d->deleteLine(0);
         QVERIFY(d->lines().isEmpty() && d->needsSaving());
         header(*d, QStringLiteral("2"), {}, QStringLiteral("DL1"));
@@ -401,7 +406,9 @@ private slots:
         QCOMPARE(refusalText(r.refusal), refusal);
         QCOMPARE(d->state(), refusal.isEmpty() ? InvoiceDraft::State::Saved : InvoiceDraft::State::New);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), refusal.isEmpty() ? 2 : 1);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TempInv")), refusal.isEmpty() ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), refusal.isEmpty() ? 1 : 0);
+        // A refused draft keeps its lines for the cashier to put right.
+        QCOMPARE(d->lines().size(), 1);
     }
 
     // Two tills, each with its own draft, save a dine-in invoice for the same free table at once.

@@ -29,11 +29,11 @@ class TestInvoiceView : public QObject {
                 QStringList qts = {}, const QList<int> &quantities = {})
     {
         const int user = 1;
-        const Entry e{Scratch::New, 999, NewRNDT(c, user), user};
-        for (int i = 0; i < items.size(); ++i)
-            if (AddLine(c, e, Line{i + 1, items[i], items[i], 1, 3, double(quantities.value(i, 1))}).refused())
-                return 0;
         Header h;
+        for (int i = 0; i < items.size(); ++i) {
+            const double quantity = quantities.value(i, 1);
+            h.lines << Line{i + 1, items[i], items[i], 1, 3, quantity, 3 * quantity};
+        }
         h.date = h.today = day;
         h.time = QTime(12, 30);
         h.invNo = 999;
@@ -45,8 +45,7 @@ class TestInvoiceView : public QObject {
         h.qtNumbers = qts;
         h.shift = 1;
         h.user = user;
-        h.lines = int(items.size());
-        const SaveResult r = SaveInvoice(c, h, e);
+        const SaveResult r = SaveInvoice(c, h);
         return r.refusal.refused() ? 0 : r.invNo;
     }
 
@@ -67,7 +66,7 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()
     {
-        for (const char *t : {"InvM", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "RecipeQty"})
+        for (const char *t : {"InvM", "Invoice", "InvQtNo", "RecipeQty"})
             execute(db(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         RecountAllStock(db());
     }
@@ -209,13 +208,13 @@ private slots:
     {
         const qint64 n = sell(db(), {QStringLiteral("201"), QStringLiteral("402"), QStringLiteral("206")}, QDate(2024, 3, 5), 0,
                               {}, {2, 3, 1});
-        const LoadedInvoice l = LoadForEdit(db(), n, 1, true);
+        const LoadedInvoice l = LoadForEdit(db(), n, true);
         QVERIFY(l.found);
-        const Entry e{Scratch::Edit, n, l.rndt, 1};
         // Chips taken off, one cappuccino less, the burgers as they were.
-        DeleteLine(db(), e, 3);
-        QVERIFY(!ChangeLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("402"), 1, 3, 2}).refused());
         Header h;
+        h.lines = l.lines.first(2);
+        h.lines[1].quantity = 2;
+        h.lines[1].total = 6;
         h.editMode = true;
         h.invNo = n;
         h.date = h.today = QDate(2024, 3, 5);
@@ -226,17 +225,17 @@ private slots:
         h.qtNumbers = l.qtNumbers;
         h.shift = 1;
         h.user = 1;
-        h.lines = 2;
-        QVERIFY(!SaveInvoice(db(), h, e).refusal.refused());
+        QVERIFY(!SaveInvoice(db(), h).refusal.refused());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ?"), {n}), 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ? AND Action = 'Line deleted' "
                                       "AND Details LIKE '206 %x 1' AND Amount = 3"), {n}), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ? AND Action = 'Quantity reduced' "
                                       "AND Details LIKE '402 %x 1' AND Amount = 3"), {n}), 1);
         // A new invoice, or one saved again unchanged, writes nothing more.
-        const LoadedInvoice again = LoadForEdit(db(), n, 1, true);
+        const LoadedInvoice again = LoadForEdit(db(), n, true);
         h.qtNumbers = again.qtNumbers;
-        QVERIFY(!SaveInvoice(db(), h, Entry{Scratch::Edit, n, again.rndt, 1}).refusal.refused());
+        h.lines = again.lines;
+        QVERIFY(!SaveInvoice(db(), h).refusal.refused());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AuditLog WHERE InvNo = ?"), {n}), 2);
     }
 
@@ -315,10 +314,9 @@ private slots:
             }
             QStringList refused;
             for (int i = 0; i < 15; ++i) {
-                const Entry e{Scratch::New, 999, NewRNDT(t.db, 2), 2};
-                AddLine(t.db, e, Line{1, QStringLiteral("201"), QStringLiteral("201"), 1, 3, 1});
-                AddLine(t.db, e, Line{2, QStringLiteral("403"), QStringLiteral("403"), 1, 3, 1});
                 Header h;
+                h.lines = {Line{1, QStringLiteral("201"), QStringLiteral("201"), 1, 3, 1, 3},
+                           Line{2, QStringLiteral("403"), QStringLiteral("403"), 1, 3, 1, 3}};
                 h.date = h.today = QDate(2024, 3, 5);
                 h.time = QTime(13, 0);
                 h.invNo = 999;
@@ -328,8 +326,7 @@ private slots:
                 h.qtNumbers = {QStringLiteral("T%1").arg(i)};
                 h.shift = 1;
                 h.user = 2;
-                h.lines = 2;
-                const SaveResult r = SaveInvoice(t.db, h, e);
+                const SaveResult r = SaveInvoice(t.db, h);
                 if (r.refusal.refused() || ReceiveInvoice(t.db, r.invNo).refused())
                     refused << QStringLiteral("sale %1 refused").arg(i);
                 else

@@ -38,10 +38,9 @@ class TestInvoiceViewScreen : public ScreenSuite {
     // A saved invoice of today: a burger and a cappuccino, dine-in at `table` or take-away.
     qint64 sale(int table, const QStringList &qts = {})
     {
-        const Entry e{Scratch::New, 999, NewRNDT(db(), 1), 1};
-        AddLine(db(), e, Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 1});
-        AddLine(db(), e, Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 45, 300, 1});
         Header h;
+        h.lines = {Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 1, 1150},
+                   Line{2, QStringLiteral("402"), QStringLiteral("Cappuccino"), 45, 300, 1, 300}};
         h.date = h.today = QDate::currentDate();
         h.time = QTime(12, 30);
         h.invNo = 999;
@@ -51,8 +50,7 @@ class TestInvoiceViewScreen : public ScreenSuite {
         h.qtNumbers = qts.isEmpty() ? QStringList{QString::number(++m_qt)} : qts;
         h.shift = 1;
         h.user = 1;
-        h.lines = 2;
-        return SaveInvoice(db(), h, e).invNo;
+        return SaveInvoice(db(), h).invNo;
     }
     // Puts the invoice grid's cursor on invoice `n`.
     void select(qint64 n)

@@ -124,9 +124,8 @@ private slots:
 
         // A burger sold and received now takes 150 g of beef from the kitchen.
         const QMap<QString, double> stock = StockFigures(db());
-        const sales::Entry e{sales::Scratch::New, 999, sales::NewRNDT(db(), 1), 1};
-        QVERIFY(!sales::AddLine(db(), e, sales::Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 2}).refused());
         sales::Header h;
+        h.lines = {sales::Line{1, QStringLiteral("201"), QStringLiteral("Classic Burger"), 310, 1150, 2, 2300}};
         h.date = h.today = QDate(2024, 3, 5);
         h.time = QTime(12, 0);
         h.invNo = 999;
@@ -136,8 +135,7 @@ private slots:
         h.qtNumbers = {QStringLiteral("R1")};
         h.shift = 1;
         h.user = 1;
-        h.lines = 1;
-        const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
+        const sales::SaveResult sold = sales::SaveInvoice(db(), h);
         QVERIFY(!sold.refusal.refused());
         QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo).refused());
         const QMap<QString, double> after = StockFigures(db());

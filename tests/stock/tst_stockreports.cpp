@@ -208,9 +208,8 @@ private slots:
         // Two portions of a bake of 250 g of flour each, sold and received in the kitchen.
         execute(db(), QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, Cost, SPrice, \"CTID\", SecID) VALUES (990, 'F90', 'Fixture Bake', 1, 5, 1, 2)"));
         execute(db(), QStringLiteral("INSERT INTO Recipe (SNO, MCode, Code, QtyPU, PerRec, Unt, Cost) VALUES (1, 'F90', 'F01', 1, 250, 1000, 2.5)"));
-        const sales::Entry e{sales::Scratch::New, 9001, sales::NewRNDT(db(), 1), 1};
-        QVERIFY(!sales::AddLine(db(), e, sales::Line{1, QStringLiteral("F90"), QStringLiteral("Fixture Bake"), 1, 5, 2}).refused());
         sales::Header h;
+        h.lines = {sales::Line{1, QStringLiteral("F90"), QStringLiteral("Fixture Bake"), 1, 5, 2, 10}};
         h.date = h.today = kDay2;
         h.time = QTime(12, 0);
         h.invNo = 9001;
@@ -220,8 +219,7 @@ private slots:
         h.qtNumbers = {QStringLiteral("F1")};
         h.shift = 1;
         h.user = 1;
-        h.lines = 1;
-        const sales::SaveResult sold = sales::SaveInvoice(db(), h, e);
+        const sales::SaveResult sold = sales::SaveInvoice(db(), h);
         QVERIFY(!sold.refusal.refused());
         QVERIFY(!sales::ReceiveInvoice(db(), sold.invNo).refused());
         const QMap<QString, double> stored = StockFigures(db());
