@@ -106,7 +106,7 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     void cleanupTestCase()
@@ -134,7 +134,7 @@ private slots:
         QTest::newRow("suppliers") << int(Master::Supplier) << "" << 7 << "1|Fresh Fields Produce";
         QTest::newRow("units") << int(Master::Unit) << "" << 3 << "1|Kg";
         QTest::newRow("menu items") << int(Master::MenuItem) << "" << 9 << "1|101";
-        QTest::newRow("menu items named ch...") << int(Master::MenuItem) << "CH" << 9 << "3|103";
+        QTest::newRow("menu items named ch...") << int(Master::MenuItem) << "CH" << 9 << "4|202";
         QTest::newRow("stock items") << int(Master::StockItem) << "" << 6 << "1|S001";
         QTest::newRow("stock items named bu...") << int(Master::StockItem) << "bu" << 6 << "5|S005";
     }
@@ -163,7 +163,7 @@ private slots:
         }
         QCOMPARE(NextId(db(), Master::Category), count(QStringLiteral("SELECT MAX(\"CTID\") FROM MCategory")) + 1);
         QCOMPARE(NextId(db(), Master::StockItem), count(QStringLiteral("SELECT MAX(SNO) FROM Stock")) + 1);
-        QVERIFY(NextMenuCode(db()) > 505);
+        QCOMPARE(NextMenuCode(db()), qint64(404));  // after Latte, the highest code
         EnsureGeneralSection(db());
         EnsureGeneralSection(db());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Sections WHERE SecID = 1")), 1);
@@ -427,8 +427,8 @@ private slots:
         auto *grid = s->findChild<DataGrid *>(QStringLiteral("MSMI"));
         const int all = grid->rows();
         QTest::keyClicks(search, QStringLiteral("ch"));
-        // Chicken Wings, Cheese Omelette, Cheeseburger, Chips, Chocolate Cake; not "Fish and Chips".
-        QCOMPARE(grid->rows(), 5);
+        // Cheeseburger, Chips, Chocolate Cake; not "Fish and Chips".
+        QCOMPARE(grid->rows(), 3);
         search->clear();
         QCOMPARE(grid->rows(), all);
         // Edit copies the row; saving it again under its own code passes.

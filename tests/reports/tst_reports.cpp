@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "reports/builder.h"
 #include "reports/layouts.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "common/report/textmetrics.h"
 #include "reports/weekofbusiness.h"
@@ -165,11 +166,15 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(db()));
         Session::instance().reset();
         Session::instance().connectionName = QStringLiteral("test");
         const QDate day(2024, 3, 5);
-        // A day of business on the demo café.
+        // A dish whose name is not plain ASCII, for the printed menu.
+        run(QStringLiteral("INSERT INTO MenuItem (SNO, MCode, MName, Cost, SPrice, \"CTID\", SecID) "
+                           "SELECT MAX(SNO) + 1, '207', ?, 200, 1000, 2, 2 FROM MenuItem"), {QStringLiteral("Café Crème Pasta")});
+        // A day of business on the small café.
         run(QStringLiteral("INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, WID, SIT, Persons, QtNo, NTotal, Disc, Stax, "
                            "ServiceCh, Rec, UID, Locked, Cancelled) VALUES (1, ?, ?, 3, 1, 1, 1, 2, '11, 12', 35.5, 0, 5.68, 0, 41.18, 1, 0, 0)"),
             {day, QTime(12, 30)});

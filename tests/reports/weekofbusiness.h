@@ -5,9 +5,10 @@
 #include <QTime>
 #include <cmath>
 
-// A week of a busy café on top of the demo masters, with the long names real
-// cafés have: 89 invoices (one of 34 lines), daily purchases and issues,
-// consumption and wastage, the supplier ledger, three banks and expenses.
+// A week of a busy café on top of the small café's masters (support/fixtures.h),
+// with the long names real cafés have: 89 invoices (one of 34 lines), daily
+// purchases and issues, consumption and wastage, the supplier ledger, three
+// banks and expenses.
 // Invoice 50, purchase card 5, issue 5 and consumption 5 are the long ones.
 namespace weekofbusiness {
 

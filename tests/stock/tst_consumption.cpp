@@ -3,6 +3,7 @@
 #include "db/stockprocs.h"
 #include "stock/consumption.h"
 #include "stock/issue.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "support/tills.h"
 #include <QtTest>
@@ -66,8 +67,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
-        QM_CHECK(RecountAllStock(db()));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(db()));
     }
     void cleanupTestCase() { m_db.reset(); }
 
