@@ -8,9 +8,7 @@
 #include <QtTest>
 #include "db/stockprocs.h"
 #include "db/transaction.h"
-#include <atomic>
 #include <limits>
-#include <thread>
 
 using namespace qm;
 using namespace qm::sales;
@@ -679,55 +677,24 @@ private slots:
         const QMap<QString, double> start = stockFigures();
         const QStringList order{QStringLiteral("201"), QStringLiteral("206"), QStringLiteral("402"), QStringLiteral("403")};
         const int rounds = 12;
-        std::atomic<bool> selling{true};
-        std::atomic<int> recounts{0};
-        QStringList errors;
-        QMutex guard;
-        auto fail = [&](const QString &what) {
-            QMutexLocker lock(&guard);
-            errors << what;
-        };
-        auto till = [&](int n) {
-            const QString name = QStringLiteral("receive%1").arg(n);
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, name);
-                for (int r = 0; r < rounds; ++r) {
-                    const SaveResult s = sell(c, n, QStringLiteral("R%1-%2").arg(n).arg(r), order);
-                    if (s.refusal.refused())
-                        fail(s.refusal.message);
-                    else if (ReceiveInvoice(c, s.invNo).refused() || (r % 4 == 0 && ReceiveInvoice(c, s.invNo).refused()))
-                        fail(QStringLiteral("receive refused"));
-                }
-            } catch (const SqlError &e) {
-                fail(e.details());
+        // A third till recounts the stock while the other two sell, every round.
+        const TillsResult r = RunTills(m_db->source(), recount ? 3 : 2, rounds, [&](Till &t) {
+            if (t.number == 3) {
+                RecountAllStock(t.db);
+                return TillOutcome::saved();
             }
-            closeDatabase(name);
-        };
-        auto recounter = [&] {
-            try {
-                const QSqlDatabase c = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("recounter"));
-                while (selling) {
-                    RecountAllStock(c);
-                    ++recounts;
-                    // A recount is a morning job, not a loop that never lets go of the file.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-            } catch (const SqlError &e) {
-                fail(e.details());
-            }
-            closeDatabase(QStringLiteral("recounter"));
-        };
-        std::thread counting;
-        if (recount)
-            counting = std::thread(recounter);
-        std::thread a(till, 1), b(till, 2);
-        a.join();
-        b.join();
-        selling = false;
-        if (counting.joinable())
-            counting.join();
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-        QVERIFY(!recount || recounts > 0);
+            const SaveResult s = sell(t.db, t.number, QStringLiteral("R%1-%2").arg(t.number).arg(t.round), order);
+            if (s.refusal.refused())
+                return TillOutcome::of(s.refusal);
+            // Every fourth sale is received twice: the second moves nothing.
+            for (int times = t.round % 4 == 0 ? 2 : 1; times > 0; --times)
+                if (const Received rec = ReceiveInvoice(t.db, s.invNo); rec.refused())
+                    return TillOutcome::of(rec);
+            return TillOutcome::saved(s.invNo);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(r.saves, (recount ? 3 : 2) * rounds);
 
         // Every sale once: 2 tills x rounds x 8 recipe lines.
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty")), 2 * rounds * 8);
