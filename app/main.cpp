@@ -1,6 +1,8 @@
 #include "admin/setup.h"
 #include "app/screens.h"
 #include "common/ui/messagebox.h"
+#include "common/workstation.h"
+#include "db/log.h"
 #include "admin/ui/firstrunscreen.h"
 #include "shell/ui/mainwindow.h"
 #include <QApplication>
@@ -29,6 +31,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    qm::logfile::start({qm::workstation::folder(), QStringLiteral("quillmark"), qm::workstation::computerName()});
+    qCInfo(qm::lcProgram).noquote() << "Quillmark" << QM_VERSION << "started";
     QIcon icon;
     for (const char *size : {"32x32", "64x64", "256x256"})
         icon.addFile(QStringLiteral(":/icons/%1/quillmark.png").arg(QLatin1String(size)));

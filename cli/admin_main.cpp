@@ -1,4 +1,6 @@
 #include "cli/cli.h"
+#include "common/workstation.h"
+#include "db/log.h"
 #include <QGuiApplication>
 #include <memory>
 
@@ -11,6 +13,8 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
                                                    : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmark-admin"));
+    qm::logfile::start({qm::workstation::folder(), QStringLiteral("quillmark-admin"), qm::workstation::computerName()});
+    qCInfo(qm::lcProgram).noquote() << "quillmark-admin" << QCoreApplication::arguments().value(1) << "started";
     QTextStream out(stdout);
     QTextStream err(stderr);
     return qm::cli::run(QCoreApplication::arguments().mid(1), out, err);

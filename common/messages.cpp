@@ -1,4 +1,5 @@
 #include "common/messages.h"
+#include "db/log.h"
 #include "db/sqlerror.h"
 #include <QTextStream>
 
@@ -35,6 +36,18 @@ Messages &Messages::current()
 void Messages::install(Messages *h) { handler() = h; }
 
 QString Messages::programTitle() { return QStringLiteral("Quillmark"); }
+
+void ShowMessage(const QString &text, MsgIcon icon, const QString &title)
+{
+    const QString shown = QStringLiteral("Shown to the user: [%1] %2").arg(title.isEmpty() ? Messages::programTitle() : title, text);
+    if (icon == MsgIcon::Error)
+        qCCritical(lcProgram).noquote() << shown;
+    else if (icon == MsgIcon::Warning)
+        qCWarning(lcProgram).noquote() << shown;
+    else
+        qCInfo(lcProgram).noquote() << shown;
+    Messages::current().show(text, icon, title);
+}
 
 void ScriptedMessages::show(const QString &text, MsgIcon icon, const QString &title)
 {

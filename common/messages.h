@@ -22,10 +22,9 @@ public:
     static QString programTitle();
 };
 
-inline void ShowMessage(const QString &text, MsgIcon icon = MsgIcon::None, const QString &title = {})
-{
-    Messages::current().show(text, icon, title);
-}
+// Shows an OK message; each one is written to the log as well (an error or
+// warning at its level, anything else as information).
+void ShowMessage(const QString &text, MsgIcon icon = MsgIcon::None, const QString &title = {});
 
 inline bool AskYesNo(const QString &text, const QString &title = {}, bool defaultYes = false,
                      MsgIcon icon = MsgIcon::Question)

@@ -5,6 +5,7 @@
 #include "common/workstation.h"
 #include "db/connection.h"
 #include "db/datasource.h"
+#include "db/log.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -126,6 +127,7 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
         m.stored = hash;
     }
     session.CurrentUserName = m.name;
+    logfile::setUser(m.name);
     session.CurrentUserPassword = m.stored;
     LoadRights(db, session, m.uid);
     session.CurrentUserID = int(m.uid);

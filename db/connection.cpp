@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 #include "db/log.h"
 #include "db/query.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlError>
+#include <QSysInfo>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -48,7 +50,11 @@ static QSqlDatabase addPostgres(const DataSource &src, LoginMode mode, const Cre
     } else {
         db.setUserName(systemUserName());
     }
-    QString options = QStringLiteral("connect_timeout=15");
+    // pg_stat_activity shows which program on which till holds a session. The
+    // driver turns ';' into spaces; quotes and backslashes are escaped.
+    QString app = QStringLiteral("%1 on %2").arg(QCoreApplication::applicationName(), QSysInfo::machineHostName());
+    app = app.remove(QLatin1Char(';')).left(60).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    QString options = QStringLiteral("connect_timeout=15;application_name='%1'").arg(app);
     if (!src.options.isEmpty())
         options += QLatin1Char(';') + src.options;
     db.setConnectOptions(options);

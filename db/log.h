@@ -13,4 +13,31 @@ Q_DECLARE_LOGGING_CATEGORY(lcProgram)
 // calling function and never the bound values.
 void logPassedOver(const QLoggingCategory &category, const QString &what, const Error &error);
 
+// The log file of a program run: every message of the program and of Qt,
+// a line each with its time, workstation, user, level and category, written
+// to <folder>/<program>.log, and warnings and errors to standard error as
+// well. When the file reaches
+// `maxBytes` it becomes <program>.log.1 (the older ones move up) and a new
+// one begins; `keep` files are kept in all.
+namespace logfile {
+struct Options {
+    QString folder;
+    QString program;       // the file's name and the program's in each line
+    QString workstation;
+    qint64 maxBytes = 1024 * 1024;
+    int keep = 5;
+};
+void start(const Options &options);
+// Back to standard error only (tests).
+void stop();
+// The signed-in user named in each line from now on; empty before a sign-in.
+void setUser(const QString &user);
+// The file written now; empty before start().
+QString path();
+} // namespace logfile
+
+// An error that failed a statement, for the log: the database's first line,
+// the calling function and the statement, never the bound values.
+QString LogTrace(const SqlError &error);
+
 } // namespace qm

@@ -1,5 +1,6 @@
 #include "db/query.h"
 #include "db/connstate.h"
+#include "db/log.h"
 #include <QSqlError>
 #include <QStringList>
 #include <QDate>
@@ -297,6 +298,8 @@ void Query::fail(const QVariantList &binds)
     connstate::noteFailure(m_db);
     const QSqlError error = m_query.lastError();
     SqlError e = makeSqlError(m_db, error, m_sql, binds, m_caller);
+    // Each failed statement is in the log, whether or not its caller shows it.
+    qCWarning(lcData).noquote() << "Statement failed:" << LogTrace(e);
     // Out of a unit of work, a lost connection is opened again now, so that
     // the next action finds it working.
     if (e.kind() == SqlErrorKind::Lost && !connstate::inUnit(m_db))
