@@ -1,20 +1,9 @@
 #include "common/report/prepare.h"
 #include "common/cafesettings.h"
 #include "common/report/engine.h"
-#include "common/workstation.h"
-#include <QDir>
-#include <QFile>
+#include "common/logo.h"
 
 namespace qm::report {
-
-QString LogoFile()
-{
-    const QDir mono(workstation::logoFolder());
-    for (const char *name : {"VodoVodu.jpg", "VodoVodu.jpeg"})
-        if (QFile::exists(mono.filePath(QString::fromLatin1(name))))
-            return mono.filePath(QString::fromLatin1(name));
-    return {};
-}
 
 PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
                   bool fillHeader, bool putLogo)
@@ -27,7 +16,7 @@ PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, co
         layout.setLabel(QStringLiteral("Label30"), settings.taxRegistration());  // invoice and purchase card
     }
     if (putLogo) {
-        const QString logo = LogoFile();
+        const QString logo = WorkstationLogo(db);
         if (!logo.isEmpty())
             layout.setLabel(QStringLiteral("mono"), logo);
     }

@@ -13,7 +13,5 @@ namespace qm::report {
 PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
                   bool fillHeader, bool putLogo);
 
-// The logo file a report shows, or empty.
-QString LogoFile();
 
 } // namespace qm::report

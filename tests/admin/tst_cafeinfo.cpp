@@ -1,6 +1,7 @@
 #include "admin/cafeinfo.h"
 #include "admin/ui/cafeinfoscreen.h"
 #include "app/screens.h"
+#include "common/logo.h"
 #include "common/messages.h"
 #include "common/session.h"
 #include "common/workstation.h"
@@ -95,6 +96,39 @@ private slots:
         QCOMPARE(StoredLogo(db()), bytes(blue));
         QVERIFY(!StoreLogo(db(), m_files.filePath(QStringLiteral("missing.jpg")), &error));
         QVERIFY(error.contains(QLatin1String("cannot be read")));
+    }
+
+    // A till that never stored the logo (a second till, or any till after a
+    // copy or restore) prints the database's logo from a copy it writes itself.
+    void logoFollowsTheDatabase()
+    {
+        QString error;
+        const QString red = picture(QStringLiteral("red.jpg"), Qt::red), green = picture(QStringLiteral("green.jpg"), Qt::green);
+        QVERIFY2(StoreLogo(db(), red, &error), qPrintable(error));
+        const QByteArray home = qgetenv("QUILLMARK_HOME");
+        QTemporaryDir secondTill;
+        qputenv("QUILLMARK_HOME", secondTill.path().toLocal8Bit());
+        struct Back {
+            QByteArray home;
+            ~Back() { qputenv("QUILLMARK_HOME", home); }
+        } back{home};
+        const QString copy = QDir(secondTill.path()).filePath(QStringLiteral("Mono/VodoVodu.jpg"));
+        QCOMPARE(WorkstationLogo(db()), copy);
+        QCOMPARE(bytes(copy), bytes(red));
+        // Changed on another till: the copy follows.
+        const QByteArray greenBytes = bytes(green);
+        execute(db(), QStringLiteral("UPDATE Info SET Picture = ?, FileLength = ? WHERE NBR = 1"),
+                {greenBytes, QString::number(greenBytes.size())});
+        QCOMPARE(WorkstationLogo(db()), copy);
+        QCOMPARE(bytes(copy), greenBytes);
+        // A workstation's own copy stays when the database holds none.
+        execute(db(), QStringLiteral("UPDATE Info SET Picture = NULL WHERE NBR = 1"));
+        QCOMPARE(WorkstationLogo(db()), copy);
+        QCOMPARE(bytes(copy), greenBytes);
+        QFile::remove(copy);
+        QVERIFY(WorkstationLogo(db()).isEmpty());
+        execute(db(), QStringLiteral("UPDATE Info SET Picture = ?, FileLength = ? WHERE NBR = 1"),
+                {greenBytes, QString::number(greenBytes.size())});
     }
 
     void linkServer()
