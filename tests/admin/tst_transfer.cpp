@@ -1,5 +1,4 @@
 #include "admin/database.h"
-#include "admin/demodata.h"
 #include "admin/setup.h"
 #include "common/cafesettings.h"
 #include "common/signin.h"
@@ -8,6 +7,7 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "sales/invoice.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include <QProcess>
 #include <QRegularExpression>
@@ -114,7 +114,7 @@ qint64 sell(const QSqlDatabase &db, const QDate &day, int n, bool receive)
     return sold.invNo;
 }
 
-// The demo café with a week of sales and a little of everything else: a
+// The small test café with a week of sales and a little of everything else: a
 // logo, a bank with entries, expenses, ledger lines, an audit line, and
 // figures that are not round.
 void fillCafe(const QSqlDatabase &db)
@@ -123,7 +123,7 @@ void fillCafe(const QSqlDatabase &db)
     o.userPassword = QStringLiteral("user-pw");
     o.adminPassword = QStringLiteral("admin-pw");
     setup::createDatabase(db, o);
-    demo::fill(db);
+    FillSmallCafe(db);
     const QDate start = QDate::currentDate().addDays(-7);
     for (int d = 0; d < 7; ++d)
         for (int n = 0; n < 6; ++n)
@@ -258,7 +258,8 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         TestDb t;
-        QM_CHECK(t.createQuillmark(true));
+        QM_CHECK(t.createQuillmark());
+        QM_CHECK(FillSmallCafe(t.db()));
         const auto before = everyRow(t.db());
         QSqlDatabase(t.db()).close();
         QTemporaryDir dir;

@@ -163,7 +163,7 @@ private slots:
         }
         QCOMPARE(NextId(db(), Master::Category), count(QStringLiteral("SELECT MAX(\"CTID\") FROM MCategory")) + 1);
         QCOMPARE(NextId(db(), Master::StockItem), count(QStringLiteral("SELECT MAX(SNO) FROM Stock")) + 1);
-        QCOMPARE(NextMenuCode(db()), qint64(404));  // after Latte, the highest code
+        QCOMPARE(NextMenuCode(db()), qint64(405));  // after Black Tea, the highest code
         EnsureGeneralSection(db());
         EnsureGeneralSection(db());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Sections WHERE SecID = 1")), 1);

@@ -3,6 +3,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "sales/invoice.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "support/tills.h"
 #include <QtTest>
@@ -62,7 +63,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(db()));
     }
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()
@@ -584,15 +586,15 @@ private slots:
             return QStringLiteral("%1|%2|%3").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toString());
         };
         const QString before = stored();
-        const SaveResult late = edit(db(), 1, mine, QStringLiteral("207"));
+        const SaveResult late = edit(db(), 1, mine, QStringLiteral("303"));
         QCOMPARE(late.refusal.message, ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(n)));
         QCOMPARE(stored(), before);
         // Loaded again, it saves once; what it loaded is then no longer what is stored.
         const LoadedInvoice again = LoadForEdit(db(), n, true);
-        const SaveResult saved = edit(db(), 1, again, QStringLiteral("207"));
+        const SaveResult saved = edit(db(), 1, again, QStringLiteral("303"));
         QVERIFY2(!saved.refusal.refused(), qPrintable(saved.refusal.message));
-        QCOMPARE(stored().section(QLatin1Char('|'), 2), QStringLiteral("207"));
-        QCOMPARE(edit(db(), 1, again, QStringLiteral("207")).refusal.title, QStringLiteral("NOT Saved"));
+        QCOMPARE(stored().section(QLatin1Char('|'), 2), QStringLiteral("303"));
+        QCOMPARE(edit(db(), 1, again, QStringLiteral("303")).refusal.title, QStringLiteral("NOT Saved"));
     }
 
     // Two tills that loaded back one invoice save it at the same moment: one
@@ -611,7 +613,7 @@ private slots:
             h.user = t.number;
             h.stamp = l.stamp;
             h.lines = l.lines;
-            h.lines << line(int(l.lines.size()) + 1, t.number == 1 ? QStringLiteral("206") : QStringLiteral("207"), QStringLiteral("x"),
+            h.lines << line(int(l.lines.size()) + 1, t.number == 1 ? QStringLiteral("206") : QStringLiteral("303"), QStringLiteral("x"),
                             1, 3, double(t.round + 1));
             t.meet();
             const SaveResult s = SaveInvoice(t.db, h);

@@ -1,5 +1,6 @@
 #include "db/query.h"
 #include "sales/invoicedraft.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include "support/tills.h"
 #include <QtTest>
@@ -58,7 +59,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(db()));
     }
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()

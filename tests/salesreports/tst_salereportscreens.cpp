@@ -29,7 +29,7 @@ using namespace qm;
 using namespace qm::salesreports;
 
 // The cash sale, daily cash, sale report and mode-of-sale screens, driven
-// as a manager and a cashier would, on a day of the demo café.
+// as a manager and a cashier would, on a day of the small test café.
 class TestSaleReportScreens : public ScreenSuite {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "stock/carddraft.h"
+#include "support/fixtures.h"
 #include "support/testdb.h"
 #include <QtTest>
 
@@ -73,8 +74,8 @@ private slots:
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
         QM_CHECK(m_db = std::make_unique<TestDb>());
-        QM_CHECK(m_db->createQuillmark(true));
-        QM_CHECK(RecountAllStock(db()));
+        QM_CHECK(m_db->createQuillmark());
+        QM_CHECK(FillSmallCafe(db()));
     }
     void cleanupTestCase() { m_db.reset(); }
 

@@ -4,7 +4,6 @@
 #include "common/ui/viewer.h"
 #include "common/session.h"
 #include "db/query.h"
-#include "db/stockprocs.h"
 #include "shell/ui/mainwindow.h"
 #include "stock/ui/purchasescreen.h"
 #include "stock/ui/purchaseviewscreens.h"
@@ -35,13 +34,12 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
         Session::instance().CurrentShiftNo = 1;
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());
-        QM_CHECK(RecountAllStock(db()));
     }
     void init() { QApplication::setActiveWindow(m_main.get()); }
     void cleanupTestCase()

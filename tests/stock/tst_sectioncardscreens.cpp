@@ -45,13 +45,12 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
         Session::instance().CurrentShiftNo = 1;
         m_main = ShowMainWindow();
         QVERIFY(m_main->isActiveWindow());
-        QM_CHECK(RecountAllStock(db()));
         // Eggs in the main store: whole dozens and 3 eggs.
         const double eggs = figure(QStringLiteral("S004"));
         const double loose = eggs - 12 * std::floor(eggs / 12);

@@ -40,6 +40,7 @@ const MenuRow kMenu[] = {
     {"206", "Chips", 40, 300, 2, 2},          {"301", "Chocolate Cake", 130, 500, 3, 2},
     {"303", "Ice Cream", 80, 350, 3, 2},
     {"402", "Cappuccino", 45, 300, 4, 3},     {"403", "Latte", 50, 320, 4, 3},
+    {"404", "Black Tea", 15, 200, 4, 3},
 };
 
 struct RecipeRow {

@@ -10,7 +10,8 @@
 //   101 Tomato Soup, 102 Garlic Bread (starters),
 //   201 Classic Burger, 202 Cheeseburger, 204 Pasta Carbonara, 205 Fish and
 //   Chips, 206 Chips (main course), 301 Chocolate Cake, 303 Ice Cream (no
-//   recipe) (desserts), 402 Cappuccino, 403 Latte (hot drinks, bar);
+//   recipe) (desserts), 402 Cappuccino, 403 Latte, 404 Black Tea (no recipe)
+//   (hot drinks, bar);
 // suppliers 1-3. Prices in whole units, as the screens count.
 // Written on a database with the schema and first contents; throws qm::SqlError.
 void FillSmallCafe(const QSqlDatabase &db);
