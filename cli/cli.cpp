@@ -197,8 +197,11 @@ int create(const Options &o, QTextStream &out)
     if (schema::exists(db))
         throw Failure{QStringLiteral("the data source already holds a Quillmark database; nothing was changed")};
     setup::createDatabase(db, co);
-    if (o.demo)
+    if (o.demo) {
         demo::fill(db);
+        if (o.values.contains(QStringLiteral("--cafe-name")))
+            CafeSettings(db).setCafeName(co.cafeName);  // the demo's own name gives way to the one given
+    }
     out << "Created the Quillmark database" << (o.demo ? " with demo data" : "") << "; sign in as Admin."
         << Qt::endl;
     return 0;

@@ -114,6 +114,16 @@ private slots:
         QVERIFY(demo.err.contains(QLatin1String("already holds menu items")));
     }
 
+    void createWithDemoUnderItsOwnName()
+    {
+        TestDb t;
+        const Run r = RunAdminTool({"create", "--data-source", t.sourceText(), "--user-password", "till-secret",
+                                    "--admin-password", "boss-secret", "--cafe-name", "Harbour Kitchen", "--demo"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(scalar(t.db(), QStringLiteral("SELECT Valu1 FROM Info WHERE NBR = 1")).toString(), QStringLiteral("Harbour Kitchen"));
+        QVERIFY(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")) > 0);
+    }
+
     void createThenDemo()
     {
         TestDb t;
