@@ -107,6 +107,40 @@ QString cellText(const QVariant &value)
     }
 }
 
+QString SpelledAsInStatement(const QString &field, const QString &sql)
+{
+    if (field != field.toLower())
+        return field;  // already as written (SQLite, or a quoted alias)
+    // The select list: from the first SELECT to its FROM outside brackets.
+    const qsizetype start = sql.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return field;
+    static const QRegularExpression word(QStringLiteral("\\b(AS\\s+)?\"?([A-Za-z_][A-Za-z0-9_]*)\"?|[()]"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    QString found;
+    for (auto it = word.globalMatch(sql, start + 6); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == QLatin1String("(")) {
+            ++depth;
+            continue;
+        }
+        if (m.captured(0) == QLatin1String(")")) {
+            --depth;
+            continue;
+        }
+        const QString name = m.captured(2);
+        if (depth == 0 && m.captured(1).isEmpty() && name.compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0)
+            break;
+        if (name.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        found = name;
+        if (!m.captured(1).isEmpty())
+            return found;  // an alias names the column
+    }
+    return found.isEmpty() ? field : found;
+}
+
 double RoundHalfAway(double value, int places)
 {
     // The hair is a few units of the last place, so 1.005 (stored as

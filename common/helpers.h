@@ -41,6 +41,11 @@ QList<ListEntry> ListEntries(const QSqlDatabase &db, const QString &sql, const Q
 // The text a grid shows for a value: Null as 0.
 QString cellText(const QVariant &value);
 
+// A column's name as the statement spells it (its alias, else the column
+// named), so a grid's headings read the same on PostgreSQL, which gives
+// unquoted names in lower case, as on SQLite. Unchanged when not found.
+QString SpelledAsInStatement(const QString &field, const QString &sql);
+
 // Rounded to `places` decimals, halves away from zero (1150.5 -> 1151,
 // -0.5 -> -1), as the program's money figures always were; a value written
 // as 1.005 rounds up as written, and 1e12 stays 1e12.

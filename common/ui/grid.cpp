@@ -69,7 +69,7 @@ void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         m_fields = rec.count();
         m_money << false;  // the serial column
         for (int i = 0; i < m_fields; ++i) {
-            m_headers << rec.fieldName(i);
+            m_headers << SpelledAsInStatement(rec.fieldName(i), sql);
             m_money << !isQuantity(rec.fieldName(i));
         }
         while (q.next()) {

@@ -32,6 +32,38 @@ private slots:
             run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
 
+    void headingsAsTheStatementSpellsThem_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("heading");
+        const QString log = QStringLiteral("SELECT InvNo, Dat AS Dated, Net AS NET, MenuItem.MCode AS \"Code\" FROM InvM");
+        QTest::newRow("a column") << "invno" << log << "InvNo";
+        QTest::newRow("an alias") << "dated" << log << "Dated";
+        QTest::newRow("the alias over the column") << "net" << log << "NET";
+        QTest::newRow("a quoted alias") << "code" << log << "Code";
+        QTest::newRow("as the server gave it") << "InvNo" << log << "InvNo";
+        QTest::newRow("not in the select list") << "tno" << "SELECT COUNT(*) AS n FROM InvM WHERE TNO = 1" << "tno";
+        QTest::newRow("past a subquery") << "total" << "SELECT (SELECT SUM(x) AS total2 FROM t) AS Total FROM y" << "Total";
+    }
+    void headingsAsTheStatementSpellsThem()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, sql);
+        QFETCH(QString, heading);
+        QCOMPARE(SpelledAsInStatement(field, sql), heading);
+    }
+    // A grid's headings read the same on both databases.
+    void gridHeadings()
+    {
+        GridModel model;
+        model.load(db(), QStringLiteral("SELECT WID, WaiterName AS Waiter, ContactNo AS \"Note\" FROM Waiters"), {});
+        QCOMPARE(QStringLiteral("%1|%2|%3").arg(model.headerData(1, Qt::Horizontal).toString(),
+                                                model.headerData(2, Qt::Horizontal).toString(),
+                                                model.headerData(3, Qt::Horizontal).toString()),
+                 QStringLiteral("WID|Waiter|Note"));
+    }
+
     void cafeSettingsByName()
     {
         const CafeSettings settings(db());
