@@ -186,6 +186,10 @@ RestoreResult restorePostgres(const RestoreRequest &r, const Progress &progress)
             server.create(name);
             created = true;
         }
+        if (result.keptAs.isEmpty())
+            reportStep(progress, created ? QStringLiteral("Made the database %1").arg(name)
+                                         : QStringLiteral("The database %1 is empty: the backup goes into it").arg(name),
+                       1, 4);
     }
 
     reportStep(progress, QStringLiteral("Restoring the backup"), 2, 4);

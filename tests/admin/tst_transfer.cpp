@@ -191,6 +191,14 @@ private slots:
         r = RunAdminTool({"restore", "--from", backup.file, "--data-source", t.sourceText(), "--replace"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QLatin1String("[4/4] Restored")), qPrintable(r.out));
+        {
+            // Into an empty database: every step is told, none skipped.
+            TestDb empty(QStringLiteral("empty"));
+            const Run into = RunAdminTool({"restore", "--from", backup.file, "--data-source", empty.sourceText()});
+            QVERIFY2(into.code == 0, qPrintable(into.err));
+            for (int step = 0; step <= 4; ++step)
+                QVERIFY2(into.out.contains(QStringLiteral("[%1/4] ").arg(step)), qPrintable(into.out));
+        }
         const QString restoredDiff = difference(everyRow(t.db()), atBackup);
         QVERIFY2(restoredDiff.isEmpty(), qPrintable(restoredDiff));
         QCOMPARE(schema::version(t.db()), schema::CurrentVersion);
