@@ -13,7 +13,9 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
                                                    : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmark-admin"));
-    qm::logfile::start({qm::workstation::folder(), QStringLiteral("quillmark-admin"), qm::workstation::computerName()});
+    // The tool says what went wrong itself; the details go to its log.
+    qm::logfile::start({qm::workstation::folder(), QStringLiteral("quillmark-admin"), qm::workstation::computerName(),
+                        1024 * 1024, 5, false});
     qCInfo(qm::lcProgram).noquote() << "quillmark-admin" << QCoreApplication::arguments().value(1) << "started";
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/datasource.h"
 #include "db/dialect.h"
+#include "db/log.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "shell/startofday.h"
@@ -397,6 +398,7 @@ int copy(const Options &o, QTextStream &out)
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     int code = 1;
+    QString failed;
     try {
         if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("help"))) {
             out << kUsage;
@@ -431,13 +433,17 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
                                              "render-report, backup, restore or copy)").arg(o.command)};
         }
     } catch (const Failure &f) {
-        err << "quillmark-admin: " << f.message << Qt::endl;
-        code = 1;
+        failed = f.message;
     } catch (const Error &e) {
-        err << "quillmark-admin: " << e.message().simplified() << Qt::endl;
-        code = 1;
+        failed = e.message().simplified();
+        if (const auto *sql = dynamic_cast<const SqlError *>(&e); sql && !sql->sql().isEmpty())
+            qCCritical(lcProgram).noquote() << args.value(0) << "failed:" << LogTrace(*sql);
     } catch (const std::exception &e) {
-        err << "quillmark-admin: " << QString::fromLocal8Bit(e.what()).simplified() << Qt::endl;
+        failed = QString::fromLocal8Bit(e.what()).simplified();
+    }
+    if (!failed.isEmpty()) {
+        err << "quillmark-admin: " << failed << Qt::endl;
+        qCCritical(lcProgram).noquote() << "Said to the user:" << failed;
         code = 1;
     }
     closeDatabase(QStringLiteral("admin"));

@@ -86,8 +86,9 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
                                      s.user.isEmpty() ? QStringLiteral("-") : s.user, QLatin1String(levelName(type)), category,
                                      text)
                                 .toUtf8();
-    // Standard error gets what needs attention; the file gets everything.
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    // Standard error gets the program's own warnings and errors; the file gets everything.
+    const bool own = category.startsWith(QLatin1String("quillmark."));
+    if (type != QtDebugMsg && type != QtInfoMsg && (!s.started || (s.options.echo && own)))
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     if (s.started) {
         if (s.file.isOpen() && s.file.size() + line.size() > s.options.maxBytes && s.file.size() > 0)

@@ -15,8 +15,9 @@ void logPassedOver(const QLoggingCategory &category, const QString &what, const 
 
 // The log file of a program run: every message of the program and of Qt,
 // a line each with its time, workstation, user, level and category, written
-// to <folder>/<program>.log, and warnings and errors to standard error as
-// well. When the file reaches
+// to <folder>/<program>.log; the program's own warnings and errors go to
+// standard error as well when `echo` is set (Qt's only to the file, unless it
+// cannot be written). When the file reaches
 // `maxBytes` it becomes <program>.log.1 (the older ones move up) and a new
 // one begins; `keep` files are kept in all.
 namespace logfile {
@@ -26,6 +27,7 @@ struct Options {
     QString workstation;
     qint64 maxBytes = 1024 * 1024;
     int keep = 5;
+    bool echo = true;
 };
 void start(const Options &options);
 // Back to standard error only (tests).

@@ -124,6 +124,23 @@ private slots:
         QVERIFY(count(t.db(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")) > 0);
     }
 
+    // The tool keeps a log of its own: what ran and what the user was told.
+    void toolKeepsALog()
+    {
+        TestDb t;
+        QCOMPARE(RunAdminTool({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"}).code, 0);
+        const Run again = RunAdminTool({"create", "--data-source", t.sourceText(), "--user-password", "a", "--admin-password", "b"});
+        QCOMPARE(again.code, 1);
+        QCOMPARE(again.err, QStringLiteral("quillmark-admin: the data source already holds a Quillmark database; nothing was changed\n"));
+        QFile file(QDir(qEnvironmentVariable("QUILLMARK_HOME")).filePath(QStringLiteral("quillmark-admin.log")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(file.readAll());
+        QVERIFY2(log.contains(QStringLiteral(" INFO quillmark.program: quillmark-admin create started")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral(" ERROR quillmark.program: Said to the user: the data source already holds a Quillmark "
+                                             "database; nothing was changed")),
+                 qPrintable(log));
+    }
+
     void createThenDemo()
     {
         TestDb t;
