@@ -1,5 +1,6 @@
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceprint.h"
+#include "sales/ui/openinvoicespanel.h"
 #include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -8,10 +9,8 @@
 #include "common/ui/keyfilters.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -296,36 +295,11 @@ QWidget *InvoiceScreen::buildSidePanel()
     connect(m_invView, &QPushButton::clicked, this, [this] { m_main->open(Screen::InvoiceView); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 
-    auto *openRow = new QHBoxLayout();
-    openRow->addWidget(caption(tr("Open invoices"), side));
-    m_all = new QCheckBox(tr("All "), side);
-    m_all->setObjectName(QStringLiteral("Check1"));
-    connect(m_all, &QCheckBox::toggled, this, &InvoiceScreen::LoadOpenInvoices);
-    openRow->addWidget(m_all);
-    sv->addLayout(openRow);
-    m_open = new QListWidget(side);
-    m_open->setObjectName(QStringLiteral("List4"));
-    m_open->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_open->installEventFilter(this);
-    // A click, or an arrow key moving the selection, loads the invoice; the
-    // list merely getting the focus (F8) does not.
-    connect(m_open, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        EditInvoice(item->data(Qt::UserRole).toLongLong());
-    });
-    sv->addWidget(m_open, 1);
-    sv->addWidget(caption(tr("Swap Tables"), side));
-    auto *swapRow = new QHBoxLayout();
-    m_occupied = new QListWidget(side);
-    m_occupied->setObjectName(QStringLiteral("List2"));
-    m_allTables = new QListWidget(side);
-    m_allTables->setObjectName(QStringLiteral("List3"));
-    m_swap = makeButton(side, "WB2", QStringLiteral("\u21C4"));
-    m_swap->setToolTip(tr("Swap Tables"));
-    connect(m_swap, &QPushButton::clicked, this, &InvoiceScreen::swapTables);
-    swapRow->addWidget(m_occupied);
-    swapRow->addWidget(m_swap);
-    swapRow->addWidget(m_allTables);
-    sv->addLayout(swapRow);
+    m_panel = new OpenInvoicesPanel(side);
+    connect(m_panel, &OpenInvoicesPanel::invoiceChosen, this, &InvoiceScreen::EditInvoice);
+    connect(m_panel, &OpenInvoicesPanel::tablesSwapped, this, &InvoiceScreen::tablesSwapped);
+    m_panel->openList()->installEventFilter(this);
+    sv->addWidget(m_panel, 1);
     return side;
 }
 
@@ -835,45 +809,18 @@ void InvoiceScreen::orderPrint()
 void InvoiceScreen::LoadOpenInvoices()
 {
     m_loading = true;
-    m_open->clear();
-    Guarded([this] {
-        for (const OpenInvoice &o : OpenInvoices(conn(), m_all->isChecked(), QDate::currentDate())) {
-            // Fixed-width columns: table, then invoice number.
-            auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(o.table, -6).arg(o.invNo, 8), m_open);
-            item->setData(Qt::UserRole, o.invNo);
-            item->setToolTip(tr("Invoice %1").arg(o.invNo));
-        }
-    });
+    m_panel->loadOpenInvoices();
     m_loading = false;
 }
 
-void InvoiceScreen::LoadSwapLists()
-{
-    m_occupied->clear();
-    m_allTables->clear();
-    Guarded([this] {
-        const TableLists lists = SwapLists(conn());
-        for (qint64 t : lists.all)
-            m_allTables->addItem(QString::number(t));
-        for (qint64 t : lists.occupied)
-            m_occupied->addItem(QString::number(t));
-    });
-}
+void InvoiceScreen::LoadSwapLists() { m_panel->loadSwapLists(); }
 
-void InvoiceScreen::swapTables()
+void InvoiceScreen::tablesSwapped(qint64 from, qint64 to)
 {
-    if (!m_occupied->currentItem() || !m_allTables->currentItem())
-        return;
-    const qint64 s = m_occupied->currentItem()->text().toLongLong();
-    const qint64 t = m_allTables->currentItem()->text().toLongLong();
-    if (s == t || !AskYesNo(tr("Do you want to swap these tables?"), tr("Swap")))
-        return;
-    Guarded([&] { SwapTables(conn(), s, t); });
-    if (m_draft->table() == s) {
-        m_table->setText(QString::number(t));
+    if (m_draft->table() == from) {
+        m_table->setText(QString::number(to));
         lookUp(PickFor::Table);
     }
-    LoadSwapLists();
     if (!m_draft->editMode())
         LoadOpenInvoices();
 }
@@ -960,7 +907,7 @@ void InvoiceScreen::routeKeys()
         if (m.left)
             onKeys(m.from, {Qt::Key_Left}, focus(m.left));
         if (m.from != m_invNo)
-            onKeys(m.from, {Qt::Key_F8}, focus(m_open));
+            onKeys(m.from, {Qt::Key_F8}, focus(m_panel->openList()));
     }
     // Enter in each box.
     onKeys(m_invNo, enter, focus(m_order));
@@ -995,21 +942,10 @@ void InvoiceScreen::routeKeys()
     onKeys(m_lines, {Qt::Key_F8}, [this] {
         if (!m_draft->mayChangeLine(currentLine()))
             return false;
-        m_open->setFocus();
+        m_panel->openList()->setFocus();
         return true;
     });
-    onKeys(m_open, enter, focus(m_code));
-    // Up and Down in the open list load the invoice they move to.
-    for (const int key : {int(Qt::Key_Up), int(Qt::Key_Down)})
-        onKeys(m_open, {key}, [this, key] {
-            if (m_open->count() == 0)
-                return false;
-            const int row = std::clamp(m_open->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, m_open->count() - 1);
-            m_open->setCurrentRow(row);
-            EditInvoice(m_open->item(row)->data(Qt::UserRole).toLongLong());
-            m_open->setFocus();  // browsing goes on in the list
-            return true;
-        });
+    onKeys(m_panel->openList(), enter, focus(m_code));
 }
 
 } // namespace qm::sales

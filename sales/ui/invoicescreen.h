@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <memory>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLayout;
@@ -23,6 +22,8 @@ class ScreenHost;
 }
 
 namespace qm::sales {
+
+class OpenInvoicesPanel;
 
 // frmInv: the sale invoice, where the cashier builds, saves, prints and
 // receives a bill. A maximised child of the main window, one instance.
@@ -45,7 +46,6 @@ public:
     void receive();
     void print();
     void orderPrint();
-    void swapTables();
     // An invoice loaded back (changed or saved since).
     bool editMode() const;
     // Nothing on the screen waits to be saved.
@@ -62,6 +62,7 @@ private:
     QWidget *buildHeader();
     QLayout *buildLines();
     QWidget *buildSidePanel();
+    void tablesSwapped(qint64 from, qint64 to);
     void connectBoxes();
     // What a key does in a box: the action says whether it took the key.
     void routeKeys();
@@ -106,13 +107,13 @@ private:
     QLineEdit *m_invNo, *m_order, *m_table, *m_qt, *m_waiter, *m_persons, *m_date, *m_time;
     QComboBox *m_shift;
     QLabel *m_orderName, *m_tableName, *m_waiterName, *m_login, *m_items, *m_rs;
-    QListWidget *m_qtList, *m_pick, *m_open, *m_occupied, *m_allTables;
-    QCheckBox *m_all;
+    QListWidget *m_qtList, *m_pick;
+    OpenInvoicesPanel *m_panel;
     QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
     DataGrid *m_lines, *m_search;
     QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
     QLineEdit *m_discount;
-    QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close, *m_swap;
+    QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close;
     QHash<QObject *, QHash<int, std::function<bool()>>> m_keys;
     QList<QLabel *> m_stripWords;
     QTimer *m_clock;
