@@ -1,5 +1,6 @@
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceprint.h"
+#include "sales/ui/linesgrid.h"
 #include "sales/ui/openinvoicespanel.h"
 #include "common/format.h"
 #include "common/helpers.h"
@@ -20,8 +21,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -40,10 +39,6 @@ QSqlDatabase conn() { return Session::instance().Conn(); }
 bool mayChangeLines() { return Session::instance().rights(RightsSection::SaleInvoice).EDT; }
 // The amount due, in whole units as the till's large figure shows it.
 QString dueText(double v) { return QString::number(qint64(v)) + QStringLiteral(".00"); }
-
-// The lines grid's columns, from the draft's lines.
-const QStringList kLineFields{QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"),
-                              QStringLiteral("Rate"), QStringLiteral("Cost"), QStringLiteral("Total")};
 
 const QColor kFocus(255, 255, 128), kUsed(255, 192, 192), kFree(192, 255, 192);
 
@@ -203,23 +198,9 @@ QLayout *InvoiceScreen::buildLines()
     KeyFilter::install(m_code, KeyFilterKind::Safe);
     row->addStretch(1);
     centre->addLayout(row);
-    // The caption strip: its words over the columns they name.
-    auto *strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("LabelStrip"));
-    strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("#LabelStrip { background: #37474f; } QLabel { color: white; font-weight: 700; padding: 3px; }"));
-    auto *stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(0, 0, 0, 0);
-    stripRow->setSpacing(0);
-    for (const char *word : {"SNO", "CODE", "ITEM DESCRIPTION", "QTY", "SALE RATE", "TOTAL"}) {
-        m_stripWords << caption(QString::fromLatin1(word), strip);
-        stripRow->addWidget(m_stripWords.last());
-    }
-    stripRow->addStretch(1);
-    centre->addWidget(strip);
-    m_lines = new DataGrid(this);
-    m_lines->setObjectName(QStringLiteral("MSD"));
-    m_lines->gridModel()->setRows(kLineFields, {});
+    m_lines = new LinesGrid(this);
+    m_lines->keepOver({m_sno, m_code, m_name, m_qty, m_rate, m_total});
+    centre->addWidget(m_lines->captionStrip(this));
     m_lines->installEventFilter(this);
     connect(m_lines, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::takeLine);
     m_search = new DataGrid(this);
@@ -625,59 +606,10 @@ void InvoiceScreen::quantityEntered()
     });
 }
 
-int InvoiceScreen::currentLine() const
-{
-    return m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
-}
-
 void InvoiceScreen::showLines()
 {
-    QList<QVariantList> rows;
-    for (const Line &l : m_draft->lines())
-        rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total};
-    m_lines->gridModel()->setRows(kLineFields, rows);
-    m_lines->setColumnWidthTwips(0, 0);  // the serial column, hidden as in every grid
-    m_lines->setColumnAlignment(3, Qt::AlignLeft);
-    alignColumns();
+    m_lines->showLines(m_draft->lines());
     showTotals();
-}
-
-void InvoiceScreen::alignColumns(int available)
-{
-    if (available < 0)
-        available = m_lines->viewport()->width();
-    // One set of columns for the entry row, the caption strip and the grid:
-    // the screen's own widths at least, the item name taking what is left.
-    const int widths[] = {640, 740, 6175, 540, 705, 0, 825};
-    static const char *const words[] = {"SNO", "CODE", "", "QTY", "SALE RATE", "", "TOTAL"};
-    // Amounts need room for six figures and the cents, and the strip's words room to show.
-    const int amount = m_lines->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12;
-    QFont bold = m_stripWords[4]->font();
-    bold.setBold(true);
-    const QFontMetrics strip(bold);
-    QList<int> px;
-    int fixed = 0;
-    for (int i = 0; i < 7; ++i) {
-        px << twipsToPixels(widths[i], m_lines);
-        if (i == 4 || i == 6)
-            px[i] = std::max(px[i], amount);
-        if (*words[i])
-            px[i] = std::max(px[i], strip.horizontalAdvance(QString::fromLatin1(words[i])) + 10);
-        fixed += i != 2 ? px[i] : 0;
-    }
-    px[2] = std::max(px[2], available - fixed);
-    for (int i = 0; i < 7; ++i) {
-        m_lines->setColumnHidden(i + 1, widths[i] == 0);
-        m_lines->setColumnWidth(i + 1, px[i]);
-    }
-    const int shown[] = {0, 1, 2, 3, 4, 6};
-    const QList<QWidget *> boxes{m_sno, m_code, m_name, m_qty, m_rate, m_total};
-    for (int k = 0; k < 6; ++k) {
-        // The first column also covers the grid's frame, so the edges meet.
-        const int w = px[shown[k]] + (k == 0 ? m_lines->frameWidth() : 0);
-        boxes[k]->setFixedWidth(w);
-        m_stripWords[k]->setFixedWidth(w);
-    }
 }
 
 void InvoiceScreen::showTotals()
@@ -696,7 +628,7 @@ void InvoiceScreen::showTotals()
 
 void InvoiceScreen::takeLine()
 {
-    if (!m_draft->takeLine(currentLine()))
+    if (!m_draft->takeLine(m_lines->currentLine()))
         return;
     m_code->setText(m_draft->entered().code);
     showEntered();
@@ -706,10 +638,10 @@ void InvoiceScreen::takeLine()
 
 void InvoiceScreen::deleteLine()
 {
-    if (!m_draft->mayChangeLine(currentLine()) || !AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
+    if (!m_draft->mayChangeLine(m_lines->currentLine()) || !AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
         return;
     const bool changing = m_draft->changingLine();
-    Guarded([&] { m_draft->deleteLine(currentLine()); });
+    Guarded([&] { m_draft->deleteLine(m_lines->currentLine()); });
     if (changing && !m_draft->changingLine())
         showEntered();  // the line taken for change is gone
     showLines();
@@ -857,11 +789,6 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
         m_qtList->setMaximumHeight(m_qtList->maximumHeight() > 40 ? 34 : 277);
         return false;
     }
-    if (w == m_lines && event->type() == QEvent::Resize) {
-        // Seen before the grid resizes its viewport: work from the new size.
-        const int scroll = m_lines->verticalScrollBar()->isVisible() ? m_lines->verticalScrollBar()->width() : 0;
-        alignColumns(static_cast<QResizeEvent *>(event)->size().width() - 2 * m_lines->frameWidth() - scroll);
-    }
     if (event->type() == QEvent::KeyPress) {
         const auto routes = m_keys.constFind(w);
         if (routes != m_keys.cend()) {
@@ -940,7 +867,7 @@ void InvoiceScreen::routeKeys()
     }));
     onKeys(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
     onKeys(m_lines, {Qt::Key_F8}, [this] {
-        if (!m_draft->mayChangeLine(currentLine()))
+        if (!m_draft->mayChangeLine(m_lines->currentLine()))
             return false;
         m_panel->openList()->setFocus();
         return true;

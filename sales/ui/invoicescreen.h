@@ -23,6 +23,7 @@ class ScreenHost;
 
 namespace qm::sales {
 
+class LinesGrid;
 class OpenInvoicesPanel;
 
 // frmInv: the sale invoice, where the cashier builds, saves, prints and
@@ -75,9 +76,6 @@ private:
     void showLines();
     void showTotals();
     void showChanged();
-    // `available`: the grid's width for its columns (-1: as it is now).
-    void alignColumns(int available = -1);
-    int currentLine() const;
     // The user's actions.
     void orderTypeLookup();
     // The table or the waiter typed, looked up; several matches open the pick list under its box.
@@ -110,12 +108,12 @@ private:
     QListWidget *m_qtList, *m_pick;
     OpenInvoicesPanel *m_panel;
     QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
-    DataGrid *m_lines, *m_search;
+    LinesGrid *m_lines;
+    DataGrid *m_search;
     QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
     QLineEdit *m_discount;
     QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close;
     QHash<QObject *, QHash<int, std::function<bool()>>> m_keys;
-    QList<QLabel *> m_stripWords;
     QTimer *m_clock;
     QTimer *m_orderLookup;
 };
