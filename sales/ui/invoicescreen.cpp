@@ -1,6 +1,7 @@
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceprint.h"
 #include "sales/ui/linesgrid.h"
+#include "sales/ui/menusearchgrid.h"
 #include "sales/ui/openinvoicespanel.h"
 #include "common/format.h"
 #include "common/helpers.h"
@@ -203,11 +204,9 @@ QLayout *InvoiceScreen::buildLines()
     centre->addWidget(m_lines->captionStrip(this));
     m_lines->installEventFilter(this);
     connect(m_lines, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::takeLine);
-    m_search = new DataGrid(this);
-    m_search->setObjectName(QStringLiteral("MSS"));
-    m_search->installEventFilter(this);
-    m_search->hide();
-    connect(m_search, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::searchChosen);
+    m_search = new MenuSearchGrid(this, m_lines);
+    connect(m_search, &MenuSearchGrid::chosen, this, &InvoiceScreen::searchChosen);
+    connect(m_search, &MenuSearchGrid::cancelled, m_code, qOverload<>(&QWidget::setFocus));
     centre->addWidget(m_lines, 1);
     centre->addWidget(m_search, 1);
     auto *under = new QHBoxLayout();
@@ -307,7 +306,7 @@ void InvoiceScreen::connectBoxes()
     connect(m_code, &QLineEdit::textEdited, this, [this] {
         Guarded([&] {
             if (CountMenuMatches(conn(), m_code->text().trimmed()) == 0)
-                hideSearch();
+                m_search->dismiss();
         });
     });
     connect(m_discount, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -551,41 +550,22 @@ void InvoiceScreen::codeEntered()
             showEntered();
             m_qty->setFocus();
         } else if (r.matches == 0) {
-            hideSearch();
+            m_search->dismiss();
         } else {
-            // The first 200 matches: typing one more letter narrows a longer list.
-            const GridQuery search = MenuSearch(code);
-            FillGrid(conn(), search.sql, search.binds, m_search);
-            const int widths[] = {600, 890, 4230, 840, 0, 1820};
-            for (int i = 0; i < 6; ++i)
-                m_search->setColumnWidthTwips(i + 1, widths[i]);
-            m_lines->hide();
-            m_search->show();
-            m_search->setFocus();
-            m_search->setCurrentIndex(m_search->model()->index(0, 1));
+            m_search->search(conn(), code);
         }
     });
 }
 
-void InvoiceScreen::hideSearch()
+void InvoiceScreen::searchChosen(const QString &code)
 {
-    m_search->gridModel()->clear();
-    m_search->hide();
-    m_lines->show();
-}
-
-void InvoiceScreen::searchChosen()
-{
-    if (!m_search->currentIndex().isValid())
-        return;
-    const QString code = m_search->text(m_search->currentIndex().row(), 2);
     bool chosen = false;
     Guarded([&] { chosen = !ShowRefusal(m_draft->chooseItem(code), fieldBoxes()); });
     if (!chosen)
         return;  // the focus stays in the grid
     m_code->setText(code);
     showEntered();
-    hideSearch();
+    m_search->dismiss();
     m_qty->setFocus();
 }
 
@@ -778,11 +758,6 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
             m_persons->setText(QStringLiteral("0"));
         if (w == m_qtList)
             m_qtList->setMaximumHeight(34);
-        if (w == m_search && m_search->isVisible() && !m_search->hasFocus())
-            QTimer::singleShot(0, this, [this] {
-                if (!m_search->hasFocus() && m_search->isVisible())
-                    hideSearch();
-            });
         return false;
     }
     if (event->type() == QEvent::MouseButtonDblClick && w == m_qtList) {
@@ -859,11 +834,6 @@ void InvoiceScreen::routeKeys()
         m_draft->removeTicket(m_qtList->currentRow());
         delete m_qtList->currentItem();
         showChanged();
-    }));
-    onKeys(m_search, enter, run([this] { searchChosen(); }));
-    onKeys(m_search, {Qt::Key_Escape}, run([this] {
-        hideSearch();
-        m_code->setFocus();
     }));
     onKeys(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
     onKeys(m_lines, {Qt::Key_F8}, [this] {

@@ -24,6 +24,7 @@ class ScreenHost;
 namespace qm::sales {
 
 class LinesGrid;
+class MenuSearchGrid;
 class OpenInvoicesPanel;
 
 // frmInv: the sale invoice, where the cashier builds, saves, prints and
@@ -86,8 +87,7 @@ private:
     void showPicked(PickFor what, bool found);
     void qtEntered();
     void codeEntered();
-    void searchChosen();
-    void hideSearch();
+    void searchChosen(const QString &code);
     void quantityEntered();
     void takeLine();
     void deleteLine();
@@ -109,7 +109,7 @@ private:
     OpenInvoicesPanel *m_panel;
     QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
     LinesGrid *m_lines;
-    DataGrid *m_search;
+    MenuSearchGrid *m_search;
     QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
     QLineEdit *m_discount;
     QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close;
