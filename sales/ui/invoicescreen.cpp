@@ -3,6 +3,7 @@
 #include "sales/ui/linesgrid.h"
 #include "sales/ui/menusearchgrid.h"
 #include "sales/ui/openinvoicespanel.h"
+#include "sales/ui/pickpopup.h"
 #include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -112,10 +113,15 @@ void InvoiceScreen::build()
     outer->addLayout(middle, 1);
     middle->addLayout(buildLines(), 1);
     middle->addWidget(buildSidePanel());
-    m_pick = new QListWidget(this);
-    m_pick->setObjectName(QStringLiteral("List1"));
-    m_pick->hide();
-    m_pick->installEventFilter(this);
+    m_pick = new PickPopup(this);
+    connect(m_pick, &PickPopup::picked, this, [this](const Pick &p) {
+        if (m_pickFor == PickFor::Waiter)
+            m_draft->pickWaiter(p);
+        else
+            m_draft->pickTable(p);
+        showPicked(m_pickFor, true);
+    });
+    connect(m_pick, &PickPopup::cancelled, this, [this] { (m_pickFor == PickFor::Waiter ? m_waiter : m_table)->setFocus(); });
     connectBoxes();
     routeKeys();
 }
@@ -451,41 +457,14 @@ void InvoiceScreen::lookUp(PickFor what)
     QLineEdit *box = what == PickFor::Table ? m_table : m_waiter;
     Guarded([&] {
         const QList<Pick> rows = what == PickFor::Table ? m_draft->findTable(box->text()) : m_draft->findWaiter(box->text());
-        if (rows.size() > 1)
-            showPick(what, box, rows);
-        else
+        if (rows.size() > 1) {
+            m_pickFor = what;
+            m_pick->open(box, rows);
+        } else {
             showPicked(what, rows.size() == 1);
+        }
     });
     showChanged();
-}
-
-void InvoiceScreen::showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows)
-{
-    m_pickFor = what;
-    m_picks = rows;
-    m_pick->clear();
-    for (const Pick &p : rows)
-        m_pick->addItem(QStringLiteral("%1    %2").arg(p.id).arg(p.name));
-    m_pick->move(under->mapTo(this, QPoint(0, under->height())));
-    m_pick->resize(260, 180);
-    m_pick->show();
-    m_pick->raise();
-    m_pick->setCurrentRow(0);
-    m_pick->setFocus();
-}
-
-void InvoiceScreen::pickEntered()
-{
-    const int row = m_pick->currentRow();
-    if (row < 0 || row >= m_picks.size())
-        return;
-    if (m_pickFor == PickFor::Waiter)
-        m_draft->pickWaiter(m_picks[row]);
-    else
-        m_draft->pickTable(m_picks[row]);
-    showPicked(m_pickFor, true);
-    m_pick->clear();
-    m_pick->hide();
 }
 
 // The table or waiter the draft holds; `found` puts its number in the box and moves on.
@@ -825,11 +804,6 @@ void InvoiceScreen::routeKeys()
     onKeys(m_persons, enter, focus(m_code));
     onKeys(m_code, enter, run([this] { codeEntered(); }));
     onKeys(m_qty, enter, run([this] { quantityEntered(); }));
-    onKeys(m_pick, enter, run([this] { pickEntered(); }));
-    onKeys(m_pick, {Qt::Key_Escape}, run([this] {
-        m_pick->hide();
-        (m_pickFor == PickFor::Waiter ? m_waiter : m_table)->setFocus();
-    }));
     onKeys(m_qtList, {Qt::Key_Delete}, run([this] {
         m_draft->removeTicket(m_qtList->currentRow());
         delete m_qtList->currentItem();

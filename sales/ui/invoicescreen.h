@@ -26,6 +26,7 @@ namespace qm::sales {
 class LinesGrid;
 class MenuSearchGrid;
 class OpenInvoicesPanel;
+class PickPopup;
 
 // frmInv: the sale invoice, where the cashier builds, saves, prints and
 // receives a bill. A maximised child of the main window, one instance.
@@ -82,8 +83,6 @@ private:
     // The table or the waiter typed, looked up; several matches open the pick list under its box.
     enum class PickFor { Waiter, Table };
     void lookUp(PickFor what);
-    void showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows);
-    void pickEntered();
     void showPicked(PickFor what, bool found);
     void qtEntered();
     void codeEntered();
@@ -100,12 +99,12 @@ private:
     std::unique_ptr<InvoiceDraft> m_draft;
     bool m_loading = false;
     PickFor m_pickFor = PickFor::Waiter;
-    QList<Pick> m_picks;
 
     QLineEdit *m_invNo, *m_order, *m_table, *m_qt, *m_waiter, *m_persons, *m_date, *m_time;
     QComboBox *m_shift;
     QLabel *m_orderName, *m_tableName, *m_waiterName, *m_login, *m_items, *m_rs;
-    QListWidget *m_qtList, *m_pick;
+    QListWidget *m_qtList;
+    PickPopup *m_pick;
     OpenInvoicesPanel *m_panel;
     QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
     LinesGrid *m_lines;
