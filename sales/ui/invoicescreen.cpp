@@ -1,5 +1,6 @@
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceprint.h"
+#include "sales/ui/keyroutes.h"
 #include "sales/ui/linesgrid.h"
 #include "sales/ui/menusearchgrid.h"
 #include "sales/ui/openinvoicespanel.h"
@@ -17,7 +18,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace qm::sales {
 
@@ -208,7 +207,6 @@ QLayout *InvoiceScreen::buildLines()
     m_lines = new LinesGrid(this);
     m_lines->keepOver({m_sno, m_code, m_name, m_qty, m_rate, m_total});
     centre->addWidget(m_lines->captionStrip(this));
-    m_lines->installEventFilter(this);
     connect(m_lines, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::takeLine);
     m_search = new MenuSearchGrid(this, m_lines);
     connect(m_search, &MenuSearchGrid::chosen, this, &InvoiceScreen::searchChosen);
@@ -284,7 +282,6 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_panel = new OpenInvoicesPanel(side);
     connect(m_panel, &OpenInvoicesPanel::invoiceChosen, this, &InvoiceScreen::EditInvoice);
     connect(m_panel, &OpenInvoicesPanel::tablesSwapped, this, &InvoiceScreen::tablesSwapped);
-    m_panel->openList()->installEventFilter(this);
     sv->addWidget(m_panel, 1);
     return side;
 }
@@ -743,80 +740,56 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
         m_qtList->setMaximumHeight(m_qtList->maximumHeight() > 40 ? 34 : 277);
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const auto routes = m_keys.constFind(w);
-        if (routes != m_keys.cend()) {
-            const auto action = routes->constFind(static_cast<QKeyEvent *>(event)->key());
-            if (action != routes->cend() && (*action)())
-                return true;  // handled; otherwise the box handles the key itself
-        }
-    }
     return QWidget::eventFilter(w, event);
-}
-
-void InvoiceScreen::onKeys(QObject *box, std::initializer_list<int> keys, const std::function<bool()> &action)
-{
-    for (int key : keys)
-        m_keys[box].insert(key, action);
 }
 
 void InvoiceScreen::routeKeys()
 {
+    auto *keys = new KeyRoutes(this);
     const auto enter = {int(Qt::Key_Return), int(Qt::Key_Enter)};
-    auto focus = [](QWidget *to) {
-        return [to] {
-            to->setFocus();
-            return true;
-        };
-    };
-    auto run = [](const std::function<void()> &f) {
-        return [f] {
-            f();
-            return true;
-        };
-    };
+    const auto focus = &KeyRoutes::focus;
+    const auto run = &KeyRoutes::run;
     // Right and Left walk the header boxes; F8 goes to the open invoices.
     struct Move {
-        QObject *from;
-        QWidget *right, *left;
+        QWidget *from, *right, *left;
     };
     for (const Move &m : {Move{m_invNo, m_order, m_code}, Move{m_order, m_table, m_invNo}, Move{m_qt, m_waiter, m_table},
                           Move{m_waiter, m_persons, m_qt}, Move{m_persons, m_code, m_waiter}, Move{m_code, nullptr, nullptr},
                           Move{m_qty, nullptr, m_code}}) {
         if (m.right)
-            onKeys(m.from, {Qt::Key_Right}, focus(m.right));
+            keys->on(m.from, {Qt::Key_Right}, focus(m.right));
         if (m.left)
-            onKeys(m.from, {Qt::Key_Left}, focus(m.left));
+            keys->on(m.from, {Qt::Key_Left}, focus(m.left));
         if (m.from != m_invNo)
-            onKeys(m.from, {Qt::Key_F8}, focus(m_panel->openList()));
+            keys->on(m.from, {Qt::Key_F8}, focus(m_panel->openList()));
     }
     // Enter in each box.
-    onKeys(m_invNo, enter, focus(m_order));
-    onKeys(m_order, enter, run([this] { orderTypeLookup(); }));
-    onKeys(m_table, enter, run([this] {
+    keys->on(m_invNo, enter, focus(m_order));
+    keys->on(m_order, enter, run([this] { orderTypeLookup(); }));
+    keys->on(m_table, enter, run([this] {
         if (m_table->isReadOnly())
             m_qt->setFocus();
         else
             lookUp(PickFor::Table);
     }));
-    onKeys(m_qt, enter, run([this] { qtEntered(); }));
-    onKeys(m_waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
-    onKeys(m_persons, enter, focus(m_code));
-    onKeys(m_code, enter, run([this] { codeEntered(); }));
-    onKeys(m_qty, enter, run([this] { quantityEntered(); }));
-    onKeys(m_qtList, {Qt::Key_Delete}, run([this] {
+    keys->on(m_qt, enter, run([this] { qtEntered(); }));
+    keys->on(m_waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
+    keys->on(m_persons, enter, focus(m_code));
+    keys->on(m_code, enter, run([this] { codeEntered(); }));
+    keys->on(m_qty, enter, run([this] { quantityEntered(); }));
+    keys->on(m_qtList, {Qt::Key_Delete}, run([this] {
         m_draft->removeTicket(m_qtList->currentRow());
         delete m_qtList->currentItem();
         showChanged();
     }));
-    onKeys(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
-    onKeys(m_lines, {Qt::Key_F8}, [this] {
+    keys->on(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
+    keys->on(m_lines, {Qt::Key_F8}, [this] {
         if (!m_draft->mayChangeLine(m_lines->currentLine()))
             return false;
         m_panel->openList()->setFocus();
         return true;
     });
-    onKeys(m_panel->openList(), enter, focus(m_code));
+    keys->on(m_panel->openList(), enter, focus(m_code));
 }
 
 } // namespace qm::sales

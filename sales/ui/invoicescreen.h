@@ -1,10 +1,7 @@
 #pragma once
 #include "common/ui/refusals.h"
 #include "sales/invoicedraft.h"
-#include <QHash>
 #include <QWidget>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 
 class QComboBox;
@@ -67,9 +64,8 @@ private:
     QWidget *buildSidePanel();
     void tablesSwapped(qint64 from, qint64 to);
     void connectBoxes();
-    // What a key does in a box: the action says whether it took the key.
+    // What the keys do in each box.
     void routeKeys();
-    void onKeys(QObject *box, std::initializer_list<int> keys, const std::function<bool()> &action);
     FieldBoxes fieldBoxes() const;
     // Showing what the draft holds.
     void showDraft(bool loaded);
@@ -112,7 +108,6 @@ private:
     QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
     QLineEdit *m_discount;
     QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close;
-    QHash<QObject *, QHash<int, std::function<bool()>>> m_keys;
     QTimer *m_clock;
     QTimer *m_orderLookup;
 };
