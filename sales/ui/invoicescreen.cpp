@@ -1,4 +1,5 @@
 #include "sales/ui/invoicescreen.h"
+#include "sales/ui/headerpanel.h"
 #include "sales/ui/invoiceprint.h"
 #include "sales/ui/keyroutes.h"
 #include "sales/ui/linesgrid.h"
@@ -41,15 +42,6 @@ bool mayChangeLines() { return Session::instance().rights(RightsSection::SaleInv
 // The amount due, in whole units as the till's large figure shows it.
 QString dueText(double v) { return QString::number(qint64(v)) + QStringLiteral(".00"); }
 
-const QColor kFocus(255, 255, 128), kUsed(255, 192, 192), kFree(192, 255, 192);
-
-void paint(QLineEdit *box, const QColor &colour)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, colour);
-    box->setPalette(p);
-}
-
 QLabel *caption(const QString &text, QWidget *parent, const char *name = nullptr)
 {
     auto *l = new QLabel(text, parent);
@@ -78,14 +70,14 @@ InvoiceScreen::InvoiceScreen(ScreenHost *main)
     build();
     connect(m_clock, &QTimer::timeout, this, [this] {
         if (!m_draft->editMode())
-            m_time->setText(TimeText(QTime::currentTime()));
+            m_header->time->setText(TimeText(QTime::currentTime()));
     });
     m_clock->start(1000);
     // Leaving the order type box looks it up once the focus has settled.
     m_orderLookup->setSingleShot(true);
     m_orderLookup->setInterval(0);
     connect(m_orderLookup, &QTimer::timeout, this, [this] {
-        if (!m_order->hasFocus())
+        if (!m_header->order->hasFocus())
             orderTypeLookup();
     });
 }
@@ -107,7 +99,9 @@ void InvoiceScreen::build()
     m_login->setStyleSheet(QStringLiteral("font-weight: 700; color: #37474f;"));
     top->addWidget(m_login);
     outer->addLayout(top);
-    outer->addWidget(buildHeader());
+    m_header = new HeaderPanel(this);
+    m_header->order->installEventFilter(this);
+    outer->addWidget(m_header);
     auto *middle = new QHBoxLayout();
     outer->addLayout(middle, 1);
     middle->addLayout(buildLines(), 1);
@@ -120,61 +114,11 @@ void InvoiceScreen::build()
             m_draft->pickTable(p);
         showPicked(m_pickFor, true);
     });
-    connect(m_pick, &PickPopup::cancelled, this, [this] { (m_pickFor == PickFor::Waiter ? m_waiter : m_table)->setFocus(); });
+    connect(m_pick, &PickPopup::cancelled, this, [this] {
+        (m_pickFor == PickFor::Waiter ? m_header->waiter : m_header->table)->setFocus();
+    });
     connectBoxes();
     routeKeys();
-}
-
-// The header: order, table, kitchen tickets, waiter, persons, date, time, shift.
-QWidget *InvoiceScreen::buildHeader()
-{
-    auto *header = new QFrame(this);
-    header->setObjectName(QStringLiteral("invHeader"));
-    auto *hg = new QGridLayout(header);
-    hg->setContentsMargins(10, 8, 10, 8);
-    auto box = [&](const char *name, const QString &cap, int col, int width, int length, bool locked = false) {
-        auto *e = new QLineEdit(header);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(width);
-        e->setReadOnly(locked);
-        if (length > 0)
-            e->setMaxLength(length);
-        hg->addWidget(caption(cap, header), 0, col);
-        hg->addWidget(e, 1, col);
-        e->installEventFilter(this);
-        return e;
-    };
-    m_invNo = box("Text1", tr("SNO"), 0, 70, 0, true);
-    m_order = box("Text9", tr("Order"), 1, 70, 6);
-    m_table = box("Text3", tr("Table"), 2, 70, 30);  // a number or part of a name
-    m_qt = box("Text4", tr("QT#"), 3, 70, 20);
-    m_waiter = box("Text2", tr("Waiter"), 4, 70, 6);
-    m_persons = box("Text5", tr("Persons"), 5, 60, 4);
-    m_date = box("Text6", tr("Date:"), 6, 130, 0, true);
-    m_time = box("Text7", tr("Time:"), 7, 100, 0, true);
-    m_shift = new QComboBox(header);
-    m_shift->setObjectName(QStringLiteral("Combo4"));
-    m_shift->setEnabled(false);
-    m_shift->setMinimumWidth(130);
-    hg->addWidget(caption(tr("Shift:"), header), 0, 8);
-    hg->addWidget(m_shift, 1, 8);
-    m_orderName = caption(tr("Dinning"), header, "LblOrd");
-    m_tableName = caption(tr("Table:"), header, "LblTB");
-    m_waiterName = caption(tr("Waiter"), header, "LblWN");
-    hg->addWidget(m_orderName, 2, 1);
-    hg->addWidget(m_tableName, 2, 2);
-    hg->addWidget(m_waiterName, 2, 4);
-    m_qtList = new QListWidget(header);
-    m_qtList->setObjectName(QStringLiteral("List5"));
-    m_qtList->setToolTip(tr("Double click to Expand or shrink"));
-    m_qtList->setMaximumHeight(34);
-    m_qtList->installEventFilter(this);
-    hg->addWidget(m_qtList, 2, 3);
-    for (QLineEdit *digits : {m_order, m_persons})
-        KeyFilter::install(digits, KeyFilterKind::Digits);
-    for (QLineEdit *safe : {m_qt, m_table, m_waiter})
-        KeyFilter::install(safe, KeyFilterKind::Safe);
-    return header;
 }
 
 // The entry row, the lines (or the item search over them) and the counts under them.
@@ -288,18 +232,18 @@ QWidget *InvoiceScreen::buildSidePanel()
 
 void InvoiceScreen::connectBoxes()
 {
-    connect(m_qt, &QLineEdit::textChanged, this, [this](const QString &t) {
-        Guarded([&] { paint(m_qt, QtNumberTaken(conn(), t) ? kUsed : kFree); });
+    connect(m_header->qt, &QLineEdit::textChanged, this, [this](const QString &t) {
+        Guarded([&] { m_header->markTicket(QtNumberTaken(conn(), t)); });
         if (m_loading)
             return;
         m_draft->touch();
         showChanged();
     });
     // What is typed is the draft's at once; a look-up (Enter) names it.
-    connect(m_order, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeOrderType(t); });
-    connect(m_table, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeTable(t); });
-    connect(m_waiter, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeWaiter(t); });
-    connect(m_persons, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(m_header->order, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeOrderType(t); });
+    connect(m_header->table, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeTable(t); });
+    connect(m_header->waiter, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeWaiter(t); });
+    connect(m_header->persons, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_draft->setPersons(t);
         showChanged();
     });
@@ -321,10 +265,11 @@ void InvoiceScreen::connectBoxes()
 
 FieldBoxes InvoiceScreen::fieldBoxes() const
 {
-    return {{QStringLiteral("order"), m_order},       {QStringLiteral("table"), m_table},
-            {QStringLiteral("ticket"), m_qt},         {QStringLiteral("waiter"), m_waiter},
-            {QStringLiteral("persons"), m_persons},   {QStringLiteral("shift"), m_shift},
-            {QStringLiteral("discount"), m_discount}, {QStringLiteral("code"), m_code},
+    const HeaderPanel *h = m_header;
+    return {{QStringLiteral("order"), h->order},         {QStringLiteral("table"), h->table},
+            {QStringLiteral("ticket"), h->qt},           {QStringLiteral("waiter"), h->waiter},
+            {QStringLiteral("persons"), h->persons},     {QStringLiteral("shift"), h->shift},
+            {QStringLiteral("discount"), m_discount},    {QStringLiteral("code"), m_code},
             {QStringLiteral("quantity"), m_qty}};
 }
 
@@ -345,7 +290,7 @@ void InvoiceScreen::ClearAll()
     showDraft(false);
     LoadOpenInvoices();
     m_login->setText(QStringLiteral("[%1]").arg(session.CurrentUserName));
-    m_table->setFocus();
+    m_header->table->setFocus();
 }
 
 void InvoiceScreen::ClearF12()
@@ -387,22 +332,7 @@ void InvoiceScreen::showDraft(bool loaded)
         if (e != m_discount)
             e->clear();
     const InvoiceDraft &d = *m_draft;
-    m_invNo->setText(QString::number(d.number()));
-    m_order->setText(d.orderType() > 0 ? QString::number(d.orderType()) : QString());
-    if (loaded) {
-        m_table->setText(QString::number(d.table()));
-        m_waiter->setText(QString::number(d.waiter()));
-        m_persons->setText(d.personsText());
-        m_orderName->setText(d.order().name);
-    }
-    m_tableName->setText(d.tableName());
-    m_waiterName->setText(d.waiterName());
-    m_date->setText(DateText(d.date(), DateStyle::Spaced));
-    m_time->setText(TimeText(d.time()));
-    m_shift->clear();
-    m_shift->addItem(d.shiftText(), d.shift());
-    m_qtList->clear();
-    m_qtList->addItems(d.tickets());
+    m_header->showDraft(d, loaded);
     m_discount->setText(MoneyText(d.discount()));
     showOrderType();
     showEntered();
@@ -428,30 +358,30 @@ void InvoiceScreen::showOrderType()
 {
     const OrderType &o = m_draft->order();
     if (!o.name.isEmpty())
-        m_orderName->setText(o.name);
+        m_header->orderName->setText(o.name);
     m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(o.stsRate));
     const bool takeAway = m_draft->orderType() == TakeAway;
     if (takeAway) {
-        m_table->setText(QStringLiteral("0"));
-        m_tableName->setText(tr("Take Away"));
+        m_header->table->setText(QStringLiteral("0"));
+        m_header->tableName->setText(tr("Take Away"));
     }
-    m_table->setReadOnly(takeAway);
+    m_header->table->setReadOnly(takeAway);
     showTotals();
 }
 
 void InvoiceScreen::orderTypeLookup()
 {
-    Guarded([this] { m_draft->setOrderType(m_order->text()); });
-    if (m_order->text().trimmed().isEmpty() && m_draft->orderType() > 0)
-        m_order->setText(QString::number(m_draft->orderType()));
+    Guarded([this] { m_draft->setOrderType(m_header->order->text()); });
+    if (m_header->order->text().trimmed().isEmpty() && m_draft->orderType() > 0)
+        m_header->order->setText(QString::number(m_draft->orderType()));
     showOrderType();
-    (m_draft->orderType() == TakeAway ? m_qt : m_table)->setFocus();
+    (m_draft->orderType() == TakeAway ? m_header->qt : m_header->table)->setFocus();
     showChanged();
 }
 
 void InvoiceScreen::lookUp(PickFor what)
 {
-    QLineEdit *box = what == PickFor::Table ? m_table : m_waiter;
+    QLineEdit *box = what == PickFor::Table ? m_header->table : m_header->waiter;
     Guarded([&] {
         const QList<Pick> rows = what == PickFor::Table ? m_draft->findTable(box->text()) : m_draft->findWaiter(box->text());
         if (rows.size() > 1) {
@@ -468,16 +398,16 @@ void InvoiceScreen::lookUp(PickFor what)
 void InvoiceScreen::showPicked(PickFor what, bool found)
 {
     if (what == PickFor::Table) {
-        m_tableName->setText(m_draft->tableName());
+        m_header->tableName->setText(m_draft->tableName());
         if (found) {
-            m_table->setText(QString::number(m_draft->table()));
-            m_qt->setFocus();
+            m_header->table->setText(QString::number(m_draft->table()));
+            m_header->qt->setFocus();
         }
     } else {
-        m_waiterName->setText(m_draft->waiterName());
+        m_header->waiterName->setText(m_draft->waiterName());
         if (found) {
-            m_waiter->setText(QString::number(m_draft->waiter()));
-            m_persons->setFocus();
+            m_header->waiter->setText(QString::number(m_draft->waiter()));
+            m_header->persons->setFocus();
         }
     }
 }
@@ -485,15 +415,15 @@ void InvoiceScreen::showPicked(PickFor what, bool found)
 void InvoiceScreen::qtEntered()
 {
     Guarded([&] {
-        const InvoiceDraft::TicketResult r = m_draft->addTicket(m_qt->text());
+        const InvoiceDraft::TicketResult r = m_draft->addTicket(m_header->qt->text());
         if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
         if (!r.added) {
-            m_qt->selectAll();
+            m_header->qt->selectAll();
             return;
         }
-        m_qtList->addItem(m_draft->tickets().last());
-        m_qt->clear();
+        m_header->tickets->addItem(m_draft->tickets().last());
+        m_header->qt->clear();
     });
 }
 
@@ -617,10 +547,10 @@ bool InvoiceScreen::saveNow()
     bool saved = false;
     Guarded([&] {
         const SaveResult r = m_draft->save();
-        m_persons->setText(m_draft->personsText());
+        m_header->persons->setText(m_draft->personsText());
         if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
-        m_invNo->setText(QString::number(r.invNo));
+        m_header->invNo->setText(QString::number(r.invNo));
         for (QWidget *w : {static_cast<QWidget *>(m_save), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_qty)})
             w->setEnabled(false);
         saved = true;
@@ -669,9 +599,9 @@ void InvoiceScreen::print()
         p.invNo = m_draft->number();
         p.orderId = m_draft->orderType();
         p.date = m_draft->date();
-        p.table = m_tableName->text().toUpper();
-        p.orderType = m_orderName->text().toUpper();
-        p.time = m_time->text().toUpper();
+        p.table = m_header->tableName->text().toUpper();
+        p.orderType = m_header->orderName->text().toUpper();
+        p.time = m_header->time->text().toUpper();
         p.shift = m_draft->shiftName();
         p.noteBlanks = 2;
         PrintInvoice(conn(), p);
@@ -686,9 +616,9 @@ void InvoiceScreen::orderPrint()
         KitchenPrint t;
         t.invNo = m_draft->number();
         t.date = m_draft->date();
-        t.table = m_tableName->text().toUpper();
+        t.table = m_header->tableName->text().toUpper();
         t.time = TimeText(QTime::currentTime());
-        t.waiter = m_waiterName->text().toUpper();
+        t.waiter = m_header->waiterName->text().toUpper();
         t.qt = m_draft->tickets().value(0).toUpper();
         PrintKitchenList(conn(), t);
     }, tr("Printer Problem"));
@@ -706,7 +636,7 @@ void InvoiceScreen::LoadSwapLists() { m_panel->loadSwapLists(); }
 void InvoiceScreen::tablesSwapped(qint64 from, qint64 to)
 {
     if (m_draft->table() == from) {
-        m_table->setText(QString::number(to));
+        m_header->table->setText(QString::number(to));
         lookUp(PickFor::Table);
     }
     if (!m_draft->editMode())
@@ -715,31 +645,11 @@ void InvoiceScreen::tablesSwapped(qint64 from, qint64 to)
 
 bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
 {
-    auto *box = qobject_cast<QLineEdit *>(w);
-    const bool headerBox = box && (box == m_invNo || box == m_order || box == m_table || box == m_qt || box == m_waiter || box == m_persons);
-    if (event->type() == QEvent::FocusIn) {
-        if (headerBox)
-            paint(box, kFocus);
-        if (box == m_code || box == m_qty || box == m_discount)
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        return false;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        // The SNO box turns white only while the QT# box is light green.
-        if (headerBox && (box != m_invNo || m_qt->palette().color(QPalette::Base) == kFree))
-            paint(box, Qt::white);
-        if (box == m_order && !m_loading)
-            m_orderLookup->start();
-        if (box == m_persons && m_persons->text().trimmed().isEmpty())
-            m_persons->setText(QStringLiteral("0"));
-        if (w == m_qtList)
-            m_qtList->setMaximumHeight(34);
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick && w == m_qtList) {
-        m_qtList->setMaximumHeight(m_qtList->maximumHeight() > 40 ? 34 : 277);
-        return false;
-    }
+    // The order type is looked up on leaving its box; code, quantity and discount are typed over.
+    if (event->type() == QEvent::FocusOut && w == m_header->order && !m_loading)
+        m_orderLookup->start();
+    if (event->type() == QEvent::FocusIn && (w == m_code || w == m_qty || w == m_discount))
+        QTimer::singleShot(0, static_cast<QLineEdit *>(w), &QLineEdit::selectAll);
     return QWidget::eventFilter(w, event);
 }
 
@@ -749,37 +659,38 @@ void InvoiceScreen::routeKeys()
     const auto enter = {int(Qt::Key_Return), int(Qt::Key_Enter)};
     const auto focus = &KeyRoutes::focus;
     const auto run = &KeyRoutes::run;
+    HeaderPanel *h = m_header;
     // Right and Left walk the header boxes; F8 goes to the open invoices.
     struct Move {
         QWidget *from, *right, *left;
     };
-    for (const Move &m : {Move{m_invNo, m_order, m_code}, Move{m_order, m_table, m_invNo}, Move{m_qt, m_waiter, m_table},
-                          Move{m_waiter, m_persons, m_qt}, Move{m_persons, m_code, m_waiter}, Move{m_code, nullptr, nullptr},
+    for (const Move &m : {Move{h->invNo, h->order, m_code}, Move{h->order, h->table, h->invNo}, Move{h->qt, h->waiter, h->table},
+                          Move{h->waiter, h->persons, h->qt}, Move{h->persons, m_code, h->waiter}, Move{m_code, nullptr, nullptr},
                           Move{m_qty, nullptr, m_code}}) {
         if (m.right)
             keys->on(m.from, {Qt::Key_Right}, focus(m.right));
         if (m.left)
             keys->on(m.from, {Qt::Key_Left}, focus(m.left));
-        if (m.from != m_invNo)
+        if (m.from != h->invNo)
             keys->on(m.from, {Qt::Key_F8}, focus(m_panel->openList()));
     }
     // Enter in each box.
-    keys->on(m_invNo, enter, focus(m_order));
-    keys->on(m_order, enter, run([this] { orderTypeLookup(); }));
-    keys->on(m_table, enter, run([this] {
-        if (m_table->isReadOnly())
-            m_qt->setFocus();
+    keys->on(h->invNo, enter, focus(h->order));
+    keys->on(h->order, enter, run([this] { orderTypeLookup(); }));
+    keys->on(h->table, enter, run([this, h] {
+        if (h->table->isReadOnly())
+            h->qt->setFocus();
         else
             lookUp(PickFor::Table);
     }));
-    keys->on(m_qt, enter, run([this] { qtEntered(); }));
-    keys->on(m_waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
-    keys->on(m_persons, enter, focus(m_code));
+    keys->on(h->qt, enter, run([this] { qtEntered(); }));
+    keys->on(h->waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
+    keys->on(h->persons, enter, focus(m_code));
     keys->on(m_code, enter, run([this] { codeEntered(); }));
     keys->on(m_qty, enter, run([this] { quantityEntered(); }));
-    keys->on(m_qtList, {Qt::Key_Delete}, run([this] {
-        m_draft->removeTicket(m_qtList->currentRow());
-        delete m_qtList->currentItem();
+    keys->on(h->tickets, {Qt::Key_Delete}, run([this, h] {
+        m_draft->removeTicket(h->tickets->currentRow());
+        delete h->tickets->currentItem();
         showChanged();
     }));
     keys->on(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));

@@ -20,6 +20,7 @@ class ScreenHost;
 
 namespace qm::sales {
 
+class HeaderPanel;
 class LinesGrid;
 class MenuSearchGrid;
 class OpenInvoicesPanel;
@@ -59,7 +60,6 @@ protected:
 private:
     explicit InvoiceScreen(ScreenHost *main);
     void build();
-    QWidget *buildHeader();
     QLayout *buildLines();
     QWidget *buildSidePanel();
     void tablesSwapped(qint64 from, qint64 to);
@@ -96,10 +96,8 @@ private:
     bool m_loading = false;
     PickFor m_pickFor = PickFor::Waiter;
 
-    QLineEdit *m_invNo, *m_order, *m_table, *m_qt, *m_waiter, *m_persons, *m_date, *m_time;
-    QComboBox *m_shift;
-    QLabel *m_orderName, *m_tableName, *m_waiterName, *m_login, *m_items, *m_rs;
-    QListWidget *m_qtList;
+    HeaderPanel *m_header;
+    QLabel *m_login, *m_items, *m_rs;
     PickPopup *m_pick;
     OpenInvoicesPanel *m_panel;
     QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
