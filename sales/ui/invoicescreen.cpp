@@ -6,6 +6,7 @@
 #include "sales/ui/menusearchgrid.h"
 #include "sales/ui/openinvoicespanel.h"
 #include "sales/ui/pickpopup.h"
+#include "sales/ui/totalspanel.h"
 #include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -39,8 +40,6 @@ QPointer<InvoiceScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 bool mayChangeLines() { return Session::instance().rights(RightsSection::SaleInvoice).EDT; }
-// The amount due, in whole units as the till's large figure shows it.
-QString dueText(double v) { return QString::number(qint64(v)) + QStringLiteral(".00"); }
 
 QLabel *caption(const QString &text, QWidget *parent, const char *name = nullptr)
 {
@@ -180,30 +179,8 @@ QWidget *InvoiceScreen::buildSidePanel()
     side->setObjectName(QStringLiteral("invSide"));
     side->setFixedWidth(330);
     auto *sv = new QVBoxLayout(side);
-    auto *totals = new QGridLayout();
-    auto value = [&](QLabel *name, const char *object, int r) {
-        totals->addWidget(name, r, 0);
-        auto *l = caption(QStringLiteral("0.00"), side, object);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setProperty("class", QStringLiteral("total"));
-        totals->addWidget(l, r, 1);
-        return l;
-    };
-    m_totalLabel = value(caption(tr("Invoice Total:"), side), "Label9", 0);
-    m_stsCaption = caption(tr("STS: ( 0 % )"), side, "Label6");
-    m_stsLabel = value(m_stsCaption, "Label10", 1);
-    m_netLabel = value(caption(tr("Net Total:"), side), "Label12", 2);
-    m_dueLabel = value(caption(tr("Due Amount:"), side), "Label16", 4);
-    m_dueLabel->setProperty("class", QVariant());
-    totals->addWidget(caption(tr("Discount:"), side), 3, 0);
-    m_discount = new QLineEdit(QStringLiteral("0.00"), side);
-    m_discount->setObjectName(QStringLiteral("Text10"));
-    m_discount->setAlignment(Qt::AlignRight);
-    m_discount->setMaxLength(10);
-    m_discount->installEventFilter(this);
-    KeyFilter::install(m_discount, KeyFilterKind::Decimal);
-    totals->addWidget(m_discount, 3, 1);
-    sv->addLayout(totals);
+    m_totals = new TotalsPanel(side);
+    sv->addWidget(m_totals);
     auto *buttons = new QGridLayout();
     auto button = [&](const char *name, const QString &text, int r, int c, void (InvoiceScreen::*action)()) {
         QPushButton *b = makeButton(side, name, text);
@@ -256,7 +233,7 @@ void InvoiceScreen::connectBoxes()
                 m_search->dismiss();
         });
     });
-    connect(m_discount, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(m_totals->discount, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_draft->setDiscount(t);
         showTotals();
         showChanged();
@@ -266,11 +243,11 @@ void InvoiceScreen::connectBoxes()
 FieldBoxes InvoiceScreen::fieldBoxes() const
 {
     const HeaderPanel *h = m_header;
-    return {{QStringLiteral("order"), h->order},         {QStringLiteral("table"), h->table},
-            {QStringLiteral("ticket"), h->qt},           {QStringLiteral("waiter"), h->waiter},
-            {QStringLiteral("persons"), h->persons},     {QStringLiteral("shift"), h->shift},
-            {QStringLiteral("discount"), m_discount},    {QStringLiteral("code"), m_code},
-            {QStringLiteral("quantity"), m_qty}};
+    return {{QStringLiteral("order"), h->order},     {QStringLiteral("table"), h->table},
+            {QStringLiteral("ticket"), h->qt},       {QStringLiteral("waiter"), h->waiter},
+            {QStringLiteral("persons"), h->persons}, {QStringLiteral("shift"), h->shift},
+            {QStringLiteral("code"), m_code},        {QStringLiteral("quantity"), m_qty},
+            {QStringLiteral("discount"), m_totals->discount}};
 }
 
 bool InvoiceScreen::finalized() const { return !m_draft->unsaved(); }
@@ -329,11 +306,11 @@ void InvoiceScreen::showDraft(bool loaded)
 {
     m_loading = true;
     for (QLineEdit *e : findChildren<QLineEdit *>())
-        if (e != m_discount)
+        if (e != m_totals->discount)
             e->clear();
     const InvoiceDraft &d = *m_draft;
     m_header->showDraft(d, loaded);
-    m_discount->setText(MoneyText(d.discount()));
+    m_totals->discount->setText(MoneyText(d.discount()));
     showOrderType();
     showEntered();
     showLines();
@@ -342,7 +319,7 @@ void InvoiceScreen::showDraft(bool loaded)
     const SectionRight rights = Session::instance().rights(RightsSection::SaleInvoice);
     m_save->setEnabled(rights.SV);
     m_rcvd->setEnabled(false);
-    m_discount->setEnabled(rights.EDT);
+    m_totals->discount->setEnabled(rights.EDT);
     m_invView->setEnabled(Session::instance().isManager() && m_main->canOpen(Screen::InvoiceView));
     LoadSwapLists();
     m_loading = false;
@@ -359,7 +336,7 @@ void InvoiceScreen::showOrderType()
     const OrderType &o = m_draft->order();
     if (!o.name.isEmpty())
         m_header->orderName->setText(o.name);
-    m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(o.stsRate));
+    m_totals->showStsRate(o.stsRate);
     const bool takeAway = m_draft->orderType() == TakeAway;
     if (takeAway) {
         m_header->table->setText(QStringLiteral("0"));
@@ -501,13 +478,10 @@ void InvoiceScreen::showLines()
 void InvoiceScreen::showTotals()
 {
     const Totals &t = m_draft->totals();
-    m_totalLabel->setText(MoneyText(t.total));
-    m_stsLabel->setText(MoneyText(t.sts));
-    m_netLabel->setText(MoneyText(t.net));
+    m_totals->showTotals(t);
     // The order type's percentage, or none when the order type that gave one went.
-    if (m_draft->order().discountPercent > 0 || Val(m_discount->text()) != m_draft->discount())
-        m_discount->setText(MoneyText(m_draft->discount()));
-    m_dueLabel->setText(dueText(t.due));
+    if (m_draft->order().discountPercent > 0 || Val(m_totals->discount->text()) != m_draft->discount())
+        m_totals->discount->setText(MoneyText(m_draft->discount()));
     m_rs->setText(QStringLiteral("Rs : ") + MoneyText(t.total));
     m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(t.items).arg(t.quantity));
 }
@@ -576,7 +550,7 @@ void InvoiceScreen::receive()
         LoadSwapLists();
         LoadOpenInvoices();
         if (r.differs) {
-            m_dueLabel->setText(dueText(r.amount));
+            m_totals->showDue(r.amount);
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
                            "%1 was received.").arg(MoneyText(r.amount)),
                         MsgIcon::Warning, tr("Rcvd"));
@@ -645,10 +619,10 @@ void InvoiceScreen::tablesSwapped(qint64 from, qint64 to)
 
 bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
 {
-    // The order type is looked up on leaving its box; code, quantity and discount are typed over.
+    // The order type is looked up on leaving its box; code and quantity are typed over.
     if (event->type() == QEvent::FocusOut && w == m_header->order && !m_loading)
         m_orderLookup->start();
-    if (event->type() == QEvent::FocusIn && (w == m_code || w == m_qty || w == m_discount))
+    if (event->type() == QEvent::FocusIn && (w == m_code || w == m_qty))
         QTimer::singleShot(0, static_cast<QLineEdit *>(w), &QLineEdit::selectAll);
     return QWidget::eventFilter(w, event);
 }

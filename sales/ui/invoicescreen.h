@@ -25,6 +25,7 @@ class LinesGrid;
 class MenuSearchGrid;
 class OpenInvoicesPanel;
 class PickPopup;
+class TotalsPanel;
 
 // frmInv: the sale invoice, where the cashier builds, saves, prints and
 // receives a bill. A maximised child of the main window, one instance.
@@ -103,8 +104,7 @@ private:
     QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
     LinesGrid *m_lines;
     MenuSearchGrid *m_search;
-    QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
-    QLineEdit *m_discount;
+    TotalsPanel *m_totals;
     QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close;
     QTimer *m_clock;
     QTimer *m_orderLookup;
