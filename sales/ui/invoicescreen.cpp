@@ -1,4 +1,5 @@
 #include "sales/ui/invoicescreen.h"
+#include "sales/ui/entryrow.h"
 #include "sales/ui/headerpanel.h"
 #include "sales/ui/invoiceprint.h"
 #include "sales/ui/keyroutes.h"
@@ -124,36 +125,15 @@ void InvoiceScreen::build()
 QLayout *InvoiceScreen::buildLines()
 {
     auto *centre = new QVBoxLayout();
-    auto *row = new QHBoxLayout();
-    row->setSpacing(0);
-    auto entryBox = [&](const char *name, int stretch, bool locked) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(locked);
-        if (locked)
-            e->setFocusPolicy(Qt::NoFocus);
-        e->installEventFilter(this);
-        row->addWidget(e, stretch);
-        return e;
-    };
-    m_sno = entryBox("txtSNO", 1, true);
-    m_code = entryBox("txtCode", 2, false);
-    m_name = entryBox("txtName", 8, true);
-    m_qty = entryBox("txtQty", 1, false);
-    m_qty->setMaxLength(4);  // up to kMaxQuantity
-    m_rate = entryBox("txtRate", 2, true);
-    m_total = entryBox("txtTotal", 2, true);
-    KeyFilter::install(m_qty, KeyFilterKind::Digits);
-    KeyFilter::install(m_code, KeyFilterKind::Safe);
-    row->addStretch(1);
-    centre->addLayout(row);
+    m_entry = new EntryRow(this);
+    centre->addWidget(m_entry);
     m_lines = new LinesGrid(this);
-    m_lines->keepOver({m_sno, m_code, m_name, m_qty, m_rate, m_total});
+    m_lines->keepOver(m_entry->boxes());
     centre->addWidget(m_lines->captionStrip(this));
     connect(m_lines, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::takeLine);
     m_search = new MenuSearchGrid(this, m_lines);
     connect(m_search, &MenuSearchGrid::chosen, this, &InvoiceScreen::searchChosen);
-    connect(m_search, &MenuSearchGrid::cancelled, m_code, qOverload<>(&QWidget::setFocus));
+    connect(m_search, &MenuSearchGrid::cancelled, m_entry->code, qOverload<>(&QWidget::setFocus));
     centre->addWidget(m_lines, 1);
     centre->addWidget(m_search, 1);
     auto *under = new QHBoxLayout();
@@ -224,12 +204,9 @@ void InvoiceScreen::connectBoxes()
         m_draft->setPersons(t);
         showChanged();
     });
-    connect(m_qty, &QLineEdit::textChanged, this, [this] {
-        m_total->setText(QString::number(Val(m_qty->text()) * Val(m_rate->text())));
-    });
-    connect(m_code, &QLineEdit::textEdited, this, [this] {
+    connect(m_entry->code, &QLineEdit::textEdited, this, [this] {
         Guarded([&] {
-            if (CountMenuMatches(conn(), m_code->text().trimmed()) == 0)
+            if (CountMenuMatches(conn(), m_entry->code->text().trimmed()) == 0)
                 m_search->dismiss();
         });
     });
@@ -246,7 +223,7 @@ FieldBoxes InvoiceScreen::fieldBoxes() const
     return {{QStringLiteral("order"), h->order},     {QStringLiteral("table"), h->table},
             {QStringLiteral("ticket"), h->qt},       {QStringLiteral("waiter"), h->waiter},
             {QStringLiteral("persons"), h->persons}, {QStringLiteral("shift"), h->shift},
-            {QStringLiteral("code"), m_code},        {QStringLiteral("quantity"), m_qty},
+            {QStringLiteral("code"), m_entry->code}, {QStringLiteral("quantity"), m_entry->qty},
             {QStringLiteral("discount"), m_totals->discount}};
 }
 
@@ -314,8 +291,8 @@ void InvoiceScreen::showDraft(bool loaded)
     showOrderType();
     showEntered();
     showLines();
-    m_code->setEnabled(true);
-    m_qty->setEnabled(true);
+    m_entry->code->setEnabled(true);
+    m_entry->qty->setEnabled(true);
     const SectionRight rights = Session::instance().rights(RightsSection::SaleInvoice);
     m_save->setEnabled(rights.SV);
     m_rcvd->setEnabled(false);
@@ -405,33 +382,18 @@ void InvoiceScreen::qtEntered()
 }
 
 // The entry row: the line being entered, as the draft holds it.
-void InvoiceScreen::showEntered()
-{
-    const Line &l = m_draft->entered();
-    m_sno->setText(QString::number(l.sno));
-    if (l.code.isEmpty()) {
-        for (QLineEdit *e : {m_code, m_name, m_rate, m_total})
-            e->clear();
-        m_qty->setText(QStringLiteral("0"));
-        return;
-    }
-    m_name->setText(l.name);
-    m_rate->setText(QString::number(l.rate));
-    m_qty->setText(QString::number(l.quantity));
-    m_total->setText(QString::number(l.quantity * l.rate));
-    m_qty->setEnabled(true);
-}
+void InvoiceScreen::showEntered() { m_entry->showLine(m_draft->entered()); }
 
 void InvoiceScreen::codeEntered()
 {
-    const QString code = m_code->text().trimmed();
+    const QString code = m_entry->code->text().trimmed();
     Guarded([&] {
         const InvoiceDraft::ItemResult r = m_draft->enterItem(code);
         if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
         if (r.found) {
             showEntered();
-            m_qty->setFocus();
+            m_entry->qty->setFocus();
         } else if (r.matches == 0) {
             m_search->dismiss();
         } else {
@@ -446,16 +408,16 @@ void InvoiceScreen::searchChosen(const QString &code)
     Guarded([&] { chosen = !ShowRefusal(m_draft->chooseItem(code), fieldBoxes()); });
     if (!chosen)
         return;  // the focus stays in the grid
-    m_code->setText(code);
+    m_entry->code->setText(code);
     showEntered();
     m_search->dismiss();
-    m_qty->setFocus();
+    m_entry->qty->setFocus();
 }
 
 void InvoiceScreen::quantityEntered()
 {
     Guarded([this] {
-        const InvoiceDraft::LineResult r = m_draft->saveLine(m_code->text(), m_qty->text());
+        const InvoiceDraft::LineResult r = m_draft->saveLine(m_entry->code->text(), m_entry->qty->text());
         ShowRefusal(r.refusal);
         if (r.saved) {
             showLines();
@@ -463,9 +425,9 @@ void InvoiceScreen::quantityEntered()
             showChanged();
         }
         if (r.saved || r.focusCode)
-            m_code->setFocus();
+            m_entry->code->setFocus();
         else
-            FocusBox(m_qty);
+            FocusBox(m_entry->qty);
     });
 }
 
@@ -490,10 +452,10 @@ void InvoiceScreen::takeLine()
 {
     if (!m_draft->takeLine(m_lines->currentLine()))
         return;
-    m_code->setText(m_draft->entered().code);
+    m_entry->code->setText(m_draft->entered().code);
     showEntered();
     m_save->setEnabled(true);
-    m_qty->setFocus();
+    m_entry->qty->setFocus();
 }
 
 void InvoiceScreen::deleteLine()
@@ -525,7 +487,7 @@ bool InvoiceScreen::saveNow()
         if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
         m_header->invNo->setText(QString::number(r.invNo));
-        for (QWidget *w : {static_cast<QWidget *>(m_save), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_qty)})
+        for (QWidget *w : QList<QWidget *>{m_save, m_entry->code, m_entry->qty})
             w->setEnabled(false);
         saved = true;
         LoadSwapLists();
@@ -619,11 +581,9 @@ void InvoiceScreen::tablesSwapped(qint64 from, qint64 to)
 
 bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
 {
-    // The order type is looked up on leaving its box; code and quantity are typed over.
+    // The order type is looked up on leaving its box.
     if (event->type() == QEvent::FocusOut && w == m_header->order && !m_loading)
         m_orderLookup->start();
-    if (event->type() == QEvent::FocusIn && (w == m_code || w == m_qty))
-        QTimer::singleShot(0, static_cast<QLineEdit *>(w), &QLineEdit::selectAll);
     return QWidget::eventFilter(w, event);
 }
 
@@ -634,13 +594,14 @@ void InvoiceScreen::routeKeys()
     const auto focus = &KeyRoutes::focus;
     const auto run = &KeyRoutes::run;
     HeaderPanel *h = m_header;
+    QLineEdit *code = m_entry->code, *qty = m_entry->qty;
     // Right and Left walk the header boxes; F8 goes to the open invoices.
     struct Move {
         QWidget *from, *right, *left;
     };
-    for (const Move &m : {Move{h->invNo, h->order, m_code}, Move{h->order, h->table, h->invNo}, Move{h->qt, h->waiter, h->table},
-                          Move{h->waiter, h->persons, h->qt}, Move{h->persons, m_code, h->waiter}, Move{m_code, nullptr, nullptr},
-                          Move{m_qty, nullptr, m_code}}) {
+    for (const Move &m : {Move{h->invNo, h->order, code}, Move{h->order, h->table, h->invNo}, Move{h->qt, h->waiter, h->table},
+                          Move{h->waiter, h->persons, h->qt}, Move{h->persons, code, h->waiter}, Move{code, nullptr, nullptr},
+                          Move{qty, nullptr, code}}) {
         if (m.right)
             keys->on(m.from, {Qt::Key_Right}, focus(m.right));
         if (m.left)
@@ -659,9 +620,9 @@ void InvoiceScreen::routeKeys()
     }));
     keys->on(h->qt, enter, run([this] { qtEntered(); }));
     keys->on(h->waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
-    keys->on(h->persons, enter, focus(m_code));
-    keys->on(m_code, enter, run([this] { codeEntered(); }));
-    keys->on(m_qty, enter, run([this] { quantityEntered(); }));
+    keys->on(h->persons, enter, focus(code));
+    keys->on(code, enter, run([this] { codeEntered(); }));
+    keys->on(qty, enter, run([this] { quantityEntered(); }));
     keys->on(h->tickets, {Qt::Key_Delete}, run([this, h] {
         m_draft->removeTicket(h->tickets->currentRow());
         delete h->tickets->currentItem();
@@ -674,7 +635,7 @@ void InvoiceScreen::routeKeys()
         m_panel->openList()->setFocus();
         return true;
     });
-    keys->on(m_panel->openList(), enter, focus(m_code));
+    keys->on(m_panel->openList(), enter, focus(code));
 }
 
 } // namespace qm::sales

@@ -20,6 +20,7 @@ class ScreenHost;
 
 namespace qm::sales {
 
+class EntryRow;
 class HeaderPanel;
 class LinesGrid;
 class MenuSearchGrid;
@@ -101,7 +102,7 @@ private:
     QLabel *m_login, *m_items, *m_rs;
     PickPopup *m_pick;
     OpenInvoicesPanel *m_panel;
-    QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
+    EntryRow *m_entry;
     LinesGrid *m_lines;
     MenuSearchGrid *m_search;
     TotalsPanel *m_totals;
