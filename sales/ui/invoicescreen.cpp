@@ -12,8 +12,6 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/session.h"
-#include "common/ui/grid.h"
-#include "common/ui/keyfilters.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
 #include <QCloseEvent>
@@ -28,6 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace qm::sales {
 
@@ -162,23 +161,20 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_totals = new TotalsPanel(side);
     sv->addWidget(m_totals);
     auto *buttons = new QGridLayout();
-    auto button = [&](const char *name, const QString &text, int r, int c, void (InvoiceScreen::*action)()) {
+    auto button = [&](const char *name, const QString &text, int r, int c, const std::function<void()> &action) {
         QPushButton *b = makeButton(side, name, text);
         buttons->addWidget(b, r, c);
-        if (action)
-            connect(b, &QPushButton::clicked, this, action);
+        connect(b, &QPushButton::clicked, this, action);
         return b;
     };
-    m_save = button("WB1", tr("Save"), 0, 0, &InvoiceScreen::save);
-    m_rcvd = button("WB5", tr("Rcvd"), 0, 1, &InvoiceScreen::receive);
-    m_print = button("WB3", tr("Print"), 1, 0, &InvoiceScreen::print);
-    m_orderPrint = button("WB4", tr("Order Print"), 1, 1, &InvoiceScreen::orderPrint);
-    m_clear = button("WanButton24", tr("Clear"), 2, 0, &InvoiceScreen::ClearF12);
-    m_invView = button("WanButton1", tr("Inv View"), 2, 1, nullptr);
-    m_close = button("WanButton2", tr("Close"), 3, 0, nullptr);
+    m_save = button("WB1", tr("Save"), 0, 0, [this] { save(); });
+    m_rcvd = button("WB5", tr("Rcvd"), 0, 1, [this] { receive(); });
+    button("WB3", tr("Print"), 1, 0, [this] { print(); });
+    button("WB4", tr("Order Print"), 1, 1, [this] { orderPrint(); });
+    button("WanButton24", tr("Clear"), 2, 0, [this] { ClearF12(); });
+    m_invView = button("WanButton1", tr("Inv View"), 2, 1, [this] { m_main->open(Screen::InvoiceView); });
+    button("WanButton2", tr("Close"), 3, 0, [this] { closeScreen(this); });
     sv->addLayout(buttons);
-    connect(m_invView, &QPushButton::clicked, this, [this] { m_main->open(Screen::InvoiceView); });
-    connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 
     m_panel = new OpenInvoicesPanel(side);
     connect(m_panel, &OpenInvoicesPanel::invoiceChosen, this, &InvoiceScreen::EditInvoice);
@@ -531,16 +527,9 @@ void InvoiceScreen::print()
     if (!printable())
         return;
     Guarded([this] {
-        InvoicePrint p;
-        p.invNo = m_draft->number();
-        p.orderId = m_draft->orderType();
-        p.date = m_draft->date();
-        p.table = m_header->tableName->text().toUpper();
-        p.orderType = m_header->orderName->text().toUpper();
-        p.time = m_header->time->text().toUpper();
-        p.shift = m_draft->shiftName();
-        p.noteBlanks = 2;
-        PrintInvoice(conn(), p);
+        PrintInvoice(conn(), {.invNo = m_draft->number(), .orderId = m_draft->orderType(), .date = m_draft->date(),
+                              .table = m_header->tableName->text().toUpper(), .orderType = m_header->orderName->text().toUpper(),
+                              .time = m_header->time->text().toUpper(), .shift = m_draft->shiftName(), .noteBlanks = 2});
     }, tr("Printer Problem"));
 }
 
@@ -549,14 +538,9 @@ void InvoiceScreen::orderPrint()
     if (!printable())
         return;
     Guarded([this] {
-        KitchenPrint t;
-        t.invNo = m_draft->number();
-        t.date = m_draft->date();
-        t.table = m_header->tableName->text().toUpper();
-        t.time = TimeText(QTime::currentTime());
-        t.waiter = m_header->waiterName->text().toUpper();
-        t.qt = m_draft->tickets().value(0).toUpper();
-        PrintKitchenList(conn(), t);
+        PrintKitchenList(conn(), {.invNo = m_draft->number(), .date = m_draft->date(), .table = m_header->tableName->text().toUpper(),
+                                  .time = TimeText(QTime::currentTime()), .waiter = m_header->waiterName->text().toUpper(),
+                                  .qt = m_draft->tickets().value(0).toUpper()});
     }, tr("Printer Problem"));
 }
 

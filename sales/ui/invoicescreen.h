@@ -106,7 +106,7 @@ private:
     LinesGrid *m_lines;
     MenuSearchGrid *m_search;
     TotalsPanel *m_totals;
-    QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close;
+    QPushButton *m_save, *m_rcvd, *m_invView;
     QTimer *m_clock;
     QTimer *m_orderLookup;
 };
