@@ -175,7 +175,6 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_invView = button("WanButton1", tr("Inv View"), 2, 1, [this] { m_main->open(Screen::InvoiceView); });
     button("WanButton2", tr("Close"), 3, 0, [this] { closeScreen(this); });
     sv->addLayout(buttons);
-
     m_panel = new OpenInvoicesPanel(side);
     connect(m_panel, &OpenInvoicesPanel::invoiceChosen, this, &InvoiceScreen::EditInvoice);
     connect(m_panel, &OpenInvoicesPanel::tablesSwapped, this, &InvoiceScreen::tablesSwapped);
@@ -281,9 +280,8 @@ void InvoiceScreen::showDraft(bool loaded)
     for (QLineEdit *e : findChildren<QLineEdit *>())
         if (e != m_totals->discount)
             e->clear();
-    const InvoiceDraft &d = *m_draft;
-    m_header->showDraft(d, loaded);
-    m_totals->discount->setText(MoneyText(d.discount()));
+    m_header->showDraft(*m_draft, loaded);
+    m_totals->discount->setText(MoneyText(m_draft->discount()));
     showOrderType();
     showEntered();
     showLines();
