@@ -4,17 +4,12 @@
 #include <QWidget>
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QLayout;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTimer;
 
-
 namespace qm {
-class DataGrid;
 class ScreenHost;
 }
 
