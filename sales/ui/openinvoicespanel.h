@@ -21,7 +21,7 @@ public:
 signals:
     // A click on an open invoice, or Up or Down moving to one.
     void invoiceChosen(qint64 invNo);
-    // Asked, swapped, and the lists reloaded.
+    // Asked and swapped; the swap lists are reloaded already.
     void tablesSwapped(qint64 from, qint64 to);
 
 protected:
