@@ -1,31 +1,32 @@
 #include "sales/ui/invoicescreen.h"
+#include "sales/ui/entryrow.h"
+#include "sales/ui/headerpanel.h"
 #include "sales/ui/invoiceprint.h"
+#include "sales/ui/keyroutes.h"
+#include "sales/ui/linesgrid.h"
+#include "sales/ui/menusearchgrid.h"
+#include "sales/ui/openinvoicespanel.h"
+#include "sales/ui/pickpopup.h"
+#include "sales/ui/totalspanel.h"
 #include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/session.h"
-#include "common/ui/grid.h"
-#include "common/ui/keyfilters.h"
 #include "common/ui/screenhost.h"
 #include "common/ui/screenparts.h"
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <functional>
 
 namespace qm::sales {
 
@@ -39,21 +40,6 @@ QPointer<InvoiceScreen> &theScreen()
 
 QSqlDatabase conn() { return Session::instance().Conn(); }
 bool mayChangeLines() { return Session::instance().rights(RightsSection::SaleInvoice).EDT; }
-// The amount due, in whole units as the till's large figure shows it.
-QString dueText(double v) { return QString::number(qint64(v)) + QStringLiteral(".00"); }
-
-// The lines grid's columns, from the draft's lines.
-const QStringList kLineFields{QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"),
-                              QStringLiteral("Rate"), QStringLiteral("Cost"), QStringLiteral("Total")};
-
-const QColor kFocus(255, 255, 128), kUsed(255, 192, 192), kFree(192, 255, 192);
-
-void paint(QLineEdit *box, const QColor &colour)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, colour);
-    box->setPalette(p);
-}
 
 QLabel *caption(const QString &text, QWidget *parent, const char *name = nullptr)
 {
@@ -83,14 +69,14 @@ InvoiceScreen::InvoiceScreen(ScreenHost *main)
     build();
     connect(m_clock, &QTimer::timeout, this, [this] {
         if (!m_draft->editMode())
-            m_time->setText(TimeText(QTime::currentTime()));
+            m_header->time->setText(TimeText(QTime::currentTime()));
     });
     m_clock->start(1000);
     // Leaving the order type box looks it up once the focus has settled.
     m_orderLookup->setSingleShot(true);
     m_orderLookup->setInterval(0);
     connect(m_orderLookup, &QTimer::timeout, this, [this] {
-        if (!m_order->hasFocus())
+        if (!m_header->order->hasFocus())
             orderTypeLookup();
     });
 }
@@ -112,122 +98,41 @@ void InvoiceScreen::build()
     m_login->setStyleSheet(QStringLiteral("font-weight: 700; color: #37474f;"));
     top->addWidget(m_login);
     outer->addLayout(top);
-    outer->addWidget(buildHeader());
+    m_header = new HeaderPanel(this);
+    m_header->order->installEventFilter(this);
+    outer->addWidget(m_header);
     auto *middle = new QHBoxLayout();
     outer->addLayout(middle, 1);
     middle->addLayout(buildLines(), 1);
     middle->addWidget(buildSidePanel());
-    m_pick = new QListWidget(this);
-    m_pick->setObjectName(QStringLiteral("List1"));
-    m_pick->hide();
-    m_pick->installEventFilter(this);
+    m_pick = new PickPopup(this);
+    connect(m_pick, &PickPopup::picked, this, [this](const Pick &p) {
+        if (m_pickFor == PickFor::Waiter)
+            m_draft->pickWaiter(p);
+        else
+            m_draft->pickTable(p);
+        showPicked(m_pickFor, true);
+    });
+    connect(m_pick, &PickPopup::cancelled, this, [this] {
+        (m_pickFor == PickFor::Waiter ? m_header->waiter : m_header->table)->setFocus();
+    });
     connectBoxes();
     routeKeys();
-}
-
-// The header: order, table, kitchen tickets, waiter, persons, date, time, shift.
-QWidget *InvoiceScreen::buildHeader()
-{
-    auto *header = new QFrame(this);
-    header->setObjectName(QStringLiteral("invHeader"));
-    auto *hg = new QGridLayout(header);
-    hg->setContentsMargins(10, 8, 10, 8);
-    auto box = [&](const char *name, const QString &cap, int col, int width, int length, bool locked = false) {
-        auto *e = new QLineEdit(header);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(width);
-        e->setReadOnly(locked);
-        if (length > 0)
-            e->setMaxLength(length);
-        hg->addWidget(caption(cap, header), 0, col);
-        hg->addWidget(e, 1, col);
-        e->installEventFilter(this);
-        return e;
-    };
-    m_invNo = box("Text1", tr("SNO"), 0, 70, 0, true);
-    m_order = box("Text9", tr("Order"), 1, 70, 6);
-    m_table = box("Text3", tr("Table"), 2, 70, 30);  // a number or part of a name
-    m_qt = box("Text4", tr("QT#"), 3, 70, 20);
-    m_waiter = box("Text2", tr("Waiter"), 4, 70, 6);
-    m_persons = box("Text5", tr("Persons"), 5, 60, 4);
-    m_date = box("Text6", tr("Date:"), 6, 130, 0, true);
-    m_time = box("Text7", tr("Time:"), 7, 100, 0, true);
-    m_shift = new QComboBox(header);
-    m_shift->setObjectName(QStringLiteral("Combo4"));
-    m_shift->setEnabled(false);
-    m_shift->setMinimumWidth(130);
-    hg->addWidget(caption(tr("Shift:"), header), 0, 8);
-    hg->addWidget(m_shift, 1, 8);
-    m_orderName = caption(tr("Dinning"), header, "LblOrd");
-    m_tableName = caption(tr("Table:"), header, "LblTB");
-    m_waiterName = caption(tr("Waiter"), header, "LblWN");
-    hg->addWidget(m_orderName, 2, 1);
-    hg->addWidget(m_tableName, 2, 2);
-    hg->addWidget(m_waiterName, 2, 4);
-    m_qtList = new QListWidget(header);
-    m_qtList->setObjectName(QStringLiteral("List5"));
-    m_qtList->setToolTip(tr("Double click to Expand or shrink"));
-    m_qtList->setMaximumHeight(34);
-    m_qtList->installEventFilter(this);
-    hg->addWidget(m_qtList, 2, 3);
-    for (QLineEdit *digits : {m_order, m_persons})
-        KeyFilter::install(digits, KeyFilterKind::Digits);
-    for (QLineEdit *safe : {m_qt, m_table, m_waiter})
-        KeyFilter::install(safe, KeyFilterKind::Safe);
-    return header;
 }
 
 // The entry row, the lines (or the item search over them) and the counts under them.
 QLayout *InvoiceScreen::buildLines()
 {
     auto *centre = new QVBoxLayout();
-    auto *row = new QHBoxLayout();
-    row->setSpacing(0);
-    auto entryBox = [&](const char *name, int stretch, bool locked) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(locked);
-        if (locked)
-            e->setFocusPolicy(Qt::NoFocus);
-        e->installEventFilter(this);
-        row->addWidget(e, stretch);
-        return e;
-    };
-    m_sno = entryBox("txtSNO", 1, true);
-    m_code = entryBox("txtCode", 2, false);
-    m_name = entryBox("txtName", 8, true);
-    m_qty = entryBox("txtQty", 1, false);
-    m_qty->setMaxLength(4);  // up to kMaxQuantity
-    m_rate = entryBox("txtRate", 2, true);
-    m_total = entryBox("txtTotal", 2, true);
-    KeyFilter::install(m_qty, KeyFilterKind::Digits);
-    KeyFilter::install(m_code, KeyFilterKind::Safe);
-    row->addStretch(1);
-    centre->addLayout(row);
-    // The caption strip: its words over the columns they name.
-    auto *strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("LabelStrip"));
-    strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setStyleSheet(QStringLiteral("#LabelStrip { background: #37474f; } QLabel { color: white; font-weight: 700; padding: 3px; }"));
-    auto *stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(0, 0, 0, 0);
-    stripRow->setSpacing(0);
-    for (const char *word : {"SNO", "CODE", "ITEM DESCRIPTION", "QTY", "SALE RATE", "TOTAL"}) {
-        m_stripWords << caption(QString::fromLatin1(word), strip);
-        stripRow->addWidget(m_stripWords.last());
-    }
-    stripRow->addStretch(1);
-    centre->addWidget(strip);
-    m_lines = new DataGrid(this);
-    m_lines->setObjectName(QStringLiteral("MSD"));
-    m_lines->gridModel()->setRows(kLineFields, {});
-    m_lines->installEventFilter(this);
+    m_entry = new EntryRow(this);
+    centre->addWidget(m_entry);
+    m_lines = new LinesGrid(this);
+    m_lines->keepOver(m_entry->boxes());
+    centre->addWidget(m_lines->captionStrip(this));
     connect(m_lines, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::takeLine);
-    m_search = new DataGrid(this);
-    m_search->setObjectName(QStringLiteral("MSS"));
-    m_search->installEventFilter(this);
-    m_search->hide();
-    connect(m_search, &QAbstractItemView::doubleClicked, this, &InvoiceScreen::searchChosen);
+    m_search = new MenuSearchGrid(this, m_lines);
+    connect(m_search, &MenuSearchGrid::chosen, this, &InvoiceScreen::searchChosen);
+    connect(m_search, &MenuSearchGrid::cancelled, m_entry->code, qOverload<>(&QWidget::setFocus));
     centre->addWidget(m_lines, 1);
     centre->addWidget(m_search, 1);
     auto *under = new QHBoxLayout();
@@ -253,109 +158,54 @@ QWidget *InvoiceScreen::buildSidePanel()
     side->setObjectName(QStringLiteral("invSide"));
     side->setFixedWidth(330);
     auto *sv = new QVBoxLayout(side);
-    auto *totals = new QGridLayout();
-    auto value = [&](QLabel *name, const char *object, int r) {
-        totals->addWidget(name, r, 0);
-        auto *l = caption(QStringLiteral("0.00"), side, object);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setProperty("class", QStringLiteral("total"));
-        totals->addWidget(l, r, 1);
-        return l;
-    };
-    m_totalLabel = value(caption(tr("Invoice Total:"), side), "Label9", 0);
-    m_stsCaption = caption(tr("STS: ( 0 % )"), side, "Label6");
-    m_stsLabel = value(m_stsCaption, "Label10", 1);
-    m_netLabel = value(caption(tr("Net Total:"), side), "Label12", 2);
-    m_dueLabel = value(caption(tr("Due Amount:"), side), "Label16", 4);
-    m_dueLabel->setProperty("class", QVariant());
-    totals->addWidget(caption(tr("Discount:"), side), 3, 0);
-    m_discount = new QLineEdit(QStringLiteral("0.00"), side);
-    m_discount->setObjectName(QStringLiteral("Text10"));
-    m_discount->setAlignment(Qt::AlignRight);
-    m_discount->setMaxLength(10);
-    m_discount->installEventFilter(this);
-    KeyFilter::install(m_discount, KeyFilterKind::Decimal);
-    totals->addWidget(m_discount, 3, 1);
-    sv->addLayout(totals);
+    m_totals = new TotalsPanel(side);
+    sv->addWidget(m_totals);
     auto *buttons = new QGridLayout();
-    auto button = [&](const char *name, const QString &text, int r, int c, void (InvoiceScreen::*action)()) {
+    auto button = [&](const char *name, const QString &text, int r, int c, const std::function<void()> &action) {
         QPushButton *b = makeButton(side, name, text);
         buttons->addWidget(b, r, c);
-        if (action)
-            connect(b, &QPushButton::clicked, this, action);
+        connect(b, &QPushButton::clicked, this, action);
         return b;
     };
-    m_save = button("WB1", tr("Save"), 0, 0, &InvoiceScreen::save);
-    m_rcvd = button("WB5", tr("Rcvd"), 0, 1, &InvoiceScreen::receive);
-    m_print = button("WB3", tr("Print"), 1, 0, &InvoiceScreen::print);
-    m_orderPrint = button("WB4", tr("Order Print"), 1, 1, &InvoiceScreen::orderPrint);
-    m_clear = button("WanButton24", tr("Clear"), 2, 0, &InvoiceScreen::ClearF12);
-    m_invView = button("WanButton1", tr("Inv View"), 2, 1, nullptr);
-    m_close = button("WanButton2", tr("Close"), 3, 0, nullptr);
+    m_save = button("WB1", tr("Save"), 0, 0, [this] { save(); });
+    m_rcvd = button("WB5", tr("Rcvd"), 0, 1, [this] { receive(); });
+    button("WB3", tr("Print"), 1, 0, [this] { print(); });
+    button("WB4", tr("Order Print"), 1, 1, [this] { orderPrint(); });
+    button("WanButton24", tr("Clear"), 2, 0, [this] { ClearF12(); });
+    m_invView = button("WanButton1", tr("Inv View"), 2, 1, [this] { m_main->open(Screen::InvoiceView); });
+    button("WanButton2", tr("Close"), 3, 0, [this] { closeScreen(this); });
     sv->addLayout(buttons);
-    connect(m_invView, &QPushButton::clicked, this, [this] { m_main->open(Screen::InvoiceView); });
-    connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
-
-    auto *openRow = new QHBoxLayout();
-    openRow->addWidget(caption(tr("Open invoices"), side));
-    m_all = new QCheckBox(tr("All "), side);
-    m_all->setObjectName(QStringLiteral("Check1"));
-    connect(m_all, &QCheckBox::toggled, this, &InvoiceScreen::LoadOpenInvoices);
-    openRow->addWidget(m_all);
-    sv->addLayout(openRow);
-    m_open = new QListWidget(side);
-    m_open->setObjectName(QStringLiteral("List4"));
-    m_open->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_open->installEventFilter(this);
-    // A click, or an arrow key moving the selection, loads the invoice; the
-    // list merely getting the focus (F8) does not.
-    connect(m_open, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        EditInvoice(item->data(Qt::UserRole).toLongLong());
-    });
-    sv->addWidget(m_open, 1);
-    sv->addWidget(caption(tr("Swap Tables"), side));
-    auto *swapRow = new QHBoxLayout();
-    m_occupied = new QListWidget(side);
-    m_occupied->setObjectName(QStringLiteral("List2"));
-    m_allTables = new QListWidget(side);
-    m_allTables->setObjectName(QStringLiteral("List3"));
-    m_swap = makeButton(side, "WB2", QStringLiteral("\u21C4"));
-    m_swap->setToolTip(tr("Swap Tables"));
-    connect(m_swap, &QPushButton::clicked, this, &InvoiceScreen::swapTables);
-    swapRow->addWidget(m_occupied);
-    swapRow->addWidget(m_swap);
-    swapRow->addWidget(m_allTables);
-    sv->addLayout(swapRow);
+    m_panel = new OpenInvoicesPanel(side);
+    connect(m_panel, &OpenInvoicesPanel::invoiceChosen, this, &InvoiceScreen::EditInvoice);
+    connect(m_panel, &OpenInvoicesPanel::tablesSwapped, this, &InvoiceScreen::tablesSwapped);
+    sv->addWidget(m_panel, 1);
     return side;
 }
 
 void InvoiceScreen::connectBoxes()
 {
-    connect(m_qt, &QLineEdit::textChanged, this, [this](const QString &t) {
-        Guarded([&] { paint(m_qt, QtNumberTaken(conn(), t) ? kUsed : kFree); });
+    connect(m_header->qt, &QLineEdit::textChanged, this, [this](const QString &t) {
+        Guarded([&] { m_header->markTicket(QtNumberTaken(conn(), t)); });
         if (m_loading)
             return;
         m_draft->touch();
         showChanged();
     });
     // What is typed is the draft's at once; a look-up (Enter) names it.
-    connect(m_order, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeOrderType(t); });
-    connect(m_table, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeTable(t); });
-    connect(m_waiter, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeWaiter(t); });
-    connect(m_persons, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(m_header->order, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeOrderType(t); });
+    connect(m_header->table, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeTable(t); });
+    connect(m_header->waiter, &QLineEdit::textEdited, this, [this](const QString &t) { m_draft->typeWaiter(t); });
+    connect(m_header->persons, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_draft->setPersons(t);
         showChanged();
     });
-    connect(m_qty, &QLineEdit::textChanged, this, [this] {
-        m_total->setText(QString::number(Val(m_qty->text()) * Val(m_rate->text())));
-    });
-    connect(m_code, &QLineEdit::textEdited, this, [this] {
+    connect(m_entry->code, &QLineEdit::textEdited, this, [this] {
         Guarded([&] {
-            if (CountMenuMatches(conn(), m_code->text().trimmed()) == 0)
-                hideSearch();
+            if (CountMenuMatches(conn(), m_entry->code->text().trimmed()) == 0)
+                m_search->dismiss();
         });
     });
-    connect(m_discount, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(m_totals->discount, &QLineEdit::textEdited, this, [this](const QString &t) {
         m_draft->setDiscount(t);
         showTotals();
         showChanged();
@@ -364,11 +214,12 @@ void InvoiceScreen::connectBoxes()
 
 FieldBoxes InvoiceScreen::fieldBoxes() const
 {
-    return {{QStringLiteral("order"), m_order},       {QStringLiteral("table"), m_table},
-            {QStringLiteral("ticket"), m_qt},         {QStringLiteral("waiter"), m_waiter},
-            {QStringLiteral("persons"), m_persons},   {QStringLiteral("shift"), m_shift},
-            {QStringLiteral("discount"), m_discount}, {QStringLiteral("code"), m_code},
-            {QStringLiteral("quantity"), m_qty}};
+    const HeaderPanel *h = m_header;
+    return {{QStringLiteral("order"), h->order},     {QStringLiteral("table"), h->table},
+            {QStringLiteral("ticket"), h->qt},       {QStringLiteral("waiter"), h->waiter},
+            {QStringLiteral("persons"), h->persons}, {QStringLiteral("shift"), h->shift},
+            {QStringLiteral("code"), m_entry->code}, {QStringLiteral("quantity"), m_entry->qty},
+            {QStringLiteral("discount"), m_totals->discount}};
 }
 
 bool InvoiceScreen::finalized() const { return !m_draft->unsaved(); }
@@ -388,7 +239,7 @@ void InvoiceScreen::ClearAll()
     showDraft(false);
     LoadOpenInvoices();
     m_login->setText(QStringLiteral("[%1]").arg(session.CurrentUserName));
-    m_table->setFocus();
+    m_header->table->setFocus();
 }
 
 void InvoiceScreen::ClearF12()
@@ -427,35 +278,19 @@ void InvoiceScreen::showDraft(bool loaded)
 {
     m_loading = true;
     for (QLineEdit *e : findChildren<QLineEdit *>())
-        if (e != m_discount)
+        if (e != m_totals->discount)
             e->clear();
-    const InvoiceDraft &d = *m_draft;
-    m_invNo->setText(QString::number(d.number()));
-    m_order->setText(d.orderType() > 0 ? QString::number(d.orderType()) : QString());
-    if (loaded) {
-        m_table->setText(QString::number(d.table()));
-        m_waiter->setText(QString::number(d.waiter()));
-        m_persons->setText(d.personsText());
-        m_orderName->setText(d.order().name);
-    }
-    m_tableName->setText(d.tableName());
-    m_waiterName->setText(d.waiterName());
-    m_date->setText(DateText(d.date(), DateStyle::Spaced));
-    m_time->setText(TimeText(d.time()));
-    m_shift->clear();
-    m_shift->addItem(d.shiftText(), d.shift());
-    m_qtList->clear();
-    m_qtList->addItems(d.tickets());
-    m_discount->setText(MoneyText(d.discount()));
+    m_header->showDraft(*m_draft, loaded);
+    m_totals->discount->setText(MoneyText(m_draft->discount()));
     showOrderType();
     showEntered();
     showLines();
-    m_code->setEnabled(true);
-    m_qty->setEnabled(true);
+    m_entry->code->setEnabled(true);
+    m_entry->qty->setEnabled(true);
     const SectionRight rights = Session::instance().rights(RightsSection::SaleInvoice);
     m_save->setEnabled(rights.SV);
     m_rcvd->setEnabled(false);
-    m_discount->setEnabled(rights.EDT);
+    m_totals->discount->setEnabled(rights.EDT);
     m_invView->setEnabled(Session::instance().isManager() && m_main->canOpen(Screen::InvoiceView));
     LoadSwapLists();
     m_loading = false;
@@ -471,83 +306,56 @@ void InvoiceScreen::showOrderType()
 {
     const OrderType &o = m_draft->order();
     if (!o.name.isEmpty())
-        m_orderName->setText(o.name);
-    m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(o.stsRate));
+        m_header->orderName->setText(o.name);
+    m_totals->showStsRate(o.stsRate);
     const bool takeAway = m_draft->orderType() == TakeAway;
     if (takeAway) {
-        m_table->setText(QStringLiteral("0"));
-        m_tableName->setText(tr("Take Away"));
+        m_header->table->setText(QStringLiteral("0"));
+        m_header->tableName->setText(tr("Take Away"));
     }
-    m_table->setReadOnly(takeAway);
+    m_header->table->setReadOnly(takeAway);
     showTotals();
 }
 
 void InvoiceScreen::orderTypeLookup()
 {
-    Guarded([this] { m_draft->setOrderType(m_order->text()); });
-    if (m_order->text().trimmed().isEmpty() && m_draft->orderType() > 0)
-        m_order->setText(QString::number(m_draft->orderType()));
+    Guarded([this] { m_draft->setOrderType(m_header->order->text()); });
+    if (m_header->order->text().trimmed().isEmpty() && m_draft->orderType() > 0)
+        m_header->order->setText(QString::number(m_draft->orderType()));
     showOrderType();
-    (m_draft->orderType() == TakeAway ? m_qt : m_table)->setFocus();
+    (m_draft->orderType() == TakeAway ? m_header->qt : m_header->table)->setFocus();
     showChanged();
 }
 
 void InvoiceScreen::lookUp(PickFor what)
 {
-    QLineEdit *box = what == PickFor::Table ? m_table : m_waiter;
+    QLineEdit *box = what == PickFor::Table ? m_header->table : m_header->waiter;
     Guarded([&] {
         const QList<Pick> rows = what == PickFor::Table ? m_draft->findTable(box->text()) : m_draft->findWaiter(box->text());
-        if (rows.size() > 1)
-            showPick(what, box, rows);
-        else
+        if (rows.size() > 1) {
+            m_pickFor = what;
+            m_pick->open(box, rows);
+        } else {
             showPicked(what, rows.size() == 1);
+        }
     });
     showChanged();
-}
-
-void InvoiceScreen::showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows)
-{
-    m_pickFor = what;
-    m_picks = rows;
-    m_pick->clear();
-    for (const Pick &p : rows)
-        m_pick->addItem(QStringLiteral("%1    %2").arg(p.id).arg(p.name));
-    m_pick->move(under->mapTo(this, QPoint(0, under->height())));
-    m_pick->resize(260, 180);
-    m_pick->show();
-    m_pick->raise();
-    m_pick->setCurrentRow(0);
-    m_pick->setFocus();
-}
-
-void InvoiceScreen::pickEntered()
-{
-    const int row = m_pick->currentRow();
-    if (row < 0 || row >= m_picks.size())
-        return;
-    if (m_pickFor == PickFor::Waiter)
-        m_draft->pickWaiter(m_picks[row]);
-    else
-        m_draft->pickTable(m_picks[row]);
-    showPicked(m_pickFor, true);
-    m_pick->clear();
-    m_pick->hide();
 }
 
 // The table or waiter the draft holds; `found` puts its number in the box and moves on.
 void InvoiceScreen::showPicked(PickFor what, bool found)
 {
     if (what == PickFor::Table) {
-        m_tableName->setText(m_draft->tableName());
+        m_header->tableName->setText(m_draft->tableName());
         if (found) {
-            m_table->setText(QString::number(m_draft->table()));
-            m_qt->setFocus();
+            m_header->table->setText(QString::number(m_draft->table()));
+            m_header->qt->setFocus();
         }
     } else {
-        m_waiterName->setText(m_draft->waiterName());
+        m_header->waiterName->setText(m_draft->waiterName());
         if (found) {
-            m_waiter->setText(QString::number(m_draft->waiter()));
-            m_persons->setFocus();
+            m_header->waiter->setText(QString::number(m_draft->waiter()));
+            m_header->persons->setFocus();
         }
     }
 }
@@ -555,89 +363,55 @@ void InvoiceScreen::showPicked(PickFor what, bool found)
 void InvoiceScreen::qtEntered()
 {
     Guarded([&] {
-        const InvoiceDraft::TicketResult r = m_draft->addTicket(m_qt->text());
+        const InvoiceDraft::TicketResult r = m_draft->addTicket(m_header->qt->text());
         if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
         if (!r.added) {
-            m_qt->selectAll();
+            m_header->qt->selectAll();
             return;
         }
-        m_qtList->addItem(m_draft->tickets().last());
-        m_qt->clear();
+        m_header->tickets->addItem(m_draft->tickets().last());
+        m_header->qt->clear();
     });
 }
 
 // The entry row: the line being entered, as the draft holds it.
-void InvoiceScreen::showEntered()
-{
-    const Line &l = m_draft->entered();
-    m_sno->setText(QString::number(l.sno));
-    if (l.code.isEmpty()) {
-        for (QLineEdit *e : {m_code, m_name, m_rate, m_total})
-            e->clear();
-        m_qty->setText(QStringLiteral("0"));
-        return;
-    }
-    m_name->setText(l.name);
-    m_rate->setText(QString::number(l.rate));
-    m_qty->setText(QString::number(l.quantity));
-    m_total->setText(QString::number(l.quantity * l.rate));
-    m_qty->setEnabled(true);
-}
+void InvoiceScreen::showEntered() { m_entry->showLine(m_draft->entered()); }
 
 void InvoiceScreen::codeEntered()
 {
-    const QString code = m_code->text().trimmed();
+    const QString code = m_entry->code->text().trimmed();
     Guarded([&] {
         const InvoiceDraft::ItemResult r = m_draft->enterItem(code);
         if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
         if (r.found) {
             showEntered();
-            m_qty->setFocus();
+            m_entry->qty->setFocus();
         } else if (r.matches == 0) {
-            hideSearch();
+            m_search->dismiss();
         } else {
-            // The first 200 matches: typing one more letter narrows a longer list.
-            const GridQuery search = MenuSearch(code);
-            FillGrid(conn(), search.sql, search.binds, m_search);
-            const int widths[] = {600, 890, 4230, 840, 0, 1820};
-            for (int i = 0; i < 6; ++i)
-                m_search->setColumnWidthTwips(i + 1, widths[i]);
-            m_lines->hide();
-            m_search->show();
-            m_search->setFocus();
-            m_search->setCurrentIndex(m_search->model()->index(0, 1));
+            m_search->search(conn(), code);
         }
     });
 }
 
-void InvoiceScreen::hideSearch()
+void InvoiceScreen::searchChosen(const QString &code)
 {
-    m_search->gridModel()->clear();
-    m_search->hide();
-    m_lines->show();
-}
-
-void InvoiceScreen::searchChosen()
-{
-    if (!m_search->currentIndex().isValid())
-        return;
-    const QString code = m_search->text(m_search->currentIndex().row(), 2);
     bool chosen = false;
     Guarded([&] { chosen = !ShowRefusal(m_draft->chooseItem(code), fieldBoxes()); });
     if (!chosen)
         return;  // the focus stays in the grid
-    m_code->setText(code);
+    m_entry->code->setText(code);
     showEntered();
-    hideSearch();
-    m_qty->setFocus();
+    m_search->dismiss();
+    m_entry->qty->setFocus();
 }
 
 void InvoiceScreen::quantityEntered()
 {
     Guarded([this] {
-        const InvoiceDraft::LineResult r = m_draft->saveLine(m_code->text(), m_qty->text());
+        const InvoiceDraft::LineResult r = m_draft->saveLine(m_entry->code->text(), m_entry->qty->text());
         ShowRefusal(r.refusal);
         if (r.saved) {
             showLines();
@@ -645,97 +419,45 @@ void InvoiceScreen::quantityEntered()
             showChanged();
         }
         if (r.saved || r.focusCode)
-            m_code->setFocus();
+            m_entry->code->setFocus();
         else
-            FocusBox(m_qty);
+            FocusBox(m_entry->qty);
     });
-}
-
-int InvoiceScreen::currentLine() const
-{
-    return m_lines->currentIndex().isValid() ? m_lines->currentIndex().row() : 0;
 }
 
 void InvoiceScreen::showLines()
 {
-    QList<QVariantList> rows;
-    for (const Line &l : m_draft->lines())
-        rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total};
-    m_lines->gridModel()->setRows(kLineFields, rows);
-    m_lines->setColumnWidthTwips(0, 0);  // the serial column, hidden as in every grid
-    m_lines->setColumnAlignment(3, Qt::AlignLeft);
-    alignColumns();
+    m_lines->showLines(m_draft->lines());
     showTotals();
-}
-
-void InvoiceScreen::alignColumns(int available)
-{
-    if (available < 0)
-        available = m_lines->viewport()->width();
-    // One set of columns for the entry row, the caption strip and the grid:
-    // the screen's own widths at least, the item name taking what is left.
-    const int widths[] = {640, 740, 6175, 540, 705, 0, 825};
-    static const char *const words[] = {"SNO", "CODE", "", "QTY", "SALE RATE", "", "TOTAL"};
-    // Amounts need room for six figures and the cents, and the strip's words room to show.
-    const int amount = m_lines->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12;
-    QFont bold = m_stripWords[4]->font();
-    bold.setBold(true);
-    const QFontMetrics strip(bold);
-    QList<int> px;
-    int fixed = 0;
-    for (int i = 0; i < 7; ++i) {
-        px << twipsToPixels(widths[i], m_lines);
-        if (i == 4 || i == 6)
-            px[i] = std::max(px[i], amount);
-        if (*words[i])
-            px[i] = std::max(px[i], strip.horizontalAdvance(QString::fromLatin1(words[i])) + 10);
-        fixed += i != 2 ? px[i] : 0;
-    }
-    px[2] = std::max(px[2], available - fixed);
-    for (int i = 0; i < 7; ++i) {
-        m_lines->setColumnHidden(i + 1, widths[i] == 0);
-        m_lines->setColumnWidth(i + 1, px[i]);
-    }
-    const int shown[] = {0, 1, 2, 3, 4, 6};
-    const QList<QWidget *> boxes{m_sno, m_code, m_name, m_qty, m_rate, m_total};
-    for (int k = 0; k < 6; ++k) {
-        // The first column also covers the grid's frame, so the edges meet.
-        const int w = px[shown[k]] + (k == 0 ? m_lines->frameWidth() : 0);
-        boxes[k]->setFixedWidth(w);
-        m_stripWords[k]->setFixedWidth(w);
-    }
 }
 
 void InvoiceScreen::showTotals()
 {
     const Totals &t = m_draft->totals();
-    m_totalLabel->setText(MoneyText(t.total));
-    m_stsLabel->setText(MoneyText(t.sts));
-    m_netLabel->setText(MoneyText(t.net));
+    m_totals->showTotals(t);
     // The order type's percentage, or none when the order type that gave one went.
-    if (m_draft->order().discountPercent > 0 || Val(m_discount->text()) != m_draft->discount())
-        m_discount->setText(MoneyText(m_draft->discount()));
-    m_dueLabel->setText(dueText(t.due));
+    if (m_draft->order().discountPercent > 0 || Val(m_totals->discount->text()) != m_draft->discount())
+        m_totals->discount->setText(MoneyText(m_draft->discount()));
     m_rs->setText(QStringLiteral("Rs : ") + MoneyText(t.total));
     m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(t.items).arg(t.quantity));
 }
 
 void InvoiceScreen::takeLine()
 {
-    if (!m_draft->takeLine(currentLine()))
+    if (!m_draft->takeLine(m_lines->currentLine()))
         return;
-    m_code->setText(m_draft->entered().code);
+    m_entry->code->setText(m_draft->entered().code);
     showEntered();
     m_save->setEnabled(true);
-    m_qty->setFocus();
+    m_entry->qty->setFocus();
 }
 
 void InvoiceScreen::deleteLine()
 {
-    if (!m_draft->mayChangeLine(currentLine()) || !AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
+    if (!m_draft->mayChangeLine(m_lines->currentLine()) || !AskYesNo(tr("Do you want to delete this item?"), tr("Delete")))
         return;
     const bool changing = m_draft->changingLine();
-    Guarded([&] { m_draft->deleteLine(currentLine()); });
+    Guarded([&] { m_draft->deleteLine(m_lines->currentLine()); });
     if (changing && !m_draft->changingLine())
         showEntered();  // the line taken for change is gone
     showLines();
@@ -755,11 +477,11 @@ bool InvoiceScreen::saveNow()
     bool saved = false;
     Guarded([&] {
         const SaveResult r = m_draft->save();
-        m_persons->setText(m_draft->personsText());
+        m_header->persons->setText(m_draft->personsText());
         if (ShowRefusal(r.refusal, fieldBoxes()))
             return;
-        m_invNo->setText(QString::number(r.invNo));
-        for (QWidget *w : {static_cast<QWidget *>(m_save), static_cast<QWidget *>(m_code), static_cast<QWidget *>(m_qty)})
+        m_header->invNo->setText(QString::number(r.invNo));
+        for (QWidget *w : QList<QWidget *>{m_save, m_entry->code, m_entry->qty})
             w->setEnabled(false);
         saved = true;
         LoadSwapLists();
@@ -784,7 +506,7 @@ void InvoiceScreen::receive()
         LoadSwapLists();
         LoadOpenInvoices();
         if (r.differs) {
-            m_dueLabel->setText(dueText(r.amount));
+            m_totals->showDue(r.amount);
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
                            "%1 was received.").arg(MoneyText(r.amount)),
                         MsgIcon::Warning, tr("Rcvd"));
@@ -803,16 +525,9 @@ void InvoiceScreen::print()
     if (!printable())
         return;
     Guarded([this] {
-        InvoicePrint p;
-        p.invNo = m_draft->number();
-        p.orderId = m_draft->orderType();
-        p.date = m_draft->date();
-        p.table = m_tableName->text().toUpper();
-        p.orderType = m_orderName->text().toUpper();
-        p.time = m_time->text().toUpper();
-        p.shift = m_draft->shiftName();
-        p.noteBlanks = 2;
-        PrintInvoice(conn(), p);
+        PrintInvoice(conn(), {.invNo = m_draft->number(), .orderId = m_draft->orderType(), .date = m_draft->date(),
+                              .table = m_header->tableName->text().toUpper(), .orderType = m_header->orderName->text().toUpper(),
+                              .time = m_header->time->text().toUpper(), .shift = m_draft->shiftName(), .noteBlanks = 2});
     }, tr("Printer Problem"));
 }
 
@@ -821,195 +536,88 @@ void InvoiceScreen::orderPrint()
     if (!printable())
         return;
     Guarded([this] {
-        KitchenPrint t;
-        t.invNo = m_draft->number();
-        t.date = m_draft->date();
-        t.table = m_tableName->text().toUpper();
-        t.time = TimeText(QTime::currentTime());
-        t.waiter = m_waiterName->text().toUpper();
-        t.qt = m_draft->tickets().value(0).toUpper();
-        PrintKitchenList(conn(), t);
+        PrintKitchenList(conn(), {.invNo = m_draft->number(), .date = m_draft->date(), .table = m_header->tableName->text().toUpper(),
+                                  .time = TimeText(QTime::currentTime()), .waiter = m_header->waiterName->text().toUpper(),
+                                  .qt = m_draft->tickets().value(0).toUpper()});
     }, tr("Printer Problem"));
 }
 
 void InvoiceScreen::LoadOpenInvoices()
 {
     m_loading = true;
-    m_open->clear();
-    Guarded([this] {
-        for (const OpenInvoice &o : OpenInvoices(conn(), m_all->isChecked(), QDate::currentDate())) {
-            // Fixed-width columns: table, then invoice number.
-            auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(o.table, -6).arg(o.invNo, 8), m_open);
-            item->setData(Qt::UserRole, o.invNo);
-            item->setToolTip(tr("Invoice %1").arg(o.invNo));
-        }
-    });
+    m_panel->loadOpenInvoices();
     m_loading = false;
 }
 
-void InvoiceScreen::LoadSwapLists()
-{
-    m_occupied->clear();
-    m_allTables->clear();
-    Guarded([this] {
-        const TableLists lists = SwapLists(conn());
-        for (qint64 t : lists.all)
-            m_allTables->addItem(QString::number(t));
-        for (qint64 t : lists.occupied)
-            m_occupied->addItem(QString::number(t));
-    });
-}
+void InvoiceScreen::LoadSwapLists() { m_panel->loadSwapLists(); }
 
-void InvoiceScreen::swapTables()
+void InvoiceScreen::tablesSwapped(qint64 from, qint64 to)
 {
-    if (!m_occupied->currentItem() || !m_allTables->currentItem())
-        return;
-    const qint64 s = m_occupied->currentItem()->text().toLongLong();
-    const qint64 t = m_allTables->currentItem()->text().toLongLong();
-    if (s == t || !AskYesNo(tr("Do you want to swap these tables?"), tr("Swap")))
-        return;
-    Guarded([&] { SwapTables(conn(), s, t); });
-    if (m_draft->table() == s) {
-        m_table->setText(QString::number(t));
+    if (m_draft->table() == from) {
+        m_header->table->setText(QString::number(to));
         lookUp(PickFor::Table);
     }
-    LoadSwapLists();
     if (!m_draft->editMode())
         LoadOpenInvoices();
 }
 
 bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
 {
-    auto *box = qobject_cast<QLineEdit *>(w);
-    const bool headerBox = box && (box == m_invNo || box == m_order || box == m_table || box == m_qt || box == m_waiter || box == m_persons);
-    if (event->type() == QEvent::FocusIn) {
-        if (headerBox)
-            paint(box, kFocus);
-        if (box == m_code || box == m_qty || box == m_discount)
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        return false;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        // The SNO box turns white only while the QT# box is light green.
-        if (headerBox && (box != m_invNo || m_qt->palette().color(QPalette::Base) == kFree))
-            paint(box, Qt::white);
-        if (box == m_order && !m_loading)
-            m_orderLookup->start();
-        if (box == m_persons && m_persons->text().trimmed().isEmpty())
-            m_persons->setText(QStringLiteral("0"));
-        if (w == m_qtList)
-            m_qtList->setMaximumHeight(34);
-        if (w == m_search && m_search->isVisible() && !m_search->hasFocus())
-            QTimer::singleShot(0, this, [this] {
-                if (!m_search->hasFocus() && m_search->isVisible())
-                    hideSearch();
-            });
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick && w == m_qtList) {
-        m_qtList->setMaximumHeight(m_qtList->maximumHeight() > 40 ? 34 : 277);
-        return false;
-    }
-    if (w == m_lines && event->type() == QEvent::Resize) {
-        // Seen before the grid resizes its viewport: work from the new size.
-        const int scroll = m_lines->verticalScrollBar()->isVisible() ? m_lines->verticalScrollBar()->width() : 0;
-        alignColumns(static_cast<QResizeEvent *>(event)->size().width() - 2 * m_lines->frameWidth() - scroll);
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const auto routes = m_keys.constFind(w);
-        if (routes != m_keys.cend()) {
-            const auto action = routes->constFind(static_cast<QKeyEvent *>(event)->key());
-            if (action != routes->cend() && (*action)())
-                return true;  // handled; otherwise the box handles the key itself
-        }
-    }
+    // The order type is looked up on leaving its box.
+    if (event->type() == QEvent::FocusOut && w == m_header->order && !m_loading)
+        m_orderLookup->start();
     return QWidget::eventFilter(w, event);
-}
-
-void InvoiceScreen::onKeys(QObject *box, std::initializer_list<int> keys, const std::function<bool()> &action)
-{
-    for (int key : keys)
-        m_keys[box].insert(key, action);
 }
 
 void InvoiceScreen::routeKeys()
 {
+    auto *keys = new KeyRoutes(this);
     const auto enter = {int(Qt::Key_Return), int(Qt::Key_Enter)};
-    auto focus = [](QWidget *to) {
-        return [to] {
-            to->setFocus();
-            return true;
-        };
-    };
-    auto run = [](const std::function<void()> &f) {
-        return [f] {
-            f();
-            return true;
-        };
-    };
+    const auto focus = &KeyRoutes::focus;
+    const auto run = &KeyRoutes::run;
+    HeaderPanel *h = m_header;
+    QLineEdit *code = m_entry->code, *qty = m_entry->qty;
     // Right and Left walk the header boxes; F8 goes to the open invoices.
     struct Move {
-        QObject *from;
-        QWidget *right, *left;
+        QWidget *from, *right, *left;
     };
-    for (const Move &m : {Move{m_invNo, m_order, m_code}, Move{m_order, m_table, m_invNo}, Move{m_qt, m_waiter, m_table},
-                          Move{m_waiter, m_persons, m_qt}, Move{m_persons, m_code, m_waiter}, Move{m_code, nullptr, nullptr},
-                          Move{m_qty, nullptr, m_code}}) {
+    for (const Move &m : {Move{h->invNo, h->order, code}, Move{h->order, h->table, h->invNo}, Move{h->qt, h->waiter, h->table},
+                          Move{h->waiter, h->persons, h->qt}, Move{h->persons, code, h->waiter}, Move{code, nullptr, nullptr},
+                          Move{qty, nullptr, code}}) {
         if (m.right)
-            onKeys(m.from, {Qt::Key_Right}, focus(m.right));
+            keys->on(m.from, {Qt::Key_Right}, focus(m.right));
         if (m.left)
-            onKeys(m.from, {Qt::Key_Left}, focus(m.left));
-        if (m.from != m_invNo)
-            onKeys(m.from, {Qt::Key_F8}, focus(m_open));
+            keys->on(m.from, {Qt::Key_Left}, focus(m.left));
+        if (m.from != h->invNo)
+            keys->on(m.from, {Qt::Key_F8}, focus(m_panel->openList()));
     }
     // Enter in each box.
-    onKeys(m_invNo, enter, focus(m_order));
-    onKeys(m_order, enter, run([this] { orderTypeLookup(); }));
-    onKeys(m_table, enter, run([this] {
-        if (m_table->isReadOnly())
-            m_qt->setFocus();
+    keys->on(h->invNo, enter, focus(h->order));
+    keys->on(h->order, enter, run([this] { orderTypeLookup(); }));
+    keys->on(h->table, enter, run([this, h] {
+        if (h->table->isReadOnly())
+            h->qt->setFocus();
         else
             lookUp(PickFor::Table);
     }));
-    onKeys(m_qt, enter, run([this] { qtEntered(); }));
-    onKeys(m_waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
-    onKeys(m_persons, enter, focus(m_code));
-    onKeys(m_code, enter, run([this] { codeEntered(); }));
-    onKeys(m_qty, enter, run([this] { quantityEntered(); }));
-    onKeys(m_pick, enter, run([this] { pickEntered(); }));
-    onKeys(m_pick, {Qt::Key_Escape}, run([this] {
-        m_pick->hide();
-        (m_pickFor == PickFor::Waiter ? m_waiter : m_table)->setFocus();
-    }));
-    onKeys(m_qtList, {Qt::Key_Delete}, run([this] {
-        m_draft->removeTicket(m_qtList->currentRow());
-        delete m_qtList->currentItem();
+    keys->on(h->qt, enter, run([this] { qtEntered(); }));
+    keys->on(h->waiter, enter, run([this] { lookUp(PickFor::Waiter); }));
+    keys->on(h->persons, enter, focus(code));
+    keys->on(code, enter, run([this] { codeEntered(); }));
+    keys->on(qty, enter, run([this] { quantityEntered(); }));
+    keys->on(h->tickets, {Qt::Key_Delete}, run([this, h] {
+        m_draft->removeTicket(h->tickets->currentRow());
+        delete h->tickets->currentItem();
         showChanged();
     }));
-    onKeys(m_search, enter, run([this] { searchChosen(); }));
-    onKeys(m_search, {Qt::Key_Escape}, run([this] {
-        hideSearch();
-        m_code->setFocus();
-    }));
-    onKeys(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
-    onKeys(m_lines, {Qt::Key_F8}, [this] {
-        if (!m_draft->mayChangeLine(currentLine()))
+    keys->on(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
+    keys->on(m_lines, {Qt::Key_F8}, [this] {
+        if (!m_draft->mayChangeLine(m_lines->currentLine()))
             return false;
-        m_open->setFocus();
+        m_panel->openList()->setFocus();
         return true;
     });
-    onKeys(m_open, enter, focus(m_code));
-    // Up and Down in the open list load the invoice they move to.
-    for (const int key : {int(Qt::Key_Up), int(Qt::Key_Down)})
-        onKeys(m_open, {key}, [this, key] {
-            if (m_open->count() == 0)
-                return false;
-            const int row = std::clamp(m_open->currentRow() + (key == Qt::Key_Down ? 1 : -1), 0, m_open->count() - 1);
-            m_open->setCurrentRow(row);
-            EditInvoice(m_open->item(row)->data(Qt::UserRole).toLongLong());
-            m_open->setFocus();  // browsing goes on in the list
-            return true;
-        });
+    keys->on(m_panel->openList(), enter, focus(code));
 }
 
 } // namespace qm::sales

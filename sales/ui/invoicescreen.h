@@ -1,28 +1,27 @@
 #pragma once
 #include "common/ui/refusals.h"
 #include "sales/invoicedraft.h"
-#include <QHash>
 #include <QWidget>
-#include <functional>
-#include <initializer_list>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLayout;
-class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTimer;
 
-
 namespace qm {
-class DataGrid;
 class ScreenHost;
 }
 
 namespace qm::sales {
+
+class EntryRow;
+class HeaderPanel;
+class LinesGrid;
+class MenuSearchGrid;
+class OpenInvoicesPanel;
+class PickPopup;
+class TotalsPanel;
 
 // frmInv: the sale invoice, where the cashier builds, saves, prints and
 // receives a bill. A maximised child of the main window, one instance.
@@ -45,7 +44,6 @@ public:
     void receive();
     void print();
     void orderPrint();
-    void swapTables();
     // An invoice loaded back (changed or saved since).
     bool editMode() const;
     // Nothing on the screen waits to be saved.
@@ -59,13 +57,12 @@ protected:
 private:
     explicit InvoiceScreen(ScreenHost *main);
     void build();
-    QWidget *buildHeader();
     QLayout *buildLines();
     QWidget *buildSidePanel();
+    void tablesSwapped(qint64 from, qint64 to);
     void connectBoxes();
-    // What a key does in a box: the action says whether it took the key.
+    // What the keys do in each box.
     void routeKeys();
-    void onKeys(QObject *box, std::initializer_list<int> keys, const std::function<bool()> &action);
     FieldBoxes fieldBoxes() const;
     // Showing what the draft holds.
     void showDraft(bool loaded);
@@ -74,21 +71,15 @@ private:
     void showLines();
     void showTotals();
     void showChanged();
-    // `available`: the grid's width for its columns (-1: as it is now).
-    void alignColumns(int available = -1);
-    int currentLine() const;
     // The user's actions.
     void orderTypeLookup();
     // The table or the waiter typed, looked up; several matches open the pick list under its box.
     enum class PickFor { Waiter, Table };
     void lookUp(PickFor what);
-    void showPick(PickFor what, QLineEdit *under, const QList<Pick> &rows);
-    void pickEntered();
     void showPicked(PickFor what, bool found);
     void qtEntered();
     void codeEntered();
-    void searchChosen();
-    void hideSearch();
+    void searchChosen(const QString &code);
     void quantityEntered();
     void takeLine();
     void deleteLine();
@@ -101,20 +92,16 @@ private:
     std::unique_ptr<InvoiceDraft> m_draft;
     bool m_loading = false;
     PickFor m_pickFor = PickFor::Waiter;
-    QList<Pick> m_picks;
 
-    QLineEdit *m_invNo, *m_order, *m_table, *m_qt, *m_waiter, *m_persons, *m_date, *m_time;
-    QComboBox *m_shift;
-    QLabel *m_orderName, *m_tableName, *m_waiterName, *m_login, *m_items, *m_rs;
-    QListWidget *m_qtList, *m_pick, *m_open, *m_occupied, *m_allTables;
-    QCheckBox *m_all;
-    QLineEdit *m_sno, *m_code, *m_name, *m_qty, *m_rate, *m_total;
-    DataGrid *m_lines, *m_search;
-    QLabel *m_totalLabel, *m_stsCaption, *m_stsLabel, *m_netLabel, *m_dueLabel;
-    QLineEdit *m_discount;
-    QPushButton *m_save, *m_rcvd, *m_print, *m_orderPrint, *m_clear, *m_invView, *m_close, *m_swap;
-    QHash<QObject *, QHash<int, std::function<bool()>>> m_keys;
-    QList<QLabel *> m_stripWords;
+    HeaderPanel *m_header;
+    QLabel *m_login, *m_items, *m_rs;
+    PickPopup *m_pick;
+    OpenInvoicesPanel *m_panel;
+    EntryRow *m_entry;
+    LinesGrid *m_lines;
+    MenuSearchGrid *m_search;
+    TotalsPanel *m_totals;
+    QPushButton *m_save, *m_rcvd, *m_invView;
     QTimer *m_clock;
     QTimer *m_orderLookup;
 };

@@ -252,6 +252,15 @@ private slots:
         QTest::keyClick(w<QListWidget>("List1"), Qt::Key_Escape);
         QVERIFY(!w<QListWidget>("List1")->isVisible());
         QCOMPARE(focused(), QStringLiteral("Text3"));
+        // Enter picks the current one: its number in the box, its name beside it.
+        type("Text3", QStringLiteral("Table 1"));
+        auto *pick = w<QListWidget>("List1");
+        const QString first = pick->item(0)->text();
+        QTest::keyClick(pick, Qt::Key_Return);
+        QVERIFY(!pick->isVisible());
+        QCOMPARE(focused(), QStringLiteral("Text4"));
+        QCOMPARE(w<QLineEdit>("Text3")->text(), first.section(QLatin1Char(' '), 0, 0));
+        QVERIFY2(first.endsWith(w<QLabel>("LblTB")->text(), Qt::CaseInsensitive), qPrintable(first));
         // A table that is not there leaves no name behind.
         type("Text3", QStringLiteral("5"));
         QCOMPARE(w<QLabel>("LblTB")->text(), QStringLiteral("TABLE 5"));
@@ -264,6 +273,13 @@ private slots:
         QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("100.00"));
         type("Text9", QStringLiteral("1"));
         QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("0.00"));
+        // Esc gives up the item search: the lines are back, the cursor in the code.
+        type("txtCode", QStringLiteral("cap"));
+        QCOMPARE(focused(), QStringLiteral("MSS"));
+        QTest::keyClick(w<DataGrid>("MSS"), Qt::Key_Escape);
+        QVERIFY(!w<DataGrid>("MSS")->isVisible());
+        QVERIFY(w<DataGrid>("MSD")->isVisible());
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
     }
 
     void closingTheProgramAsksForTheInvoice()

@@ -1,0 +1,37 @@
+#pragma once
+#include <QWidget>
+
+class QCheckBox;
+class QListWidget;
+
+namespace qm::sales {
+
+// The invoice screen's lists on the right: the open invoices (today's, or all
+// with "All "), and the swap of an occupied table with another.
+class OpenInvoicesPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit OpenInvoicesPanel(QWidget *parent);
+
+    void loadOpenInvoices();
+    void loadSwapLists();
+    // The open invoices, for the keys that move there.
+    QListWidget *openList() const { return m_open; }
+
+signals:
+    // A click on an open invoice, or Up or Down moving to one.
+    void invoiceChosen(qint64 invNo);
+    // Asked and swapped; the swap lists are reloaded already.
+    void tablesSwapped(qint64 from, qint64 to);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void swapTables();
+
+    QCheckBox *m_all;
+    QListWidget *m_open, *m_occupied, *m_allTables;
+};
+
+} // namespace qm::sales
