@@ -182,8 +182,7 @@ struct Screen {
     }
     void refreshLists()  // the swap lists and the open invoices after a save or receive
     {
-        sales::SwapLists(db);
-        sales::OpenInvoices(db, false, QDate::currentDate());
+        sales::OpenAndSwapLists(db, false, QDate::currentDate());
     }
     // A fresh screen: a take-away order for waiter 1, shift 1.
     void clear(bool forLoading)

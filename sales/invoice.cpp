@@ -646,6 +646,25 @@ TableLists SwapLists(const QSqlDatabase &db)
     return l;
 }
 
+PanelLists OpenAndSwapLists(const QSqlDatabase &db, bool all, const QDate &day)
+{
+    PanelLists l;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT 0, TNO, 0 FROM Tables WHERE TNO <> 0 UNION ALL "
+                          "SELECT 1, TNO, 0 FROM InvM WHERE TNO <> 0 AND Locked = 1 UNION ALL "
+                          "SELECT 2, TNO, InvNo FROM InvM WHERE Locked = 1 AND (? = 1 OR Dat = ?) ORDER BY 1, 3 DESC, 2"),
+           {all ? 1 : 0, day});
+    while (q.next()) {
+        const qint64 table = q.value(1).toLongLong();
+        switch (q.value(0).toInt()) {
+        case 0: l.tables.all << table; break;
+        case 1: l.tables.occupied << table; break;
+        default: l.open.append({q.value(2).toLongLong(), table});
+        }
+    }
+    return l;
+}
+
 void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to)
 {
     Transaction tx(db);

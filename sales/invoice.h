@@ -212,6 +212,13 @@ struct TableLists {
 };
 TableLists SwapLists(const QSqlDatabase &db);
 
+// Both of the above in one statement, for the screen after a save or receive.
+struct PanelLists {
+    QList<OpenInvoice> open;
+    TableLists tables;
+};
+PanelLists OpenAndSwapLists(const QSqlDatabase &db, bool all, const QDate &day);
+
 // One open invoice of table `from` goes to `to`, and every open invoice of
 // `to` to `from`, as one unit of work.
 void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to);

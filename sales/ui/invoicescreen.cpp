@@ -484,8 +484,7 @@ bool InvoiceScreen::saveNow()
         for (QWidget *w : QList<QWidget *>{m_save, m_entry->code, m_entry->qty})
             w->setEnabled(false);
         saved = true;
-        LoadSwapLists();
-        LoadOpenInvoices();
+        refreshLists();
         m_rcvd->setEnabled(true);
     });
     return saved;
@@ -503,8 +502,7 @@ void InvoiceScreen::receive()
         const InvoiceDraft::ReceiveResult r = m_draft->receive();
         if (ShowRefusal(r.refusal))
             return;
-        LoadSwapLists();
-        LoadOpenInvoices();
+        refreshLists();
         if (r.differs) {
             m_totals->showDue(r.amount);
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
@@ -550,6 +548,13 @@ void InvoiceScreen::LoadOpenInvoices()
 }
 
 void InvoiceScreen::LoadSwapLists() { m_panel->loadSwapLists(); }
+
+void InvoiceScreen::refreshLists()
+{
+    m_loading = true;
+    m_panel->refresh();
+    m_loading = false;
+}
 
 void InvoiceScreen::tablesSwapped(qint64 from, qint64 to)
 {

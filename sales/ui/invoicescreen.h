@@ -58,6 +58,8 @@ private:
     explicit InvoiceScreen(ScreenHost *main);
     void build();
     QLayout *buildLines();
+    // The open invoices and the swap lists after a save or receive, in one read.
+    void refreshLists();
     QWidget *buildSidePanel();
     void tablesSwapped(qint64 from, qint64 to);
     void connectBoxes();

@@ -55,29 +55,46 @@ OpenInvoicesPanel::OpenInvoicesPanel(QWidget *parent) : QWidget(parent)
     v->addLayout(swapRow);
 }
 
+void OpenInvoicesPanel::showOpen(const QList<OpenInvoice> &open)
+{
+    for (const OpenInvoice &o : open) {
+        // Fixed-width columns: table, then invoice number.
+        auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(o.table, -6).arg(o.invNo, 8), m_open);
+        item->setData(Qt::UserRole, o.invNo);
+        item->setToolTip(tr("Invoice %1").arg(o.invNo));
+    }
+}
+
+void OpenInvoicesPanel::showTables(const TableLists &lists)
+{
+    for (qint64 t : lists.all)
+        m_allTables->addItem(QString::number(t));
+    for (qint64 t : lists.occupied)
+        m_occupied->addItem(QString::number(t));
+}
+
 void OpenInvoicesPanel::loadOpenInvoices()
 {
     m_open->clear();
-    Guarded([this] {
-        for (const OpenInvoice &o : OpenInvoices(conn(), m_all->isChecked(), QDate::currentDate())) {
-            // Fixed-width columns: table, then invoice number.
-            auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(o.table, -6).arg(o.invNo, 8), m_open);
-            item->setData(Qt::UserRole, o.invNo);
-            item->setToolTip(tr("Invoice %1").arg(o.invNo));
-        }
-    });
+    Guarded([this] { showOpen(OpenInvoices(conn(), m_all->isChecked(), QDate::currentDate())); });
 }
 
 void OpenInvoicesPanel::loadSwapLists()
 {
     m_occupied->clear();
     m_allTables->clear();
+    Guarded([this] { showTables(SwapLists(conn())); });
+}
+
+void OpenInvoicesPanel::refresh()
+{
+    m_open->clear();
+    m_occupied->clear();
+    m_allTables->clear();
     Guarded([this] {
-        const TableLists lists = SwapLists(conn());
-        for (qint64 t : lists.all)
-            m_allTables->addItem(QString::number(t));
-        for (qint64 t : lists.occupied)
-            m_occupied->addItem(QString::number(t));
+        const PanelLists lists = OpenAndSwapLists(conn(), m_all->isChecked(), QDate::currentDate());
+        showOpen(lists.open);
+        showTables(lists.tables);
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "sales/invoice.h"
 #include <QWidget>
 
 class QCheckBox;
@@ -15,6 +16,8 @@ public:
 
     void loadOpenInvoices();
     void loadSwapLists();
+    // Both lists, read in one statement.
+    void refresh();
     // The open invoices, for the keys that move there.
     QListWidget *openList() const { return m_open; }
 
@@ -29,6 +32,8 @@ protected:
 
 private:
     void swapTables();
+    void showOpen(const QList<OpenInvoice> &open);
+    void showTables(const TableLists &lists);
 
     QCheckBox *m_all;
     QListWidget *m_open, *m_occupied, *m_allTables;

@@ -340,6 +340,13 @@ private slots:
         QVERIFY(all[0].invNo > all[1].invNo);
         QCOMPARE(SwapLists(db()).occupied, (QList<qint64>{3, 5}));
         QCOMPARE(SwapLists(db()).all.size(), 12);
+        // The screen reads both in one statement: the same lists.
+        const PanelLists both = OpenAndSwapLists(db(), true, QDate(2024, 3, 5));
+        QCOMPARE(both.tables.occupied, SwapLists(db()).occupied);
+        QCOMPARE(both.tables.all, SwapLists(db()).all);
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(both.open.size()).arg(both.open[0].invNo).arg(both.open[1].table),
+                 QStringLiteral("2 %1 %2").arg(all[0].invNo).arg(all[1].table));
+        QCOMPARE(OpenAndSwapLists(db(), false, QDate(2024, 3, 5)).open.size(), 1);
         SwapTables(db(), 3, 5);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ?"), {r.invNo}).toInt(), 5);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 3 AND Locked = 1")), 1);
