@@ -31,7 +31,7 @@ private slots:
     void initTestCase()
     {
         QM_REQUIRE_BACKEND();
-        const QString error = signIn(true);
+        const QString error = signInToSmallCafe();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         Session::instance().CurrentShift = QStringLiteral("1      Morning");
         Session::instance().CurrentShiftNo = 1;
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(messages.lastText(), QStringLiteral("The inserted QTNo is already used. Try another Number please."));
         type("Text4", QStringLiteral("40"));
         type("Text2", QStringLiteral("1"));
-        type("txtCode", QStringLiteral("502"));
+        type("txtCode", QStringLiteral("303"));
         type("txtQty", QStringLiteral("3"));
         messages.answer(true);
         QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
@@ -217,7 +217,7 @@ private slots:
         type("Text9", QStringLiteral("2"));
         type("txtCode", QStringLiteral("404"));
         type("txtQty", QStringLiteral("1"));
-        type("txtCode", QStringLiteral("502"));
+        type("txtCode", QStringLiteral("303"));
         type("txtQty", QStringLiteral("1"));
         auto *lines = w<DataGrid>("MSD");
         lines->setFocus();
@@ -230,7 +230,7 @@ private slots:
         messages.answer(true);
         QTest::keyClick(lines, Qt::Key_Delete);
         QCOMPARE(lines->rows(), 1);
-        QCOMPARE(lines->text(0, 2), QStringLiteral("502"));
+        QCOMPARE(lines->text(0, 2), QStringLiteral("303"));
         // Closing with unsaved lines asks, No by default, and No keeps the screen.
         auto *frame = qobject_cast<QMdiSubWindow *>(s->parentWidget());
         QVERIFY(frame);
@@ -288,7 +288,7 @@ private slots:
         InvoiceScreen *s = InvoiceScreen::open(m_main.get());
         s->ClearAll();
         type("Text9", QStringLiteral("2"));
-        type("txtCode", QStringLiteral("504"));
+        type("txtCode", QStringLiteral("301"));
         type("txtQty", QStringLiteral("1"));
         int exits = 0;
         m_main->exitProgram = [&] { ++exits; };
@@ -312,7 +312,7 @@ private slots:
         QTest::mouseClick(w<QPushButton>("WB3"), Qt::LeftButton);  // empty new screen: nothing
         QVERIFY(messages.shown.isEmpty());
         type("Text9", QStringLiteral("2"));
-        type("txtCode", QStringLiteral("504"));
+        type("txtCode", QStringLiteral("301"));
         type("txtQty", QStringLiteral("1"));
         for (const char *button : {"WB3", "WB4"}) {
             QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton);
@@ -469,7 +469,7 @@ private slots:
         // Loaded back again, a line added and the question answered No:
         // nothing is saved or received, the line stays and Close asks.
         s->EditInvoice(n);
-        type("txtCode", QStringLiteral("504"));
+        type("txtCode", QStringLiteral("301"));
         type("txtQty", QStringLiteral("1"));
         QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);  // answered No
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE InvNo = ?"), {n}), 2);
