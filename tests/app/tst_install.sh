@@ -24,6 +24,11 @@ check_tree() {
     [ -f "$png" ] || fail "no ${size}x${size} icon"
     [ "$(png_size "$png")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(png_size "$png")"
   done
+  [ -f "$root/share/doc/quillmark/copyright" ] || fail "no copyright file"
+  gzip -t "$root/share/doc/quillmark/changelog.gz" || fail "no changelog"
+  for page in quillmark quillmark-admin; do
+    zcat "$root/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1" || fail "no manual page for $page"
+  done
   desktop-file-validate "$root/share/applications/quillmark.desktop" || fail "the menu entry is not valid"
   grep -qx 'Exec=quillmark' "$root/share/applications/quillmark.desktop" || fail "the menu entry does not start quillmark"
   grep -qx 'Icon=quillmark' "$root/share/applications/quillmark.desktop" || fail "the menu entry has not the icon"
@@ -44,6 +49,9 @@ done
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *postgresql-client* ]] || fail "the package does not recommend postgresql-client"
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root/usr"
+for program in quillmark quillmark-admin; do
+  ! readelf -S "$work/root/usr/bin/$program" | grep -q '\.symtab' || fail "$program is not stripped"
+done
 
 QUILLMARK_HOME="$work/home" "$work/root/usr/bin/quillmark-admin" create --data-source "$work/cafe.sqlite" \
   --user-password till --admin-password boss --demo >/dev/null || fail "the packaged quillmark-admin cannot create a cafe"
