@@ -2,6 +2,7 @@
 #include "admin/database.h"
 #include "admin/demodata.h"
 #include "admin/setup.h"
+#include "admin/tilllogin.h"
 #include "admin/transfer.h"
 #include "common/backups.h"
 #include "common/cafesettings.h"
@@ -33,6 +34,9 @@ const char *const kUsage =
     "  demo   --data-source SRC\n"
     "  info   --data-source SRC\n"
     "  upgrade --data-source SRC\n"
+    "  set-till-login --data-source SRC --user NAME [--password P] [--this-workstation]\n"
+    "          (PostgreSQL) makes or changes the login client-mode tills sign in with, with its rights on\n"
+    "          every table; --this-workstation writes it into this workstation's quillmark.ini too\n"
     "  start-of-day --data-source SRC [--date YYYY-MM-DD]\n"
     "  render-report LAYOUT --data-source SRC --sql \"SELECT ...\" --pdf FILE [--set Label=Text ...]\n"
     "  set-tax-line --data-source SRC --text TEXT   (the tax registration line of invoices; \"\" for none)\n"
@@ -62,6 +66,7 @@ struct Options {
     bool demo = false;
     bool client = false;
     bool replace = false;
+    bool thisWorkstation = false;
 };
 
 Options parse(const QStringList &args)
@@ -69,7 +74,8 @@ Options parse(const QStringList &args)
     static const QStringList withValue{QStringLiteral("--data-source"), QStringLiteral("--user-password"),
                                        QStringLiteral("--admin-password"), QStringLiteral("--cafe-name"),
                                        QStringLiteral("--date"), QStringLiteral("--sql"), QStringLiteral("--pdf"),
-                                       QStringLiteral("--text"), QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--folder")};
+                                       QStringLiteral("--text"), QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--folder"),
+                                       QStringLiteral("--user"), QStringLiteral("--password")};
     Options o;
     if (args.isEmpty())
         throw Failure{QStringLiteral("no command given (create, demo or info)")};
@@ -82,6 +88,8 @@ Options parse(const QStringList &args)
             o.client = true;
         else if (a == QLatin1String("--replace"))
             o.replace = true;
+        else if (a == QLatin1String("--this-workstation"))
+            o.thisWorkstation = true;
         else if (a == QLatin1String("--set")) {
             if (i + 1 >= args.size() || !args.at(i + 1).contains(QLatin1Char('=')))
                 throw Failure{QStringLiteral("--set needs Label=Text")};
@@ -351,6 +359,27 @@ int backup(const Options &o, QTextStream &out)
     return 0;
 }
 
+int setTillLogin(const Options &o, QTextStream &out)
+{
+    const QString user = o.values.value(QStringLiteral("--user")).trimmed();
+    if (user.isEmpty())
+        throw Failure{QStringLiteral("set-till-login needs --user NAME")};
+    const QString pass = password(o, QStringLiteral("--password"), "QUILLMARK_TILL_PASSWORD", QStringLiteral("Password of the till login"));
+    const Refusal refused = admin::SetTillLogin(open(o, OpenFor::Use), user, pass);
+    if (refused.refused())
+        throw Failure{refused.message};
+    out << "The till login " << user << " signs in with the new password and may use every table of the café." << Qt::endl;
+    if (o.thisWorkstation) {
+        if (!workstation::setClientCredentials({user, pass}))
+            throw Failure{QStringLiteral("the login was set on the server, but %1 cannot be written").arg(workstation::iniFile())};
+        out << "This workstation's client mode signs in with it (" << workstation::iniFile() << ")." << Qt::endl;
+    } else {
+        out << "On each till: quillmark-admin set-till-login ... --this-workstation, or the [client] user and password of "
+               "quillmark.ini in its workstation folder." << Qt::endl;
+    }
+    return 0;
+}
+
 int restore(const Options &o, QTextStream &out)
 {
     if (!o.values.contains(QStringLiteral("--from")))
@@ -385,6 +414,7 @@ int copy(const Options &o, QTextStream &out)
     const QSqlDatabase target = open(o, OpenFor::Create, QStringLiteral("--to"), QStringLiteral("admin_target"));
     out << "Copying " << from.describe() << " to " << to.describe() << "." << Qt::endl;
     const admin::TableRows rows = admin::CopyDatabase(source, target, progressLines(out));
+    schema::grantTills(target);
     qint64 total = 0;
     for (const auto &[table, n] : rows)
         total += n;
@@ -414,6 +444,8 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
                 code = demoData(o, out);
             else if (o.command == QLatin1String("info"))
                 code = info(o, out);
+            else if (o.command == QLatin1String("set-till-login"))
+                code = setTillLogin(o, out);
             else if (o.command == QLatin1String("upgrade"))
                 code = upgrade(o, out);
             else if (o.command == QLatin1String("start-of-day"))
@@ -430,7 +462,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
                 code = copy(o, out);
             else
                 throw Failure{QStringLiteral("unknown command %1 (create, demo, info, upgrade, start-of-day, set-tax-line, "
-                                             "render-report, backup, restore or copy)").arg(o.command)};
+                                             "render-report, backup, restore, copy or set-till-login)").arg(o.command)};
         }
     } catch (const Failure &f) {
         failed = f.message;

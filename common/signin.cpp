@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include <QDir>
 #include <QFile>
 #include <optional>
 
@@ -48,8 +49,18 @@ void ConnectStep(Session &session, const QString &serverName, const QString &use
     const LoginMode mode = isServer ? LoginMode::Server : LoginMode::Client;
     std::optional<SqlError> refused;
     {
-        const QSqlDatabase db = openDatabase(src, mode, isServer ? Credentials{} : workstation::clientCredentials(),
-                                             session.connectionName, OpenFor::Use, workstation::connectionLimits());
+        const Credentials client = isServer ? Credentials{} : workstation::clientCredentials();
+        QSqlDatabase db;
+        try {
+            db = openDatabase(src, mode, client, session.connectionName, OpenFor::Use, workstation::connectionLimits());
+        } catch (const SqlError &e) {
+            if (isServer || !src.user.isEmpty() || src.kind != DataSource::Kind::Postgres)
+                throw;
+            // Say where a refused client login comes from, and how it is changed.
+            throw SqlError(QStringLiteral("%1\n\nClient mode signs in as \"%2\", the [client] user and password of %3; "
+                                          "quillmark-admin set-till-login sets them.")
+                               .arg(e.message(), client.user, QDir::toNativeSeparators(workstation::iniFile())));
+        }
         try {
             schema::refuseNewer(db);
         } catch (const SqlError &e) {

@@ -65,6 +65,20 @@ Credentials clientCredentials()
     return {iniValue(settings::ClientUser), iniValue(settings::ClientPassword)};
 }
 
+bool setClientCredentials(const Credentials &login)
+{
+    ensureIniFile();
+    QSettings ini(iniFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("%1/%2").arg(QLatin1String(settings::ClientUser.group), QLatin1String(settings::ClientUser.key)),
+                 login.user);
+    ini.setValue(QStringLiteral("%1/%2").arg(QLatin1String(settings::ClientPassword.group), QLatin1String(settings::ClientPassword.key)),
+                 login.password);
+    ini.sync();
+    // Rewritten by QSettings: still readable by the owner only.
+    QFile::setPermissions(iniFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ini.status() == QSettings::NoError;
+}
+
 ConnectionLimits connectionLimits()
 {
     auto number = [](const IniSetting &setting) {

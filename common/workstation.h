@@ -43,6 +43,8 @@ void ensureIniFile();
 QString iniValue(const IniSetting &setting);
 // The login of client mode, from quillmark.ini (created first when missing).
 Credentials clientCredentials();
+// Writes the login of client mode into quillmark.ini (owner only); false when it cannot.
+bool setClientCredentials(const Credentials &login);
 // The connection's time limits from quillmark.ini; a value that is not a
 // number of 0 or more keeps its default.
 ConnectionLimits connectionLimits();

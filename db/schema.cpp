@@ -1,5 +1,6 @@
 #include "db/schema.h"
 #include "db/dialect.h"
+#include "db/log.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include <QDate>
@@ -461,7 +462,26 @@ void recreateViews(const QSqlDatabase &db)
         execute(db, QStringLiteral("DROP VIEW IF EXISTS %1").arg(*it));
     for (const View &v : kViews)
         execute(db, QStringLiteral("CREATE VIEW %1 AS %2").arg(QLatin1String(v.name), v.body(d)));
+    grantTills(db);
     tx.commit();
+}
+
+void grantTills(const QSqlDatabase &db)
+{
+    if (Dialect::of(db).isEmbedded()
+        || scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"), {QLatin1String(kTillsRole)}).toInt() == 0)
+        return;
+    QString why;
+    const bool granted = tryStep(db, [&] {
+        // The schema's name as the server quotes it; the role is the program's own.
+        const QString schema = scalar(db, QStringLiteral("SELECT quote_ident(current_schema())")).toString();
+        const QString role = QLatin1String(kTillsRole);
+        execute(db, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, role));
+        execute(db, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, role));
+        execute(db, QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, role));
+    }, &why);
+    if (!granted)
+        qCWarning(lcData).noquote() << "The tills' rights were not given:" << why;
 }
 
 void create(const QSqlDatabase &db)

@@ -39,8 +39,18 @@ bool needsUpgrade(const QSqlDatabase &db);
 void create(const QSqlDatabase &db);
 
 // Drops and re-creates every view (their definitions may change between
-// versions). Throws SqlError.
+// versions), then gives the tills' role its rights again. Throws SqlError.
 void recreateViews(const QSqlDatabase &db);
+
+// The role whose members are the logins client-mode tills sign in with on a
+// PostgreSQL server (quillmark-admin set-till-login makes them).
+inline constexpr const char *kTillsRole = "quillmark_tills";
+// Gives the tills' role reading and writing on every table, view and
+// sequence of the café, when the role exists (PostgreSQL; nothing on SQLite).
+// Run after create, copy, restore and upgrade, and wherever views are made
+// again, so that a till never meets a table it may not use. A connection that
+// may not grant (not the owner) leaves the rights as they are and logs why.
+void grantTills(const QSqlDatabase &db);
 
 // Runs the ordered migrations above the recorded version, as one unit of
 // work, and re-creates the views when any ran; repeating it changes nothing.

@@ -2,10 +2,13 @@
 #include "admin/setup.h"
 #include "common/cafesettings.h"
 #include "common/signin.h"
+#include "common/workstation.h"
+#include "common/session.h"
 #include "db/connection.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/transaction.h"
 #include "sales/invoice.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
@@ -162,6 +165,99 @@ private slots:
     {
         QM_REQUIRE_BACKEND();
         useTemporaryWorkstation();
+    }
+
+    // Client-mode tills sign in with a login of their own (not a superuser's)
+    // and sell, on the café, on a copy of it, on a restore of its backup and
+    // after an upgrade put back rights that were lost.
+    void tillsSellWithTheirOwnLogin()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("till logins are a PostgreSQL server's");
+        TestDb t;
+        QM_CHECK(fillCafe(t.db()));
+        const QString login = QStringLiteral("qm_till_%1").arg(QCoreApplication::applicationPid());
+        struct DropLogin {
+            QString login;
+            ~DropLogin()
+            {
+                const QSqlDatabase c = openDatabase(TestDb::server(), LoginMode::Server, {}, QStringLiteral("droplogin"));
+                tryStep(c, [&] { execute(c, QStringLiteral("DROP OWNED BY %1").arg(login)); });
+                tryStep(c, [&] { execute(c, QStringLiteral("DROP ROLE IF EXISTS %1").arg(login)); });
+                closeDatabase(QStringLiteral("droplogin"));
+            }
+        } dropLogin{login};
+        Run r = RunAdminTool({"set-till-login", "--data-source", t.sourceText(), "--user", login, "--password", "first pass"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = RunAdminTool({"set-till-login", "--data-source", t.sourceText(), "--user", login, "--password", "till's pass"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(RunAdminTool({"set-till-login", "--data-source", t.sourceText(), "--user", "postgres", "--password", "x"}).err,
+                 QStringLiteral("quillmark-admin: postgres is not a till login: it is a superuser or the login running this.\n"));
+        // Signs in as the till would (its login and password, over the network) and sells; empty when it could.
+        static int serial = 500;
+        auto tillSells = [&](DataSource where, const QString &password) {
+            where.user = login;
+            where.password = password;
+            QString failed;
+            try {
+                const QSqlDatabase c = openDatabase(where, LoginMode::Server, {}, QStringLiteral("till"));
+                sell(c, QDate::currentDate(), ++serial, true);
+            } catch (const SqlError &e) {
+                failed = e.message();
+            }
+            closeDatabase(QStringLiteral("till"));
+            return failed;
+        };
+        QCOMPARE(tillSells(t.source(), QStringLiteral("till's pass")), QString());
+        QVERIFY(!tillSells(t.source(), QStringLiteral("first pass")).isEmpty());
+
+        DataSource copy = t.source(), restored = t.source();
+        copy.database = t.source().database + QStringLiteral("_copy");
+        restored.database = t.source().database + QStringLiteral("_restored");
+        struct Drop {
+            QStringList names;
+            ~Drop()
+            {
+                ServerDatabases server(TestDb::server(), LoginMode::Server, {}, QStringLiteral("cleanup"));
+                for (const QString &n : names)
+                    if (server.exists(n))
+                        server.drop(n);
+            }
+        } drop{{copy.database, restored.database}};
+        r = RunAdminTool({"copy", "--from", t.sourceText(), "--to", copy.toText()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(tillSells(copy, QStringLiteral("till's pass")), QString());
+
+        QTemporaryDir backups;
+        CafeSettings(t.db()).setBackupFolder(backups.path() + QLatin1Char('/'));
+        const admin::BackupResult backup = admin::TakeBackup(t.db(), QDateTime::currentDateTime());
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+        r = RunAdminTool({"restore", "--from", backup.file, "--data-source", restored.toText()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(tillSells(restored, QStringLiteral("till's pass")), QString());
+
+        // Rights lost (tables made by hand, a restore elsewhere): the upgrade gives them back.
+        execute(t.db(), QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(QLatin1String(schema::kTillsRole)));
+        QVERIFY(tillSells(t.source(), QStringLiteral("till's pass")).contains(QLatin1String("permission denied")));
+        r = RunAdminTool({"upgrade", "--data-source", t.sourceText()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(tillSells(t.source(), QStringLiteral("till's pass")), QString());
+
+        // A till whose client login is wrong is told where the login comes from.
+        QVERIFY(workstation::setClientCredentials({login, QStringLiteral("not the pass")}));
+        DataSource server = t.source();
+        server.user.clear();
+        server.password.clear();
+        QString said;
+        try {
+            ConnectStep(Session::instance(), server.toText(), QStringLiteral("Admin"), false);
+        } catch (const SqlError &e) {
+            said = e.message();
+        }
+        closeDatabase(Session::instance().connectionName);
+        QVERIFY2(said.contains(QStringLiteral("Client mode signs in as \"%1\", the [client] user and password of %2")
+                                   .arg(login, workstation::iniFile())),
+                 qPrintable(said));
     }
 
     // A backup taken by the program comes back whole; a database holding data
