@@ -32,7 +32,6 @@ InvoiceDraft::InvoiceDraft(const QSqlDatabase &db, int user, bool canChange) : m
     resetEntered();
 }
 
-
 void InvoiceDraft::clear(bool forLoading)
 {
     m_loading = true;
