@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/tableload.h"
 #include "db/transaction.h"
 #include <QDir>
 #include <QFile>
@@ -314,7 +315,7 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                 Transaction tx(to);
                 Query read(from);
                 read.streamed().exec(QStringLiteral("SELECT %1 FROM %2").arg(list, table));
-                RowLoader load(to, table, columns);
+                TableLoad load(to, table, columns);
                 QVariantList row;
                 row.reserve(n);
                 while (read.next()) {
