@@ -225,6 +225,15 @@ qint64 rowCount(const QSqlDatabase &db, const QString &table)
     return scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
 }
 
+// How many rows go between two lines of a table's running count: every
+// 50,000, or a tenth of a table of more than half a million, so no table
+// prints more than ten.
+qint64 progressInterval(qint64 rows)
+{
+    constexpr qint64 step = 50000;
+    return qMax(step, (rows / 10 + step - 1) / step * step);
+}
+
 } // namespace
 
 BackupKind KindOfBackup(const QString &file)
@@ -310,6 +319,9 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                     throw SqlError(QStringLiteral("The target's table %1 has no column %2; nothing more was copied.").arg(table, c));
             const QString list = joinedColumns(columns);
             const int n = int(columns.size());
+            // For the running count only: the source is not in use meanwhile.
+            const qint64 expected = rowCount(from, table);
+            const qint64 every = progressInterval(expected);
             qint64 rows = 0;
             {
                 Transaction tx(to);
@@ -323,7 +335,10 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                     for (int c = 0; c < n; ++c)
                         row << read.value(c);
                     load.add(row);
-                    ++rows;
+                    if (++rows % every == 0 && rows < expected)
+                        reportStep(progress, QStringLiteral("%1: %2 of %3 rows").arg(table, QLocale().toString(rows),
+                                                                                   QLocale().toString(expected)),
+                                   done, int(tables.size()));
                 }
                 load.finish();
                 if (identity.contains(table))
@@ -364,7 +379,10 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                                       "file, or the database on the server) before copying again.")
                            .arg(current.isEmpty() ? QString() : QStringLiteral(" at the table %1").arg(current), why));
     }
-    target.refreshStatistics(to);
+    QStringList written;
+    for (const auto &[table, rows] : copied)
+        written << table;
+    target.refreshStatistics(to, written);
     return copied;
 }
 

@@ -417,6 +417,67 @@ private slots:
         closeDatabase(QStringLiteral("back"));
     }
 
+    // A café copied by a role that owns its new database and nothing else:
+    // no warnings about tables the role may not touch, statistics made for
+    // the tables written, and a table of many rows counted as it goes.
+    void copyByAPlainRole()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("copies to the PostgreSQL server of the _pg suite");
+        const int many = 120000;
+        QTemporaryDir dir;
+        DataSource embedded;
+        embedded.kind = DataSource::Kind::SqliteFile;
+        embedded.sqlitePath = dir.filePath(QStringLiteral("cafe.sqlite"));
+        double total = 0;
+        {
+            const QSqlDatabase db = openDatabase(embedded, LoginMode::Server, {}, QStringLiteral("embedded"), OpenFor::Create);
+            QM_CHECK(fillCafe(db));
+            QM_CHECK(execute(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                                "INSERT INTO Exp (SNO, Dat, EHead, HName, Details, Amount, USR) "
+                                                "SELECT i, '2025-06-01', 10, 'Rent', 'Line ' || i, i / 7.0, 1 FROM n"),
+                             {many}));
+            total = scalar(db, QStringLiteral("SELECT SUM(Amount) FROM Exp")).toDouble();
+        }
+        closeDatabase(QStringLiteral("embedded"));
+
+        TestDb server;
+        const QString name = server.source().database;
+        execute(server.db(), QStringLiteral("DROP ROLE IF EXISTS qm_copier"));
+        execute(server.db(), QStringLiteral("CREATE ROLE qm_copier LOGIN PASSWORD 'c0pier-pw'"));
+        execute(server.db(), QStringLiteral("ALTER DATABASE %1 OWNER TO qm_copier").arg(name));
+        QSqlDatabase(server.db()).close();
+        const QString target = QStringLiteral("postgresql://qm_copier:c0pier-pw@127.0.0.1:%1/%2").arg(TestDb::server().port).arg(name);
+        const Run r = RunAdminTool({"copy", "--from", embedded.sqlitePath, "--to", target});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("WARNING")) && !r.err.contains(QLatin1String("superuser")), qPrintable(r.err));
+
+        // Exp: a line at 50,000 and 100,000 rows, then its own line.
+        const QStringList tables = schema::tableNames();
+        const int at = int(tables.indexOf(QStringLiteral("Exp")));
+        QVERIFY(at >= 0);
+        const QLocale locale;
+        for (int rows : {50000, 100000})
+            QVERIFY2(r.out.contains(QStringLiteral("[%1/%2] Exp: %3 of %4 rows\n").arg(at, 2).arg(tables.size())
+                                        .arg(locale.toString(rows), locale.toString(many))),
+                     qPrintable(r.out));
+        QCOMPARE(r.out.count(QStringLiteral("] Exp: ")), 3);
+        QVERIFY2(r.out.contains(QStringLiteral("[%1/%2] Exp: %3 rows\n").arg(at + 1, 2).arg(tables.size()).arg(locale.toString(many))),
+                 qPrintable(r.out));
+        QCOMPARE(r.out.count(QLatin1String(" rows\n")) + r.out.count(QLatin1String(" row\n")), tables.size() + 2);
+
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), many);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT SUM(Amount) FROM Exp")).toDouble(), total);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(DISTINCT tablename) FROM pg_stats WHERE schemaname = current_schema() "
+                                                    "AND tablename IN ('exp', 'invm', 'invoice', 'menuitem')")).toInt(), 4);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT tableowner FROM pg_tables WHERE tablename = 'exp'")).toString(),
+                 QStringLiteral("qm_copier"));
+
+        execute(server.db(), QStringLiteral("REASSIGN OWNED BY qm_copier TO CURRENT_USER"));
+        execute(server.db(), QStringLiteral("DROP OWNED BY qm_copier"));
+        execute(server.db(), QStringLiteral("DROP ROLE qm_copier"));
+    }
+
     // Old rows a server cannot take (a date the embedded database kept as
     // any text) stop the copy with the table named and the target called
     // partial, not a copy taken for whole.
