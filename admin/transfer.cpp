@@ -298,9 +298,16 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         schema::create(to);
     }
 
-    // Rows go in without the indexes, which are made again at the end.
+    // Rows go in without the indexes, which are made again after them.
     for (const QString &index : schema::indexNames())
         execute(to, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+
+    // Each table's indexes are made in its own unit of work, after its rows:
+    // the server then reads rows its own transaction wrote, without first
+    // marking each of them committed.
+    QHash<QString, QStringList> indexesOf;
+    for (const QString &index : schema::indexNames())
+        indexesOf[schema::indexTable(index).toLower()] << index;
 
     QHash<QString, QString> identity;
     for (const auto &[table, column] : schema::identityColumns())
@@ -341,6 +348,15 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                                    done, int(tables.size()));
                 }
                 load.finish();
+                for (const QString &index : indexesOf.value(table.toLower())) {
+                    if (Dialect::of(from).indexExists(from, index)) {
+                        schema::createIndex(to, index);
+                    } else {
+                        // A key the source's rows do not allow yet (two open invoices on one
+                        // table, say) waits, as it does there, until the rows allow it.
+                        tryStep(to, [&] { schema::createIndex(to, index); });
+                    }
+                }
                 if (identity.contains(table))
                     target.reseedIdentity(to, table, identity.value(table));
                 tx.commit();
@@ -353,17 +369,6 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         }
 
         current.clear();
-        reportStep(progress, QStringLiteral("Making the indexes"), done, int(tables.size()));
-        for (const QString &index : schema::indexNames()) {
-            if (Dialect::of(from).indexExists(from, index)) {
-                schema::createIndex(to, index);
-            } else {
-                // A key the source's rows do not allow yet (two open invoices on one
-                // table, say) waits, as it does there, until the rows allow it.
-                tryStep(to, [&] { schema::createIndex(to, index); });
-            }
-        }
-
         reportStep(progress, QStringLiteral("Checking the copy"), done, int(tables.size()));
         for (const auto &[table, rows] : copied) {
             const qint64 there = rowCount(to, table);
