@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/tableload.h"
 #include "db/transaction.h"
 #include <QDir>
 #include <QFile>
@@ -228,6 +229,15 @@ qint64 rowCount(const QSqlDatabase &db, const QString &table)
     return scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
 }
 
+// How many rows go between two lines of a table's running count: every
+// 50,000, or a tenth of a table of more than half a million, so no table
+// prints more than ten.
+qint64 progressInterval(qint64 rows)
+{
+    constexpr qint64 step = 50000;
+    return qMax(step, (rows / 10 + step - 1) / step * step);
+}
+
 } // namespace
 
 BackupKind KindOfBackup(const QString &file)
@@ -292,9 +302,16 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         schema::create(to);
     }
 
-    // Rows go in without the indexes, which are made again at the end.
+    // Rows go in without the indexes, which are made again after them.
     for (const QString &index : schema::indexNames())
         execute(to, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
+
+    // Each table's indexes are made in its own unit of work, after its rows:
+    // the server then reads rows its own transaction wrote, without first
+    // marking each of them committed.
+    QHash<QString, QStringList> indexesOf;
+    for (const QString &index : schema::indexNames())
+        indexesOf[schema::indexTable(index).toLower()] << index;
 
     QHash<QString, QString> identity;
     for (const auto &[table, column] : schema::identityColumns())
@@ -313,12 +330,15 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                     throw SqlError(QStringLiteral("The target's table %1 has no column %2; nothing more was copied.").arg(table, c));
             const QString list = joinedColumns(columns);
             const int n = int(columns.size());
+            // For the running count only: the source is not in use meanwhile.
+            const qint64 expected = rowCount(from, table);
+            const qint64 every = progressInterval(expected);
             qint64 rows = 0;
             {
                 Transaction tx(to);
                 Query read(from);
                 read.streamed().exec(QStringLiteral("SELECT %1 FROM %2").arg(list, table));
-                RowLoader load(to, table, columns);
+                TableLoad load(to, table, columns);
                 QVariantList row;
                 row.reserve(n);
                 while (read.next()) {
@@ -326,9 +346,21 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                     for (int c = 0; c < n; ++c)
                         row << read.value(c);
                     load.add(row);
-                    ++rows;
+                    if (++rows % every == 0 && rows < expected)
+                        reportStep(progress, QStringLiteral("%1: %2 of %3 rows").arg(table, QLocale().toString(rows),
+                                                                                   QLocale().toString(expected)),
+                                   done, int(tables.size()));
                 }
                 load.finish();
+                for (const QString &index : indexesOf.value(table.toLower())) {
+                    if (Dialect::of(from).indexExists(from, index)) {
+                        schema::createIndex(to, index);
+                    } else {
+                        // A key the source's rows do not allow yet (two open invoices on one
+                        // table, say) waits, as it does there, until the rows allow it.
+                        tryStep(to, [&] { schema::createIndex(to, index); });
+                    }
+                }
                 if (identity.contains(table))
                     target.reseedIdentity(to, table, identity.value(table));
                 tx.commit();
@@ -341,17 +373,6 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         }
 
         current.clear();
-        reportStep(progress, QStringLiteral("Making the indexes"), done, int(tables.size()));
-        for (const QString &index : schema::indexNames()) {
-            if (Dialect::of(from).indexExists(from, index)) {
-                schema::createIndex(to, index);
-            } else {
-                // A key the source's rows do not allow yet (two open invoices on one
-                // table, say) waits, as it does there, until the rows allow it.
-                tryStep(to, [&] { schema::createIndex(to, index); });
-            }
-        }
-
         reportStep(progress, QStringLiteral("Checking the copy"), done, int(tables.size()));
         for (const auto &[table, rows] : copied) {
             const qint64 there = rowCount(to, table);
@@ -367,7 +388,10 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
                                       "file, or the database on the server) before copying again.")
                            .arg(current.isEmpty() ? QString() : QStringLiteral(" at the table %1").arg(current), why));
     }
-    target.refreshStatistics(to);
+    QStringList written;
+    for (const auto &[table, rows] : copied)
+        written << table;
+    target.refreshStatistics(to, written);
     return copied;
 }
 

@@ -213,7 +213,7 @@ int main(int argc, char **argv)
         } else if (copy) {
             if (copyTarget.isEmpty())
                 copyTarget = dir.filePath(QStringLiteral("copy.sqlite"));
-            bench::runCopyBenchmark(db, out, DataSource::parse(copyTarget, QString(), dir.path()), copyDays,
+            bench::runCopyBenchmark(db, out, src, DataSource::parse(copyTarget, QString(), dir.path()), copyDays,
                                     historyOptions.perDay);
         } else {
             out << QStringLiteral("size: %1 stock items, %2 purchase and issue lines").arg(items).arg(lines) << Qt::endl;

@@ -51,9 +51,13 @@ void runSaleReportBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay
 void runStockReportBenchmark(const QSqlDatabase &db, QTextStream &out, int lines);
 
 // Copying a café of `days` days of sales (`perDay` invoices a day) from `db`
-// into the new database `target`, beside reading every row by a bare
-// statement, with the rows a second and the peak memory.
-void runCopyBenchmark(const QSqlDatabase &db, QTextStream &out, const DataSource &target, int days, int perDay);
+// (at `source`) into the new database `target` and from there into a new
+// database of the source's kind, each beside reading every row by a bare
+// statement, with the rows a second and the peak memory; where one side is
+// a PostgreSQL database, beside pg_dump -Fc and pg_restore of it, with the
+// ratio of the copy into PostgreSQL to pg_restore.
+void runCopyBenchmark(const QSqlDatabase &db, QTextStream &out, const DataSource &source, const DataSource &target, int days,
+                      int perDay);
 
 struct RoundTripOptions {
     double delayMs = 2;  // added per round trip, half each way

@@ -129,6 +129,13 @@ void Dialect::refreshStatistics(const QSqlDatabase &db) const
     execute(db, m_embedded ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE"));
 }
 
+void Dialect::refreshStatistics(const QSqlDatabase &db, const QStringList &tables) const
+{
+    // Table names of the program's own schema.
+    for (const QString &table : tables)
+        execute(db, QStringLiteral("ANALYZE %1").arg(table));
+}
+
 void Dialect::lockForMovements(const QSqlDatabase &db) const
 {
     if (!m_embedded)

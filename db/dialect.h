@@ -53,6 +53,9 @@ public:
     // Brings the planner's statistics up to date after a large load (and on
     // PostgreSQL clears the load's dead rows, so no background vacuum follows).
     void refreshStatistics(const QSqlDatabase &db) const;
+    // The same for the tables given only, which a role that owns them but not
+    // the whole database may do (no dead rows to clear after a COPY).
+    void refreshStatistics(const QSqlDatabase &db, const QStringList &tables) const;
 
     // Locks the stock tables (Stock, then StockBal) against stock movements of
     // other connections until the unit of work ends; reads stay free. SQLite's

@@ -406,6 +406,11 @@ void createIndex(const QSqlDatabase &db, const QString &name)
     execute(db, indexSql(name.toLatin1().constData()));
 }
 
+QString indexTable(const QString &name)
+{
+    return indexSql(name.toLatin1().constData()).section(QLatin1String(" ON "), 1).section(QLatin1Char(' '), 0, 0);
+}
+
 QList<QPair<QString, QString>> identityColumns()
 {
     QList<QPair<QString, QString>> columns;

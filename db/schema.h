@@ -18,6 +18,8 @@ QStringList viewNames();
 // indexes many times slower.
 QStringList indexNames();
 void createIndex(const QSqlDatabase &db, const QString &name);
+// The table an index of indexNames() is on.
+QString indexTable(const QString &name);
 // The columns numbered by the database itself, as {table, column}.
 QList<QPair<QString, QString>> identityColumns();
 

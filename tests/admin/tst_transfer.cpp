@@ -443,6 +443,146 @@ private slots:
         closeDatabase(till.connectionName);
     }
 
+    // Texts COPY's text format has to escape, bytes, the days at either end
+    // of the calendar and doubles that need all their digits come back the
+    // same from the server and from the copy back, an empty text apart from
+    // none at all.
+    void copyKeepsAwkwardValues()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("copies to and from the PostgreSQL server of the _pg suite");
+        const QStringList texts{QStringLiteral("tab\there\t"), QStringLiteral("two\nlines\n"), QStringLiteral("carriage\r\nreturn\r"),
+                                QStringLiteral("back\\slash \\t \\n"), QStringLiteral("\\N"), QStringLiteral("\\"),
+                                QStringLiteral("\\."), QStringLiteral("quotes ' '' and \" \"\""), QStringLiteral("\\x41 \\\\x41"),
+                                QStringLiteral("Crème brûlée, Käse, Ñandú, 寿司, 🍰"), QStringLiteral(""), QStringLiteral(" spaced "),
+                                QStringLiteral("NULL"), QStringLiteral("semi;colon,comma|pipe\u00a0\u2028")};
+        const QList<double> amounts{1.0 / 3.0, 0.1 + 0.2, 1e-300, 2.2250738585072014e-308, 4.9e-324, 1.7976931348623157e308,
+                                    -123456789.12345679, 0.0};
+        const QList<QDate> days{QDate(1, 1, 1), QDate(9999, 12, 31), QDate(2024, 2, 29), QDate(1969, 12, 31)};
+        QTemporaryDir dir;
+        DataSource embedded;
+        embedded.kind = DataSource::Kind::SqliteFile;
+        embedded.sqlitePath = dir.filePath(QStringLiteral("cafe.sqlite"));
+        QMap<QString, QStringList> original;
+        {
+            const QSqlDatabase db = openDatabase(embedded, LoginMode::Server, {}, QStringLiteral("embedded"), OpenFor::Create);
+            setup::CreateOptions o;
+            o.userPassword = QStringLiteral("user-pw");
+            o.adminPassword = QStringLiteral("admin-pw");
+            QM_CHECK(setup::createDatabase(db, o));
+            QM_CHECK(execute(db, QStringLiteral("INSERT INTO ExpHead (EHead, HName) VALUES (1, ?)"), {texts.at(0)}));
+            for (int i = 0; i < texts.size(); ++i)
+                QM_CHECK(execute(db, QStringLiteral("INSERT INTO Exp (SNO, Dat, EHead, HName, Details, Amount, USR) "
+                                                    "VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                                 {i + 1, days.at(i % days.size()), texts.at((i + 1) % texts.size()), texts.at(i),
+                                  amounts.at(i % amounts.size()), i % 2 ? QVariant(-i) : QVariant()}));
+            QM_CHECK(execute(db, QStringLiteral("INSERT INTO Exp (SNO, Dat, EHead, HName, Details, Amount, USR) "
+                                                "VALUES (?, NULL, NULL, NULL, NULL, NULL, NULL)"), {texts.size() + 1}));
+            QByteArray everyByte;
+            for (int b = 0; b < 256; ++b)
+                everyByte.append(char(b));
+            QCOMPARE(execute(db, QStringLiteral("UPDATE Info SET Picture = ?, Des1 = ? WHERE NBR = 1"),
+                             {everyByte + QByteArray("\\\t\n\r"), texts.at(9)}), 1);
+            QM_CHECK(execute(db, QStringLiteral("INSERT INTO AuditLog (Dat, At, Action, InvNo, Details, Amount, UID, CompN, Reason) "
+                                                "VALUES (?, ?, ?, 1, ?, ?, 1, ?, ?)"),
+                             {days.at(0), QStringLiteral("23:59:59"), texts.at(2), texts.at(3), amounts.at(0), texts.at(4), QString()}));
+            original = everyRow(db);
+        }
+        closeDatabase(QStringLiteral("embedded"));
+        QCOMPARE(original.value(QStringLiteral("Exp")).size(), texts.size() + 1);
+
+        TestDb server;
+        QSqlDatabase(server.db()).close();
+        Run r = RunAdminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QString diff = difference(original, everyRow(server.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        // Read back by the server itself, not only through the same driver.
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(*) FROM Exp WHERE SNO = ? AND Details = ? AND HName = ? "
+                                                        "AND Amount = ? AND Dat = ?"),
+                            {i + 1, texts.at(i), texts.at((i + 1) % texts.size()), amounts.at(i % amounts.size()),
+                             days.at(i % days.size())}).toInt(), 1);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(*) FROM Exp WHERE Details IS NULL")).toInt(), 1);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(*) FROM Exp WHERE Details = ''")).toInt(), 1);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT length(Picture) FROM Info WHERE NBR = 1")).toInt(), 260);
+
+        const QString back = dir.filePath(QStringLiteral("back.sqlite"));
+        r = RunAdminTool({"copy", "--from", server.sourceText(), "--to", back});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        DataSource again = embedded;
+        again.sqlitePath = back;
+        {
+            const QSqlDatabase db = openDatabase(again, LoginMode::Server, {}, QStringLiteral("back"));
+            diff = difference(original, everyRow(db));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM Exp WHERE Details IS NULL")).toInt(), 1);
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM Exp WHERE Details = ''")).toInt(), 1);
+        }
+        closeDatabase(QStringLiteral("back"));
+    }
+
+    // A café copied by a role that owns its new database and nothing else:
+    // no warnings about tables the role may not touch, statistics made for
+    // the tables written, and a table of many rows counted as it goes.
+    void copyByAPlainRole()
+    {
+        if (!TestDb::isPostgres())
+            QSKIP("copies to the PostgreSQL server of the _pg suite");
+        const int many = 120000;
+        QTemporaryDir dir;
+        DataSource embedded;
+        embedded.kind = DataSource::Kind::SqliteFile;
+        embedded.sqlitePath = dir.filePath(QStringLiteral("cafe.sqlite"));
+        double total = 0;
+        {
+            const QSqlDatabase db = openDatabase(embedded, LoginMode::Server, {}, QStringLiteral("embedded"), OpenFor::Create);
+            QM_CHECK(fillCafe(db));
+            QM_CHECK(execute(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                                "INSERT INTO Exp (SNO, Dat, EHead, HName, Details, Amount, USR) "
+                                                "SELECT i, '2025-06-01', 10, 'Rent', 'Line ' || i, i / 7.0, 1 FROM n"),
+                             {many}));
+            total = scalar(db, QStringLiteral("SELECT SUM(Amount) FROM Exp")).toDouble();
+        }
+        closeDatabase(QStringLiteral("embedded"));
+
+        TestDb server;
+        const QString name = server.source().database;
+        execute(server.db(), QStringLiteral("DROP ROLE IF EXISTS qm_copier"));
+        execute(server.db(), QStringLiteral("CREATE ROLE qm_copier LOGIN PASSWORD 'c0pier-pw'"));
+        execute(server.db(), QStringLiteral("ALTER DATABASE %1 OWNER TO qm_copier").arg(name));
+        QSqlDatabase(server.db()).close();
+        const QString target = QStringLiteral("postgresql://qm_copier:c0pier-pw@127.0.0.1:%1/%2").arg(TestDb::server().port).arg(name);
+        const Run r = RunAdminTool({"copy", "--from", embedded.sqlitePath, "--to", target});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("WARNING")) && !r.err.contains(QLatin1String("superuser")), qPrintable(r.err));
+
+        // Exp: a line at 50,000 and 100,000 rows, then its own line.
+        const QStringList tables = schema::tableNames();
+        const int at = int(tables.indexOf(QStringLiteral("Exp")));
+        QVERIFY(at >= 0);
+        const QLocale locale;
+        for (int rows : {50000, 100000})
+            QVERIFY2(r.out.contains(QStringLiteral("[%1/%2] Exp: %3 of %4 rows\n").arg(at, 2).arg(tables.size())
+                                        .arg(locale.toString(rows), locale.toString(many))),
+                     qPrintable(r.out));
+        QCOMPARE(r.out.count(QStringLiteral("] Exp: ")), 3);
+        QVERIFY2(r.out.contains(QStringLiteral("[%1/%2] Exp: %3 rows\n").arg(at + 1, 2).arg(tables.size()).arg(locale.toString(many))),
+                 qPrintable(r.out));
+        QCOMPARE(r.out.count(QLatin1String(" rows\n")) + r.out.count(QLatin1String(" row\n")), tables.size() + 2);
+
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), many);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT SUM(Amount) FROM Exp")).toDouble(), total);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(DISTINCT tablename) FROM pg_stats WHERE schemaname = current_schema() "
+                                                    "AND tablename IN ('exp', 'invm', 'invoice', 'menuitem')")).toInt(), 4);
+        QCOMPARE(scalar(server.db(), QStringLiteral("SELECT tableowner FROM pg_tables WHERE tablename = 'exp'")).toString(),
+                 QStringLiteral("qm_copier"));
+
+        execute(server.db(), QStringLiteral("REASSIGN OWNED BY qm_copier TO CURRENT_USER"));
+        execute(server.db(), QStringLiteral("DROP OWNED BY qm_copier"));
+        execute(server.db(), QStringLiteral("DROP ROLE qm_copier"));
+    }
+
     // Old rows a server cannot take (a date the embedded database kept as
     // any text) stop the copy with the table named and the target called
     // partial, not a copy taken for whole.
