@@ -381,12 +381,16 @@ TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const P
         }
     } catch (const Error &e) {
         // The tables copied so far stay: say so, so the target is not taken for a whole café.
-        QString why = e.message().trimmed();
+        // A lost or busy connection's own advice ("nothing was saved. Try
+        // again.") does not hold here: part of the café was saved.
+        QString why = e.message().trimmed().replace(QStringLiteral("; nothing was saved. Try again."), QStringLiteral("."));
         if (!why.endsWith(QLatin1Char('.')))
             why += QLatin1Char('.');
-        throw SqlError(QStringLiteral("The copy stopped%1: %2 The target holds only part of the café: delete it (the "
-                                      "file, or the database on the server) before copying again.")
-                           .arg(current.isEmpty() ? QString() : QStringLiteral(" at the table %1").arg(current), why));
+        const QString remove = Dialect::of(to).isEmbedded()
+            ? QStringLiteral("delete the file %1").arg(QDir::toNativeSeparators(to.databaseName()))
+            : QStringLiteral("delete the database %1 on the server (dropdb %1)").arg(to.databaseName());
+        throw SqlError(QStringLiteral("The copy stopped%1: %2 The target holds only part of the café: %3 before copying again.")
+                           .arg(current.isEmpty() ? QString() : QStringLiteral(" at the table %1").arg(current), why, remove));
     }
     QStringList written;
     for (const auto &[table, rows] : copied)

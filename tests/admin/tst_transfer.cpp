@@ -605,7 +605,10 @@ private slots:
         const Run r = RunAdminTool({"copy", "--from", embedded.sqlitePath, "--to", server.sourceText()});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QLatin1String("The copy stopped at the table Exp: ")), qPrintable(r.err));
-        QVERIFY2(r.err.contains(QStringLiteral("The target holds only part of the café")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("The target holds only part of the café: delete the database %1 on the server "
+                                               "(dropdb %1) before copying again.").arg(server.source().database)),
+                 qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("nothing was saved")), qPrintable(r.err));
         QVERIFY2(r.out.contains(QLatin1String("] ExpHead: 1 row\n")), qPrintable(r.out));
         QCOMPARE(scalar(server.db(), QStringLiteral("SELECT COUNT(*) FROM Exp")).toInt(), 0);  // that table's unit of work undone
     }
