@@ -1,5 +1,6 @@
 #include "admin/transfer.h"
 #include "db/dialect.h"
+#include "db/log.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/tableload.h"
@@ -253,23 +254,74 @@ BackupKind KindOfBackup(const QString &file)
     return BackupKind::Unknown;
 }
 
-RestoreResult RestoreBackup(const RestoreRequest &request, const Progress &progress)
+namespace {
+// The refusals a backup file gets before anything is touched.
+void checkBackupFile(const QString &file, bool embeddedTarget)
 {
-    if (!QFileInfo(request.backupFile).isFile())
-        throw FileError(QStringLiteral("The backup %1 is not there.").arg(QDir::toNativeSeparators(request.backupFile)));
-    const BackupKind kind = KindOfBackup(request.backupFile);
+    if (!QFileInfo(file).isFile())
+        throw FileError(QStringLiteral("The backup %1 is not there.").arg(QDir::toNativeSeparators(file)));
+    const BackupKind kind = KindOfBackup(file);
     if (kind == BackupKind::Unknown)
         throw FileError(QStringLiteral("The file %1 is not a Quillmark backup (neither an embedded database nor a pg_dump "
-                                       "file); nothing was restored.").arg(QDir::toNativeSeparators(request.backupFile)));
-    if (request.target.isSqlite() && kind != BackupKind::Embedded)
+                                       "file); nothing was restored.").arg(QDir::toNativeSeparators(file)));
+    if (embeddedTarget && kind != BackupKind::Embedded)
         throw FileError(QStringLiteral("%1 is a PostgreSQL backup: restore it into a PostgreSQL database (then "
                                        "quillmark-admin copy moves it to an embedded one).")
-                            .arg(QDir::toNativeSeparators(request.backupFile)));
-    if (!request.target.isSqlite() && kind != BackupKind::PostgresDump)
+                            .arg(QDir::toNativeSeparators(file)));
+    if (!embeddedTarget && kind != BackupKind::PostgresDump)
         throw FileError(QStringLiteral("%1 is a backup of an embedded database: restore it into a SQLite file (then "
                                        "quillmark-admin copy moves it to PostgreSQL).")
-                            .arg(QDir::toNativeSeparators(request.backupFile)));
+                            .arg(QDir::toNativeSeparators(file)));
+}
+} // namespace
+
+RestoreResult RestoreBackup(const RestoreRequest &request, const Progress &progress)
+{
+    checkBackupFile(request.backupFile, request.target.isSqlite());
     return request.target.isSqlite() ? restoreEmbedded(request, progress) : restorePostgres(request, progress);
+}
+
+bool RestoresInProgram(const QSqlDatabase &db)
+{
+    return db.isValid() && Dialect::of(db).isEmbedded();
+}
+
+void CheckRestoreInProgram(const QSqlDatabase &db, const QString &backupFile)
+{
+    if (!RestoresInProgram(db))
+        throw FileError(QStringLiteral("This café's database is on a PostgreSQL server: restore it there with "
+                                       "quillmark-admin restore, with every till signed out. Nothing was restored."));
+    // Compared by name first: reading the database's own file through a
+    // second descriptor would drop this program's locks on it.
+    const QString wanted = QFileInfo(backupFile).canonicalFilePath();
+    const QString database = QFileInfo(db.databaseName()).canonicalFilePath();
+    for (const char *side : {"", "-wal", "-shm", "-journal"})
+        if (!wanted.isEmpty() && wanted == QFileInfo(database + QLatin1String(side)).canonicalFilePath())
+            throw FileError(QStringLiteral("%1 is the café's database in use, not a backup; nothing was restored.")
+                                .arg(QDir::toNativeSeparators(backupFile)));
+    checkBackupFile(backupFile, true);
+}
+
+RestoreResult RestoreInProgram(const QString &connectionName, const QString &backupFile, const QDateTime &now,
+                               const Progress &progress)
+{
+    RestoreRequest r;
+    r.backupFile = backupFile;
+    r.target.kind = DataSource::Kind::SqliteFile;
+    r.mode = LoginMode::Server;
+    r.replace = true;
+    r.now = now;
+    {
+        const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        CheckRestoreInProgram(db, backupFile);
+        r.target.sqlitePath = db.databaseName();
+    }
+    closeDatabase(connectionName);
+    qCInfo(lcData).noquote() << "Restoring" << QDir::toNativeSeparators(backupFile) << "over"
+                             << QDir::toNativeSeparators(r.target.sqlitePath);
+    const RestoreResult result = RestoreBackup(r, progress);
+    qCInfo(lcData).noquote() << "Restored; the database that was in use is kept as" << QDir::toNativeSeparators(result.keptAs);
+    return result;
 }
 
 TableRows CopyDatabase(const QSqlDatabase &from, const QSqlDatabase &to, const Progress &progress)

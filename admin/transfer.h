@@ -39,6 +39,24 @@ struct RestoreResult {
 // that was there is back in its place. Throws Error (FileError, SqlError).
 RestoreResult RestoreBackup(const RestoreRequest &request, const Progress &progress = {});
 
+// Whether the database of this connection can be restored by the program
+// that has it open: an embedded one. A server database is restored on the
+// server (quillmark-admin restore), where other tills may be signed in.
+bool RestoresInProgram(const QSqlDatabase &db);
+
+// The refusals that need nothing closed: a server database, a file that is
+// not there or not an embedded backup, the database in use itself. The file
+// is only looked at, never opened, while it may be the database. Throws FileError.
+void CheckRestoreInProgram(const QSqlDatabase &db, const QString &backupFile);
+
+// The embedded database the program has open (connection `connectionName`)
+// restored from a backup: after the checks above the connection is closed
+// (it would go on writing into the file moved aside) and the backup is
+// restored over the database, which is kept aside. Signing in again opens
+// the restored database; on failure the one that was there is in place.
+RestoreResult RestoreInProgram(const QString &connectionName, const QString &backupFile,
+                               const QDateTime &now = QDateTime::currentDateTime(), const Progress &progress = {});
+
 // Rows copied, per table in copying order.
 using TableRows = QList<QPair<QString, qint64>>;
 

@@ -1,4 +1,6 @@
 #include "admin/ui/datasettingscreen.h"
+#include "admin/transfer.h"
+#include "admin/users.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/grid.h"
 #include "common/messages.h"
@@ -34,6 +36,11 @@ std::function<QString(QWidget *, const QString &)> DataSettingScreen::chooseFold
     return RunFileDialog(parent, FileDialogKind::Folder, QObject::tr("Set Data Backup Location"), start);
 };
 
+std::function<QString(QWidget *, const QString &)> DataSettingScreen::chooseBackup = [](QWidget *parent, const QString &start) {
+    return RunFileDialog(parent, FileDialogKind::Open, QObject::tr("Restore a Backup"), start,
+                         QObject::tr("Backups (*.bak);;All files (*)"));
+};
+
 DataSettingScreen *DataSettingScreen::instance() { return theScreen(); }
 
 DataSettingScreen *DataSettingScreen::open(ScreenHost *main)
@@ -42,7 +49,7 @@ DataSettingScreen *DataSettingScreen::open(ScreenHost *main)
                                         [](DataSettingScreen *s) { s->load(); });
 }
 
-DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidget())
+DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidget()), m_host(main)
 {
     setObjectName(QStringLiteral("frmDataSetting"));
     setWindowTitle(tr("Data Settings and Backup"));
@@ -83,6 +90,27 @@ DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidge
     pl->addWidget(backup, 3, 0, 1, 2, Qt::AlignLeft);
     pl->setColumnStretch(1, 1);
     bl->addWidget(panel);
+
+    auto *restorePanel = new QFrame(backupPage);
+    restorePanel->setObjectName(QStringLiteral("panel"));
+    restorePanel->setMaximumWidth(720);
+    auto *rl = new QGridLayout(restorePanel);
+    auto *restoreCaption = new QLabel(tr("Restore a Backup"), restorePanel);
+    restoreCaption->setObjectName(QStringLiteral("caption"));
+    rl->addWidget(restoreCaption, 0, 0, 1, 3);
+    m_restoreNote = new QLabel(restorePanel);
+    m_restoreNote->setObjectName(QStringLiteral("lblRestore"));
+    m_restoreNote->setWordWrap(true);
+    rl->addWidget(m_restoreNote, 1, 0, 1, 3);
+    rl->addWidget(new QLabel(tr("Administrator password:"), restorePanel), 2, 0);
+    m_restorePassword = new QLineEdit(restorePanel);
+    m_restorePassword->setObjectName(QStringLiteral("txtRestorePassword"));
+    m_restorePassword->setEchoMode(QLineEdit::Password);
+    rl->addWidget(m_restorePassword, 2, 1);
+    m_restore = makeButton(restorePanel, "cmdRestore", tr("Restore backup..."));
+    rl->addWidget(m_restore, 2, 2);
+    rl->setColumnStretch(1, 1);
+    bl->addWidget(restorePanel);
     bl->addStretch(1);
     tabs->addTab(backupPage, tr("Data Location and Backup"));
 
@@ -125,6 +153,7 @@ DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidge
             m_keptLoaded = m_kept->value();
     });
     connect(run, &QPushButton::clicked, this, &DataSettingScreen::execute);
+    connect(m_restore, &QPushButton::clicked, this, &DataSettingScreen::restore);
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
 }
 
@@ -138,6 +167,14 @@ void DataSettingScreen::load()
     m_kept->setEnabled(m_keptLoaded > 0);
     if (m_keptLoaded > 0)
         m_kept->setValue(m_keptLoaded);
+    const bool here = RestoresInProgram(conn());
+    m_restoreNote->setText(here ? tr("Brings the café back as it was when a backup was taken. Every screen closes, the "
+                                     "database in use now is kept aside under a new name, and you sign in again. "
+                                     "Quillmark must be closed on every other workstation.")
+                                : tr("This café's database is on a PostgreSQL server: it is restored there with "
+                                     "quillmark-admin restore, with every till signed out."));
+    m_restorePassword->setEnabled(here);
+    m_restore->setEnabled(here);
 }
 
 void DataSettingScreen::changeLocation()
@@ -175,6 +212,48 @@ void DataSettingScreen::backup()
     }
     ShowMessage(tr("Data Backup completed successfully.") + QStringLiteral("\n\n") + QDir::toNativeSeparators(r.file),
                 MsgIcon::Information, tr("Backup"));
+}
+
+void DataSettingScreen::restore()
+{
+    bool allowed = false;
+    if (!Guarded([&] { allowed = CheckAdminPassword(conn(), m_restorePassword->text()); }))
+        return;
+    if (!allowed) {
+        ShowMessage(tr("Password is invalid. Nothing was restored."), MsgIcon::Error, tr("Restore"));
+        m_restorePassword->setFocus();
+        m_restorePassword->selectAll();
+        return;
+    }
+    m_restorePassword->clear();
+    const QString file = chooseBackup(this, FileDialogStartFolder(QDir::fromNativeSeparators(m_location->text().trimmed())));
+    if (file.isEmpty())
+        return;
+    if (!Guarded([&] { CheckRestoreInProgram(conn(), file); }, tr("Restore")))
+        return;
+    if (!AskYesNo(tr("Restore the backup %1?\n\nEvery screen closes, the database in use now is kept aside under a new "
+                     "name, and you sign in again.").arg(QDir::toNativeSeparators(file)),
+                  tr("Restore")))
+        return;
+    // This screen closes with the others: from here on only what is kept below.
+    ScreenHost *host = m_host;
+    if (!host->signOut())
+        return;
+    QWidget *parent = host->hostWidget();
+    RestoreResult restored;
+    bool done = false;
+    {
+        WorkProgress progress(parent, tr("Restore"));
+        done = Guarded([&] { restored = RestoreInProgram(Session::instance().connectionName, file,
+                                                         QDateTime::currentDateTime(), progress.progress()); },
+                       tr("Restore"));
+    }
+    if (!done)
+        return;
+    const QString kept = restored.keptAs.isEmpty()
+                             ? QString()
+                             : tr(" The database that was in use is kept as %1.").arg(QDir::toNativeSeparators(restored.keptAs));
+    ShowMessage(tr("The backup is restored.%1\n\nSign in to go on.").arg(kept), MsgIcon::Information, tr("Restore"));
 }
 
 void DataSettingScreen::execute()

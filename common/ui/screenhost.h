@@ -19,6 +19,9 @@ public:
     virtual QMdiSubWindow *addChild(QWidget *screen) = 0;
     // The frame's own widget, the parent of the screens it shows.
     virtual QWidget *hostWidget() = 0;
+    // Closes every screen, each asked as its own Close asks, and shows the
+    // sign-in; false when a screen with unsaved work stays open.
+    virtual bool signOut() = 0;
 };
 
 } // namespace qm

@@ -331,6 +331,21 @@ void MainWindow::showLogin()
     m_login->focusPassword();
 }
 
+bool MainWindow::signOut()
+{
+    // One by one, as the screens' own Close would: a No stops here with the rest open.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (!sub->close()) {
+            m_mdi->setActiveSubWindow(sub);
+            return false;
+        }
+    }
+    m_dashboard = nullptr;  // closed, deleted when the event loop comes back
+    Session::instance().reset();
+    showLogin();
+    return true;
+}
+
 void MainWindow::showDashboard()
 {
     if (m_dashboard) {

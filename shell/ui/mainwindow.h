@@ -44,6 +44,7 @@ public:
     void showPrintOptions(const PrintOptions &options);
 
     void showLogin();
+    bool signOut() override;
     // Opens the dashboard, loading it (and so the start-of-day work) when it is not open.
     void showDashboard();
     DashboardScreen *dashboard() const { return m_dashboard; }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -132,6 +133,59 @@ private slots:
         QTest::keyClick(kept, Qt::Key_Return);
         QCOMPARE(BackupsKept(db()), 12);
         maybeScreenshots(m_main.get(), QStringLiteral("datasetting"));
+    }
+
+    // Last: the embedded database is brought back from a backup behind the
+    // administrator password, every screen closes and the sign-in shows.
+    void restore()
+    {
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuDataBackup"))->trigger();
+        DataSettingScreen *s = DataSettingScreen::instance();
+        QVERIFY(s);
+        auto *button = s->findChild<QPushButton *>(QStringLiteral("cmdRestore"));
+        auto *password = s->findChild<QLineEdit *>(QStringLiteral("txtRestorePassword"));
+        if (TestDb::isPostgres()) {
+            QVERIFY(!button->isEnabled());
+            QVERIFY(s->findChild<QLabel *>(QStringLiteral("lblRestore"))->text().contains(QLatin1String("quillmark-admin restore")));
+            return;
+        }
+        SetBackupLocation(db(), m_backups.path());
+        const BackupResult backup = TakeBackup(db(), QDateTime::currentDateTime());
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+        execute(db(), QStringLiteral("UPDATE Sections SET SectionName = 'After the backup' WHERE SecID = 1"));
+        QString chosen = backup.file;
+        DataSettingScreen::chooseBackup = [&](QWidget *, const QString &) { return chosen; };
+        const auto tryRestore = [&](const QString &typed) {
+            password->setFocus();
+            password->clear();
+            QTest::keyClicks(password, typed);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+
+        tryRestore(QStringLiteral("wrong"));
+        QCOMPARE(messages.lastText(), QStringLiteral("Password is invalid. Nothing was restored."));
+        chosen = m_db->source().sqlitePath;
+        tryRestore(QStringLiteral("admin-pw"));
+        QVERIFY2(messages.lastText().contains(QStringLiteral("is the café's database in use, not a backup")), qPrintable(messages.lastText()));
+        chosen = backup.file;
+        messages.answer(false);
+        tryRestore(QStringLiteral("admin-pw"));
+        QVERIFY(messages.shown.last().question);
+        QCOMPARE(DataSettingScreen::instance(), s);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT SectionName FROM Sections WHERE SecID = 1")).toString(), QStringLiteral("After the backup"));
+
+        QSqlDatabase(db()).close();  // the suite's own look at the file
+        messages.answer(true);
+        tryRestore(QStringLiteral("admin-pw"));
+        QVERIFY2(messages.lastText().startsWith(QLatin1String("The backup is restored. The database that was in use is kept as ")),
+                 qPrintable(messages.lastText()));
+        QCOMPARE(Session::instance().CurrentUserID, 0);
+        QVERIFY(!m_main->findChild<QMenu *>(QStringLiteral("mnuDatabase"))->isEnabled());
+        QTRY_VERIFY(!DataSettingScreen::instance());
+        QVERIFY(m_main->findChild<QWidget *>(QStringLiteral("frmLogin")));
+        QVERIFY(!QSqlDatabase::database(Session::instance().connectionName, false).isOpen());
+        QVERIFY(scalar(db(), QStringLiteral("SELECT SectionName FROM Sections WHERE SecID = 1")).toString() != QStringLiteral("After the backup"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "admin/database.h"
 #include "admin/setup.h"
+#include "admin/transfer.h"
 #include "common/cafesettings.h"
 #include "common/signin.h"
 #include "common/workstation.h"
@@ -376,6 +377,61 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(difference(everyRow(t.db()), before).isEmpty());
+    }
+
+    // The program restores its own embedded database: refusals leave its
+    // connection open; the restore closes it, and the database it had open is
+    // kept aside with everything written after the backup.
+    void restoreInProgram()
+    {
+        TestDb t;
+        QM_CHECK(fillCafe(t.db()));
+        QTemporaryDir backups;
+        CafeSettings(t.db()).setBackupFolder(backups.path() + QLatin1Char('/'));
+        const admin::BackupResult backup = admin::TakeBackup(t.db(), QDateTime::currentDateTime());
+        QVERIFY2(backup.ok(), qPrintable(backup.error));
+        const auto atBackup = everyRow(t.db());
+        const QString till = QStringLiteral("till");
+        auto tillOpen = [&] { return QSqlDatabase::database(till, false).isOpen(); };
+        openDatabase(t.source(), LoginMode::Server, {}, till);
+        const auto refusal = [&](const QString &file) {
+            try {
+                admin::RestoreInProgram(till, file);
+            } catch (const FileError &e) {
+                return e.message();
+            }
+            return QString();
+        };
+        if (TestDb::isPostgres()) {
+            QVERIFY(!admin::RestoresInProgram(QSqlDatabase::database(till, false)));
+            QVERIFY2(refusal(backup.file).contains(QLatin1String("on a PostgreSQL server: restore it there with quillmark-admin restore")),
+                     qPrintable(refusal(backup.file)));
+            QVERIFY(tillOpen());
+            closeDatabase(till);
+            return;
+        }
+        QM_CHECK(sell(QSqlDatabase::database(till, false), QDate::currentDate(), 99, true));
+        const auto later = everyRow(t.db());
+        QVERIFY(later != atBackup);
+        QVERIFY(refusal(t.source().sqlitePath).endsWith(QStringLiteral("is the café's database in use, not a backup; nothing was restored.")));
+        QVERIFY(refusal(t.source().sqlitePath + QStringLiteral("-wal")).contains(QStringLiteral("is the café's database in use")));
+        QVERIFY(refusal(backups.filePath(QStringLiteral("gone.bak"))).contains(QLatin1String("is not there")));
+        QVERIFY(tillOpen());
+        QVERIFY(difference(everyRow(t.db()), later).isEmpty());
+
+        QSqlDatabase(t.db()).close();  // the suite's own look at the file
+        const admin::RestoreResult r = admin::RestoreInProgram(till, backup.file);
+        QVERIFY(!QSqlDatabase::contains(till));
+        const QString restoredDiff = difference(everyRow(t.db()), atBackup);
+        QVERIFY2(restoredDiff.isEmpty(), qPrintable(restoredDiff));
+        DataSource aside = t.source();
+        aside.sqlitePath = r.keptAs;
+        QVERIFY(QFileInfo(r.keptAs).fileName().contains(QLatin1String(".replaced_")));
+        {
+            const QSqlDatabase keptDb = openDatabase(aside, LoginMode::Server, {}, QStringLiteral("kept"));
+            QVERIFY(difference(everyRow(keptDb), later).isEmpty());
+        }
+        closeDatabase(QStringLiteral("kept"));
     }
 
     // The café moves to a server and back: every row of every table equal,
