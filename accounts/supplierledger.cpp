@@ -1,4 +1,5 @@
 #include "accounts/supplierledger.h"
+#include "common/money.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -41,7 +42,7 @@ void RecalcSupplierBalance(const QSqlDatabase &db, qint64 sid)
     Query write(db);
     bool prepared = false;
     for (const Row &r : std::as_const(rows)) {
-        balance = RoundHalfAway(balance + r.owed - r.paid, 2);
+        balance = RoundMoney(balance + r.owed - r.paid);
         if (balance == r.stored)
             continue;  // only rows whose balance moved are written
         if (!prepared)

@@ -1,4 +1,5 @@
 #include "admin/cafeinfo.h"
+#include "common/money.h"
 #include "common/cafesettings.h"
 #include "common/helpers.h"
 #include "common/workstation.h"
@@ -14,7 +15,7 @@ CafeInfo LoadCafeInfo(const QSqlDatabase &db)
 {
     const CafeSettings s(db);
     auto shown = [](const QString &v) { return v.isNull() ? QStringLiteral("...") : v; };
-    CafeInfo info{shown(s.cafeName()), shown(s.address()), shown(s.phone()), s.taxRegistration()};
+    CafeInfo info{shown(s.cafeName()), shown(s.address()), shown(s.phone()), s.taxRegistration(), s.moneyDecimals()};
     execute(db, QStringLiteral("UPDATE Info SET Valu1 = '1' WHERE NBR = 2 AND Valu1 IS NULL"));
     return info;
 }
@@ -34,13 +35,22 @@ Refusal SaveCafeInfo(const QSqlDatabase &db, const CafeInfo &info)
         return refuse(QStringLiteral("Enter Clinic Address Please"), QStringLiteral("address"));
     if (info.contact.trimmed().isEmpty())
         return refuse(QStringLiteral("Enter Clinic Contacts Please"), QStringLiteral("contact"));
+    if (!IsMoneyDecimals(info.moneyDecimals))
+        return refuse(QStringLiteral("The café's money has 0, 2 or 3 decimals."), QStringLiteral("moneyDecimals"));
     Transaction tx(db);
     const CafeSettings s(db);
+    const int before = s.moneyDecimals();
+    if (info.moneyDecimals < before && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("1 = 1")) > 0)
+        return refuse(QStringLiteral("Sales are stored with %1 decimals: the café's money cannot have fewer now.").arg(before),
+                      QStringLiteral("moneyDecimals"));
     s.setCafeName(info.name);
     s.setAddress(info.address);
     s.setPhone(info.contact);
     s.setTaxRegistration(info.taxLine.trimmed());
+    if (info.moneyDecimals != before)
+        s.setMoneyDecimals(info.moneyDecimals);
     tx.commit();
+    SetMoneyDecimals(info.moneyDecimals);
     return {};
 }
 

@@ -10,11 +10,15 @@ namespace qm::admin {
 
 struct CafeInfo {
     QString name, address, contact, taxLine;
+    int moneyDecimals = 0;  // of the café's currency: 0, 2 or 3
 };
 // The stored texts ("..." for one never set); an address never set is
 // stored as "1", as the old program did.
 CafeInfo LoadCafeInfo(const QSqlDatabase &db);
- // Name, address and contact are required.
+ // Name, address and contact are required. The money's decimals may grow at
+// any time; fewer are refused once sales are stored (they may hold the finer
+// amounts). The new decimals count from here on for this workstation; the
+// others take them at their next sign-in.
 Refusal SaveCafeInfo(const QSqlDatabase &db, const CafeInfo &info);
 
 // The logo: stored in the database (row 1) for every workstation, and copied

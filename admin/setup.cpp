@@ -1,4 +1,5 @@
 #include "admin/setup.h"
+#include "common/money.h"
 #include "admin/demodata.h"
 #include "common/backups.h"
 #include "common/cafesettings.h"
@@ -43,6 +44,8 @@ void createDatabase(const QSqlDatabase &db, const CreateOptions &options)
         QDir().mkpath(backups);
     }
     execute(db, info, {6, QStringLiteral("Data Bakup Location"), null, QStringLiteral(".."), QStringLiteral(".."), backups});
+    if (options.moneyDecimals != 0)
+        CafeSettings(db).setMoneyDecimals(options.moneyDecimals);
 
     execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, ?, ?)"),
             {QStringLiteral("Take Away"), QStringLiteral("Out")});
@@ -69,6 +72,8 @@ Refusal CheckNewCafe(const CreateOptions &options, const QString &userRepeat, co
 {
     if (options.cafeName.trimmed().isEmpty())
         return {QStringLiteral("Type the name of the café."), QString(), QStringLiteral("cafeName")};
+    if (!IsMoneyDecimals(options.moneyDecimals))
+        return {QStringLiteral("The café's money has 0, 2 or 3 decimals."), QString(), QStringLiteral("moneyDecimals")};
     if (options.userPassword.trimmed().isEmpty())
         return {QStringLiteral("Type a password for the user Admin."), QString(), QStringLiteral("userPassword")};
     if (options.userPassword.trimmed() != userRepeat.trimmed())

@@ -14,6 +14,7 @@ struct CreateOptions {
     QString userPassword;   // of the first user, "Admin"
     QString adminPassword;  // of the administration screen
     QString cafeName = QStringLiteral("My Cafe");
+    int moneyDecimals = 0;  // of the café's currency: 0, 2 or 3
 };
 
 // Creates the schema and the first contents in one unit of work: Info rows 1

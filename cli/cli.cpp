@@ -6,6 +6,7 @@
 #include "admin/transfer.h"
 #include "common/backups.h"
 #include "common/cafesettings.h"
+#include "common/money.h"
 #include "common/files.h"
 #include "common/workstation.h"
 #include "db/connection.h"
@@ -30,7 +31,7 @@ namespace {
 
 const char *const kUsage =
     "usage: quillmark-admin COMMAND [options]\n"
-    "  create --data-source SRC [--user-password P] [--admin-password P] [--cafe-name NAME] [--demo]\n"
+    "  create --data-source SRC [--user-password P] [--admin-password P] [--cafe-name NAME] [--money-decimals 0|2|3] [--demo]\n"
     "  demo   --data-source SRC\n"
     "  info   --data-source SRC\n"
     "  upgrade --data-source SRC\n"
@@ -72,7 +73,7 @@ struct Options {
 Options parse(const QStringList &args)
 {
     static const QStringList withValue{QStringLiteral("--data-source"), QStringLiteral("--user-password"),
-                                       QStringLiteral("--admin-password"), QStringLiteral("--cafe-name"),
+                                       QStringLiteral("--admin-password"), QStringLiteral("--cafe-name"), QStringLiteral("--money-decimals"),
                                        QStringLiteral("--date"), QStringLiteral("--sql"), QStringLiteral("--pdf"),
                                        QStringLiteral("--text"), QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--folder"),
                                        QStringLiteral("--user"), QStringLiteral("--password")};
@@ -191,6 +192,8 @@ void requireSchema(const QSqlDatabase &db, bool writes = true)
         throw Failure{QStringLiteral("the data source holds no Quillmark database; create it first")};
     if (writes)
         schema::refuseNewer(db);
+    // Amounts are rounded and written as the café's currency has them.
+    SetMoneyDecimals(CafeSettings(db).moneyDecimals());
 }
 
 int create(const Options &o, QTextStream &out)
@@ -202,6 +205,12 @@ int create(const Options &o, QTextStream &out)
                                 QStringLiteral("Administrator password"));
     if (o.values.contains(QStringLiteral("--cafe-name")))
         co.cafeName = o.values.value(QStringLiteral("--cafe-name"));
+    if (o.values.contains(QStringLiteral("--money-decimals"))) {
+        bool ok = false;
+        co.moneyDecimals = o.values.value(QStringLiteral("--money-decimals")).toInt(&ok);
+        if (!ok || !IsMoneyDecimals(co.moneyDecimals))
+            throw Failure{QStringLiteral("--money-decimals is 0 (whole amounts), 2 or 3")};
+    }
     const QSqlDatabase db = open(o, OpenFor::Create);
     if (schema::exists(db))
         throw Failure{QStringLiteral("the data source already holds a Quillmark database; nothing was changed")};

@@ -1,4 +1,5 @@
 #include "common/cafesettings.h"
+#include "common/money.h"
 #include "common/helpers.h"
 #include "db/query.h"
 
@@ -59,6 +60,19 @@ void CafeSettings::setBackupsKept(int count) const
     if (CountRecords(m_db, QStringLiteral("Info"), QStringLiteral("NBR = 8")) == 0)
         execute(m_db, QStringLiteral("INSERT INTO Info (NBR, Des1) VALUES (8, 'Backups Kept')"));
     setText(8, "Valu1", QString::number(qMax(1, count)));
+}
+
+int CafeSettings::moneyDecimals() const
+{
+    const int n = text(9, "Valu1").trimmed().toInt();
+    return IsMoneyDecimals(n) ? n : 0;
+}
+
+void CafeSettings::setMoneyDecimals(int decimals) const
+{
+    if (CountRecords(m_db, QStringLiteral("Info"), QStringLiteral("NBR = 9")) == 0)
+        execute(m_db, QStringLiteral("INSERT INTO Info (NBR, Des1) VALUES (9, 'Money Decimals')"));
+    setText(9, "Valu1", QString::number(IsMoneyDecimals(decimals) ? decimals : 0));
 }
 
 void CafeSettings::ensureRows() const

@@ -38,6 +38,11 @@ public:
     int backupsKept() const;
     void setBackupsKept(int count) const;
 
+    // Row 9 Valu1: how many decimals the café's money has (0, 2 or 3); 0,
+    // whole amounts, when not set.
+    int moneyDecimals() const;
+    void setMoneyDecimals(int decimals) const;
+
     // Adds the rows 1 to 6 that are missing, empty.
     void ensureRows() const;
     // Laser printer and view on screen where nothing is chosen yet.

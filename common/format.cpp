@@ -1,5 +1,6 @@
 #include "common/format.h"
 #include "common/helpers.h"
+#include "common/money.h"
 #include <QLocale>
 #include <cmath>
 
@@ -7,17 +8,25 @@ namespace qm {
 
 QString AmountBoxText(double amount)
 {
-    return QString::number(amount, 'f', amount == std::round(amount) ? 0 : 2);
+    return QString::number(amount, 'f', amount == std::round(amount) ? 0 : MoneyPlaces());
+}
+
+QString MoneyBoxText(double amount)
+{
+    return QString::number(RoundMoney(amount), 'f', MoneyPlaces());
 }
 
 QString MoneyText(double amount)
 {
-    return QString::number(RoundHalfAway(amount, 2) + 0.0, 'f', 2);
+    // en-US groups thousands with commas and writes the point, whatever the
+    // workstation's language: one way on every till and page.
+    static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    return grouped.toString(RoundMoney(amount), 'f', MoneyPlaces());
 }
 
 QString WholeMoneyText(double amount)
 {
-    return QString::number(RoundHalfAway(amount, 0) + 0.0, 'f', 0);
+    return QString::number(RoundMoneyUnit(amount), 'f', MoneyDecimals());
 }
 
 QString DateText(const QDate &day, DateStyle style)

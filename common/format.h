@@ -9,8 +9,8 @@ namespace qm {
 // every screen.
 
 // A stored amount as a box shows it for change: a whole amount without
-// decimals, any other with its two (250.60 stays 250.60, not 251), so saving
-// it back unchanged keeps it to the cent.
+// decimals, any other with the café's money places (250.60 stays 250.60, not
+// 251), so saving it back unchanged keeps it to the cent.
 QString AmountBoxText(double amount);
 
 // A quantity (packs, loose units, a pack size, a recipe measure) as stored,
@@ -18,12 +18,18 @@ QString AmountBoxText(double amount);
 // "1.2e+06" (which a box would read back as 1.2).
 QString QuantityText(double quantity);
 
-// An amount of money as lists, strips and printed pages show it: to the
-// cent, halves away from zero, never "-0.00".
+// An amount a box shows to be typed over or read back: the café's money
+// places, no grouping ("1250.50").
+QString MoneyBoxText(double amount);
+
+// An amount of money as lists, strips and printed pages show it: thousands
+// grouped ("1,250.50"), to the café's money places (common/money.h), halves
+// away from zero, never "-0.00".
 QString MoneyText(double amount);
 
-// An amount kept in whole units (the daily cash): halves away from zero,
-// never "-0".
+// An amount kept in the currency's smallest unit (the daily cash), as a box
+// shows it for typing over: whole for a café without cents, halves away from
+// zero, never "-0".
 QString WholeMoneyText(double amount);
 
 // How a day is written: "05-Mar-2024" in lists, boxes and pages; the

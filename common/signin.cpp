@@ -1,6 +1,7 @@
 #include "common/signin.h"
 #include "common/cafesettings.h"
 #include "common/helpers.h"
+#include "common/money.h"
 #include "common/passwords.h"
 #include "common/workstation.h"
 #include "db/connection.h"
@@ -181,6 +182,7 @@ void LoadCafeGlobals(const QSqlDatabase &db, Session &session)
     session.CafeAddress = settings.address();
     session.CafePhone = settings.phone();
     session.AdminPassword = settings.adminPassword();
+    SetMoneyDecimals(settings.moneyDecimals());
 }
 
 PasswordChange ChangePassword(const QSqlDatabase &db, Session &session, const QString &previous,

@@ -3,6 +3,7 @@
 #include "common/workstation.h"
 #include "sales/audit.h"
 #include "common/helpers.h"
+#include "common/money.h"
 #include "common/limits.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -20,18 +21,18 @@ Totals CalcTotals(const QList<LineAmount> &lines, bool sts, double stsRate, doub
     Totals t;
     double total = 0, quantity = 0;
     for (const LineAmount &l : lines) {
-        // The running sums are rounded after every line, halves to even.
-        total = std::nearbyint(total + l.total);
+        // The running sums are rounded after every line, halves to even: the
+        // total to the currency's smallest unit, the quantity to whole.
+        total = RoundMoneyUnitEven(total + l.total);
         quantity = std::nearbyint(quantity + l.quantity);
     }
     t.total = total;
     t.quantity = qint64(quantity);
     t.items = int(lines.size());
-    const auto cents = [](double v) { return std::round(v * 100.0) / 100.0; };
-    t.sts = sts ? cents(total * stsRate / 100.0) : 0;
-    t.net = t.total + t.sts;
-    t.discount = discountPercent > 0 ? cents(t.net * discountPercent / 100.0) : typedDiscount;
-    t.due = std::round(t.net - t.discount);
+    t.sts = sts ? RoundMoney(total * stsRate / 100.0) : 0;
+    t.net = RoundMoney(t.total + t.sts);
+    t.discount = discountPercent > 0 ? RoundMoney(t.net * discountPercent / 100.0) : typedDiscount;
+    t.due = RoundMoneyUnit(t.net - t.discount);
     return t;
 }
 
@@ -419,7 +420,7 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo)
     if (q.value(0).toInt() != 0)
         return Received{cancelledRefusal("received", "Rcvd")};
     Received received;
-    received.amount = RoundHalfAway(q.value(1).toDouble());
+    received.amount = RoundMoneyUnit(q.value(1).toDouble());
     // Read after the lock, so a receive that went first is seen.
     const bool receivedBefore = scalar(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ? "
                                                           "RETURNING (SELECT COUNT(*) FROM RecipeQty WHERE RecipeQty.InvNo = InvM.InvNo)"),

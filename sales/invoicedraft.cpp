@@ -1,4 +1,5 @@
 #include "sales/invoicedraft.h"
+#include "common/money.h"
 #include "db/sqlerror.h"
 #include "db/log.h"
 #include <QRegularExpression>
@@ -431,7 +432,7 @@ InvoiceDraft::ReceiveResult InvoiceDraft::receive()
         return {received, 0, false};
     m_state = State::Saved;
     // Another till changed the invoice after this draft last read it.
-    return {{}, received.amount, std::abs(received.amount - RoundHalfAway(m_totals.due)) > 0.005};
+    return {{}, received.amount, std::abs(received.amount - RoundMoneyUnit(m_totals.due)) > 0.005};
 }
 
 Refusal InvoiceDraft::printable(bool *canPrint) const

@@ -1,4 +1,5 @@
 #include "salesreports/dailycash.h"
+#include "common/money.h"
 #include "common/helpers.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -28,8 +29,8 @@ void writeDay(const QSqlDatabase &db, const QDate &day, const QTime &now, int us
     const bool exists = CountRecords(db, QStringLiteral("DailyCash"), QStringLiteral("Dat = ?"), {day}) > 0;
     const QString time = now.toString(QStringLiteral("HH:mm:ss"));
     if (!exists) {
-        // Received amounts are whole; the row keeps them so.
-        const double received = RoundHalfAway(s.received);
+        // Received amounts are in the currency's smallest unit; the row keeps them so.
+        const double received = RoundMoneyUnit(s.received);
         execute(db, kInsert, {NextNumber(db, QStringLiteral("DailyCash"), QStringLiteral("SNO")), day, time,
                               s.invoices, s.total, s.tax, s.discount, s.serviceCharge, s.sold, received,
                               received - s.sold, userId});

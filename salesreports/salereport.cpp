@@ -1,4 +1,5 @@
 #include "salesreports/salereport.h"
+#include "common/money.h"
 #include "db/query.h"
 #include <QHash>
 #include <QLocale>
@@ -122,7 +123,7 @@ QString SaleCondition(const QString &invm)
 }
 
 namespace {
-double cents(double v) { return RoundHalfAway(v, 2); }
+double cents(double v) { return RoundMoney(v); }
 } // namespace
 
 double SaleFigures::netSale() const { return cents(total - discount); }
@@ -156,7 +157,7 @@ SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate
         f.discount += discount;
         if (tax > 0)
             f.taxable += total;
-        f.sold += RoundHalfAway(total + tax + service - discount);
+        f.sold += RoundMoneyUnit(total + tax + service - discount);
         if (received > 0) {
             ++f.receivedInvoices;
             f.received += received;

@@ -1,4 +1,5 @@
 #include "stock/card.h"
+#include "common/money.h"
 #include "common/format.h"
 #include "common/limits.h"
 #include "common/workstation.h"
@@ -73,7 +74,7 @@ QString ScratchKey()
 
 double LineNet(double cost, double packs, double units, double pack)
 {
-    return RoundHalfAway(cost * (packs + units / (pack > 0 ? pack : 1)), 2);
+    return RoundMoney(cost * (packs + units / (pack > 0 ? pack : 1)));
 }
 
 Refusal StockBelowZero(const QSqlDatabase &db, const StockShortfall &s)

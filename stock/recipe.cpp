@@ -1,4 +1,5 @@
 #include "stock/recipe.h"
+#include "common/money.h"
 #include "common/limits.h"
 #include "db/dialect.h"
 #include "db/query.h"
@@ -7,9 +8,9 @@
 
 namespace qm::stock {
 
-double UnitCost(double stockCost, double packSize) { return RoundHalfAway(stockCost / (packSize > 0 ? packSize : 1), 2); }
+double UnitCost(double stockCost, double packSize) { return RoundMoney(stockCost / (packSize > 0 ? packSize : 1)); }
 
-double PortionCost(double unitCost, double qtyPU, double perRec) { return qtyPU > 0 ? RoundHalfAway(unitCost / qtyPU * perRec, 2) : 0; }
+double PortionCost(double unitCost, double qtyPU, double perRec) { return qtyPU > 0 ? RoundMoney(unitCost / qtyPU * perRec) : 0; }
 
 std::optional<double> RecipeQtyPerUnit(const QSqlDatabase &db, const QString &code)
 {

@@ -1,4 +1,5 @@
 #include "stock/stockreports.h"
+#include "common/money.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -43,7 +44,7 @@ QString flowValues(const Dialect &d)
 {
     return QStringLiteral("QPr AS QtyPurch, UPr AS UnitPurch, %1 AS PValue, QtI AS QtyIssue, UtI AS UnitIssue, %2 AS IssueValue, "
                           "UnitName FROM ")
-        .arg(d.roundTo(QStringLiteral("(QPr + UPr / UnitDiv) * Cost"), 2), d.roundTo(QStringLiteral("(QtI + UtI / UnitDiv) * Cost"), 2));
+        .arg(d.roundTo(QStringLiteral("(QPr + UPr / UnitDiv) * Cost"), MoneyPlaces()), d.roundTo(QStringLiteral("(QtI + UtI / UnitDiv) * Cost"), MoneyPlaces()));
 }
 
 // " AND SecID = ?" for one section, nothing for all.
@@ -124,14 +125,14 @@ ItemTrace TraceItem(const QSqlDatabase &db, const QString &code, const QDate &da
 GridQuery StockValueReport(const QSqlDatabase &db)
 {
     return {QStringLiteral("SELECT Code, Name, Cost, Qty, Units, UnitName, %1 AS Net FROM QStock ORDER BY Name")
-                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2)),
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), MoneyPlaces())),
             {}};
 }
 
 GridQuery SectionPresentStock(const QSqlDatabase &db, qint64 section)
 {
     return {QStringLiteral("SELECT Code, Name, Cost, UnitDiv, Qty, Units, %1 AS Net FROM QStockBal WHERE SecID = ? ORDER BY Name")
-                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2)),
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), MoneyPlaces())),
             {section}};
 }
 
@@ -141,7 +142,7 @@ GridQuery SectionIssued(const QSqlDatabase &db, qint64 section, const QDate &fro
     q.binds << from << to;
     q.sql = QStringLiteral("SELECT IDat, SectionName, Code, Name, Cost, Qty, Units, %1 AS Total FROM QSIssueDet "
                            "WHERE IDat >= ? AND IDat <= ?")
-                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2))
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), MoneyPlaces()))
             + sectionTerm(section, q.binds) + QStringLiteral(" ORDER BY IDat, IID, SNO");
     return q;
 }
@@ -152,7 +153,7 @@ GridQuery SectionConsumed(const QSqlDatabase &db, qint64 section, int kind, cons
     q.binds << from << to;
     q.sql = QStringLiteral("SELECT CSDate, CnsType, SectionName, Code, Name, Qty, Units, %1 AS Total FROM QConsDet "
                            "WHERE CSDate >= ? AND CSDate <= ?")
-                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), 2))
+                .arg(Dialect::of(db).roundTo(QStringLiteral("COALESCE(Cost, 0) * (COALESCE(Qty, 0) + COALESCE(Units, 0) / UnitDiv)"), MoneyPlaces()))
             + sectionTerm(section, q.binds);
     if (kind == 1 || kind == 2) {
         q.sql += QStringLiteral(" AND Typ = ?");
@@ -168,7 +169,7 @@ GridQuery SectionRecipeUse(const QSqlDatabase &db, qint64 section, const QDate &
     q.binds << from << to;
     q.sql = QStringLiteral("SELECT Dat, SectionName, Code, Name, UnitDiv AS Pack, QtyUs, UnitUs, %1 AS TCost FROM QIngradUsed "
                            "WHERE Dat >= ? AND Dat <= ?")
-                .arg(Dialect::of(db).roundTo(QStringLiteral("TCost"), 2))
+                .arg(Dialect::of(db).roundTo(QStringLiteral("TCost"), MoneyPlaces()))
             + sectionTerm(section, q.binds) + QStringLiteral(" ORDER BY Dat, SectionName, Name");
     return q;
 }

@@ -219,10 +219,10 @@ QWidget *BankScreen::buildEntryTab(EntryTab &tab, bool deposit)
     tab.details->setMaximumHeight(70);
     tab.amount = box(page, deposit ? "Text7" : "Text8");
     tab.amount->setAlignment(Qt::AlignRight);
-    for (QLineEdit *b : {tab.number, tab.amount}) {
-        KeyFilter::install(b, KeyFilterKind::Digits);
+    KeyFilter::install(tab.number, KeyFilterKind::Digits);
+    KeyFilter::install(tab.amount, KeyFilterKind::Money);
+    for (QLineEdit *b : {tab.number, tab.amount})
         EnterMovesOn(b);
-    }
     tab.banner = new QLabel(page);
     tab.banner->setObjectName(QString::fromLatin1(deposit ? "Label2" : "Label3"));
     tab.banner->setProperty("bankBanner", true);

@@ -118,7 +118,7 @@ QWidget *ExpenseScreen::buildEntryTab()
     m_amount = new QLineEdit(page);
     m_amount->setObjectName(QStringLiteral("Text5"));
     m_amount->setAlignment(Qt::AlignRight);
-    KeyFilter::install(m_amount, KeyFilterKind::Digits);
+    KeyFilter::install(m_amount, KeyFilterKind::Money);
     EnterMovesOn(m_amount);
     const std::pair<const char *, QWidget *> rows[] = {{"SNO.", m_serial}, {"Date:", m_date}, {"Exp. Head:", m_head},
                                                        {"Details:", m_details}, {"Amount:", m_amount}};

@@ -103,7 +103,7 @@ SupplierLedgerScreen::SupplierLedgerScreen(ScreenHost *main) : QWidget(main->hos
     box("Text1")->setMaxLength(40);
     for (const char *amount : {"Text8", "Text9"}) {
         // Payments and credits are to the cent, like the balance they move.
-        KeyFilter::install(box(amount), KeyFilterKind::Decimal);
+        KeyFilter::install(box(amount), KeyFilterKind::MoneyDecimal);
         box(amount)->setMaxLength(12);
         box(amount)->setAlignment(Qt::AlignRight);
         box(amount)->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "admin/ui/cafeinfoscreen.h"
+#include "admin/ui/moneydecimalsbox.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/keyfilters.h"
 #include "common/messages.h"
@@ -80,12 +81,18 @@ CafeInfoScreen::CafeInfoScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_tax = new QLineEdit(panel);
     m_tax->setObjectName(QStringLiteral("txtTax"));
     m_tax->setPlaceholderText(tr("printed under the address on invoices and purchase cards; empty for none"));
-    const std::pair<const char *, QWidget *> rows[] = {
-        {"CAFE Name:", m_name}, {"Address:", m_address}, {"Contact Number:", m_contact}, {"Tax Registration:", m_tax}};
+    m_decimals = MakeMoneyDecimalsBox(panel, 0);
+    m_decimals->setToolTip(tr("How many decimals the café's money has. More may be chosen at any time; fewer only "
+                              "before the first sale. Other workstations take a change at their next sign-in."));
+    const std::pair<const char *, QWidget *> rows[] = {{"CAFE Name:", m_name},
+                                                       {"Address:", m_address},
+                                                       {"Contact Number:", m_contact},
+                                                       {"Tax Registration:", m_tax},
+                                                       {"Money decimals:", m_decimals}};
     int r = 2;
     for (const auto &[caption, w] : rows) {
         g->addWidget(new QLabel(tr(caption), panel), r, 0, Qt::AlignTop);
-        g->addWidget(w, r++, 1, 1, 2);
+        g->addWidget(w, r++, 1, 1, w == m_decimals ? 1 : 2);
     }
     for (QLineEdit *b : {m_name, m_contact, m_tax})
         EnterMovesOn(b);
@@ -113,6 +120,7 @@ void CafeInfoScreen::load()
         m_address->setPlainText(info.address);
         m_contact->setText(info.contact);
         m_tax->setText(info.taxLine);
+        m_decimals->setCurrentIndex(qMax(0, m_decimals->findData(info.moneyDecimals)));
     }
     showLogo();
     const SectionRight &r = Session::instance().rights(RightsSection::SaleMasters);
@@ -135,12 +143,12 @@ void CafeInfoScreen::save()
 {
     if (!m_save->isEnabled())
         return;
-    const CafeInfo info{m_name->text(), m_address->toPlainText(), m_contact->text(), m_tax->text()};
+    const CafeInfo info{m_name->text(), m_address->toPlainText(), m_contact->text(), m_tax->text(), MoneyDecimalsOf(m_decimals)};
     Refusal r;
     if (!Guarded([&] { r = SaveCafeInfo(conn(), info); }))
         return;
     if (ShowRefusal(r, {{QStringLiteral("name"), m_name}, {QStringLiteral("address"), m_address},
-                        {QStringLiteral("contact"), m_contact}}))
+                        {QStringLiteral("contact"), m_contact}, {QStringLiteral("moneyDecimals"), m_decimals}}))
         return;
     Session &s = Session::instance();
     s.CafeName = info.name.trimmed();

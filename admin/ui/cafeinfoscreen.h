@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,6 +36,7 @@ private:
     void showLogo();
 
     QLineEdit *m_heading, *m_name, *m_contact, *m_tax;
+    QComboBox *m_decimals;
     QPlainTextEdit *m_address;
     QLabel *m_logo;
     QPushButton *m_save, *m_browse;

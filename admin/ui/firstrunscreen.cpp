@@ -1,4 +1,5 @@
 #include "admin/ui/firstrunscreen.h"
+#include "admin/ui/moneydecimalsbox.h"
 #include "admin/setup.h"
 #include "common/messages.h"
 #include "common/ui/refusals.h"
@@ -59,6 +60,8 @@ FirstRunDialog::FirstRunDialog(const DataSource &source, QWidget *parent) : QDia
     };
     m_cafeName = box("txtCafeName", tr("Name of the café"), false);
     m_cafeName->setText(tr("Quillmark Café"));
+    m_decimals = admin::MakeMoneyDecimalsBox(this, 0);
+    form->addRow(tr("Decimals of its money"), m_decimals);
     m_userPassword = box("txtUserPassword", tr("Password of the user Admin"), true);
     m_userRepeat = box("txtUserPassword2", tr("The same again"), true);
     m_adminPassword = box("txtAdminPassword", tr("Administrator password"), true);
@@ -94,6 +97,7 @@ void FirstRunDialog::create()
 {
     setup::CreateOptions options;
     options.cafeName = m_cafeName->text();
+    options.moneyDecimals = admin::MoneyDecimalsOf(m_decimals);
     options.userPassword = m_userPassword->text();
     options.adminPassword = m_adminPassword->text();
     Refusal refusal = setup::CheckNewCafe(options, m_userRepeat->text(), m_adminRepeat->text());

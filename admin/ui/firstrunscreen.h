@@ -2,6 +2,7 @@
 #include "db/datasource.h"
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -23,6 +24,7 @@ private:
     QRadioButton *m_demo;
     QRadioButton *m_empty;
     QLineEdit *m_cafeName;
+    QComboBox *m_decimals;
     QLineEdit *m_userPassword;
     QLineEdit *m_userRepeat;
     QLineEdit *m_adminPassword;

@@ -1,4 +1,5 @@
 #include "common/ui/keyfilters.h"
+#include "common/money.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QToolTip>
@@ -32,13 +33,40 @@ int SafeKey(int k)
 
 namespace {
 
+// The filter a money box has for the café's currency.
+KeyFilterKind effective(KeyFilterKind kind)
+{
+    if (kind == KeyFilterKind::Money)
+        return MoneyDecimals() == 0 ? KeyFilterKind::Digits : KeyFilterKind::Decimal;
+    if (kind == KeyFilterKind::MoneyDecimal)
+        return KeyFilterKind::Decimal;
+    return kind;
+}
+
+bool centsBox(KeyFilterKind kind)
+{
+    return (kind == KeyFilterKind::Money || kind == KeyFilterKind::MoneyDecimal) && MoneyDecimals() > 0;
+}
+
+// An amount's text cut to one point and the currency's decimals.
+QString cutToCents(const QString &text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return text;
+    QString decimals = text.mid(point + 1);
+    decimals.remove(QLatin1Char('.'));
+    return text.left(point + 1) + decimals.left(MoneyDecimals());
+}
+
 int filtered(KeyFilterKind kind, int code)
 {
-    switch (kind) {
+    switch (effective(kind)) {
     case KeyFilterKind::Digits: return DigitsOnly(code);
     case KeyFilterKind::Decimal: return DecimalOnly(code);
     case KeyFilterKind::Safe: return SafeKey(code);
     case KeyFilterKind::ListOnly: return 0;
+    default: break;
     }
     return code;
 }
@@ -73,7 +101,9 @@ void KeyFilter::install(QWidget *widget, KeyFilterKind kind)
     if (auto *box = qobject_cast<QLineEdit *>(widget))
         QObject::connect(box, &QLineEdit::textEdited, box, [box, kind](const QString &text) {
             int cursor = box->cursorPosition();
-            const QString filteredText = kept(kind, text, &cursor);
+            QString filteredText = kept(kind, text, &cursor);
+            if (centsBox(kind))
+                filteredText = cutToCents(filteredText);
             if (filteredText != text) {
                 box->setText(filteredText);
                 box->setCursorPosition(cursor);
@@ -91,13 +121,24 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     // and Ctrl shortcuts behave as usual.
     if (text.size() != 1 || text.at(0).unicode() < 32 || (key->modifiers() & Qt::ControlModifier))
         return false;
-    if (filtered(m_kind, text.at(0).unicode()) != 0)
+    QString note;
+    if (filtered(m_kind, text.at(0).unicode()) == 0) {
+        static const char *const notes[] = {"Whole numbers only", "Numbers only", "This sign is not allowed here", "Pick from the list"};
+        note = QObject::tr(notes[int(effective(m_kind))]);
+    } else if (auto *line = qobject_cast<QLineEdit *>(watched); line && centsBox(m_kind)) {
+        // The amount as it would read after the key: one point, the currency's decimals.
+        QString after = line->text();
+        const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        after.replace(at, line->hasSelectedText() ? line->selectedText().size() : 0, text);
+        if (cutToCents(after) != after)
+            note = QObject::tr("At most %n decimal(s)", nullptr, MoneyDecimals());
+    }
+    if (note.isEmpty())
         return false;
     // Refused where the user looks: a short note under the box, and a beep.
     if (auto *box = qobject_cast<QWidget *>(watched)) {
-        static const char *const notes[] = {"Whole numbers only", "Numbers only", "This sign is not allowed here", "Pick from the list"};
         QApplication::beep();
-        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), QObject::tr(notes[int(m_kind)]), box, {}, 1500);
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), note, box, {}, 1500);
     }
     return true;
 }

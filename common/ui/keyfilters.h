@@ -12,7 +12,10 @@ int DecimalOnly(int keyAscii);  // backspace, 0-9, ".", Enter
 int SafeKey(int keyAscii);      // all but ' * ; [ ] / { } ^ ! $ < >
 
 // ListOnly: a list picked from, never typed into (every character swallowed).
-enum class KeyFilterKind { Digits, Decimal, Safe, ListOnly };
+// Money and MoneyDecimal are amount boxes: for a café without cents they are
+// Digits and Decimal; with cents both take digits and one point followed by
+// at most the currency's decimals (common/money.h).
+enum class KeyFilterKind { Digits, Decimal, Safe, ListOnly, Money, MoneyDecimal };
 
 // Applies a filter to every character typed into the widget, and on a line
 // box to pasted and dropped text too. Navigation and shortcut keys pass untouched.

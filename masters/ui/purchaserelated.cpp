@@ -132,7 +132,7 @@ void PurchaseRelatedScreen::buildStockItems()
     cost->setAlignment(Qt::AlignCenter);
     QComboBox *unit = f->combo("Combo1", tr("Unit:"), false);
     QLineEdit *search = f->text("Text1", tr("Search by Name:"));
-    KeyFilter::install(cost, KeyFilterKind::Decimal);
+    KeyFilter::install(cost, KeyFilterKind::MoneyDecimal);
     KeyFilter::install(code, KeyFilterKind::Safe);
     for (QWidget *w : std::initializer_list<QWidget *>{code, name, cost})
         EnterMovesOn(w);

@@ -337,7 +337,7 @@ void SaleRelatedScreen::buildMenuItems()
     QComboBox *section = f->combo("Combo3", tr("Section:"), true);
     QLineEdit *search = f->text("Text23", tr("Search by Name:"));
     for (QLineEdit *money : {cost, rate}) {
-        KeyFilter::install(money, KeyFilterKind::Digits);
+        KeyFilter::install(money, KeyFilterKind::Money);
         new SelectOnFocus(money);
     }
     KeyFilter::install(code, KeyFilterKind::Safe);

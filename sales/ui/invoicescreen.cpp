@@ -281,7 +281,7 @@ void InvoiceScreen::showDraft(bool loaded)
         if (e != m_totals->discount)
             e->clear();
     m_header->showDraft(*m_draft, loaded);
-    m_totals->discount->setText(MoneyText(m_draft->discount()));
+    m_totals->discount->setText(MoneyBoxText(m_draft->discount()));
     showOrderType();
     showEntered();
     showLines();
@@ -437,7 +437,7 @@ void InvoiceScreen::showTotals()
     m_totals->showTotals(t);
     // The order type's percentage, or none when the order type that gave one went.
     if (m_draft->order().discountPercent > 0 || Val(m_totals->discount->text()) != m_draft->discount())
-        m_totals->discount->setText(MoneyText(m_draft->discount()));
+        m_totals->discount->setText(MoneyBoxText(m_draft->discount()));
     m_rs->setText(QStringLiteral("Rs : ") + MoneyText(t.total));
     m_items->setText(QStringLiteral("  Items : %1        Qty : %2").arg(t.items).arg(t.quantity));
 }

@@ -35,7 +35,7 @@ TotalsPanel::TotalsPanel(QWidget *parent) : QWidget(parent)
     discount->setAlignment(Qt::AlignRight);
     discount->setMaxLength(10);
     discount->installEventFilter(this);
-    KeyFilter::install(discount, KeyFilterKind::Decimal);
+    KeyFilter::install(discount, KeyFilterKind::MoneyDecimal);
     grid->addWidget(discount, 3, 1);
 }
 

@@ -171,7 +171,7 @@ DailyCashScreen::DailyCashScreen(ScreenHost *main) : QWidget(main->hostWidget())
         m_captions << l;
         m_boxes << b;
     }
-    KeyFilter::install(m_boxes[9], KeyFilterKind::Digits);
+    KeyFilter::install(m_boxes[9], KeyFilterKind::Money);
     m_boxes[9]->setMaxLength(10);
     auto *buttons = new QHBoxLayout();
     m_previous = new QToolButton(m_frame);

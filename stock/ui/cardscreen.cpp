@@ -105,7 +105,7 @@ void CardScreen::buildBody(const QList<EntryField> &fields, const QStringList &h
     }
     for (const char *n : {"txtCost", "txtQty", "txtUnits"})
         if (QLineEdit *b = box(n)) {
-            KeyFilter::install(b, KeyFilterKind::Decimal);
+            KeyFilter::install(b, QLatin1String(n) == QLatin1String("txtCost") ? KeyFilterKind::MoneyDecimal : KeyFilterKind::Decimal);
             b->setAlignment(Qt::AlignRight);
         }
     for (const char *n : {"txtNet", "txtPQty", "txtPqty", "txtPack"})

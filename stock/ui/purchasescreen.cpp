@@ -166,7 +166,7 @@ GridQuery PurchaseScreen::searchQuery(const QString &typed) const { return Stock
 
 void PurchaseScreen::showItem(const StockItemInfo &item, bool fresh)
 {
-    box("txtCost")->setText(MoneyText(item.cost));
+    box("txtCost")->setText(MoneyBoxText(item.cost));
     if (fresh) {
         box("txtNet")->setText(QStringLiteral("0"));
         box("txtPqty")->setText(item.present());
@@ -175,7 +175,7 @@ void PurchaseScreen::showItem(const StockItemInfo &item, bool fresh)
 
 void PurchaseScreen::showLine(const CardLine &l)
 {
-    box("txtCost")->setText(MoneyText(l.cost));
+    box("txtCost")->setText(MoneyBoxText(l.cost));
     box("txtPqty")->setText(l.present);
     box("txtNet")->setText(MoneyText(l.net));
 }

@@ -323,7 +323,7 @@ void RecipeScreen::takeItem(const StockItemInfo &item)
 {
     box("txtCode")->setText(item.code);
     box("txtName")->setText(item.name);
-    box("Text4")->setText(MoneyText(UnitCost(item.cost, item.pack)));
+    box("Text4")->setText(MoneyBoxText(UnitCost(item.cost, item.pack)));
     box("txtUnit")->setText(QuantityText(item.pack));
     box("txtUnit")->setReadOnly(true);
     std::optional<double> perUnit;
@@ -366,7 +366,7 @@ void RecipeScreen::recomputeCost()
     const QString qu = box("TxtQU")->text().trimmed(), qr = box("txtQR")->text().trimmed();
     if (qu.isEmpty() || qr.isEmpty())
         return;
-    box("Text3")->setText(MoneyText(PortionCost(Val(box("Text4")->text()), Val(qu), Val(qr))));
+    box("Text3")->setText(MoneyBoxText(PortionCost(Val(box("Text4")->text()), Val(qu), Val(qr))));
 }
 
 bool RecipeScreen::perUnitEntered()
@@ -451,14 +451,14 @@ void RecipeScreen::takeLine(int sno)
     box("Text4")->clear();
     for (const StockItemInfo &item : std::as_const(found))
         if (item.code == l.code)
-            box("Text4")->setText(MoneyText(UnitCost(item.cost, item.pack)));
+            box("Text4")->setText(MoneyBoxText(UnitCost(item.cost, item.pack)));
     box("txtSno")->setText(QString::number(sno));
     box("txtCode")->setText(l.code);
     box("txtName")->setText(l.name);
     box("TxtQU")->setText(QuantityText(l.qtyPU));
     box("txtQR")->setText(QuantityText(l.perRec));
     box("txtUnit")->setText(QuantityText(l.unit));
-    box("Text3")->setText(MoneyText(l.cost));
+    box("Text3")->setText(MoneyBoxText(l.cost));
     box("txtCode")->setFocus();
 }
 

@@ -272,7 +272,7 @@ GridQuery IssueScreen::searchQuery(const QString &typed) const { return StockSea
 
 void IssueScreen::showItem(const StockItemInfo &item, bool fresh)
 {
-    box("txtCost")->setText(MoneyText(item.cost));
+    box("txtCost")->setText(MoneyBoxText(item.cost));
     box("Text1")->setText(item.unitName);
     if (fresh) {
         box("txtUnits")->setText(QStringLiteral("0"));
@@ -284,7 +284,7 @@ void IssueScreen::showItem(const StockItemInfo &item, bool fresh)
 void IssueScreen::showLine(const CardLine &l)
 {
     SectionCardScreen::showLine(l);
-    box("txtCost")->setText(MoneyText(l.cost));
+    box("txtCost")->setText(MoneyBoxText(l.cost));
     box("txtNet")->setText(MoneyText(l.net));
 }
 

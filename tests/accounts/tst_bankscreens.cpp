@@ -84,13 +84,13 @@ private slots:
             click("Command6");
         }
         QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
-        QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("1700.00"));
+        QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("1,700.00"));
         tabs->setCurrentIndex(2);
         w<QPlainTextEdit>("Text9")->setPlainText(QStringLiteral("Rent"));
         type("Text8", QStringLiteral("650"));
         click("Command11");
         QCOMPARE(w<DataGrid>("MSW")->rows(), 1);
-        QCOMPARE(w<QLabel>("Label11")->text(), QStringLiteral("1050.00"));
+        QCOMPARE(w<QLabel>("Label11")->text(), QStringLiteral("1,050.00"));
         maybeScreenshots(m_main.get(), QStringLiteral("bank"));
 
         // The statement, listed, printed and exported.
@@ -216,7 +216,7 @@ private slots:
         w<QDateEdit>("DTP")->setDate(QDate::currentDate().addDays(-1));
         click("Command1");
         QCOMPARE(w<DataGrid>("AsGrd")->rows(), 1);
-        QCOMPARE(w<QLabel>("Label3")->text(), QStringLiteral("1200.00"));
+        QCOMPARE(w<QLabel>("Label3")->text(), QStringLiteral("1,200.00"));
         // Edit brings the expense back with its own date.
         click("Command2");
         w<QDateEdit>("DTP")->setDate(QDate::currentDate());
@@ -230,7 +230,7 @@ private slots:
         tabs->setCurrentIndex(1);
         click("Command6");
         QCOMPARE(w<DataGrid>("MSS")->rows(), 1);
-        QCOMPARE(w<QLabel>("Label4")->text(), QStringLiteral("1200.00"));
+        QCOMPARE(w<QLabel>("Label4")->text(), QStringLiteral("1,200.00"));
         click("Command7");
         const QString text = printed(QStringLiteral("rptExp"));
         QVERIFY(text.contains(QLatin1String("Date  : All")));

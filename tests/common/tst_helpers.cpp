@@ -173,7 +173,7 @@ private slots:
         QTest::newRow("whole") << 290.0 << "290.00";
         QTest::newRow("cents") << 289.6 << "289.60";
         QTest::newRow("a half cent away from zero") << 1.005 << "1.01";
-        QTest::newRow("owed back") << -3000.5 << "-3000.50";
+        QTest::newRow("owed back") << -3000.5 << "-3,000.50";
         QTest::newRow("minus zero") << -0.001 << "0.00";
     }
     void moneyAndDateText()

@@ -1,3 +1,4 @@
+#include "common/format.h"
 #include "common/signin.h"
 #include "common/ui/grid.h"
 #include "common/helpers.h"
@@ -85,7 +86,7 @@ private slots:
         // Entering the burger again is refused on a new invoice.
         type("txtCode", QStringLiteral("201"));
         QCOMPARE(messages.lastText(), QStringLiteral("Selected Item is already entered."));
-        QCOMPARE(w<QLabel>("Label9")->text(), QStringLiteral("2600.00"));
+        QCOMPARE(w<QLabel>("Label9")->text(), QStringLiteral("2,600.00"));
         QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("416.00"));
         QCOMPARE(w<QLabel>("Label16")->text(), QStringLiteral("3016.00"));
         maybeScreenshots(m_main.get(), QStringLiteral("invoice"));
@@ -526,7 +527,7 @@ private slots:
         QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), storedDue(n));
         QVERIFY(storedDue(n) > shown);
-        QVERIFY2(messages.lastText().startsWith(QStringLiteral("The invoice as stored is due %1").arg(storedDue(n), 0, 'f', 2)),
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("The invoice as stored is due %1").arg(MoneyText(storedDue(n)))),
                  qPrintable(messages.lastText()));
         InvoiceScreen::instance()->ClearAll();
     }

@@ -120,7 +120,7 @@ private slots:
         v->InvSummary();
         select(today);
         QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
-        QCOMPARE(w<QLabel>("Label3")->text(), QStringLiteral("Total: 1450.00"));
+        QCOMPARE(w<QLabel>("Label3")->text(), QStringLiteral("Total: 1,450.00"));
         QVERIFY(w<QLabel>("Label4")->text().startsWith(QLatin1String("Total Invoices: ")));
         if (manager)
             maybeScreenshots(m_main.get(), QStringLiteral("invoiceview"));

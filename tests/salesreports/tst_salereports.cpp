@@ -112,8 +112,8 @@ private slots:
 
         // The cash sale strip and its printed report give the same figures, to the cent.
         const QString strip = CashSaleTotals(db(), day, day).text();
-        for (const char *t : {"Records : 4 ", "TOTAL : 4160.00 ", "Discount : 145.75 ", "Net.Sale : 4014.25 ", "STS : 522.00 ",
-                              "G.Total : 4537.00 ", "Net Received : 3160.00"})
+        for (const char *t : {"Records : 4 ", "TOTAL : 4,160.00 ", "Discount : 145.75 ", "Net.Sale : 4,014.25 ", "STS : 522.00 ",
+                              "G.Total : 4,537.00 ", "Net Received : 3,160.00"})
             QVERIFY2(strip.contains(QLatin1String(t)), qPrintable(strip));
         const GridQuery cash = CashSaleReport(day, day);
         const QString printed = report::render(report::makeLayout(QStringLiteral("rptcashSale")), report::load(db(), cash.sql, cash.binds),
@@ -137,9 +137,9 @@ private slots:
         const QString page = summaryPage.allText();
         if (const QString out = qEnvironmentVariable("QM_SCREENSHOTS"); !out.isEmpty())
             report::writePdf(summaryPage, QDir(out).filePath(QStringLiteral("periodsummary.pdf")));
-        for (const char *t : {"Gross Sale1:\n4460.00", "Voids:\n-300.00", "Discount\n-145.75", "Net Sale1:\n4014.25",
-                              "Taxable Amount:\n3260.00", "Tax Amount:\n522.00", "Rounding:\n0.75", "Gross Sale2\n4537.00",
-                              "Total Received:\n3160.00", "Total Not Received:\n1377.00"})
+        for (const char *t : {"Gross Sale1:\n4,460.00", "Voids:\n-300.00", "Discount\n-145.75", "Net Sale1:\n4,014.25",
+                              "Taxable Amount:\n3,260.00", "Tax Amount:\n522.00", "Rounding:\n0.75", "Gross Sale2\n4,537.00",
+                              "Total Received:\n3,160.00", "Total Not Received:\n1,377.00"})
             QVERIFY2(page.contains(QLatin1String(t)), qPrintable(QLatin1String(t) + QLatin1String(" in\n") + page));
 
         execute(db(), QStringLiteral("DELETE FROM DailyCash WHERE Dat = ?"), {day});
@@ -355,8 +355,8 @@ private slots:
         const report::PageModel page = SummaryPage(s, QStringLiteral("Quillmark Café"), QStringLiteral("14 Harbour Street"), d1, d2,
                                                    QDateTime(QDate(2024, 3, 7), QTime(9, 5)));
         const QString text = page.allText();
-        for (const char *t : {"SUMMARY REPORT", "QUILLMARK CAFÉ", "Voids:\n-300.00", "Discount\n-100.00", "Total Not Received:\n2100.00",
-                              "G.Average per order:\n1134.00", "Orders Not Received:\n3", "Transactions:\n3", "07-Mar-2024"})
+        for (const char *t : {"SUMMARY REPORT", "QUILLMARK CAFÉ", "Voids:\n-300.00", "Discount\n-100.00", "Total Not Received:\n2,100.00",
+                              "G.Average per order:\n1,134.00", "Orders Not Received:\n3", "Transactions:\n3", "07-Mar-2024"})
             QVERIFY2(text.contains(QString::fromUtf8(t)), t);
         // The figures end on one line, and none is cut.
         QSet<int> rightEdges;

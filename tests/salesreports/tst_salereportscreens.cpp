@@ -72,8 +72,8 @@ private slots:
         QTest::mouseClick(w<QPushButton>(s, "WB1"), Qt::LeftButton);
         QCOMPARE(w<DataGrid>(s, "MSM")->rows(), 3);
         const QString strip = w<QLabel>(s, "Label4")->text();
-        QVERIFY2(strip.contains(QLatin1String("Records : 3")) && strip.contains(QLatin1String("TOTAL : 3650"))
-                     && strip.contains(QLatin1String("Net Received : 2750")), qPrintable(strip));
+        QVERIFY2(strip.contains(QLatin1String("Records : 3")) && strip.contains(QLatin1String("TOTAL : 3,650.00"))
+                     && strip.contains(QLatin1String("Net Received : 2,750.00")), qPrintable(strip));
         maybeScreenshots(m_main.get(), QStringLiteral("cashsale"));
         QTest::mouseClick(w<QPushButton>(s, "WB2"), Qt::LeftButton);
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptcashSale"));
@@ -252,13 +252,13 @@ private slots:
         QVERIFY(viewer);
         const QString printed = viewer->model().allText();
         viewer->hide();
-        for (const auto &[shown, inPrint] : {std::pair{"TOTAL : 1810.00 ", "1,810.00"}, std::pair{"STS : 289.60 ", "289.60"},
-                                             std::pair{"Discount : 0.40 ", "0.40"}, std::pair{"Net Received : 2099.00", "2,099.00"}}) {
+        for (const auto &[shown, inPrint] : {std::pair{"TOTAL : 1,810.00 ", "1,810.00"}, std::pair{"STS : 289.60 ", "289.60"},
+                                             std::pair{"Discount : 0.40 ", "0.40"}, std::pair{"Net Received : 2,099.00", "2,099.00"}}) {
             QVERIFY2(strip.contains(QLatin1String(shown)), qPrintable(strip));
             QVERIFY2(printed.contains(QLatin1String(inPrint)), inPrint);
         }
         // G.Total is the bill: 1810 + 289.60 - 0.40, whole.
-        QVERIFY2(strip.contains(QLatin1String("G.Total : 2099.00 ")), qPrintable(strip));
+        QVERIFY2(strip.contains(QLatin1String("G.Total : 2,099.00 ")), qPrintable(strip));
         for (const char *table : {"Invoice", "InvM"})
             execute(db(), QStringLiteral("DELETE FROM %1 WHERE InvNo IN (90, 91)").arg(QLatin1String(table)));
     }

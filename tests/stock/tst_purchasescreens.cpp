@@ -84,7 +84,7 @@ private slots:
         type("txtCost", QStringLiteral("780"));
         type("txtQty", QStringLiteral("3"));
         type("txtUnits", QStringLiteral("600"));
-        QCOMPARE(w<QLabel>("LblTotal")->text(), QStringLiteral("3108.00"));
+        QCOMPARE(w<QLabel>("LblTotal")->text(), QStringLiteral("3,108.00"));
         // On credit, saved.
         QTest::mouseClick(w<QRadioButton>("Option2"), Qt::LeftButton);
         maybeScreenshots(m_main.get(), QStringLiteral("purchase"));

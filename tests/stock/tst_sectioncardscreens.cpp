@@ -1,3 +1,4 @@
+#include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/messages.h"
 #include "common/ui/viewer.h"
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(w<DataGrid>("MSF")->rows(), 2);
         const double cost = scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S004'")).toDouble();
         const double butter = scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'S013'")).toDouble();
-        QCOMPARE(w<QLabel>("LblTotal")->text(), QString::number(RoundHalfAway(cost * 2.25, 2) + RoundHalfAway(butter * 1.5, 2), 'f', 2));
+        QCOMPARE(w<QLabel>("LblTotal")->text(), MoneyText(RoundHalfAway(cost * 2.25, 2) + RoundHalfAway(butter * 1.5, 2)));
         maybeScreenshots(m_main.get(), QStringLiteral("stockissue"));
         // What the clock showed last is not what the issue is stored with.
         w<QLineEdit>("Text7")->setText(QStringLiteral("--:--:--"));
