@@ -1,5 +1,6 @@
 #include "common/spreadsheet.h"
 #include "common/format.h"
+#include "common/money.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,9 @@ bool WriteSpreadsheet(const QString &file, const QString &sheet, const QStringLi
     format_set_border(head, LXW_BORDER_MEDIUM);
     format_set_border(text, LXW_BORDER_THIN);
     format_set_border(money, LXW_BORDER_THIN);
-    format_set_num_format(money, "#,##0.00");
+    // Amounts to the café's money places, grouped as the screens show them.
+    const QByteArray moneyCode = "#,##0." + QByteArray(MoneyPlaces(), '0');
+    format_set_num_format(money, moneyCode.constData());
     format_set_border(whole, LXW_BORDER_THIN);
     format_set_num_format(whole, "0");
     format_set_border(date, LXW_BORDER_THIN);

@@ -1,4 +1,6 @@
 #include "common/report/engine.h"
+#include "common/money.h"
+#include <QRegularExpression>
 #include "common/helpers.h"
 #include "common/report/textmetrics.h"
 #include "db/query.h"
@@ -60,8 +62,19 @@ static QString grouped(const QString &digits)
     return out;
 }
 
-QString formatValue(const QVariant &value, const QString &format)
+QString moneyFormat(const QString &format)
 {
+    // Money columns are laid out to the cent ("#,##0.00", "0.00"); a
+    // currency with three decimals prints them all.
+    static const QRegularExpression cents(QStringLiteral("^[#,0]*0\\.00$"));
+    if (MoneyPlaces() == 2 || !cents.match(format).hasMatch())
+        return format;
+    return format.left(format.size() - 2) + QString(MoneyPlaces(), QLatin1Char('0'));
+}
+
+QString formatValue(const QVariant &value, const QString &layoutFormat)
+{
+    const QString format = moneyFormat(layoutFormat);
     if (format.isEmpty())
         return value.isNull() ? QString() : cellText(value);
     if (format.contains(QLatin1String("yy"))) {
@@ -220,7 +233,7 @@ struct Renderer {
                 ++box;
                 break;
             case Kind::Function:
-                item.text = formatValue(sum(c.text, from, to, c.format), c.format);
+                item.text = formatValue(sum(c.text, from, to, moneyFormat(c.format)), c.format);
                 break;
             case Kind::Image:
                 if (c.text.isEmpty())

@@ -28,6 +28,8 @@ PageModel render(const Layout &layout, const Data &data, const QDate &today = QD
 // A value as a layout format shows it: "#,##0", "#,##0.00", "0.00", "0",
 // "dd-MMM-yyyy", "dd MMM yyyy"; without a format the value as it is.
 QString formatValue(const QVariant &value, const QString &format);
+// A layout's money format ("#,##0.00") with the café's money places.
+QString moneyFormat(const QString &format);
 
 // "%D" becomes today as "dd MMM yyyy", "%d" today as "dd-MMM-yyyy".
 QString expandDateCodes(const QString &text, const QDate &today);

@@ -1,5 +1,6 @@
 #include "sales/ui/invoiceprint.h"
 #include "common/format.h"
+#include "common/money.h"
 #include "common/ui/showreport.h"
 #include "common/session.h"
 #include "reports/layouts.h"
@@ -26,7 +27,7 @@ void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
     l.setLabel(QStringLiteral("Label29"), p.shift);
     l.setLabel(QStringLiteral("Label7"), MoneyText(f.stax));
     l.setLabel(QStringLiteral("Label12"), MoneyText(f.disc));
-    l.setLabel(QStringLiteral("Label14"), QString::number(qint64(std::round(f.total + f.stax - f.disc))) + QStringLiteral(".00"));
+    l.setLabel(QStringLiteral("Label14"), MoneyText(RoundMoneyUnit(f.total + f.stax - f.disc)));
     for (const char *name : {"Label7", "Label2"})
         l.setVisible(QString::fromLatin1(name), f.stax != 0);
     for (const char *name : {"Label12", "Label11"})

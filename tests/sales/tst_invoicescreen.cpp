@@ -174,10 +174,10 @@ private slots:
         // A burger of 1150; dine-in adds 16 % STS (184), less a typed discount of 50.
         QTest::newRow("dine-in, STS and a discount")
             << "1" << "50"
-            << QStringList{"STS:", "184.00", "Discount:", "50.00", "1284.00", "Note: As per KPRA instructions  16% STS charges are applied.", "Morning"}
+            << QStringList{"STS:", "184.00", "Discount:", "50.00", "1,284.00", "Note: As per KPRA instructions  16% STS charges are applied.", "Morning"}
             << QStringList{};
         QTest::newRow("take-away: no STS, no discount")
-            << "2" << "0.00" << QStringList{"1150.00", "Morning"} << QStringList{"STS:", "Discount:", "KPRA"};
+            << "2" << "0.00" << QStringList{"1,150.00", "Morning"} << QStringList{"STS:", "Discount:", "KPRA"};
     }
     void printedInvoiceValues()
     {

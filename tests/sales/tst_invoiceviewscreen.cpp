@@ -189,7 +189,7 @@ private slots:
         const QString text = viewer->model().allText();
         // The reprint's note has one blank after "instructions", the invoice screen's two.
         QVERIFY2(text.contains(QLatin1String("Note: As per KPRA instructions 16% STS charges are applied.")), qPrintable(text));
-        for (const char *t : {"Table 9", "Dine In", "Morning", "CLASSIC BURGER", "1682.00"})
+        for (const char *t : {"Table 9", "Dine In", "Morning", "CLASSIC BURGER", "1,682.00"})
             QVERIFY2(text.contains(QLatin1String(t)), t);
         viewer->hide();
         QTest::mouseClick(w<QPushButton>("WB4"), Qt::LeftButton);
