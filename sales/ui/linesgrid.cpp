@@ -1,5 +1,6 @@
 #include "sales/ui/linesgrid.h"
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -16,6 +17,9 @@ LinesGrid::LinesGrid(QWidget *parent) : DataGrid(parent)
 {
     setObjectName(QStringLiteral("MSD"));
     gridModel()->setRows(kLineFields, {});
+    // The caption strip above names the columns; the item name alone takes the room left.
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(false);
 }
 
 QWidget *LinesGrid::captionStrip(QWidget *parent)
@@ -42,7 +46,6 @@ void LinesGrid::showLines(const QList<Line> &lines)
         rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total};
     gridModel()->setRows(kLineFields, rows);
     setColumnWidthTwips(0, 0);  // the serial column, hidden as in every grid
-    setColumnAlignment(3, Qt::AlignLeft);
     align();
 }
 
@@ -65,8 +68,10 @@ void LinesGrid::align(int available)
     // The screen's own widths at least, the item name taking what is left.
     const int widths[] = {640, 740, 6175, 540, 705, 0, 825};
     static const char *const words[] = {"SNO", "CODE", "", "QTY", "SALE RATE", "", "TOTAL"};
-    // Amounts need room for six figures and the cents, and the strip's words room to show.
-    const int amount = fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12;
+    // Amounts need room for six figures and the cents, quantities for four
+    // figures, and the strip's words room to show.
+    const int amount = fontMetrics().horizontalAdvance(QStringLiteral("000,000.00")) + 12;
+    const int quantity = fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 12;
     QFont bold = m_words[4]->font();
     bold.setBold(true);
     const QFontMetrics strip(bold);
@@ -76,6 +81,10 @@ void LinesGrid::align(int available)
         px << twipsToPixels(widths[i], this);
         if (i == 4 || i == 6)
             px[i] = std::max(px[i], amount);
+        if (i == 3)
+            px[i] = std::max(px[i], quantity);
+        if (i != 2 && widths[i] > 0)
+            px[i] = std::max(px[i], sizeHintForColumn(i + 1));
         if (*words[i])
             px[i] = std::max(px[i], strip.horizontalAdvance(QString::fromLatin1(words[i])) + 10);
         fixed += i != 2 ? px[i] : 0;
