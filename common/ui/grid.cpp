@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include <QFont>
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace qm {
 
@@ -206,6 +207,15 @@ int DataGrid::contentWidth(int column) const
     if (m_model->kind(column) == ColumnKind::Text)
         wanted = std::min(wanted, std::max(horizontalHeader()->sectionSizeHint(column), fontMetrics().averageCharWidth() * 40));
     return wanted;
+}
+
+int DataGrid::fittedWidth() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += std::max(m_least.value(c, 0), contentWidth(c));
+    return width;
 }
 
 void DataGrid::fitColumnsToContent()

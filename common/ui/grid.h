@@ -79,6 +79,8 @@ public:
     // The width a column needs for its heading and values (long texts are
     // cut at a readable width rather than pushing the figures off screen).
     int contentWidth(int column) const;
+    // The width that shows every shown column whole, without a scroll.
+    int fittedWidth() const;
     int column(const QString &field) const { return m_model->column(field); }
     void declareColumn(const QString &field, const QString &heading, ColumnKind kind)
     {

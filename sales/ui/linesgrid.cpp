@@ -33,9 +33,9 @@ QWidget *LinesGrid::captionStrip(QWidget *parent)
     row->setSpacing(0);
     for (const char *word : {"SNO", "CODE", "ITEM DESCRIPTION", "QTY", "SALE RATE", "TOTAL"}) {
         m_words << new QLabel(QString::fromLatin1(word), strip);
-        row->addWidget(m_words.last());
+        row->addWidget(m_words.last(), m_words.size() == 3 ? 1 : 0);
     }
-    row->addStretch(1);
+    row->addStretch(0);
     return strip;
 }
 
@@ -56,6 +56,8 @@ bool LinesGrid::event(QEvent *event)
         const int scroll = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
         align(static_cast<QResizeEvent *>(event)->size().width() - 2 * frameWidth() - scroll);
     }
+    if (event->type() == QEvent::Show)
+        align();
     return DataGrid::event(event);
 }
 
@@ -97,9 +99,13 @@ void LinesGrid::align(int available)
     const int shown[] = {0, 1, 2, 3, 4, 6};
     for (int k = 0; k < 6; ++k) {
         // The first column also covers the grid's frame, so the edges meet.
+        // The item name's may shrink, so the row never holds the window wider
+        // while the grid is covered and misses a resize.
         const int w = px[shown[k]] + (k == 0 ? frameWidth() : 0);
-        m_boxes[k]->setFixedWidth(w);
-        m_words[k]->setFixedWidth(w);
+        for (QWidget *part : {m_boxes[k], static_cast<QWidget *>(m_words[k])}) {
+            part->setMaximumWidth(w);
+            part->setMinimumWidth(k == 2 ? 0 : w);
+        }
     }
 }
 
