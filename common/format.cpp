@@ -48,4 +48,11 @@ QString QuantityText(double quantity)
     return QString::number(quantity + 0.0, 'g', 12);
 }
 
+QString PacksUnitsText(double looseUnits, double pack)
+{
+    const double p = pack > 0 ? pack : 1;
+    const double packs = std::floor(looseUnits / p);
+    return QStringLiteral("%1/%2").arg(QuantityText(packs), QuantityText(looseUnits - packs * p));
+}
+
 } // namespace qm

@@ -41,4 +41,9 @@ QString DateText(const QDate &day, DateStyle style = DateStyle::Day);
 // A time as screens and pages show it: "02:05:09 PM".
 QString TimeText(const QTime &time);
 
+// Loose units as whole packs and the units left over, as the section cards
+// show what is in hand: 13500 g in packs of 1000 is "13/500"; no pack size
+// counts as 1.
+QString PacksUnitsText(double looseUnits, double pack);
+
 } // namespace qm

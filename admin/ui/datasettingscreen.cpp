@@ -133,6 +133,8 @@ DataSettingScreen::DataSettingScreen(ScreenHost *main) : QWidget(main->hostWidge
     m_outcome->setWordWrap(true);
     el->addWidget(m_outcome, 2, 0, 1, 3);
     m_result = new DataGrid(extra);
+    // A statement typed here is read by the names it uses.
+    m_result->gridModel()->setFieldNamesAsHeadings(true);
     m_result->setObjectName(QStringLiteral("grdResult"));
     el->addWidget(m_result, 3, 0, 1, 3);
     el->setRowStretch(3, 1);

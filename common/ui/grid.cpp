@@ -4,13 +4,16 @@
 #include "db/query.h"
 #include <QFont>
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace qm {
 
 void GridModel::empty()
 {
     m_headers = QStringList{QStringLiteral("S.NO")};
-    m_money.clear();
+    m_names.clear();
+    m_kinds.clear();
+    m_packColumn = -1;
     m_cells.clear();
     m_fields = 0;
     m_rows = 0;
@@ -24,32 +27,42 @@ void GridModel::clear()
     endResetModel();
 }
 
-namespace {
-// Fractional columns that hold counts rather than money.
-bool isQuantity(const QString &field)
+void GridModel::describe(const QStringList &fields)
 {
-    static const QStringList quantities{QStringLiteral("qty"), QStringLiteral("units"), QStringLiteral("pqty"),
-                                            QStringLiteral("unitdiv"), QStringLiteral("pack"), QStringLiteral("qtypu"),
-                                            QStringLiteral("perrec"), QStringLiteral("unt"), QStringLiteral("netqty"),
-                                            QStringLiteral("opqty"), QStringLiteral("opunits"), QStringLiteral("minqty"),
-                                            QStringLiteral("qtyus"), QStringLiteral("unitus"), QStringLiteral("qpr"),
-                                            QStringLiteral("upr"), QStringLiteral("qti"), QStringLiteral("uti"),
-                                            QStringLiteral("qtypurch"), QStringLiteral("unitpurch"), QStringLiteral("qtyissue"),
-                                            QStringLiteral("unitissue"), QStringLiteral("persons"), QStringLiteral("multiple")};
-    return quantities.contains(field.toLower());
+    m_fields = int(fields.size());
+    m_kinds << ColumnKind::Text;  // the serial column
+    for (int i = 0; i < m_fields; ++i) {
+        const QString &f = fields[i];
+        const auto declared = m_declared.constFind(f.toLower());
+        const Column c = declared != m_declared.constEnd() ? declared.value() : ColumnOf(f);
+        m_names << f;
+        m_headers << (m_fieldNames ? f : c.heading);
+        m_kinds << c.kind;
+        if (m_packColumn < 0 && IsPackSize(f))
+            m_packColumn = i + 1;
+    }
 }
-} // namespace
+
+void GridModel::declare(const QString &field, const Column &column)
+{
+    m_declared.insert(field.toLower(), column);
+}
+
+int GridModel::column(const QString &field) const
+{
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return -1;
+}
+
+ColumnKind GridModel::kind(int column) const { return m_kinds.value(column, ColumnKind::Text); }
 
 void GridModel::setRows(const QStringList &fields, const QList<QVariantList> &rows)
 {
     beginResetModel();
     empty();
-    m_fields = int(fields.size());
-    m_money << false;
-    for (const QString &f : fields) {
-        m_headers << f;
-        m_money << !isQuantity(f);
-    }
+    describe(fields);
     for (const QVariantList &row : rows) {
         for (int i = 0; i < m_fields; ++i)
             m_cells.push_back(row.value(i));
@@ -66,12 +79,10 @@ void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         Query q(db);
         q.exec(sql, binds);
         const QSqlRecord rec = q.record();
-        m_fields = rec.count();
-        m_money << false;  // the serial column
-        for (int i = 0; i < m_fields; ++i) {
-            m_headers << SpelledAsInStatement(rec.fieldName(i), sql);
-            m_money << !isQuantity(rec.fieldName(i));
-        }
+        QStringList fields;
+        for (int i = 0; i < rec.count(); ++i)
+            fields << SpelledAsInStatement(rec.fieldName(i), sql);
+        describe(fields);
         while (q.next()) {
             for (int i = 0; i < m_fields; ++i)
                 m_cells.push_back(q.value(i));
@@ -84,11 +95,6 @@ void GridModel::load(const QSqlDatabase &db, const QString &sql, const QVariantL
         throw;
     }
     endResetModel();
-}
-
-bool GridModel::isAmount(int column, const QVariant &v) const
-{
-    return m_money.value(column) && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -111,16 +117,15 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         if (index.column() == 0)
             return QString::number(index.row() + 1);
-        const QVariant v = value(index.row(), index.column());
-        if (isAmount(index.column(), v))
-            return MoneyText(v.toDouble());
-        return cellText(v);
+        const ColumnKind k = kind(index.column());
+        const double pack = k == ColumnKind::LooseUnits && m_packColumn > 0 ? value(index.row(), m_packColumn).toDouble() : 1;
+        return ColumnText(k, value(index.row(), index.column()), pack);
     }
     if (role == Qt::TextAlignmentRole) {
         const auto it = m_alignment.constFind(index.column());
         if (it != m_alignment.constEnd())
             return QVariant::fromValue(it.value() | Qt::AlignVCenter);
-        if (isAmount(index.column(), value(index.row(), index.column())))
+        if (IsRightAligned(kind(index.column())))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};
@@ -166,6 +171,14 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     setWordWrap(false);
+    // The last column takes the room left, so a grid fills its frame.
+    horizontalHeader()->setStretchLastSection(true);
+    // A grid filled again keeps its widths, widened to the new figures.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (auto it = m_least.cbegin(); it != m_least.cend(); ++it)
+            if (it.key() < m_model->columnCount() && !isColumnHidden(it.key()))
+                setColumnWidth(it.key(), std::max(it.value(), contentWidth(it.key())));
+    });
 }
 
 QString DataGrid::text(int row, int column) const
@@ -176,11 +189,33 @@ QString DataGrid::text(int row, int column) const
 void DataGrid::setColumnWidthTwips(int column, int twips)
 {
     if (twips <= 0) {
+        m_least.remove(column);
         setColumnHidden(column, true);
         return;
     }
     setColumnHidden(column, false);
-    setColumnWidth(column, twipsToPixels(twips, this));
+    const int least = twipsToPixels(twips, this);
+    m_least.insert(column, least);
+    setColumnWidth(column, std::max(least, contentWidth(column)));
+}
+
+int DataGrid::contentWidth(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return 0;
+    int wanted = std::max(sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column));
+    if (m_model->kind(column) == ColumnKind::Text)
+        wanted = std::min(wanted, std::max(horizontalHeader()->sectionSizeHint(column), fontMetrics().averageCharWidth() * 40));
+    return wanted;
+}
+
+int DataGrid::fittedWidth() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += std::max(m_least.value(c, 0), contentWidth(c));
+    return width;
 }
 
 void DataGrid::fitColumnsToContent()
@@ -188,7 +223,7 @@ void DataGrid::fitColumnsToContent()
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
-        const int wanted = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+        const int wanted = contentWidth(c);
         if (wanted > columnWidth(c))
             setColumnWidth(c, wanted);
     }
@@ -202,9 +237,11 @@ void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment)
 void FillGrid(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, DataGrid *grid)
 {
     auto finish = [grid] {
+        // The first field 600 twips at least; the others as wide as their
+        // heading and figures until the screen sets its own widths.
         GridModel *m = grid->gridModel();
         for (int c = 1; c < m->columnCount(); ++c)
-            grid->setColumnWidthTwips(c, c == 1 ? 600 : 1500);
+            grid->setColumnWidthTwips(c, c == 1 ? 600 : 1);
         grid->setColumnWidthTwips(0, 0);
     };
     try {

@@ -1,6 +1,7 @@
 #include "masters/ui/formtools.h"
 #include <QApplication>
 #include <QMainWindow>
+#include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/ui/refusals.h"
@@ -101,6 +102,12 @@ void takeCurrent(DataGrid *grid, int keyColumn, Master master, const std::functi
         }
         throw Error(busyMessage());
     });
+}
+
+QString boxText(const DataGrid *grid, int row, int column)
+{
+    const QVariant v = grid->value(row, column);
+    return grid->gridModel()->kind(column) == ColumnKind::Money ? AmountBoxText(v.toDouble()) : cellText(v);
 }
 
 void setWidths(DataGrid *grid, const QList<int> &twips)
@@ -245,9 +252,9 @@ void buildSimple(QWidget *screen, QTabWidget *tabs, const SimpleTab &t,
     });
     QObject::connect(edit, &QToolButton::clicked, screen, [=] {
         takeCurrent(grid, 1, master, reload, *taken, [=](int r) {
-            id->setText(grid->text(r, 1));
+            id->setText(boxText(grid, r, 1));
             for (int i = 0; i < boxes.size(); ++i)
-                boxes[i]->setText(grid->text(r, i + 2));
+                boxes[i]->setText(boxText(grid, r, i + 2));
         });
     });
     next();

@@ -29,6 +29,10 @@ bool deleteCurrent(DataGrid *grid, int column, Master master, const QString &que
 void takeCurrent(DataGrid *grid, int keyColumn, Master master, const std::function<void()> &reload, Taken &taken,
                  const std::function<void(int row)> &copy);
 
+// A cell as a box takes it for change: the stored text, money as money boxes
+// write it (the grid shows figures and placeholders for reading only).
+QString boxText(const DataGrid *grid, int row, int column);
+
 // Sizes the grid's columns 1, 2, ... in twips; columns 2 and 3 left-aligned.
 void setWidths(DataGrid *grid, const QList<int> &twips);
 

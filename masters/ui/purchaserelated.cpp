@@ -179,10 +179,10 @@ void PurchaseRelatedScreen::buildStockItems()
     connect(edit, &QToolButton::clicked, this, [=, this] {
         DataGrid *grid = child<DataGrid>(this, "MSStk");
         takeCurrent(grid, 2, Master::StockItem, [this] { fillStockGrid(true); }, *taken, [=](int r) {
-            sno->setText(grid->text(r, 1));
-            code->setText(grid->text(r, 2));
-            name->setText(grid->text(r, 3));
-            cost->setText(grid->text(r, 4));
+            sno->setText(boxText(grid, r, 1));
+            code->setText(boxText(grid, r, 2));
+            name->setText(boxText(grid, r, 3));
+            cost->setText(boxText(grid, r, 4));
             unit->setCurrentIndex(unit->findData(grid->value(r, 5)));
         });
     });

@@ -177,9 +177,9 @@ void SaleRelatedScreen::buildCategory()
     });
     connect(edit, &QToolButton::clicked, this, [=] {
         takeCurrent(grid, 1, Master::Category, reload, *taken, [=](int r) {
-            id->setText(grid->text(r, 1));
-            name->setText(grid->text(r, 2));
-            remarks->setText(grid->text(r, 3));
+            id->setText(boxText(grid, r, 1));
+            name->setText(boxText(grid, r, 2));
+            remarks->setText(boxText(grid, r, 3));
         });
     });
     next();
@@ -228,6 +228,9 @@ void SaleRelatedScreen::buildOrderTypes()
     QToolButton *del = f->button("WanButton9", MasterForm::Button::Delete);
     QToolButton *edit = f->button("WanButton16", MasterForm::Button::Edit);
     DataGrid *grid = f->grid("MST");
+    // An order type's discount is a percentage and its STS a yes/no.
+    grid->declareColumn(QStringLiteral("STS"), tr("STS Applied"), ColumnKind::YesBlank);
+    grid->declareColumn(QStringLiteral("Disc"), tr("Discount (%)"), ColumnKind::Quantity);
     auto reload = [grid] {
         guarded([grid] {
             const GridQuery rows = GridOf(Master::OrderType);
@@ -266,13 +269,13 @@ void SaleRelatedScreen::buildOrderTypes()
     });
     connect(edit, &QToolButton::clicked, this, [=, rate = rate, disc = disc, rateSpin = rateSpin, discSpin = discSpin] {
         takeCurrent(grid, 1, Master::OrderType, reload, *taken, [=](int r) {
-            id->setText(grid->text(r, 1));
-            name->setText(grid->text(r, 2));
-            sts->setChecked(grid->text(r, 3) == QLatin1String("True"));
-            rateSpin->setValue(int(Val(grid->text(r, 4))));
-            discSpin->setValue(int(Val(grid->text(r, 5))));
-            rate->setText(grid->text(r, 4));
-            disc->setText(grid->text(r, 5));
+            id->setText(boxText(grid, r, 1));
+            name->setText(boxText(grid, r, 2));
+            sts->setChecked(grid->value(r, 3).toString() == QLatin1String("True"));
+            rateSpin->setValue(int(Val(boxText(grid, r, 4))));
+            discSpin->setValue(int(Val(boxText(grid, r, 5))));
+            rate->setText(boxText(grid, r, 4));
+            disc->setText(boxText(grid, r, 5));
         });
     });
     next();
@@ -418,17 +421,17 @@ void SaleRelatedScreen::buildMenuItems()
     connect(edit, &QToolButton::clicked, this, [=, this] {
         DataGrid *grid = child<DataGrid>(this, "MSMI");
         takeCurrent(grid, 2, Master::MenuItem, [this] { fillMenuGrid(); }, *taken, [=](int r) {
-            sno->setText(grid->text(r, 1));
-            code->setText(grid->text(r, 2));
-            name->setText(grid->text(r, 3));
-            cost->setText(grid->text(r, 4));
-            rate->setText(grid->text(r, 5));
+            sno->setText(boxText(grid, r, 1));
+            code->setText(boxText(grid, r, 2));
+            name->setText(boxText(grid, r, 3));
+            cost->setText(boxText(grid, r, 4));
+            rate->setText(boxText(grid, r, 5));
             category->setCurrentIndex(category->findData(grid->value(r, 6)));
             const int s = section->findData(grid->value(r, 8));
             if (s >= 0)
                 section->setCurrentIndex(s);
             else
-                section->setEditText(QStringLiteral("%1   %2").arg(grid->text(r, 8), grid->text(r, 9)));
+                section->setEditText(QStringLiteral("%1   %2").arg(boxText(grid, r, 8), boxText(grid, r, 9)));
         });
     });
     connect(print, &QToolButton::clicked, this, [] {

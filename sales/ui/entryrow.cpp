@@ -29,7 +29,7 @@ EntryRow::EntryRow(QWidget *parent) : QWidget(parent)
     qty->setMaxLength(4);  // up to kMaxQuantity
     rate = box("txtRate", 2, true);
     total = box("txtTotal", 2, true);
-    row->addStretch(1);
+    row->addStretch(0);  // room the grid's columns leave; the name box takes what it may first
     KeyFilter::install(qty, KeyFilterKind::Digits);
     KeyFilter::install(code, KeyFilterKind::Safe);
     code->installEventFilter(this);

@@ -120,7 +120,8 @@ void InvoiceViewScreen::build()
     auto *grids = new QHBoxLayout();
     m_invoices = new DataGrid(this);
     m_invoices->setObjectName(QStringLiteral("MSM"));
-    grids->addWidget(m_invoices, 3);
+    // The log takes the width its lines' grid leaves (that one is as wide as its columns).
+    grids->addWidget(m_invoices, 1);
     auto *right = new QVBoxLayout();
     m_lines = new DataGrid(this);
     m_lines->setObjectName(QStringLiteral("MSD"));
@@ -129,7 +130,7 @@ void InvoiceViewScreen::build()
     m_total->setObjectName(QStringLiteral("Label3"));
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(m_total);
-    grids->addLayout(right, 2);
+    grids->addLayout(right, 0);
     outer->addLayout(grids, 3);
     outer->addWidget(buildQtFrame(), 2);
 
@@ -263,6 +264,10 @@ void InvoiceViewScreen::InvSummary()
         const GridQuery q = InvoiceLog(listedDay());
         FillGrid(conn(), q.sql, q.binds, m_invoices);
         setWidths(m_invoices, {510, 1000, 570, 1155, 855, 1400, 840, 675, 600, 570});
+        // The day is the one chosen above the grid, the same on every row; the
+        // order type's id is for the program. Hidden, the rest fits at 1366 wide.
+        m_invoices->setColumnWidthTwips(m_invoices->column(QStringLiteral("Dated")), 0);
+        m_invoices->setColumnWidthTwips(m_invoices->column(QStringLiteral("OrdID")), 0);
         m_count->setText(tr("Total Invoices: %1").arg(m_invoices->rows()));
         // Each move of the current cell shows that invoice's lines.
         connect(m_invoices->selectionModel(), &QItemSelectionModel::currentChanged, this, &InvoiceViewScreen::showLines,
@@ -304,6 +309,7 @@ void InvoiceViewScreen::showLines()
         const GridQuery q = InvoiceLogLines(n);
         FillGrid(conn(), q.sql, q.binds, m_lines);
         setWidths(m_lines, {600, 600, 2000, 585, 510, 660});
+        m_lines->setMinimumWidth(m_lines->fittedWidth());
         const double total = m_invoices->value(m_invoices->currentIndex().row(), ColTotal).toDouble();
         m_total->setText(tr("Total: %1").arg(MoneyText(total)));
     });

@@ -1,5 +1,6 @@
 #include "sales/ui/linesgrid.h"
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -16,6 +17,9 @@ LinesGrid::LinesGrid(QWidget *parent) : DataGrid(parent)
 {
     setObjectName(QStringLiteral("MSD"));
     gridModel()->setRows(kLineFields, {});
+    // The caption strip above names the columns; the item name alone takes the room left.
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(false);
 }
 
 QWidget *LinesGrid::captionStrip(QWidget *parent)
@@ -29,9 +33,9 @@ QWidget *LinesGrid::captionStrip(QWidget *parent)
     row->setSpacing(0);
     for (const char *word : {"SNO", "CODE", "ITEM DESCRIPTION", "QTY", "SALE RATE", "TOTAL"}) {
         m_words << new QLabel(QString::fromLatin1(word), strip);
-        row->addWidget(m_words.last());
+        row->addWidget(m_words.last(), m_words.size() == 3 ? 1 : 0);
     }
-    row->addStretch(1);
+    row->addStretch(0);
     return strip;
 }
 
@@ -42,7 +46,6 @@ void LinesGrid::showLines(const QList<Line> &lines)
         rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total};
     gridModel()->setRows(kLineFields, rows);
     setColumnWidthTwips(0, 0);  // the serial column, hidden as in every grid
-    setColumnAlignment(3, Qt::AlignLeft);
     align();
 }
 
@@ -53,6 +56,8 @@ bool LinesGrid::event(QEvent *event)
         const int scroll = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
         align(static_cast<QResizeEvent *>(event)->size().width() - 2 * frameWidth() - scroll);
     }
+    if (event->type() == QEvent::Show)
+        align();
     return DataGrid::event(event);
 }
 
@@ -65,8 +70,10 @@ void LinesGrid::align(int available)
     // The screen's own widths at least, the item name taking what is left.
     const int widths[] = {640, 740, 6175, 540, 705, 0, 825};
     static const char *const words[] = {"SNO", "CODE", "", "QTY", "SALE RATE", "", "TOTAL"};
-    // Amounts need room for six figures and the cents, and the strip's words room to show.
-    const int amount = fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12;
+    // Amounts need room for six figures and the cents, quantities for four
+    // figures, and the strip's words room to show.
+    const int amount = fontMetrics().horizontalAdvance(QStringLiteral("000,000.00")) + 12;
+    const int quantity = fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 12;
     QFont bold = m_words[4]->font();
     bold.setBold(true);
     const QFontMetrics strip(bold);
@@ -76,6 +83,10 @@ void LinesGrid::align(int available)
         px << twipsToPixels(widths[i], this);
         if (i == 4 || i == 6)
             px[i] = std::max(px[i], amount);
+        if (i == 3)
+            px[i] = std::max(px[i], quantity);
+        if (i != 2 && widths[i] > 0)
+            px[i] = std::max(px[i], sizeHintForColumn(i + 1));
         if (*words[i])
             px[i] = std::max(px[i], strip.horizontalAdvance(QString::fromLatin1(words[i])) + 10);
         fixed += i != 2 ? px[i] : 0;
@@ -88,9 +99,13 @@ void LinesGrid::align(int available)
     const int shown[] = {0, 1, 2, 3, 4, 6};
     for (int k = 0; k < 6; ++k) {
         // The first column also covers the grid's frame, so the edges meet.
+        // The item name's may shrink, so the row never holds the window wider
+        // while the grid is covered and misses a resize.
         const int w = px[shown[k]] + (k == 0 ? frameWidth() : 0);
-        m_boxes[k]->setFixedWidth(w);
-        m_words[k]->setFixedWidth(w);
+        for (QWidget *part : {m_boxes[k], static_cast<QWidget *>(m_words[k])}) {
+            part->setMaximumWidth(w);
+            part->setMinimumWidth(k == 2 ? 0 : w);
+        }
     }
 }
 

@@ -31,14 +31,8 @@ void ShapeCardGrid(DataGrid *grid, const QList<int> &widths)
 {
     for (int i = 0; i < widths.size(); ++i)
         grid->setColumnWidthTwips(i, widths[i]);
-    // The item's name (column 3) takes the room the screen has; quantities line up right.
+    // The item's name (column 3) takes the room the screen has.
     grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    for (int c = 1; c < grid->model()->columnCount(); ++c) {
-        const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
-        for (const char *quantity : {"Qty", "Units", "PQty", "Pack"})
-            if (heading.compare(QLatin1String(quantity), Qt::CaseInsensitive) == 0)
-                grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
 }
 
 CardScreen::CardScreen(ScreenHost *main, CardKind kind, const QString &objectName, const QString &title, const QString &banner)

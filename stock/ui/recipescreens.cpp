@@ -227,14 +227,13 @@ void RecipeScreen::showLines()
     // The newest line on top.
     for (int i = m_recipe.size() - 1; i >= 0; --i) {
         const RecipeLine &l = m_recipe.at(i);
-        rows << QVariantList{i + 1, l.code, l.name, QuantityText(l.qtyPU), QuantityText(l.perRec), QuantityText(l.unit), MoneyText(l.cost)};
+        rows << QVariantList{i + 1, l.code, l.name, l.qtyPU, l.perRec, l.unit, l.cost};
         total += l.cost;
     }
-    m_grid->gridModel()->setRows({tr("S.No"), tr("Code"), tr("Item Name"), tr("Qty/Unit"), tr("Qty/Recp"), tr("Unit"), tr("Cost")},
+    m_grid->gridModel()->setRows({QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Item Name"), QStringLiteral("QtyPU"),
+                                  QStringLiteral("PerRec"), QStringLiteral("Unt"), QStringLiteral("Cost")},
                                  rows);
     ShapeCardGrid(m_grid, {0, 570, 1320, 5190, 1215, 1215, 1200, 1620});
-    for (int c = 4; c <= 7; ++c)
-        m_grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     m_total->setText(MoneyText(total));
     if (m_changing < 0)
         box("txtSno")->setText(QString::number(m_recipe.size() + 1));
@@ -255,7 +254,7 @@ void RecipeScreen::menuEntered()
         QList<QVariantList> rows;
         for (const MenuPick &p : std::as_const(m_menuFound))
             rows << QVariantList{p.code, p.name};
-        m_menuList->gridModel()->setRows({tr("MCode"), tr("MName")}, rows);
+        m_menuList->gridModel()->setRows({QStringLiteral("MCode"), QStringLiteral("MName")}, rows);
         m_menuList->setColumnWidthTwips(0, 0);
         m_menuList->setColumnWidthTwips(1, 990);
         m_menuList->setColumnWidthTwips(2, 3565);
@@ -767,8 +766,6 @@ void RecipeViewScreen::showDetail()
         FillGrid(conn(), q.sql, q.binds, m_detail);
         ShapeCardGrid(m_detail, {0, 600, 660, 4000, 670, 750, 1500});
         m_detail->fitColumnsToContent();
-        for (int c = 4; c <= 6; ++c)
-            m_detail->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         m_count->setText(QString::number(m_detail->rows()));
     });
 }

@@ -26,12 +26,6 @@ namespace qm::stock {
 
 namespace {
 QSqlDatabase conn() { return Session::instance().Conn(); }
-QString packsAndUnits(double inHand, double pack)
-{
-    const double p = pack > 0 ? pack : 1;
-    const double packs = std::floor(inHand / p);
-    return QStringLiteral("%1/%2").arg(QuantityText(packs), QuantityText(inHand - packs * p));
-}
 } // namespace
 
 // --- What the section cards share ---
@@ -148,7 +142,7 @@ void SectionCardScreen::loadCard(qint64 number)
 void SectionCardScreen::showInHand(double units, double pack)
 {
     box("Text2")->setText(QuantityText(units));
-    box("txtPQty")->setText(packsAndUnits(units, pack));
+    box("txtPQty")->setText(PacksUnitsText(units, pack));
 }
 
 void SectionCardScreen::showUnitOf(const QString &code)

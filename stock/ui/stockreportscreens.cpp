@@ -271,8 +271,6 @@ void StockFlowScreen::showList()
             m_list->setColumnWidthTwips(i, widths[i]);
         m_list->fitColumnsToContent();
         m_list->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-        for (int c : {5, 6, 8, 9})
-            m_list->setColumnAlignment(c, Qt::AlignRight);
     });
 }
 
@@ -302,8 +300,6 @@ void StockFlowScreen::fillItems()
             m_items->setColumnWidthTwips(i, widths[i]);
         m_items->fitColumnsToContent();
         m_items->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-        for (int c = 3; c <= 7; ++c)
-            m_items->setColumnAlignment(c, Qt::AlignRight);
     });
 }
 

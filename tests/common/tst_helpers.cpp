@@ -28,7 +28,7 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
     void cleanup()
     {
-        for (const char *t : {"Waiters", "General", "Shifts"})
+        for (const char *t : {"Waiters", "General", "Shifts", "InvM", "Invoice", "Issued", "Exp"})
             run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
 
@@ -53,15 +53,66 @@ private slots:
         QFETCH(QString, heading);
         QCOMPARE(SpelledAsInStatement(field, sql), heading);
     }
-    // A grid's headings read the same on both databases.
+    // A grid's headings read the same on both databases: the statement's own
+    // spelling where the program has no word for a field.
     void gridHeadings()
     {
         GridModel model;
-        model.load(db(), QStringLiteral("SELECT WID, WaiterName AS Waiter, ContactNo AS \"Note\" FROM Waiters"), {});
+        model.load(db(), QStringLiteral("SELECT WID AS WaiterNo, WaiterName AS Waiter, ContactNo AS \"Note\" FROM Waiters"), {});
         QCOMPARE(QStringLiteral("%1|%2|%3").arg(model.headerData(1, Qt::Horizontal).toString(),
                                                 model.headerData(2, Qt::Horizontal).toString(),
                                                 model.headerData(3, Qt::Horizontal).toString()),
-                 QStringLiteral("WID|Waiter|Note"));
+                 QStringLiteral("WaiterNo|Waiter|Note"));
+        QCOMPARE(model.column(QStringLiteral("waiter")), 2);
+    }
+
+    // Every grid writes a field the same way whatever type the database
+    // returns it as: SQLite gives days as ISO text and whole amounts as
+    // integers, PostgreSQL days as dates.
+    void gridCells_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("right");
+        const QString money = MoneyText(8870.5);
+        QTest::newRow("a day") << "SELECT Dat FROM InvM" << "Date" << "14-Dec-2026" << false;
+        QTest::newRow("a day by its alias") << "SELECT Dat AS Dated FROM InvM" << "Date" << "14-Dec-2026" << false;
+        QTest::newRow("a time") << "SELECT InvTime FROM InvM" << "Time" << TimeText(QTime(14, 5, 9)) << false;
+        QTest::newRow("real money") << "SELECT NTotal AS Total FROM InvM" << "Total" << money << true;
+        QTest::newRow("whole money") << "SELECT 9841 AS Total FROM InvM" << "Total" << MoneyText(9841) << true;
+        QTest::newRow("a sum of money") << "SELECT SUM(Disc) AS DIsc FROM InvM" << "Discount" << MoneyText(77) << true;
+        QTest::newRow("a bare zero balance") << "SELECT Rec FROM InvM" << "Received" << MoneyText(0) << true;
+        QTest::newRow("a sale rate") << "SELECT STP, MName FROM Invoice" << "Rate" << MoneyText(1150) << true;
+        QTest::newRow("locked") << "SELECT Locked FROM InvM" << "Locked" << "Yes" << false;
+        QTest::newRow("not cancelled") << "SELECT Cancelled FROM InvM" << "Cancelled" << "" << false;
+        QTest::newRow("cancelled as a word") << "SELECT CASE WHEN Locked <> 0 THEN 'True' ELSE 'False' END AS Cancelled FROM InvM"
+                                             << "Cancelled" << "Cancelled" << false;
+        QTest::newRow("a blank remark") << "SELECT Remarks FROM InvM" << "Remarks" << "" << false;
+        QTest::newRow("three dots") << "SELECT '...' AS Details FROM InvM" << "Details" << "" << false;
+        QTest::newRow("loose units in packs") << "SELECT PQty, Pack FROM Issued" << "Present Qty" << "13/500" << true;
+        QTest::newRow("a quantity") << "SELECT Qty FROM Issued" << "Qty" << "2.5" << true;
+        QTest::newRow("the user") << "SELECT USR FROM Exp" << "User" << "3" << false;
+    }
+    void gridCells()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, heading);
+        QFETCH(QString, text);
+        QFETCH(bool, right);
+        run(QStringLiteral("INSERT INTO InvM (Dat, InvTime, TNO, OrdID, NTotal, Disc, Rec, Remarks, Locked, Cancelled) "
+                           "VALUES (?, ?, 0, 2, 8870.5, 77, 0, '..', 1, 0)"),
+            {QDate(2026, 12, 14), QTime(14, 5, 9)});
+        run(QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, STP, Qty, Net) VALUES (1, 1, '201', 'BURGER', 1150, 1, 1150)"));
+        run(QStringLiteral("INSERT INTO Issued (IID, SNO, Code, PQty, Pack, Qty, Units) VALUES (1, 1, 'FLOUR', 13500, 1000, 2.5, 0)"));
+        run(QStringLiteral("INSERT INTO Exp (SNO, Dat, EHead, Amount, USR) VALUES (1, ?, 1, 10, 3)"), {QDate(2026, 12, 14)});
+        GridModel model;
+        model.load(db(), sql, {});
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), heading);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), text);
+        const auto align = Qt::Alignment(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt());
+        QCOMPARE(bool(align & Qt::AlignRight), right);
     }
 
     void cafeSettingsByName()
@@ -391,7 +442,12 @@ private slots:
         QCOMPARE(grid.text(1, 3), QStringLiteral("555"));
         QVERIFY(grid.isColumnHidden(0));
         QCOMPARE(grid.columnWidth(1), twipsToPixels(600, &grid));
-        QCOMPARE(grid.columnWidth(2), twipsToPixels(1500, &grid));
+        // A width set is the least the column gets: one too narrow for the
+        // heading widens to it.
+        grid.setColumnWidthTwips(1, 3000);
+        grid.setColumnWidthTwips(2, 15);
+        QCOMPARE(grid.columnWidth(1), twipsToPixels(3000, &grid));
+        QVERIFY(grid.columnWidth(2) > grid.fontMetrics().horizontalAdvance(QStringLiteral("Waiter Name")));
 
         // A failing statement reaches the caller and leaves an empty grid.
         QVERIFY_THROWS_EXCEPTION(SqlError, FillGrid(db(), QStringLiteral("SELECT x FROM NoSuchTable"), {}, &grid));

@@ -275,6 +275,22 @@ private slots:
         type("Text9", QStringLiteral("1"));
         QCOMPARE(w<QLineEdit>("Text10")->text(), QStringLiteral("0.00"));
         // Esc gives up the item search: the lines are back, the cursor in the code.
+        // The search shows whole four-digit prices, and the lines four-digit quantities.
+        type("txtCode", QStringLiteral("201"));
+        type("txtQty", QStringLiteral("9999"));
+        type("txtCode", QStringLiteral("c"));
+        QCOMPARE(focused(), QStringLiteral("MSS"));
+        const DataGrid *search = w<DataGrid>("MSS");
+        const int rate = search->column(QStringLiteral("Rate"));
+        QCOMPARE(search->model()->headerData(rate, Qt::Horizontal).toString(), QStringLiteral("Rate"));
+        for (int r = 0; r < search->rows(); ++r)
+            QVERIFY2(search->columnWidth(rate) > search->fontMetrics().horizontalAdvance(search->text(r, rate)),
+                     qPrintable(search->text(r, rate)));
+        maybeScreenshots(m_main.get(), QStringLiteral("invoice-search"));
+        QTest::keyClick(w<DataGrid>("MSS"), Qt::Key_Escape);
+        const DataGrid *lines = w<DataGrid>("MSD");
+        QCOMPARE(lines->text(lines->rows() - 1, 4), QStringLiteral("9999"));
+        QVERIFY(lines->columnWidth(4) > lines->fontMetrics().horizontalAdvance(QStringLiteral("9999")));
         type("txtCode", QStringLiteral("cap"));
         QCOMPARE(focused(), QStringLiteral("MSS"));
         QTest::keyClick(w<DataGrid>("MSS"), Qt::Key_Escape);

@@ -161,7 +161,8 @@ private slots:
         // Its table is free on the invoice screen; it is no longer offered to load.
         QVERIFY(!occupied().contains(QStringLiteral("7")));
         select(open);
-        QCOMPARE(w<DataGrid>("MSM")->text(w<DataGrid>("MSM")->currentIndex().row(), 13), QStringLiteral("True"));
+        const DataGrid *log = w<DataGrid>("MSM");
+        QCOMPARE(log->text(log->currentIndex().row(), log->column(QStringLiteral("Cancelled"))), QStringLiteral("Cancelled"));
         QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("This invoice is already Cancelled. cannot Cancel it again."));
         // Edit, Print and Order Print do nothing on it.
@@ -233,8 +234,8 @@ private slots:
         QTest::keyClicks(w<QLineEdit>("Text2"), QStringLiteral("Cook never got it"));
         messages.answer(true);
         QTest::mouseClick(w<QPushButton>("WanButton2"), Qt::LeftButton);
-        QCOMPARE(grid->text(1, 4), QStringLiteral("1"));
-        QCOMPARE(grid->text(1, 5), QStringLiteral("Cook never got it"));
+        QCOMPARE(grid->text(1, grid->column(QStringLiteral("Cancelled"))), QStringLiteral("Cancelled"));
+        QCOMPARE(grid->text(1, grid->column(QStringLiteral("Remarks"))), QStringLiteral("Cook never got it"));
         QVERIFY(!w<QPushButton>("WanButton2")->isEnabled());
         QVERIFY(w<QPushButton>("WanButton3")->isEnabled());
         QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo FROM InvM WHERE InvNo = ?"), {n}).toString(), QStringLiteral("71"));
@@ -250,7 +251,8 @@ private slots:
         messages.answer(true);
         QTest::mouseClick(w<QPushButton>("WanButton3"), Qt::LeftButton);
         QCOMPARE(messages.shown.at(messages.shown.size() - 1).text, QStringLiteral("Do you want to Re-instate QT# 72 ?"));
-        QCOMPARE(grid->text(1, 4), QStringLiteral("0"));
+        QCOMPARE(grid->text(1, grid->column(QStringLiteral("Cancelled"))), QString());
+        QCOMPARE(grid->text(1, grid->column(QStringLiteral("Remarks"))), QString());  // the stored ".."
         QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo FROM InvM WHERE InvNo = ?"), {n}).toString(), QStringLiteral("71, 72"));
         maybeScreenshots(m_main.get(), QStringLiteral("invoiceview-qt"));
         // The audit trail of these days shows both.
