@@ -49,7 +49,7 @@ void TotalsPanel::showTotals(const Totals &t)
 
 void TotalsPanel::showStsRate(double percent) { m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(percent)); }
 
-void TotalsPanel::showDue(double due) { m_due->setText(QString::number(qint64(due)) + QStringLiteral(".00")); }
+void TotalsPanel::showDue(double due) { m_due->setText(MoneyText(due)); }
 
 bool TotalsPanel::eventFilter(QObject *watched, QEvent *event)
 {

@@ -113,7 +113,7 @@ bool PurchaseViewScreen::fill(qint64 card)
     const GridQuery q = PurchaseViewLines(card);
     FillGrid(conn(), q.sql, q.binds, m_lines);
     ShapeCardGrid(m_lines, {0, 600, 810, 5400, 855, 735, 735, 1300});
-    m_total->setText(QString::number(PurchaseCardTotal(conn(), card), 'f', 2));
+    m_total->setText(MoneyText(PurchaseCardTotal(conn(), card)));
     return true;
 }
 

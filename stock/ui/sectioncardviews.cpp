@@ -86,7 +86,7 @@ bool IssueViewScreen::fill(qint64 iid)
     const GridQuery q = IssueViewLines(iid);
     FillGrid(conn(), q.sql, q.binds, m_lines);
     ShapeCardGrid(m_lines, {0, 675, 1000, 4400, 990, 1100, 990, 1300, 0, 0});
-    m_total->setText(QString::number(IssueCardTotal(conn(), iid), 'f', 2));
+    m_total->setText(MoneyText(IssueCardTotal(conn(), iid)));
     return true;
 }
 

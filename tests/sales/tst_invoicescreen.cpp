@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(messages.lastText(), QStringLiteral("Selected Item is already entered."));
         QCOMPARE(w<QLabel>("Label9")->text(), QStringLiteral("2,600.00"));
         QCOMPARE(w<QLabel>("Label10")->text(), QStringLiteral("416.00"));
-        QCOMPARE(w<QLabel>("Label16")->text(), QStringLiteral("3016.00"));
+        QCOMPARE(w<QLabel>("Label16")->text(), QStringLiteral("3,016.00"));
         maybeScreenshots(m_main.get(), QStringLiteral("invoice"));
 
         messages.answer(true);
@@ -470,7 +470,7 @@ private slots:
         type("txtCode", QStringLiteral("206"));
         type("txtQty", QStringLiteral("2"));
         QCOMPARE(w<DataGrid>("MSD")->rows(), 2);
-        const double shown = Val(w<QLabel>("Label16")->text());
+        const double shown = Val(w<QLabel>("Label16")->text().remove(QLatin1Char(',')));
         messages.answer(true);
         QTest::mouseClick(w<QPushButton>("WB5"), Qt::LeftButton);
         QCOMPARE(messages.shown.size(), 1);
@@ -532,7 +532,7 @@ private slots:
     {
         const qint64 n = saveOneBurger(QStringLiteral("RA1"));
         QVERIFY(n > 0);
-        const double shown = Val(w<QLabel>("Label16")->text());
+        const double shown = Val(w<QLabel>("Label16")->text().remove(QLatin1Char(',')));
         {
             const QSqlDatabase other = openDatabase(m_db->source(), LoginMode::Server, {}, QStringLiteral("till2"));
             execute(other, QStringLiteral("UPDATE InvM SET NTotal = NTotal + 300 WHERE InvNo = ?"), {n});
