@@ -10,7 +10,7 @@ inline QComboBox *MakeMoneyDecimalsBox(QWidget *parent, int decimals)
     box->setObjectName(QStringLiteral("cboMoneyDecimals"));
     box->addItem(QObject::tr("None: whole amounts (1250)"), 0);
     box->addItem(QObject::tr("2: cents (12.50)"), 2);
-    box->addItem(QObject::tr("3: (12.500)"), 3);
+    box->addItem(QObject::tr("3: thousandths (12.500)"), 3);
     box->setCurrentIndex(qMax(0, box->findData(decimals)));
     return box;
 }

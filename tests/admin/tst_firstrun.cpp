@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
 #include <QtTest>
 
 using namespace qm;
@@ -128,6 +129,12 @@ private slots:
         type(d, "txtUserPassword2", QStringLiteral("till-secret"));
         type(d, "txtAdminPassword", QStringLiteral("boss-secret"));
         type(d, "txtAdminPassword2", QStringLiteral("boss-secret"));
+        if (!demo) {
+            // A currency with cents, picked by keys.
+            auto *decimals = d.findChild<QComboBox *>(QStringLiteral("cboMoneyDecimals"));
+            decimals->setFocus();
+            QTest::keyClick(decimals, Qt::Key_Down);
+        }
         QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdCreate")), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("The café is ready. Sign in as Admin with the password you chose."));
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -140,6 +147,7 @@ private slots:
         QVERIFY(CheckCredentials(s.Conn(), s, QStringLiteral("Admin"), QStringLiteral("till-secret")));
         QVERIFY(admin::CheckAdminPassword(s.Conn(), QStringLiteral("boss-secret")));
         QCOMPARE(CafeSettings(s.Conn()).cafeName(), QStringLiteral("Corner Coffee"));
+        QCOMPARE(CafeSettings(s.Conn()).moneyDecimals(), demo ? 0 : 2);
         const qint64 menu = scalar(s.Conn(), QStringLiteral("SELECT COUNT(*) FROM MenuItem")).toLongLong();
         QVERIFY(demo ? menu > 0 : menu == 0);
         closeDatabase(s.connectionName);
