@@ -1,5 +1,6 @@
 #include "app/screens.h"
 #include "common/ui/grid.h"
+#include "common/format.h"
 #include "common/messages.h"
 #include "common/report/painter.h"
 #include "common/ui/printing.h"
@@ -79,6 +80,7 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptcashSale"));
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("SALE REPORT")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptcashSale"));
         viewer->hide();
     }
 
@@ -153,6 +155,7 @@ private slots:
             report::ReportViewer *viewer = report::ReportViewer::existing(QString::fromLatin1(layout));
             QVERIFY2(viewer, layout);
             QVERIFY2(viewer->model().allText().contains(QLatin1String(text)), layout);
+            maybeSavePdf(viewer->model(), QString::fromLatin1(layout));
             viewer->hide();
         }
         // Single item: a code that is no menu item is refused; one that is lists its rates.
@@ -178,6 +181,7 @@ private slots:
         QTest::mouseClick(w<QPushButton>(s, "WanButton6"), Qt::LeftButton);
         QCOMPARE(printer.printed.size(), 1);
         const QString summary = printer.printed.first().allText();
+        maybeSavePdf(printer.printed.first(), QStringLiteral("period-summary"));
         QVERIFY(summary.contains(QLatin1String("SUMMARY REPORT")));
         QVERIFY2(summary.contains(QLatin1String("Total Not Received:\n900.00")), qPrintable(summary));
         tabs->setCurrentIndex(0);
@@ -223,9 +227,7 @@ private slots:
             picture = picture || (i.type == report::Item::Image && QFileInfo(i.text).size() > 0);
         QVERIFY(picture);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Months : ")));
-        const QString out = qEnvironmentVariable("QM_SCREENSHOTS");
-        if (!out.isEmpty())
-            report::writePdf(viewer->model(), QDir(out).filePath(QStringLiteral("rptSaleMod.pdf")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptSaleMod"));
         viewer->hide();
     }
 
@@ -252,10 +254,10 @@ private slots:
         QVERIFY(viewer);
         const QString printed = viewer->model().allText();
         viewer->hide();
-        for (const auto &[shown, inPrint] : {std::pair{"TOTAL : 1810.00 ", "1,810.00"}, std::pair{"STS : 289.60 ", "289.60"},
-                                             std::pair{"Discount : 0.40 ", "0.40"}, std::pair{"Net Received : 2099.00", "2,099.00"}}) {
+        for (const auto &[shown, inPrint] : {std::pair{"TOTAL : 1810.00 ", 1810.0}, std::pair{"STS : 289.60 ", 289.6},
+                                             std::pair{"Discount : 0.40 ", 0.4}, std::pair{"Net Received : 2099.00", 2099.0}}) {
             QVERIFY2(strip.contains(QLatin1String(shown)), qPrintable(strip));
-            QVERIFY2(printed.contains(QLatin1String(inPrint)), inPrint);
+            QVERIFY2(printed.contains(MoneyText(inPrint)), qPrintable(MoneyText(inPrint)));
         }
         // G.Total is the bill: 1810 + 289.60 - 0.40, whole.
         QVERIFY2(strip.contains(QLatin1String("G.Total : 2099.00 ")), qPrintable(strip));
