@@ -4,12 +4,10 @@
 #include "common/session.h"
 #include "reports/layouts.h"
 #include "sales/invoice.h"
+#include "sales/invoiceview.h"
 #include <cmath>
 
 namespace qm::sales {
-
-namespace {
-} // namespace
 
 void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
 {
@@ -26,7 +24,7 @@ void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
     l.setLabel(QStringLiteral("Label29"), p.shift);
     l.setLabel(QStringLiteral("Label7"), MoneyText(f.stax));
     l.setLabel(QStringLiteral("Label12"), MoneyText(f.disc));
-    l.setLabel(QStringLiteral("Label14"), QString::number(qint64(std::round(f.total + f.stax - f.disc))) + QStringLiteral(".00"));
+    l.setLabel(QStringLiteral("Label14"), MoneyText(std::round(f.total + f.stax - f.disc)));
     for (const char *name : {"Label7", "Label2"})
         l.setVisible(QString::fromLatin1(name), f.stax != 0);
     for (const char *name : {"Label12", "Label11"})
@@ -48,7 +46,8 @@ void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
     l.setLabel(QStringLiteral("Label27"), DateText(t.date));
     l.setLabel(QStringLiteral("Label28"), t.time);
     l.setLabel(QStringLiteral("Label6"), t.waiter);
-    l.setLabel(QStringLiteral("Label7"), t.qt);
+    // Every ticket of the invoice that still stands, so the kitchen sees them all.
+    l.setLabel(QStringLiteral("Label7"), QtHeaderText(db, t.invNo).toUpper());
     const GridQuery lines = KitchenListLines(t.invNo);
     report::PrintReport(l, lines.sql, lines.binds, false, false);
 }
