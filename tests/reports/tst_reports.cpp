@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QProcess>
+#include <QScreen>
 #include "common/cafesettings.h"
 #include <QtTest>
 
@@ -583,6 +584,8 @@ private slots:
         viewer->setModel(render(twoBoxes(), rows(150), QDate(2024, 3, 5)));
         viewer->show();
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        // The whole window on the screen, its buttons reachable.
+        QVERIFY(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
         QCOMPARE(viewer->page(), 0);
         QTest::keyClick(viewer, Qt::Key_PageDown);
         QCOMPARE(viewer->page(), 1);
