@@ -107,9 +107,21 @@ private slots:
         for (const char *box : {"Text5", "Text6", "Text7", "Text8", "Text9", "Text11"})
             QCOMPARE(w<QLineEdit>(s, box)->isVisible(), manager);
         QCOMPARE(w<DataGrid>(s, "MSC")->isVisible(), manager);
-        // A cashier's received box sits on the second line.
-        if (!manager)
-            QCOMPARE(w<QLineEdit>(s, "Text10")->geometry().top(), w<QLineEdit>(s, "Text2")->geometry().top());
+        // A cashier's received box sits on the second line, and the boxes
+        // stay together however tall the window is.
+        if (!manager) {
+            const QRect received = w<QLineEdit>(s, "Text10")->geometry(), date = w<QLineEdit>(s, "Text2")->geometry();
+            QVERIFY(received.top() <= date.center().y() && date.center().y() <= received.bottom());
+            const QSize before = m_main->size();
+            m_main->resize(1920, 1080);
+            for (int settle = 0; settle < 3; ++settle)
+                QCoreApplication::processEvents();
+            for (const auto &[upper, lower] : {std::pair{"Text1", "Text2"}, std::pair{"Text2", "Text3"}, std::pair{"Text3", "Text4"}}) {
+                const QRect a = w<QLineEdit>(s, upper)->geometry(), b = w<QLineEdit>(s, lower)->geometry();
+                QVERIFY2(b.top() - a.bottom() < a.height(), lower);
+            }
+            m_main->resize(before);
+        }
         auto *received = w<QLineEdit>(s, "Text10");
         received->setFocus();
         received->selectAll();
