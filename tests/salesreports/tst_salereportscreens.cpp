@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -197,6 +198,24 @@ private slots:
         QVERIFY(summary.contains(QLatin1String("SUMMARY REPORT")));
         QVERIFY2(summary.contains(QLatin1String("Total Not Received:\n900.00")), qPrintable(summary));
         tabs->setCurrentIndex(0);
+    }
+
+    void windowListTellsTheSaleReportsApart()
+    {
+        // Both keep the caption "Sale Report"; the General menu's window list names each.
+        m_main->action(QStringLiteral("mnuCashSale"))->trigger();
+        m_main->action(QStringLiteral("mnuSaleReport"))->trigger();
+        QCOMPARE(CashSaleScreen::instance()->windowTitle(), QStringLiteral("Sale Report"));
+        QCOMPARE(SaleReportScreen::instance()->windowTitle(), QStringLiteral("Sale Report"));
+        auto *general = m_main->findChild<QMenu *>(QStringLiteral("mnuGeneral"));
+        emit general->aboutToShow();
+        QStringList listed;
+        for (QAction *a : general->actions())
+            if (a->property("qmWindowEntry").toBool() && !a->isSeparator())
+                listed << a->text().section(QLatin1Char(' '), 1);
+        QVERIFY2(listed.contains(QStringLiteral("Sale Report (Cash Sale)")), qPrintable(listed.join(QLatin1String(" | "))));
+        QVERIFY2(listed.contains(QStringLiteral("Sale Report")), qPrintable(listed.join(QLatin1String(" | "))));
+        QCOMPARE(listed.removeDuplicates(), 0);
     }
 
     void modeOfSale()
