@@ -323,7 +323,9 @@ LayoutBuilder &LayoutBuilder::endTotals()
         for (const auto &[field, column, format] : m_totals) {
             if (column < 0) {
                 const QString name = field.mid(1);
-                m_footer.controls << label(name, format, QRectF(0, top + 5, firstX > 60 ? firstX - 6 : w * 0.25, rowH), firstX < w ? Right : Left,
+                // Right against the first total when it fits there.
+                const bool beside = firstX < w && firstX - 6 >= textWidth(format, size + 0.5, true);
+                m_footer.controls << label(name, format, QRectF(0, top + 5, beside ? firstX - 6 : w * 0.25, rowH), beside ? Right : Left,
                                            size + 0.5, true);
                 continue;
             }

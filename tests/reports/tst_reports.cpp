@@ -62,7 +62,7 @@ static const LayoutCase kLayoutCases[] = {
     {"rptOrdP", "SELECT MName, Qty FROM Invoice WHERE InvNo = 1 ORDER BY SNO", "Order List|QT#|Waiter:|Chips|TOTAL ITEMS :|6"},
     {"rptQtCancel", "SELECT QSaleInvM.Dat, QSaleInvM.InvNo, QSaleInvM.ShiftName, InvQtNo.QtNo, InvQtNo.Remarks FROM InvQtNo "
                        "INNER JOIN QSaleInvM ON InvQtNo.InvNo = QSaleInvM.InvNo WHERE InvQtNo.Cancelled = 1",
-        "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024"},
+        "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024|TOTAL :\n1"},
     {"rptcashSale", "SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, WaiterName AS Waiter, "
                        "NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec FROM QSaleInvM WHERE Cancelled = 0 ORDER BY InvNo",
         "SALE REPORT|Inv#|Srv Ch.|Received|Dine In|Table 3|Sarah Miller|41.18|TOTAL :"},
@@ -77,7 +77,7 @@ static const LayoutCase kLayoutCases[] = {
         "SALE MOD|Category Name|Net Sale|Classic Burger"},
     {"rptMenuItems", "SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.CategName FROM MenuItem "
                         "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO",
-        "MENU ITEMS|Code|Name|Cost|Category|S.Rate|Tomato Soup|Café Crème Pasta|TOTAL :"},
+        "MENU ITEMS|Code|Name|Cost|Category|S.Rate|Tomato Soup|Café Crème Pasta|TOTAL :\n13"},
     {"rptStockItems", "SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO",
         "STOCK ITEMS|Unit|Potatoes|Dozen"},
     {"rptPurch", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Purchase WHERE Crd = 1 ORDER BY SNO",
