@@ -274,15 +274,25 @@ GridQuery EntryGrid(qint64 bank, bool deposits)
             {bank}};
 }
 
-GridQuery Statement(qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
+static GridQuery statementQuery(const QString &user, qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
 {
-    QString sql = QStringLiteral("SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, USR FROM BStat "
-                                 "WHERE BSNO = ? AND Dat >= ? AND Dat <= ?");
+    QString sql = QStringLiteral("SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, %1 FROM BStat "
+                                 "WHERE BSNO = ? AND Dat >= ? AND Dat <= ?").arg(user);
     if (kind == StatementKind::Deposits)
         sql += QStringLiteral(" AND Deposite > 0");
     else if (kind == StatementKind::Withdrawals)
         sql += QStringLiteral(" AND Withdrawal > 0");
     return {sql + QStringLiteral(" ORDER BY Dat, NBR"), {bank, from, to}};
+}
+
+GridQuery Statement(qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
+{
+    return statementQuery(QStringLiteral("USR"), bank, from, to, kind);
+}
+
+GridQuery StatementReport(qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
+{
+    return statementQuery(UserNameOf(QStringLiteral("BStat.USR")) + QStringLiteral(" AS USR"), bank, from, to, kind);
 }
 
 StatementTable StatementRows(const QSqlDatabase &db, qint64 bank, const QDate &from, const QDate &to, StatementKind kind)

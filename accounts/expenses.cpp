@@ -158,12 +158,19 @@ double ExpensesFromTotal(const QSqlDatabase &db, const QDate &from)
     return scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp WHERE Dat >= ?"), {from}).toDouble();
 }
 
-GridQuery ExpenseSearch(const ExpenseFilter &f)
+static GridQuery expenseQuery(const QString &user, const ExpenseFilter &f)
 {
     GridQuery q;
-    q.sql = QStringLiteral("SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, USR FROM Exp") + searchWhere(f, q.binds)
-            + QStringLiteral(" ORDER BY SNO");
+    q.sql = QStringLiteral("SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, %1 FROM Exp").arg(user)
+            + searchWhere(f, q.binds) + QStringLiteral(" ORDER BY SNO");
     return q;
+}
+
+GridQuery ExpenseSearch(const ExpenseFilter &f) { return expenseQuery(QStringLiteral("USR"), f); }
+
+GridQuery ExpenseReport(const ExpenseFilter &f)
+{
+    return expenseQuery(UserNameOf(QStringLiteral("Exp.USR")) + QStringLiteral(" AS USR"), f);
 }
 
 double ExpenseSearchTotal(const QSqlDatabase &db, const ExpenseFilter &f)

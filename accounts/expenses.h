@@ -52,6 +52,8 @@ struct ExpenseFilter {
 };
 // The search: SNO, Dated, HD, Name, Details, Amount, USR; and its total.
 GridQuery ExpenseSearch(const ExpenseFilter &filter);
+// The same for the printed report, the user by name.
+GridQuery ExpenseReport(const ExpenseFilter &filter);
 double ExpenseSearchTotal(const QSqlDatabase &db, const ExpenseFilter &filter);
 
 // The head and user lists ("id      name").

@@ -90,6 +90,11 @@ QList<ListEntry> ListEntries(const QSqlDatabase &db, const QString &sql, const Q
     return entries;
 }
 
+QString UserNameOf(const QString &column)
+{
+    return QStringLiteral("COALESCE((SELECT USR.Name FROM USR WHERE USR.UID = %1), CAST(%1 AS TEXT))").arg(column);
+}
+
 QString cellText(const QVariant &value)
 {
     if (value.isNull())

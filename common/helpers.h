@@ -66,6 +66,10 @@ struct GridQuery {
 GridQuery SectionList();
 GridQuery ShiftList();
 
+// A select-list expression for pages that name a user: the name of the user
+// whose number the column holds, the number itself when that user is gone.
+QString UserNameOf(const QString &column);
+
 // A stamp of a saved document as it is stored now: a digest of every row the
 // statements return (its header and its lines). A screen keeps the stamp of
 // what it loaded; the save reads it again under its locks and refuses when it

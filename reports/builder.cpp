@@ -1,7 +1,7 @@
 #include "reports/builder.h"
+#include "common/format.h"
 #include "common/report/textmetrics.h"
 #include <QDate>
-#include <QLocale>
 #include <algorithm>
 
 namespace qm::report {
@@ -149,7 +149,10 @@ void LayoutBuilder::placeColumns()
         double n = textWidth(c.caption, size, true);
         if (c.format.contains(QLatin1String("yy")))
             for (int month = 1; month <= 12; ++month)
-                n = std::max(n, textWidth(QLocale::c().toString(QDate(2026, month, 28), c.format), lineSize, m_lineSize > 0));
+                n = std::max(n, textWidth(DateText(QDate(2026, month, 28)), lineSize, m_lineSize > 0));
+        if (c.format.contains(QLatin1String("hh"), Qt::CaseInsensitive))
+            for (const QTime t : {QTime(0, 0), QTime(20, 8, 38)})
+                n = std::max(n, textWidth(TimeText(t), lineSize, m_lineSize > 0));
         need << n + inset(c) + 4;
         short_ += std::max(0.0, need.last() - c.width);
     }
@@ -189,6 +192,12 @@ const LayoutBuilder::Column *LayoutBuilder::columnOf(int field) const
 LayoutBuilder &LayoutBuilder::total(const QString &fieldName, int columnField, const QString &format)
 {
     m_totals << std::make_tuple(fieldName, columnField, format);
+    return *this;
+}
+
+LayoutBuilder &LayoutBuilder::count(int columnField)
+{
+    m_totals << std::make_tuple(QStringLiteral("\x02"), columnField, QString());
     return *this;
 }
 
@@ -314,7 +323,9 @@ LayoutBuilder &LayoutBuilder::endTotals()
         for (const auto &[field, column, format] : m_totals) {
             if (column < 0) {
                 const QString name = field.mid(1);
-                m_footer.controls << label(name, format, QRectF(0, top + 5, firstX > 60 ? firstX - 6 : w * 0.25, rowH), firstX < w ? Right : Left,
+                // Right against the first total when it fits there.
+                const bool beside = firstX < w && firstX - 6 >= textWidth(format, size + 0.5, true);
+                m_footer.controls << label(name, format, QRectF(0, top + 5, beside ? firstX - 6 : w * 0.25, rowH), beside ? Right : Left,
                                            size + 0.5, true);
                 continue;
             }
@@ -326,6 +337,13 @@ LayoutBuilder &LayoutBuilder::endTotals()
             f.format = format;
             f.rect = QRectF(c->x + 3, top + 5, c->width - 6, rowH);
             f.align = Right;
+            if (field == QLatin1String("\x02")) {
+                f.kind = Kind::Count;
+                f.text.clear();
+                f.align = c->align;
+                if (c->align == Left)
+                    f.rect = QRectF(c->x + inset(*c), top + 5, c->width - 3 - inset(*c), rowH);
+            }
             f.bold = true;
             f.fontSize = size;
             m_footer.controls << f;

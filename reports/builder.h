@@ -38,6 +38,8 @@ public:
 
     // Report footer: the total of a field under its column; a label left of the first.
     LayoutBuilder &total(const QString &fieldName, int columnField, const QString &format = QStringLiteral("#,##0.00"));
+    // Report footer: how many lines the report has, under a column, as the column is aligned.
+    LayoutBuilder &count(int columnField);
     LayoutBuilder &footerLabel(const QString &text, const QString &name = {});
     // Places the totals declared so far on the next footer row (done by the
     // footer rows below and by build() when still pending).

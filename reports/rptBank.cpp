@@ -14,9 +14,9 @@ Layout rptBank()
         .column(2, QStringLiteral("Account No."), 100, Left)
         .column(3, QStringLiteral("Contact"), 120, Left)
         .column(5, QStringLiteral("Title"), 130, Left)
-        .column(4, QStringLiteral("Balance"), 65, Right, QStringLiteral("#,##0"))
+        .column(4, QStringLiteral("Balance"), 65, Right, QStringLiteral("#,##0.00"))
         .footerLabel(QStringLiteral("TOTAL :"))
-        .total(QStringLiteral("Bal"), 4, QStringLiteral("#,##0"))
+        .total(QStringLiteral("Bal"), 4)
         .build();
 }
 

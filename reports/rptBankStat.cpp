@@ -14,11 +14,11 @@ Layout rptBankStat()
         .line(QStringLiteral("Label6"), QStringLiteral("Opening Bal =  0.00"))
         .column(0, QStringLiteral("NBR"), 40, Right)
         .column(1, QStringLiteral("Date"), 60, Left, QStringLiteral("dd-MMM-yyyy"))
-        .column(2, QStringLiteral("Details"), 180, Left)
+        .column(2, QStringLiteral("Details"), 150, Left)
         .column(3, QStringLiteral("Deposite"), 65, Right, QStringLiteral("#,##0.00"))
         .column(4, QStringLiteral("Withdrawal"), 65, Right, QStringLiteral("#,##0.00"))
         .column(5, QStringLiteral("Balance"), 70, Right, QStringLiteral("#,##0.00"))
-        .column(6, QStringLiteral("User"), 35, Right)
+        .column(6, QStringLiteral("User"), 65, Left)
         .build();
 }
 

@@ -15,6 +15,7 @@ Layout rptMenuItems()
         .column(4, QStringLiteral("Category"), 110, Left)
         .column(3, QStringLiteral("S.Rate"), 60, Right, QStringLiteral("#,##0.00"))
         .footerLabel(QStringLiteral("TOTAL :"))
+        .count(1)
         .build();
 }
 

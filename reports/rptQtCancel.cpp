@@ -16,6 +16,7 @@ Layout rptQtCancel()
         .column(3, QStringLiteral("QT #"), 50, Left)
         .column(4, QStringLiteral("Reason"), 220, Left)
         .footerLabel(QStringLiteral("TOTAL :"))
+        .count(3)
         .build();
 }
 

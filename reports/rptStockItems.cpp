@@ -14,6 +14,7 @@ Layout rptStockItems()
         .column(2, QStringLiteral("Cost"), 70, Right, QStringLiteral("#,##0.00"))
         .column(3, QStringLiteral("Unit"), 90, Left)
         .footerLabel(QStringLiteral("TOTAL :"))
+        .count(1)
         .build();
 }
 

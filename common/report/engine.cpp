@@ -1,11 +1,11 @@
 #include "common/report/engine.h"
-#include "common/money.h"
-#include <QRegularExpression>
+#include "common/format.h"
 #include "common/helpers.h"
 #include "common/report/textmetrics.h"
 #include "db/query.h"
 #include <QLocale>
 #include <QMap>
+#include <QRegularExpression>
 #include <cmath>
 #include <numeric>
 
@@ -43,10 +43,11 @@ QString expandDateCodes(const QString &text, const QDate &today)
 {
     if (!text.contains(QLatin1Char('%')))
         return text;
+    // Both codes write the day as every page and screen does.
     QString t = text;
-    const QLocale c = QLocale::c();
-    t.replace(QLatin1String("%D"), c.toString(today, QStringLiteral("dd MMM yyyy")));
-    t.replace(QLatin1String("%d"), c.toString(today, QStringLiteral("dd-MMM-yyyy")));
+    const QString day = DateText(today);
+    t.replace(QLatin1String("%D"), day);
+    t.replace(QLatin1String("%d"), day);
     return t;
 }
 
@@ -62,24 +63,51 @@ static QString grouped(const QString &digits)
     return out;
 }
 
-QString moneyFormat(const QString &format)
+bool isMoneyFormat(const QString &format)
 {
-    // Money columns are laid out to the cent ("#,##0.00", "0.00"); a
-    // currency with three decimals prints them all.
-    static const QRegularExpression cents(QStringLiteral("^[#,0]*0\\.00$"));
-    if (MoneyPlaces() == 2 || !cents.match(format).hasMatch())
-        return format;
-    return format.left(format.size() - 2) + QString(MoneyPlaces(), QLatin1Char('0'));
+    return format == QLatin1String(MoneyFormat);
 }
 
-QString formatValue(const QVariant &value, const QString &layoutFormat)
+// What MoneyText writes, read back as a number: the amount a page shows.
+static double shownMoney(double amount)
 {
-    const QString format = moneyFormat(layoutFormat);
-    if (format.isEmpty())
-        return value.isNull() ? QString() : cellText(value);
+    QString text = MoneyText(amount);
+    text.remove(QRegularExpression(QStringLiteral("[^0-9.\\-]")));
+    return text.toDouble();
+}
+
+static QDate dateOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
+static QTime timeOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().time();
+    if (value.typeId() == QMetaType::QString)
+        return QTime::fromString(value.toString().trimmed().left(8), Qt::ISODate);
+    return value.toTime();
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (format.isEmpty()) {
+        if (value.isNull())
+            return QString();
+        if (value.typeId() == QMetaType::QDate)
+            return DateText(value.toDate());
+        if (value.typeId() == QMetaType::QTime)
+            return TimeText(value.toTime());
+        return cellText(value);
+    }
     if (format.contains(QLatin1String("yy"))) {
-        const QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
-        return date.isValid() ? QLocale::c().toString(date, format) : value.toString();
+        const QDate date = dateOf(value);
+        return date.isValid() ? DateText(date) : value.toString();
+    }
+    if (format.contains(QLatin1String("hh"), Qt::CaseInsensitive)) {
+        const QTime time = timeOf(value);
+        return time.isValid() ? TimeText(time) : value.toString();
     }
     if (value.isNull())
         return QString();
@@ -87,6 +115,8 @@ QString formatValue(const QVariant &value, const QString &layoutFormat)
     const double v = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     if (!ok)
         return value.toString();
+    if (isMoneyFormat(format))
+        return MoneyText(v);
     const int dot = int(format.indexOf(QLatin1Char('.')));
     const int decimals = dot < 0 ? 0 : int(format.size()) - dot - 1;
     // "0" places after the point are always shown, "#" places only when not zero.
@@ -130,13 +160,15 @@ struct Renderer {
 
     int field(const QString &name) const { return fieldIndex.value(name.toLower(), -1); }
 
-    // The total of what the lines print: each value at the total's precision
-    // (halves away from zero), so the sum agrees with the figures above it.
+    // The total of what the lines print: each value as the total writes it
+    // (money as MoneyText does, other figures at the format's places, halves
+    // away from zero), so the sum agrees with the figures above it.
     double sum(const QString &name, int from, int to, const QString &format = {}) const
     {
         const int f = field(name);
         const int dot = int(format.indexOf(QLatin1Char('.')));
-        const bool numeric = !format.isEmpty() && !format.contains(QLatin1String("yy"));
+        const bool money = isMoneyFormat(format);
+        const bool numeric = !format.isEmpty() && !format.contains(QLatin1String("yy")) && !money;
         const double scale = std::pow(10.0, dot < 0 ? 0 : int(format.size()) - dot - 1);
         double total = 0;
         for (int r = from; r < to; ++r) {
@@ -145,7 +177,9 @@ struct Renderer {
             double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
             if (!ok)
                 continue;
-            if (numeric)
+            if (money)
+                d = shownMoney(d);
+            else if (numeric)
                 d = std::copysign(std::round(std::abs(d) * scale * (1 + 1e-12)) / scale, d);
             total += d;
         }
@@ -233,7 +267,10 @@ struct Renderer {
                 ++box;
                 break;
             case Kind::Function:
-                item.text = formatValue(sum(c.text, from, to, moneyFormat(c.format)), c.format);
+                item.text = formatValue(sum(c.text, from, to, c.format), c.format);
+                break;
+            case Kind::Count:
+                item.text = formatValue(to - from, QStringLiteral("#,##0"));
                 break;
             case Kind::Image:
                 if (c.text.isEmpty())

@@ -25,13 +25,17 @@ Data load(const QSqlDatabase &db, const QString &sql, const QVariantList &binds 
 // Throws SqlError when the result has too few fields or lacks a totalled field.
 PageModel render(const Layout &layout, const Data &data, const QDate &today = QDate::currentDate());
 
-// A value as a layout format shows it: "#,##0", "#,##0.00", "0.00", "0",
-// "dd-MMM-yyyy", "dd MMM yyyy"; without a format the value as it is.
-QString formatValue(const QVariant &value, const QString &format);
-// A layout's money format ("#,##0.00") with the café's money places.
-QString moneyFormat(const QString &format);
+// The layouts' money format: such a value is written by MoneyText.
+inline constexpr const char *MoneyFormat = "#,##0.00";
+bool isMoneyFormat(const QString &format);
 
-// "%D" becomes today as "dd MMM yyyy", "%d" today as "dd-MMM-yyyy".
+// A value as a layout format shows it: money as MoneyText writes it; "#,##0",
+// "0.0", "#,##0.###" figures with those places; any date format the day
+// and any time format the time as DateText and TimeText write them; without
+// a format the value as it is (a day or a time as above).
+QString formatValue(const QVariant &value, const QString &format);
+
+// "%D" and "%d" become today, as DateText writes it.
 QString expandDateCodes(const QString &text, const QDate &today);
 
 } // namespace qm::report

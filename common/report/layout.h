@@ -8,14 +8,18 @@ namespace qm::report {
 
 // A report layout is data: bands of named controls. Positions are in points
 // (1/72 inch), relative to the band's top left corner.
-enum class Kind { Label, TextBox, Function, Image, Line };
+enum class Kind { Label, TextBox, Function, Count, Image, Line };
 
 struct Control {
     Kind kind = Kind::Label;
     QString name;
     QRectF rect;
     QString text;        // a label's caption; a Function's field to total; an image's file
-    QString format;      // "#,##0", "#,##0.00", "0.00", "dd-MMM-yyyy", "dd MMM yyyy" or empty
+    // "#,##0.00" money, written as every money figure of the program is;
+    // "#,##0", "#,##0.###" figures; a date format ("yy") or a time format
+    // ("hh") the program's day or time; empty: the value as it is. A Count
+    // shows how many rows it covers.
+    QString format;
     int align = 0;       // 0 left, 1 centre, 2 right
     double fontSize = 9;
     bool bold = false;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -19,6 +21,10 @@
 #include <QVBoxLayout>
 
 namespace qm::report {
+
+// What a window manager's title bar takes, before the window is first shown
+// and its real frame is known.
+constexpr int kTitleBarAllowance = 32;
 
 // Paints the current page as paper on a grey desk.
 class PageView : public QWidget {
@@ -137,7 +143,32 @@ ReportViewer::ReportViewer(const QString &layout)
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setWidgetResizable(false);
     box->addWidget(m_scroll, 1);
-    resize(900, 760);
+    fitScreen();
+}
+
+void ReportViewer::fitScreen()
+{
+    // A comfortable reading size, but never beyond the screen's free area:
+    // on 1366 x 768 the window with its title bar would reach under the
+    // bottom edge.
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) {
+        resize(900, 760);
+        return;
+    }
+    const QRect free = s->availableGeometry();
+    const QRect inner = geometry(), outerNow = frameGeometry();
+    const QMargins frame(inner.left() - outerNow.left(), inner.top() - outerNow.top(), outerNow.right() - inner.right(),
+                         outerNow.bottom() - inner.bottom());
+    const int titleBar = std::max(frame.top(), kTitleBarAllowance);
+    resize(std::min(900, free.width() - frame.left() - frame.right()),
+           std::min(760, free.height() - titleBar - frame.bottom()));
+    QRect outer = frameGeometry();
+    if (!free.contains(outer)) {
+        outer.moveLeft(std::clamp(outer.left(), free.left(), std::max(free.left(), free.right() - outer.width() + 1)));
+        outer.moveTop(std::clamp(outer.top(), free.top(), std::max(free.top(), free.bottom() - outer.height() + 1)));
+        move(outer.topLeft());
+    }
 }
 
 void ReportViewer::setModel(const PageModel &model)
@@ -201,6 +232,10 @@ void ReportViewer::resizeEvent(QResizeEvent *event)
 void ReportViewer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_fitted) {
+        m_fitted = true;
+        fitScreen();
+    }
     refresh();
 }
 

@@ -38,10 +38,13 @@ protected:
 private:
     explicit ReportViewer(const QString &layout);
     void refresh();
+    // Sizes and places the window inside its screen's free area.
+    void fitScreen();
 
     PageModel m_model;
     int m_page = 0;
     double m_zoom = 0;
+    bool m_fitted = false;
     PageView *m_view;
     QScrollArea *m_scroll;
     QLabel *m_pageLabel;

@@ -5,12 +5,10 @@
 #include "common/session.h"
 #include "reports/layouts.h"
 #include "sales/invoice.h"
+#include "sales/invoiceview.h"
 #include <cmath>
 
 namespace qm::sales {
-
-namespace {
-} // namespace
 
 void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
 {
@@ -49,7 +47,8 @@ void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
     l.setLabel(QStringLiteral("Label27"), DateText(t.date));
     l.setLabel(QStringLiteral("Label28"), t.time);
     l.setLabel(QStringLiteral("Label6"), t.waiter);
-    l.setLabel(QStringLiteral("Label7"), t.qt);
+    // Every ticket of the invoice that still stands, so the kitchen sees them all.
+    l.setLabel(QStringLiteral("Label7"), QtHeaderText(db, t.invNo).toUpper());
     const GridQuery lines = KitchenListLines(t.invNo);
     report::PrintReport(l, lines.sql, lines.binds, false, false);
 }

@@ -25,9 +25,10 @@ void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &invoice);
 struct KitchenPrint {
     qint64 invNo = 0;
     QDate date;
-    QString table, time, waiter, qt;
+    QString table, time, waiter;
 };
-// The kitchen order list, printed at once. Nothing when the invoice is not there.
+// The kitchen order list, printed at once, with every ticket number of the
+// invoice that is not cancelled. Nothing when the invoice is not there.
 // Throws SqlError.
 void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &ticket);
 

@@ -535,8 +535,7 @@ void InvoiceScreen::orderPrint()
         return;
     Guarded([this] {
         PrintKitchenList(conn(), {.invNo = m_draft->number(), .date = m_draft->date(), .table = m_header->tableName->text().toUpper(),
-                                  .time = TimeText(QTime::currentTime()), .waiter = m_header->waiterName->text().toUpper(),
-                                  .qt = m_draft->tickets().value(0).toUpper()});
+                                  .time = TimeText(QTime::currentTime()), .waiter = m_header->waiterName->text().toUpper()});
     }, tr("Printer Problem"));
 }
 

@@ -407,7 +407,6 @@ void InvoiceViewScreen::orderPrint()
         t.table = h.table;
         t.time = h.time;
         t.waiter = h.waiter;
-        t.qt = h.qtText;
         PrintKitchenList(conn(), t);
     }, tr("Printer Problem"));
 }

@@ -196,6 +196,9 @@ DailyCashScreen::DailyCashScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_history = new DataGrid(this);
     m_history->setObjectName(QStringLiteral("MSC"));
     outer->addWidget(m_history, 1);
+    // Without the history (a cashier) the boxes keep their height at the top
+    // instead of spreading over the window.
+    outer->addStretch(0);
 
     connect(m_boxes[9], &QLineEdit::textChanged, this, &DailyCashScreen::receivedChanged);
     connect(m_save, &QPushButton::clicked, this, &DailyCashScreen::save);
@@ -234,6 +237,9 @@ void DailyCashScreen::applyLayout()
         m_form->addWidget(m_boxes[i], at.row, at.column * 2 + 1);
     }
     m_history->setVisible(manager);
+    // Placed at once, not when the event loop next runs.
+    m_form->activate();
+    layout()->activate();
 }
 
 void DailyCashScreen::ClearAll()

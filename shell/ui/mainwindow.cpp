@@ -69,13 +69,18 @@ void MainWindow::setClearInvoice(std::function<void()> clear)
 void MainWindow::open(Screen screen, int tab)
 {
     const auto it = m_openers.constFind(screen);
-    if (it != m_openers.constEnd())
-        (*it)(tab);
+    if (it == m_openers.constEnd())
+        return;
+    const Screen outer = m_opening;
+    m_opening = screen;
+    (*it)(tab);
+    m_opening = outer;
 }
 
 QMdiSubWindow *MainWindow::addChild(QWidget *screen)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(screen);
+    sub->setProperty("qmMenuCaption", menuCaption(m_opening));
     sub->setWindowIcon(windowIcon());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
@@ -151,13 +156,35 @@ void MainWindow::buildMenus()
         sep->setProperty("qmWindowEntry", true);
         int n = 0;
         for (QMdiSubWindow *w : windows) {
-            QAction *a = general->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+            QAction *a = general->addAction(QStringLiteral("&%1 %2").arg(++n).arg(windowListName(w, windows)));
             a->setProperty("qmWindowEntry", true);
             a->setCheckable(true);
             a->setChecked(w == m_mdi->activeSubWindow());
             connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
         }
     });
+}
+
+QString MainWindow::menuCaption(Screen screen)
+{
+    for (const MenuEntry &e : menuEntries())
+        if (e.command == Command::Open && e.screen == screen)
+            return tr(e.caption).remove(QLatin1Char('&'));
+    return QString();
+}
+
+QString MainWindow::windowListName(const QMdiSubWindow *window, const QList<QMdiSubWindow *> &all)
+{
+    // Two screens may carry the same caption (the cash sale and the sale
+    // report): the list then adds the menu entry each was opened from.
+    const QString title = window->windowTitle();
+    const QString entry = window->property("qmMenuCaption").toString();
+    if (entry.isEmpty() || entry == title.trimmed())
+        return title;
+    for (const QMdiSubWindow *other : all)
+        if (other != window && other->windowTitle() == title)
+            return QStringLiteral("%1 (%2)").arg(title, entry);
+    return title;
 }
 
 void MainWindow::buildToolBar()

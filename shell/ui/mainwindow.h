@@ -66,11 +66,16 @@ private:
     void buildToolBar();
     void refreshAvailability();
     void toolClicked(const ToolButton &button);
+    static QString menuCaption(Screen screen);
+    // A child window as the General menu lists it: its caption, and where
+    // another open window has the same caption, the menu entry it came from.
+    static QString windowListName(const QMdiSubWindow *window, const QList<QMdiSubWindow *> &all);
 
     QMdiArea *m_mdi;
     QToolBar *m_toolBar = nullptr;
     QList<QMenu *> m_gatedMenus;
     QHash<Screen, std::function<void(int)>> m_openers;
+    Screen m_opening = Screen::None;  // the screen being opened, for its child window
     std::function<void()> m_clearInvoice;
     QPointer<DashboardScreen> m_dashboard;
     QPointer<LoginScreen> m_login;

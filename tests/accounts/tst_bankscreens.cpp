@@ -34,6 +34,7 @@ class TestBankScreens : public ScreenSuite {
         if (!v)
             return {};
         v->hide();
+        maybeSavePdf(v->model(), layout);
         return v->model().allText();
     }
 
@@ -101,6 +102,8 @@ private slots:
         const QString statement = printed(QStringLiteral("rptBankStat"));
         QVERIFY(statement.contains(QLatin1String("Opening Balance :  0")));
         QVERIFY(statement.contains(QLatin1String("Rent")));
+        // Each entry names who made it.
+        QCOMPARE(statement.split(QLatin1Char('\n')).count(Session::instance().CurrentUserName), 3);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("statement.xlsx"));
         BankScreen::chooseSpreadsheet = [&](QWidget *, const QString &suggested) {
@@ -236,6 +239,7 @@ private slots:
         QVERIFY(text.contains(QLatin1String("Date  : All")));
         QVERIFY(text.contains(QLatin1String("Exp. Head  : All")));
         QVERIFY(text.contains(QLatin1String("June rent")));
+        QVERIFY(text.split(QLatin1Char('\n')).contains(Session::instance().CurrentUserName));
     }
 
     void expenseAfterExpense()

@@ -129,6 +129,7 @@ private slots:
         const QString text = viewer->model().allText();
         for (const char *t : {"SUPPLIER ACCOUNT", "Supplier : 2 / Harbour Meats", "150.00", "Purchase Card # 7"})
             QVERIFY2(text.contains(QLatin1String(t)), t);
+        maybeSavePdf(viewer->model(), QStringLiteral("rptSuppAcc"));
         viewer->hide();
         // Clear empties the screen.
         QTest::mouseClick(w<QPushButton>("Command4"), Qt::LeftButton);

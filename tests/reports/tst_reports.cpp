@@ -1,4 +1,5 @@
 #include "common/report/engine.h"
+#include "common/format.h"
 #include "common/ui/printing.h"
 #include "common/ui/showreport.h"
 #include "common/report/painter.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QProcess>
+#include <QScreen>
 #include "common/cafesettings.h"
 #include <QtTest>
 
@@ -60,7 +62,7 @@ static const LayoutCase kLayoutCases[] = {
     {"rptOrdP", "SELECT MName, Qty FROM Invoice WHERE InvNo = 1 ORDER BY SNO", "Order List|QT#|Waiter:|Chips|TOTAL ITEMS :|6"},
     {"rptQtCancel", "SELECT QSaleInvM.Dat, QSaleInvM.InvNo, QSaleInvM.ShiftName, InvQtNo.QtNo, InvQtNo.Remarks FROM InvQtNo "
                        "INNER JOIN QSaleInvM ON InvQtNo.InvNo = QSaleInvM.InvNo WHERE InvQtNo.Cancelled = 1",
-        "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024"},
+        "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024|TOTAL :\n1"},
     {"rptcashSale", "SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, WaiterName AS Waiter, "
                        "NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec FROM QSaleInvM WHERE Cancelled = 0 ORDER BY InvNo",
         "SALE REPORT|Inv#|Srv Ch.|Received|Dine In|Table 3|Sarah Miller|41.18|TOTAL :"},
@@ -75,7 +77,7 @@ static const LayoutCase kLayoutCases[] = {
         "SALE MOD|Category Name|Net Sale|Classic Burger"},
     {"rptMenuItems", "SELECT MenuItem.MCode, MenuItem.MName, MenuItem.Cost, MenuItem.SPrice, MCategory.CategName FROM MenuItem "
                         "INNER JOIN MCategory ON MenuItem.\"CTID\" = MCategory.\"CTID\" ORDER BY SNO",
-        "MENU ITEMS|Code|Name|Cost|Category|S.Rate|Tomato Soup|Café Crème Pasta|TOTAL :"},
+        "MENU ITEMS|Code|Name|Cost|Category|S.Rate|Tomato Soup|Café Crème Pasta|TOTAL :\n13"},
     {"rptStockItems", "SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO",
         "STOCK ITEMS|Unit|Potatoes|Dozen"},
     {"rptPurch", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Purchase WHERE Crd = 1 ORDER BY SNO",
@@ -233,14 +235,20 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("thousands") << QVariant(1234567.891) << "#,##0.00" << "1,234,567.89";
+        // Money as every money figure of the program is written.
+        QTest::newRow("money") << QVariant(1234567.891) << "#,##0.00" << MoneyText(1234567.891);
+        QTest::newRow("money, negative") << QVariant(-1234.5) << "#,##0.00" << MoneyText(-1234.5);
+        QTest::newRow("money as stored text") << QVariant(QStringLiteral("7.125")) << "#,##0.00" << MoneyText(7.125);
+        QTest::newRow("thousands") << QVariant(1234567.891) << "#,##0" << "1,234,568";
         QTest::newRow("whole, halves away from zero") << QVariant(2.5) << "#,##0" << "3";
-        QTest::newRow("negative") << QVariant(-1234.5) << "#,##0.00" << "-1,234.50";
         QTest::newRow("plain two places") << QVariant(12) << "0.00" << "12.00";
-        QTest::newRow("number as text") << QVariant(QStringLiteral("7.125")) << "#,##0.00" << "7.13";
         QTest::newRow("word stays") << QVariant(QStringLiteral("n/a")) << "#,##0" << "n/a";
+        // Days and times as every page and screen writes them.
         QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << "dd-MMM-yyyy" << "05-Mar-2024";
-        QTest::newRow("date as stored text") << QVariant(QStringLiteral("2024-03-05")) << "dd MMM yyyy" << "05 Mar 2024";
+        QTest::newRow("date as stored text") << QVariant(QStringLiteral("2024-03-05")) << "dd MMM yyyy" << "05-Mar-2024";
+        QTest::newRow("date without a format") << QVariant(QDate(2024, 3, 5)) << "" << "05-Mar-2024";
+        QTest::newRow("time as stored text") << QVariant(QStringLiteral("14:05:09")) << "hh:mm:ss AP" << "02:05:09 PM";
+        QTest::newRow("time") << QVariant(QTime(9, 5)) << "hh:mm:ss AP" << "09:05:00 AM";
         QTest::newRow("no format") << QVariant(3.25) << "" << "3.25";
         QTest::newRow("optional places") << QVariant(360.0) << "#,##0.##" << "360";
         QTest::newRow("optional places used") << QVariant(0.45) << "#,##0.##" << "0.45";
@@ -255,7 +263,7 @@ private slots:
 
     void dateCodes()
     {
-        QCOMPARE(expandDateCodes(QStringLiteral("Reporting Date : %D"), QDate(2024, 3, 5)), QStringLiteral("Reporting Date : 05 Mar 2024"));
+        QCOMPARE(expandDateCodes(QStringLiteral("Reporting Date : %D"), QDate(2024, 3, 5)), QStringLiteral("Reporting Date : 05-Mar-2024"));
         QCOMPARE(expandDateCodes(QStringLiteral("Reporting date: %d"), QDate(2024, 3, 5)), QStringLiteral("Reporting date: 05-Mar-2024"));
     }
 
@@ -284,7 +292,7 @@ private slots:
         // total only at the end; every page its number.
         QCOMPARE(m.allText().count(QLatin1String("Printed ")), 1);
         QCOMPARE(m.allText().count(QLatin1String("TEST")), m.pages.size());
-        QVERIFY(m.allText().contains(QLatin1String("TOTAL :\n16,987.50")));
+        QVERIFY(m.allText().contains(QStringLiteral("TOTAL :\n") + MoneyText(16987.5)));
         for (int p = 0; p < m.pages.size(); ++p)
             QCOMPARE(m.pages[p].items.last().text, QStringLiteral("Page %1 of %2").arg(p + 1).arg(m.pages.size()));
         QCOMPARE(m.allText().count(QLatin1String("Item 150")), 1);
@@ -456,10 +464,10 @@ private slots:
         const QString text = render(l, d, QDate(2024, 3, 6)).allText();
         QCOMPARE(text.count(QLatin1String("Morning")), 1);
         QCOMPARE(text.count(QLatin1String("Evening")), 1);
-        QVERIFY(text.contains(QLatin1String("Total:\n5.00")));   // the morning group
-        QVERIFY(text.contains(QLatin1String("Total:\n4.50")));   // the evening group
-        QVERIFY(text.contains(QLatin1String("9.50")));           // the whole report
-        QVERIFY(text.contains(QLatin1String("Reporting Date:  06 Mar 2024")));
+        QVERIFY(text.contains(QStringLiteral("Total:\n") + MoneyText(5)));     // the morning group
+        QVERIFY(text.contains(QStringLiteral("Total:\n") + MoneyText(4.5)));   // the evening group
+        QVERIFY(text.contains(MoneyText(9.5)));                                 // the whole report
+        QVERIFY(text.contains(QLatin1String("Reporting Date:  06-Mar-2024")));
     }
 
     void thermalRollGrowsWithTheLines()
@@ -576,6 +584,8 @@ private slots:
         viewer->setModel(render(twoBoxes(), rows(150), QDate(2024, 3, 5)));
         viewer->show();
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        // The whole window on the screen, its buttons reachable.
+        QVERIFY(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
         QCOMPARE(viewer->page(), 0);
         QTest::keyClick(viewer, Qt::Key_PageDown);
         QCOMPARE(viewer->page(), 1);

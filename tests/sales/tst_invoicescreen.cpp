@@ -1,6 +1,7 @@
 #include "common/format.h"
 #include "common/signin.h"
 #include "common/ui/grid.h"
+#include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/ui/printing.h"
@@ -108,6 +109,8 @@ private slots:
         QTest::mouseClick(w<QPushButton>("WB4"), Qt::LeftButton);
         QCOMPARE(printer.printed.size(), 1);
         QVERIFY(printer.printed.last().allText().contains(QLatin1String("CLASSIC BURGER")));
+        QVERIFY(printer.printed.last().allText().contains(QLatin1String("31, 32")));  // every ticket of the order
+        maybeSavePdf(printer.printed.last(), QStringLiteral("kitchen-ticket"));
 
         const double before = scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble();
         messages.answer(true);
@@ -172,12 +175,14 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
         // A burger of 1150; dine-in adds 16 % STS (184), less a typed discount of 50.
+        // Every amount, the net payable too, as money is written everywhere.
         QTest::newRow("dine-in, STS and a discount")
             << "1" << "50"
-            << QStringList{"STS:", "184.00", "Discount:", "50.00", "1,284.00", "Note: As per KPRA instructions  16% STS charges are applied.", "Morning"}
+            << QStringList{"STS:\n" + MoneyText(184), "Discount:\n" + MoneyText(50), QStringLiteral("Net  Payable:\n1,284.00"),
+                           "Note: As per KPRA instructions  16% STS charges are applied.", "Morning"}
             << QStringList{};
         QTest::newRow("take-away: no STS, no discount")
-            << "2" << "0.00" << QStringList{"1,150.00", "Morning"} << QStringList{"STS:", "Discount:", "KPRA"};
+            << "2" << "0.00" << QStringList{"Net  Payable:\n" + MoneyText(1150), "Morning"} << QStringList{"STS:", "Discount:", "KPRA"};
     }
     void printedInvoiceValues()
     {
@@ -207,6 +212,7 @@ private slots:
             QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" missing from: ") + text));
         for (const QString &t : hidden)
             QVERIFY2(!text.contains(t), qPrintable(t + QStringLiteral(" shown in: ") + text));
+        maybeSavePdf(viewer->model(), QStringLiteral("invoice-order-type-") + order);
         viewer->hide();
     }
 

@@ -1,5 +1,6 @@
 #include "app/screens.h"
 #include "common/ui/grid.h"
+#include "common/format.h"
 #include "common/messages.h"
 #include "common/ui/printing.h"
 #include "common/ui/viewer.h"
@@ -190,8 +191,10 @@ private slots:
         const QString text = viewer->model().allText();
         // The reprint's note has one blank after "instructions", the invoice screen's two.
         QVERIFY2(text.contains(QLatin1String("Note: As per KPRA instructions 16% STS charges are applied.")), qPrintable(text));
-        for (const char *t : {"Table 9", "Dine In", "Morning", "CLASSIC BURGER", "1,682.00"})
+        for (const char *t : {"Table 9", "Dine In", "Morning", "CLASSIC BURGER"})
             QVERIFY2(text.contains(QLatin1String(t)), t);
+        QVERIFY2(text.contains(QStringLiteral("Net  Payable:\n1,682.00")), qPrintable(text));
+        maybeSavePdf(viewer->model(), QStringLiteral("invoice-reprint"));
         viewer->hide();
         QTest::mouseClick(w<QPushButton>("WB4"), Qt::LeftButton);
         QCOMPARE(printer.printed.size(), 1);
@@ -199,6 +202,7 @@ private slots:
         QCOMPARE(printer.printed.last().layout, QStringLiteral("rptOrdP"));
         for (const char *t : {"Tom Becker", "61, 62", "CAPPUCCINO"})
             QVERIFY2(ticket.contains(QLatin1String(t)), t);
+        maybeSavePdf(printer.printed.last(), QStringLiteral("kitchen-ticket-reprint"));
         // Edit loads it into the invoice screen.
         QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
         InvoiceScreen *inv = InvoiceScreen::instance();
@@ -244,9 +248,20 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptQtCancel"));
         QVERIFY(viewer);
         const QString text = viewer->model().allText();
-        for (const QString &t : {QStringLiteral("From Date : "), QStringLiteral("Cook never got it"), QStringLiteral("Reporting Date: ")})
+        for (const QString &t : {QStringLiteral("From Date : "), QStringLiteral("Cook never got it"), QStringLiteral("Reporting Date: "),
+                                 QStringLiteral("TOTAL :\n1")})
             QVERIFY2(text.contains(t), qPrintable(t));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptQtCancel"));
         viewer->hide();
+        // The kitchen's reprint leaves the cancelled ticket out.
+        {
+            report::RecordingPrintTarget printer;
+            select(n);
+            QTest::mouseClick(w<QPushButton>("WB4"), Qt::LeftButton);
+            QCOMPARE(printer.printed.size(), 1);
+            const QStringList ticket = printer.printed.last().allText().split(QLatin1Char('\n'));
+            QVERIFY(ticket.contains(QStringLiteral("71")) && !ticket.contains(QStringLiteral("72")));
+        }
         // Re-instated.
         messages.answer(true);
         QTest::mouseClick(w<QPushButton>("WanButton3"), Qt::LeftButton);

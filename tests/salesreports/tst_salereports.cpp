@@ -1,3 +1,4 @@
+#include "common/format.h"
 #include "common/helpers.h"
 #include "common/report/textmetrics.h"
 #include "db/query.h"
@@ -118,8 +119,8 @@ private slots:
         const GridQuery cash = CashSaleReport(day, day);
         const QString printed = report::render(report::makeLayout(QStringLiteral("rptcashSale")), report::load(db(), cash.sql, cash.binds),
                                                QDate(2024, 5, 11)).allText();
-        for (const char *t : {"4,160.00", "522.00", "145.75", "3,160.00"})
-            QVERIFY2(printed.contains(QLatin1String(t)), t);
+        for (const double amount : {4160.0, 522.0, 145.75, 3160.0})
+            QVERIFY2(printed.contains(MoneyText(amount)), qPrintable(MoneyText(amount)));
 
         // Daily cash: the net is what was sold, the received what was taken.
         QM_CHECK(RefreshDailyCash(db(), day, QTime(23, 0), 1));

@@ -1,5 +1,6 @@
 #include "app/screens.h"
 #include "common/ui/grid.h"
+#include "common/format.h"
 #include "common/messages.h"
 #include "common/report/painter.h"
 #include "common/ui/printing.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -79,6 +81,7 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptcashSale"));
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("SALE REPORT")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptcashSale"));
         viewer->hide();
     }
 
@@ -105,9 +108,21 @@ private slots:
         for (const char *box : {"Text5", "Text6", "Text7", "Text8", "Text9", "Text11"})
             QCOMPARE(w<QLineEdit>(s, box)->isVisible(), manager);
         QCOMPARE(w<DataGrid>(s, "MSC")->isVisible(), manager);
-        // A cashier's received box sits on the second line.
-        if (!manager)
-            QCOMPARE(w<QLineEdit>(s, "Text10")->geometry().top(), w<QLineEdit>(s, "Text2")->geometry().top());
+        // A cashier's received box sits on the second line, and the boxes
+        // stay together however tall the window is.
+        if (!manager) {
+            const QRect received = w<QLineEdit>(s, "Text10")->geometry(), date = w<QLineEdit>(s, "Text2")->geometry();
+            QVERIFY(received.top() <= date.center().y() && date.center().y() <= received.bottom());
+            const QSize before = m_main->size();
+            m_main->resize(1920, 1080);
+            for (int settle = 0; settle < 3; ++settle)
+                QCoreApplication::processEvents();
+            for (const auto &[upper, lower] : {std::pair{"Text1", "Text2"}, std::pair{"Text2", "Text3"}, std::pair{"Text3", "Text4"}}) {
+                const QRect a = w<QLineEdit>(s, upper)->geometry(), b = w<QLineEdit>(s, lower)->geometry();
+                QVERIFY2(b.top() - a.bottom() < a.height(), lower);
+            }
+            m_main->resize(before);
+        }
         auto *received = w<QLineEdit>(s, "Text10");
         received->setFocus();
         received->selectAll();
@@ -153,6 +168,7 @@ private slots:
             report::ReportViewer *viewer = report::ReportViewer::existing(QString::fromLatin1(layout));
             QVERIFY2(viewer, layout);
             QVERIFY2(viewer->model().allText().contains(QLatin1String(text)), layout);
+            maybeSavePdf(viewer->model(), QString::fromLatin1(layout));
             viewer->hide();
         }
         // Single item: a code that is no menu item is refused; one that is lists its rates.
@@ -178,9 +194,28 @@ private slots:
         QTest::mouseClick(w<QPushButton>(s, "WanButton6"), Qt::LeftButton);
         QCOMPARE(printer.printed.size(), 1);
         const QString summary = printer.printed.first().allText();
+        maybeSavePdf(printer.printed.first(), QStringLiteral("period-summary"));
         QVERIFY(summary.contains(QLatin1String("SUMMARY REPORT")));
         QVERIFY2(summary.contains(QLatin1String("Total Not Received:\n900.00")), qPrintable(summary));
         tabs->setCurrentIndex(0);
+    }
+
+    void windowListTellsTheSaleReportsApart()
+    {
+        // Both keep the caption "Sale Report"; the General menu's window list names each.
+        m_main->action(QStringLiteral("mnuCashSale"))->trigger();
+        m_main->action(QStringLiteral("mnuSaleReport"))->trigger();
+        QCOMPARE(CashSaleScreen::instance()->windowTitle(), QStringLiteral("Sale Report"));
+        QCOMPARE(SaleReportScreen::instance()->windowTitle(), QStringLiteral("Sale Report"));
+        auto *general = m_main->findChild<QMenu *>(QStringLiteral("mnuGeneral"));
+        emit general->aboutToShow();
+        QStringList listed;
+        for (QAction *a : general->actions())
+            if (a->property("qmWindowEntry").toBool() && !a->isSeparator())
+                listed << a->text().section(QLatin1Char(' '), 1);
+        QVERIFY2(listed.contains(QStringLiteral("Sale Report (Cash Sale)")), qPrintable(listed.join(QLatin1String(" | "))));
+        QVERIFY2(listed.contains(QStringLiteral("Sale Report")), qPrintable(listed.join(QLatin1String(" | "))));
+        QCOMPARE(listed.removeDuplicates(), 0);
     }
 
     void modeOfSale()
@@ -223,9 +258,7 @@ private slots:
             picture = picture || (i.type == report::Item::Image && QFileInfo(i.text).size() > 0);
         QVERIFY(picture);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Months : ")));
-        const QString out = qEnvironmentVariable("QM_SCREENSHOTS");
-        if (!out.isEmpty())
-            report::writePdf(viewer->model(), QDir(out).filePath(QStringLiteral("rptSaleMod.pdf")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptSaleMod"));
         viewer->hide();
     }
 
@@ -252,10 +285,10 @@ private slots:
         QVERIFY(viewer);
         const QString printed = viewer->model().allText();
         viewer->hide();
-        for (const auto &[shown, inPrint] : {std::pair{"TOTAL : 1,810.00 ", "1,810.00"}, std::pair{"STS : 289.60 ", "289.60"},
-                                             std::pair{"Discount : 0.40 ", "0.40"}, std::pair{"Net Received : 2,099.00", "2,099.00"}}) {
+        for (const auto &[shown, inPrint] : {std::pair{"TOTAL : 1,810.00 ", 1810.0}, std::pair{"STS : 289.60 ", 289.6},
+                                             std::pair{"Discount : 0.40 ", 0.4}, std::pair{"Net Received : 2,099.00", 2099.0}}) {
             QVERIFY2(strip.contains(QLatin1String(shown)), qPrintable(strip));
-            QVERIFY2(printed.contains(QLatin1String(inPrint)), inPrint);
+            QVERIFY2(printed.contains(MoneyText(inPrint)), qPrintable(MoneyText(inPrint)));
         }
         // G.Total is the bill: 1810 + 289.60 - 0.40, whole.
         QVERIFY2(strip.contains(QLatin1String("G.Total : 2,099.00 ")), qPrintable(strip));

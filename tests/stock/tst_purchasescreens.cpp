@@ -110,6 +110,7 @@ private slots:
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Fresh Fields Produce / 1")));
         QVERIFY(viewer->model().allText().split(QLatin1Char('\n')).contains(stored));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptPurch"));
         viewer->hide();
 
         // Reopened from the purchase view, the chicken taken off, saved again.
@@ -182,6 +183,7 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptpurchRep"));
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Issue Report")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptpurchRep"));
         viewer->hide();
     }
 

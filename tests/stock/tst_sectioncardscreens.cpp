@@ -129,6 +129,7 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptIssued"));
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Kitchen")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptIssued"));
         QVERIFY(viewer->model().allText().split(QLatin1Char('\n')).contains(stored));
         viewer->hide();
 
@@ -190,6 +191,7 @@ private slots:
         report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptConsumed"));
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Waistage")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptConsumed"));
         viewer->hide();
         // Clear frees the section again.
         QTest::mouseClick(w<QPushButton>("Command4"), Qt::LeftButton);

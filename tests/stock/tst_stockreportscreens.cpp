@@ -42,6 +42,7 @@ class TestStockReportScreens : public ScreenSuite {
         if (!v)
             return {};
         const QString text = v->model().allText();
+        maybeSavePdf(v->model(), layout);
         v->hide();
         return text;
     }

@@ -1,5 +1,6 @@
 #include "support/screens.h"
 #include "app/screens.h"
+#include "common/report/painter.h"
 #include "shell/ui/mainwindow.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +35,15 @@ void maybeScreenshots(QWidget *window, const QString &name)
         window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height())));
     }
     window->resize(before);
+}
+
+void maybeSavePdf(const qm::report::PageModel &model, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QM_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    qm::report::writePdf(model, QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
 
 void TypeInto(QLineEdit *box, const QString &text, Qt::Key then)

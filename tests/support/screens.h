@@ -17,6 +17,10 @@ std::unique_ptr<qm::MainWindow> ShowMainWindow();
 // window sizes as NAME-WxH.png there, to look at; otherwise does nothing.
 void maybeScreenshots(QWidget *window, const QString &name);
 
+namespace qm::report { struct PageModel; }
+// With QM_SCREENSHOTS set, saves a printed or previewed report there as NAME.pdf.
+void maybeSavePdf(const qm::report::PageModel &model, const QString &name);
+
 // The child of `within` with that type and object name; null when there is none.
 template <class T>
 T *Child(const QObject *within, const char *name)
