@@ -85,18 +85,21 @@ private:
     void quantityEntered();
     void takeLine();
     void deleteLine();
-    // Printing needs a saved invoice; says so when there are unsaved changes.
+    // Printing needs a saved invoice; says why when it cannot print.
     bool printable();
+    // The discount typed, refused at once when the bill cannot carry it.
+    void discountEntered();
     // Writes the invoice as the draft holds it, without asking; false when refused.
     bool saveNow();
 
     ScreenHost *m_main;
     std::unique_ptr<InvoiceDraft> m_draft;
     bool m_loading = false;
+    bool m_refusingDiscount = false;
     PickFor m_pickFor = PickFor::Waiter;
 
     HeaderPanel *m_header;
-    QLabel *m_login, *m_items, *m_rs;
+    QLabel *m_login, *m_items, *m_rs, *m_status;
     PickPopup *m_pick;
     OpenInvoicesPanel *m_panel;
     EntryRow *m_entry;
