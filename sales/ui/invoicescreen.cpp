@@ -218,7 +218,6 @@ void InvoiceScreen::connectBoxes()
         showTotals();
         showChanged();
     });
-    connect(m_totals->discount, &QLineEdit::editingFinished, this, &InvoiceScreen::discountEntered);
 }
 
 FieldBoxes InvoiceScreen::fieldBoxes() const
@@ -482,15 +481,7 @@ void InvoiceScreen::save()
         m_status->setText(tr("Invoice %1 saved.").arg(m_draft->number()));
 }
 
-void InvoiceScreen::discountEntered()
-{
-    // Leaving the box while its refusal shows would say it twice.
-    if (m_loading || m_refusingDiscount)
-        return;
-    m_refusingDiscount = true;
-    ShowRefusal(m_draft->discountRefusal(), fieldBoxes());
-    m_refusingDiscount = false;
-}
+bool InvoiceScreen::discountEntered() { return ShowRefusal(m_draft->discountRefusal(), fieldBoxes()); }
 
 bool InvoiceScreen::saveNow()
 {
@@ -634,6 +625,9 @@ void InvoiceScreen::routeKeys()
         showChanged();
     }));
     keys->on(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
+    // A discount the bill cannot carry keeps the cursor in its box (a click
+    // elsewhere is answered by Save and Rcvd, before their questions).
+    keys->on(m_totals->discount, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab}, [this] { return discountEntered(); });
     keys->on(m_lines, {Qt::Key_F8}, [this] {
         if (!m_draft->mayChangeLine(m_lines->currentLine()))
             return false;

@@ -87,15 +87,14 @@ private:
     void deleteLine();
     // Printing needs a saved invoice; says why when it cannot print.
     bool printable();
-    // The discount typed, refused at once when the bill cannot carry it.
-    void discountEntered();
+    // The discount typed, refused at once when the bill cannot carry it; true when refused.
+    bool discountEntered();
     // Writes the invoice as the draft holds it, without asking; false when refused.
     bool saveNow();
 
     ScreenHost *m_main;
     std::unique_ptr<InvoiceDraft> m_draft;
     bool m_loading = false;
-    bool m_refusingDiscount = false;
     PickFor m_pickFor = PickFor::Waiter;
 
     HeaderPanel *m_header;

@@ -117,6 +117,7 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 3016.0);
         QCOMPARE(w<QLabel>("statusLine")->text(), QStringLiteral("Invoice %1 received: %2.").arg(n).arg(MoneyText(3016.0)));
+        maybeScreenshots(m_main.get(), QStringLiteral("invoice-received"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}), 5);
         QCOMPARE(before - scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble(), 360.0);
         QCOMPARE(w<QListWidget>("List4")->count(), 0);  // no longer open
@@ -345,7 +346,7 @@ private slots:
     }
 
     // A discount larger than the bill shows red as it is typed and is refused
-    // on leaving the box, and by Save before its question.
+    // by Enter or Tab in its box, and by Save before its question.
     void discountOverTheBillIsRefusedAtOnce()
     {
         ScriptedMessages messages;
@@ -361,15 +362,18 @@ private slots:
         QCOMPARE(due->palette().color(QPalette::WindowText), QColor(0xc6, 0x28, 0x28));
         QVERIFY(messages.shown.isEmpty());
         const QString refused = QStringLiteral("The discount cannot be more than the net total. Correct it please.");
-        QTest::keyClick(w<QLineEdit>("Text10"), Qt::Key_Return);
-        QCOMPARE(messages.lastText(), refused);
-        QCOMPARE(focused(), QStringLiteral("Text10"));
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            QTest::keyClick(w<QLineEdit>("Text10"), key);
+            QCOMPARE(messages.lastText(), refused);
+            QCOMPARE(focused(), QStringLiteral("Text10"));
+        }
         QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
-        QCOMPARE(messages.shown.size(), 2);
+        QCOMPARE(messages.shown.size(), 3);
         QCOMPARE(messages.lastText(), refused);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE Disc = 999999")), 0);
+        maybeScreenshots(m_main.get(), QStringLiteral("invoice-discount"));
         type("Text10", QStringLiteral("10"));
-        QCOMPARE(messages.shown.size(), 2);
+        QCOMPARE(messages.shown.size(), 3);
         QCOMPARE(due->palette().color(QPalette::WindowText), usual);
         s->ClearAll();
     }
