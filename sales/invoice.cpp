@@ -49,6 +49,20 @@ Refusal CheckLine(const Line &l)
     return {};
 }
 
+Refusal CheckDiscount(const Totals &totals)
+{
+    // The order type's percentage never exceeds the bill; a typed amount may.
+    if (!std::isfinite(totals.discount) || totals.discount < 0 || totals.discount > totals.net + 0.005)
+        return Refusal{QStringLiteral("The discount cannot be more than the net total. Correct it please."),
+                       QStringLiteral("Discount"), QStringLiteral("discount"), MsgIcon::Error};
+    return {};
+}
+
+Refusal CancelledRefusal(const QString &what, const QString &title)
+{
+    return Refusal{QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(what), title, QString(), MsgIcon::Error};
+}
+
 bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, qint64 own)
 {
     return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt, own}) > 0;
@@ -193,10 +207,8 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, co
                                        std::pair{QStringLiteral("The net total"), totals.net}})
         if (const QString refusal = RangeRefusal(field, value, AmountRange); !refusal.isEmpty())
             return Refusal{refusal, QStringLiteral("Save"), QString(), MsgIcon::Error};
-    // The order type's percentage never exceeds the bill; a typed amount may.
-    if (!std::isfinite(totals.discount) || totals.discount < 0 || totals.discount > totals.net + 0.005)
-        return Refusal{QStringLiteral("The discount cannot be more than the net total. Correct it please."),
-                       QStringLiteral("Discount"), QStringLiteral("discount"), MsgIcon::Error};
+    if (const Refusal r = CheckDiscount(totals); r.refused())
+        return r;
     if (h.orderType == DineIn) {
         // Another till saving the same table waits here until this one is done.
         scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {h.table});
@@ -230,8 +242,7 @@ QList<GridQuery> invoiceDocument(qint64 invNo)
 
 Refusal cancelledRefusal(const char *what, const char *title)
 {
-    return Refusal{QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(QLatin1String(what)),
-                   QLatin1String(title), QString(), MsgIcon::Error};
+    return CancelledRefusal(QLatin1String(what), QLatin1String(title));
 }
 
 // What an invoice's lines sell, by menu item.
@@ -481,11 +492,19 @@ QList<Pick> picks(Query &q)
 QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly)
 {
     const QString text = typed.trimmed();
-    QString sql = QStringLiteral("SELECT TNO, TableName FROM Tables WHERE (TNO = ? OR LOWER(TableName) LIKE LOWER(?))");
+    // A name typed finds tables by name only: its number value (0) is Take Away's.
+    const bool number = !text.isEmpty() && text.at(0).isDigit() && fits(text);
+    QString sql = QStringLiteral("SELECT TNO, TableName FROM Tables WHERE (%1LOWER(TableName) LIKE LOWER(?))")
+                      .arg(number ? QStringLiteral("TNO = ? OR ") : QString());
+    // A dine-in is served at a table: never at Take Away's 0, nor at one with an open invoice.
     if (freeOnly)
-        sql += QStringLiteral(" AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1)");
+        sql += QStringLiteral(" AND TNO <> 0 AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1)");
+    QVariantList binds;
+    if (number)
+        binds << whole(text);
+    binds << QLatin1Char('%') + text + QLatin1Char('%');
     Query q(db);
-    q.exec(sql + QStringLiteral(" ORDER BY TNO"), {whole(text), QLatin1Char('%') + text + QLatin1Char('%')});
+    q.exec(sql + QStringLiteral(" ORDER BY TNO"), binds);
     return picks(q);
 }
 

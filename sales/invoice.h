@@ -54,6 +54,10 @@ inline constexpr double kMaxQuantity = 9999;
 // A quantity that is not a whole number from 1 to kMaxQuantity, or a rate,
 // cost or line total out of a café's range, is refused.
 Refusal CheckLine(const Line &line);
+// A discount the bill cannot carry: below 0, or more than the net total.
+Refusal CheckDiscount(const Totals &totals);
+// What an invoice that was cancelled cannot be (`what`: "printed", "edited").
+Refusal CancelledRefusal(const QString &what, const QString &title);
 // A kitchen ticket number is used when any invoice other than `own` (0 for a
 // new invoice) holds it, cancelled or not.
 bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, qint64 own = 0);
@@ -137,7 +141,7 @@ struct Pick {
     QString name;
 };
 // Tables whose number is typed or whose name holds the text; for dine-in only
-// those without an open invoice.
+// real tables (not Take Away's 0) without an open invoice.
 QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly);
 // Waiters whose number is typed or whose name starts with the text.
 QList<Pick> FindWaiters(const QSqlDatabase &db, const QString &typed);

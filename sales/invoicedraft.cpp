@@ -392,6 +392,18 @@ bool InvoiceDraft::needsSaving() const
     return !(m_state == State::Saved || (m_state == State::New && m_lines.isEmpty() && !m_changed));
 }
 
+Refusal InvoiceDraft::savable() const
+{
+    if (const Refusal r = changedAfterSaving(); r.refused())
+        return r;
+    if (m_state == State::Saved)
+        return Refusal{QStringLiteral("This invoice is saved already."), QStringLiteral("Save"), QString(), MsgIcon::Information};
+    if (m_state == State::New && m_lines.isEmpty())
+        return Refusal{QStringLiteral("This invoice has no items. Enter an item before saving please."), QStringLiteral("Save"),
+                       QStringLiteral("code"), MsgIcon::Warning};
+    return discountRefusal();
+}
+
 SaveResult InvoiceDraft::save(const QDate &today, const QTime &now)
 {
     Header h;
@@ -435,12 +447,13 @@ InvoiceDraft::ReceiveResult InvoiceDraft::receive()
     return {{}, received.amount, std::abs(received.amount - RoundMoneyUnit(m_totals.due)) > 0.005};
 }
 
-Refusal InvoiceDraft::printable(bool *canPrint) const
+Refusal InvoiceDraft::printable() const
 {
-    *canPrint = false;
     if (m_changed)
         return Refusal{QStringLiteral("Save the invoice and then try to print."), QStringLiteral("Print"), QString(), MsgIcon::Error};
-    *canPrint = m_state != State::New;
+    if (m_state == State::New)
+        return Refusal{QStringLiteral("There is nothing to print: this invoice has no items yet. Enter them and save it first."),
+                       QStringLiteral("Print"), QStringLiteral("code"), MsgIcon::Information};
     return {};
 }
 

@@ -90,6 +90,11 @@ public:
     Refusal receivable() const;
     // Whether Save has anything to do (a saved or untouched new invoice has not).
     bool needsSaving() const;
+    // Said before asking to save: what changedAfterSaving says, an invoice
+    // without items, one saved already, a discount the bill cannot carry.
+    Refusal savable() const;
+    // The discount as it stands against the net total.
+    Refusal discountRefusal() const { return CheckDiscount(m_totals); }
     SaveResult save(const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime());
     struct ReceiveResult {
         Refusal refusal;
@@ -97,8 +102,9 @@ public:
         bool differs = false;   // the stored amount is not the one shown: changed on another till
     };
     ReceiveResult receive();
-    // Print needs the invoice saved; false without a message for a new one.
-    Refusal printable(bool *canPrint) const;
+    // Print needs the invoice saved: refused with unsaved changes, and for a
+    // new invoice with nothing in it.
+    Refusal printable() const;
 
     // --- What the draft holds ---
     State state() const { return m_state; }

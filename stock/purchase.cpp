@@ -22,6 +22,19 @@ Refusal SupplierOf(const QSqlDatabase &db, const QString &typed, qint64 &sid)
     return {};
 }
 
+Refusal NoSupplierFound(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    const QString title = QStringLiteral("Supplier");
+    const QString field = QStringLiteral("supplier");
+    if (t.isEmpty())
+        return {QStringLiteral("There is no supplier yet. Add one first: Master, Purchase Related, Suppliers."), title, field, MsgIcon::Warning};
+    qint64 sid = 0;
+    if (ParseWholeNumber(t, NumberRange, sid))
+        return {QStringLiteral("Supplier with ID : %1 does not exist.").arg(t), title, field, MsgIcon::Warning};
+    return {QStringLiteral("No supplier's name starts with \"%1\".").arg(t), title, field, MsgIcon::Warning};
+}
+
 PurchaseSaved SavePurchase(const QSqlDatabase &db, const PurchaseHeader &h, const QString &key)
 {
     PurchaseSaved saved;

@@ -12,6 +12,9 @@ qint64 NextCardNumber(const QSqlDatabase &db);
 
 // The supplier of the number typed; refused when none is typed or there is no such supplier.
 Refusal SupplierOf(const QSqlDatabase &db, const QString &typed, qint64 &sid);
+// Said when a look-up of the supplier box finds nobody: by the number or the
+// start of the name typed, or, typed nothing, that there is no supplier yet.
+Refusal NoSupplierFound(const QString &typed);
 
 struct PurchaseHeader {
     qint64 card = 0;        // the loaded card, or the number shown for a new one

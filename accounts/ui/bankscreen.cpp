@@ -131,6 +131,8 @@ BankScreen::BankScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_tabs->addTab(buildEntryTab(m_withdrawal, false), tr("Withdrawal"));
     m_tabs->addTab(buildReportsTab(), tr("Reports"));
     outer->addWidget(m_tabs, 1);
+    m_status = makeStatusLine(this);
+    outer->addWidget(m_status);
     connect(m_tabs, &QTabWidget::currentChanged, this, &BankScreen::tabChanged);
 }
 
@@ -364,6 +366,7 @@ void BankScreen::clear()
         t->taken = {};
     }
     m_bankTaken = {};
+    m_status->clear();
     Guarded([this] {
         const QString next = QString::number(NextEntryNumber(conn()));
         m_deposit.number->setText(next);
@@ -449,6 +452,7 @@ void BankScreen::saveBank()
     m_bankTaken.stamp = saved.stamp;
     fillBanks();
     Guarded([this] { fillList(m_deposit.bank); });
+    m_status->setText(tr("Bank %1 saved.").arg(saved.code));
 }
 
 void BankScreen::deleteBank()
@@ -492,6 +496,7 @@ void BankScreen::saveEntry(bool deposit)
                                     {QStringLiteral("amount"), t.amount},
                                     {QStringLiteral("bank"), deposit ? static_cast<QWidget *>(m_name) : t.number}}))
         return;
+    m_status->setText((deposit ? tr("Deposit %1 saved: %2.") : tr("Withdrawal %1 saved: %2.")).arg(saved.nbr).arg(MoneyText(e.amount)));
     readyForNew(t);
     refreshEntries();
 }

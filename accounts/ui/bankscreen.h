@@ -81,6 +81,7 @@ private:
     QRadioButton *m_all, *m_deposits, *m_withdrawals;
     QPushButton *m_report, *m_show, *m_export;
     DataGrid *m_statement;
+    QLabel *m_status;
     // What the list shows, for the export.
     struct Listed {
         qint64 bank = 0;

@@ -138,6 +138,8 @@ QWidget *ExpenseScreen::buildEntryTab()
         buttons->addWidget(b);
     buttons->addStretch(1);
     form->addLayout(buttons, r++, 0, 1, 2);
+    m_status = makeStatusLine(page);
+    form->addWidget(m_status, r++, 0, 1, 2);
     form->setRowStretch(r, 1);
     form->setColumnStretch(1, 1);
     row->addLayout(form, 2);
@@ -327,6 +329,7 @@ void ExpenseScreen::clear()
     m_details->clear();
     m_amount->clear();
     m_taken = {};
+    m_status->clear();
     Guarded([this] { m_serial->setText(QString::number(NextExpenseSerial(conn()))); });
 }
 
@@ -359,6 +362,7 @@ void ExpenseScreen::save()
     m_taken = {};
     m_details->clear();
     m_amount->clear();
+    m_status->setText(tr("Expense %1 saved: %2.").arg(saved.sno).arg(MoneyText(Val(e.amount))));
     Guarded([this] { m_serial->setText(QString::number(NextExpenseSerial(conn()))); });
     fillEntries();
     m_clear->setFocus();

@@ -56,7 +56,7 @@ private:
     Expense m_taken;                 // the expense Edit took for change
     ExpenseHeadTaken m_headTaken;    // the head picked in the list
     DataGrid *m_entries;
-    QLabel *m_entriesTotal;
+    QLabel *m_entriesTotal, *m_status;
     QPushButton *m_save, *m_clear, *m_edit, *m_delete, *m_toReport;
     QCheckBox *m_byDate, *m_byHead, *m_byUser;
     QDateEdit *m_from, *m_to;

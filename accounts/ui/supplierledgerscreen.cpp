@@ -129,6 +129,8 @@ SupplierLedgerScreen::SupplierLedgerScreen(ScreenHost *main) : QWidget(main->hos
     buttons->addStretch(1);
     buttons->addWidget(m_close);
     grid->addLayout(buttons, 7, 0, 1, 6);
+    m_status = makeStatusLine(frame);
+    grid->addWidget(m_status, 8, 0, 1, 6);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 1);
@@ -172,6 +174,7 @@ void SupplierLedgerScreen::clear()
     m_ledger->gridModel()->clear();
     m_gridSid = 0;
     m_changing = {};
+    m_status->clear();
     hideSearch();
     box("Text1")->setFocus();
 }
@@ -290,6 +293,10 @@ void SupplierLedgerScreen::save()
                                     {QStringLiteral("credit"), box("Text8")},
                                     {QStringLiteral("paid"), box("Text9")}}))
         return;
+    m_status->setText(tr("Entry %1 of %2 saved. Balance: %3.")
+                          .arg(saved.sno)
+                          .arg(box("Text2")->text().trimmed().isEmpty() ? box("Text1")->text().trimmed() : box("Text2")->text().trimmed(),
+                               MoneyText(saved.balance)));
     readyForNext(e.sid, saved.balance);
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,6 +53,7 @@ private:
     DataGrid *m_ledger, *m_search;
     QFrame *m_searchFrame;
     QPushButton *m_save, *m_clear, *m_report, *m_edit, *m_close;
+    QLabel *m_status;
     QList<SupplierInfo> m_found;
     LoadedLedgerEntry m_changing;  // the entry Edit took; none while a new one is written
     qint64 m_gridSid = 0;          // the supplier whose ledger the grid shows

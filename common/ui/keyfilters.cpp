@@ -4,8 +4,11 @@
 #include <QKeyEvent>
 #include <QToolTip>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace qm {
@@ -89,6 +92,23 @@ QString kept(KeyFilterKind kind, const QString &text, int *cursor)
     return out;
 }
 
+// The printable character a key types; null for Enter, Backspace, Tab,
+// arrows and Ctrl shortcuts, which behave as usual.
+QChar typedCharacter(const QKeyEvent *key)
+{
+    const QString text = key->text();
+    if (text.size() != 1 || text.at(0).unicode() < 32 || (key->modifiers() & Qt::ControlModifier))
+        return {};
+    return text.at(0);
+}
+
+// Refused where the user looks: a short note under the box, and a beep.
+void refuseKey(QWidget *box, const QString &note)
+{
+    QApplication::beep();
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), note, box, {}, 1500);
+}
+
 } // namespace
 
 KeyFilter::KeyFilter(KeyFilterKind kind, QObject *parent) : QObject(parent), m_kind(kind) {}
@@ -115,31 +135,25 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const QString text = key->text();
-    // Only printable characters are filtered; Enter, Backspace, Tab, arrows
-    // and Ctrl shortcuts behave as usual.
-    if (text.size() != 1 || text.at(0).unicode() < 32 || (key->modifiers() & Qt::ControlModifier))
+    const QChar typed = typedCharacter(static_cast<QKeyEvent *>(event));
+    if (typed.isNull())
         return false;
     QString note;
-    if (filtered(m_kind, text.at(0).unicode()) == 0) {
+    if (filtered(m_kind, typed.unicode()) == 0) {
         static const char *const notes[] = {"Whole numbers only", "Numbers only", "This sign is not allowed here", "Pick from the list"};
         note = QObject::tr(notes[int(effective(m_kind))]);
     } else if (auto *line = qobject_cast<QLineEdit *>(watched); line && centsBox(m_kind)) {
         // The amount as it would read after the key: one point, the currency's decimals.
         QString after = line->text();
         const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-        after.replace(at, line->hasSelectedText() ? line->selectedText().size() : 0, text);
+        after.replace(at, line->hasSelectedText() ? line->selectedText().size() : 0, typed);
         if (cutToCents(after) != after)
             note = QObject::tr("At most %n decimal(s)", nullptr, MoneyDecimals());
     }
     if (note.isEmpty())
         return false;
-    // Refused where the user looks: a short note under the box, and a beep.
-    if (auto *box = qobject_cast<QWidget *>(watched)) {
-        QApplication::beep();
-        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), note, box, {}, 1500);
-    }
+    if (auto *box = qobject_cast<QWidget *>(watched))
+        refuseKey(box, note);
     return true;
 }
 
@@ -175,6 +189,69 @@ void PressButtonsOnEnter()
     qApp->installEventFilter(filter);
 }
 
+bool IsLockedBox(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return line->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return spin->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(w))
+        return text->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(w))
+        return text->isReadOnly();
+    return false;
+}
+
+namespace {
+// Tab reaches a widget only with Qt::TabFocus: a box that locks gives it up
+// (kept aside in a property) and takes it back when it unlocks, so Qt's own
+// Tab order, and SendTab, pass it by.
+const char *const kTabPolicy = "qmTabPolicy";
+
+class LockedBoxes : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange) {
+            if (auto *w = qobject_cast<QWidget *>(watched))
+                follow(w);
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->hasFocus() && IsLockedBox(w) && !typedCharacter(static_cast<QKeyEvent *>(event)).isNull()) {
+                refuseKey(w, QObject::tr("This box is filled by the program"));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static void follow(QWidget *w)
+    {
+        const QVariant kept = w->property(kTabPolicy);
+        if (IsLockedBox(w)) {
+            if (!kept.isValid() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setProperty(kTabPolicy, int(w->focusPolicy()));
+                w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+            }
+        } else if (kept.isValid()) {
+            w->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+            w->setProperty(kTabPolicy, QVariant());
+        }
+    }
+};
+} // namespace
+
+void SkipLockedBoxes()
+{
+    static LockedBoxes *filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new LockedBoxes(qApp);
+    qApp->installEventFilter(filter);
+}
+
 void SendTab(QWidget *from)
 {
     if (!from)
@@ -183,7 +260,7 @@ void SendTab(QWidget *from)
         return;
     QWidget *w = from->nextInFocusChain();
     while (w && w != from) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(w->window())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !IsLockedBox(w) && w->isVisibleTo(w->window())
             && w->window() == from->window()) {
             w->setFocus(Qt::TabFocusReason);
             return;

@@ -36,6 +36,15 @@ private:
 // window of the program, as Space does. Installed once; later calls do nothing.
 void PressButtonsOnEnter();
 
+// Locked boxes (read-only line, text and date boxes) stay out of the way of
+// the keyboard, in every window of the program: Tab and Enter pass them by
+// (a click still reaches them, to copy from), and a character typed into one
+// is refused where the user looks, as the filters above refuse theirs.
+// Installed once; later calls do nothing.
+void SkipLockedBoxes();
+// Whether the widget is a box the user cannot type into now.
+bool IsLockedBox(const QWidget *widget);
+
 // Moves the focus to the next control in tab order, as Enter does on forms.
 void SendTab(QWidget *from);
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDateEdit;
+class QLabel;
 class QProgressDialog;
 class QPushButton;
 class QWidget;
@@ -21,6 +22,19 @@ QPushButton *makeButton(QWidget *parent, const char *objectName, const QString &
 QDateEdit *makeDatePicker(QWidget *parent, const char *objectName);
 // Closes a screen, with the child window that frames it.
 void closeScreen(QWidget *screen);
+// The line ("statusLine") where a screen says what its last action did
+// ("Expense 12 saved."), where a message box would only be in the way.
+QLabel *makeStatusLine(QWidget *parent);
+
+// The cursor in the first box of the screen (or of its tab in view) that
+// takes typing, in tab order; never on a button, so a stray Enter does
+// nothing. Without such a box, the first control that is not a button.
+void FocusFirstBox(QWidget *screen);
+// Gives every push and tool button of the screen an Alt letter (underlined
+// in its caption): a letter of its caption, the first of a word when it can,
+// none used twice among buttons shown together. Buttons on different tabs
+// may share one; a letter a caption holds already ("&Print") is kept.
+void GiveAltLetters(QWidget *screen);
 
 // The busy pointer while a long piece of work runs, put back however it ends.
 class BusyPointer {
@@ -64,12 +78,16 @@ S *showChild(ScreenHost *main, QPointer<S> &instance, const std::function<S *()>
 {
     if (!instance) {
         instance = make();
+        GiveAltLetters(instance);
         main->addChild(instance);
         if (firstShown)
             firstShown(instance);
     } else if (auto *frame = qobject_cast<QMdiSubWindow *>(instance->parentWidget())) {
         frame->showMaximized();
         frame->raise();
+        // Wherever the focus was left (a button, perhaps), a screen brought
+        // back starts from its first box.
+        FocusFirstBox(instance);
     }
     instance->activateWindow();
     return instance;

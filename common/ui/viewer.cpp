@@ -1,4 +1,5 @@
 #include "common/ui/viewer.h"
+#include "common/ui/screenparts.h"
 #include "common/messages.h"
 #include "common/report/painter.h"
 #include "common/ui/printing.h"
@@ -124,7 +125,9 @@ ReportViewer::ReportViewer(const QString &layout)
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
     connect(m_zoomBox, &QComboBox::activated, this, [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     row->addWidget(m_zoomBox);
-    row->addStretch(1);
+    row->addSpacing(16);
+    m_saved = makeStatusLine(bar);
+    row->addWidget(m_saved, 1);
     auto *print = new QPushButton(tr("&Print"), bar);
     print->setObjectName(QStringLiteral("printButton"));
     connect(print, &QPushButton::clicked, this, &ReportViewer::print);
@@ -174,6 +177,7 @@ void ReportViewer::fitScreen()
 void ReportViewer::setModel(const PageModel &model)
 {
     m_model = model;
+    m_saved->clear();
     setWindowTitle(model.caption);
     m_view->model = &m_model;
     m_page = 0;
@@ -218,8 +222,11 @@ void ReportViewer::saveAsPdf()
     if (file.isEmpty())
         return;
     QString error;
+    m_saved->clear();
     if (!writePdf(m_model, file, &error))
         ShowMessage(error, MsgIcon::Error, tr("Save as PDF"));
+    else
+        m_saved->setText(tr("Saved as %1").arg(QDir::toNativeSeparators(file)));
 }
 
 void ReportViewer::resizeEvent(QResizeEvent *event)

@@ -48,6 +48,7 @@ private:
     PageView *m_view;
     QScrollArea *m_scroll;
     QLabel *m_pageLabel;
+    QLabel *m_saved;  // where the last PDF went
     QComboBox *m_zoomBox;
 };
 

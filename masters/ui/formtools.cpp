@@ -5,6 +5,7 @@
 #include "common/helpers.h"
 #include "common/messages.h"
 #include "common/ui/refusals.h"
+#include "common/ui/screenparts.h"
 #include "common/session.h"
 #include "db/sqlerror.h"
 #include "masters/ui/masterform.h"
@@ -173,6 +174,8 @@ void showOnTab(QWidget *screen, QTabWidget *tabs, int tab)
 {
     if (tab >= 0 && tab < tabs->count())
         tabs->setCurrentIndex(tab);
+    if (!tabs->property("focusesFirstBox").toBool())
+        GiveAltLetters(screen);
     screen->show();
     screen->raise();
     screen->activateWindow();

@@ -155,6 +155,11 @@ void ClearInvoicesScreen::proceed()
     ClearPreview preview;
     if (!Guarded([&] { preview = PreviewClearInvoices(conn(), request); }))
         return;
+    // Nothing to delete is said at once, with why, rather than asked about.
+    if (preview.invoices == 0) {
+        ShowMessage(describe(preview), MsgIcon::Information, tr("Delete Invoices?"));
+        return;
+    }
     if (!AskYesNo(tr("Do you want to proceed?") + QStringLiteral("\n\n") + describe(preview), tr("Delete Invoices?")))
         return;
     int deleted = 0;
@@ -164,11 +169,14 @@ void ClearInvoicesScreen::proceed()
     });
     if (!done)
         return;
-    ShowMessage(tr("Invoices deleted.") + QStringLiteral("\n\n")
-                    + (deleted == 1 ? tr("1 invoice was deleted; open invoices and those of days whose cash is not closed were kept.")
-                                    : tr("%1 invoices were deleted; open invoices and those of days whose cash is not closed "
-                                         "were kept.").arg(deleted)),
-                MsgIcon::Information, tr("Deleted"));
+    const QString kept = tr("Open invoices and those of days whose cash is not closed were kept.");
+    if (deleted == 0)
+        ShowMessage(tr("No invoice was deleted.") + QLatin1Char(' ') + kept, MsgIcon::Information, tr("Deleted"));
+    else
+        ShowMessage(tr("Invoices deleted.") + QStringLiteral("\n\n")
+                        + (deleted == 1 ? tr("1 invoice was deleted.") : tr("%1 invoices were deleted.").arg(deleted))
+                        + QLatin1Char(' ') + kept,
+                    MsgIcon::Information, tr("Deleted"));
 }
 
 QString ClearInvoicesScreen::describe(const ClearPreview &p)

@@ -87,6 +87,7 @@ void InvoiceScreen::build()
         "#invHeader, #invTotals, #invSide { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
         "QLabel#heading { font-size: 20px; font-weight: 800; color: #1d4e57; }"
         "QLabel#Label16 { font-size: 26px; font-weight: 800; color: #1b5e20; }"
+        "QLabel#Label16[negative=\"true\"] { color: #c62828; }"
         "QLabel.total { font-size: 15px; font-weight: 700; }"
         "QPushButton { padding: 6px 14px; font-weight: 600; }"));
     auto *outer = new QVBoxLayout(this);
@@ -100,6 +101,10 @@ void InvoiceScreen::build()
     outer->addLayout(top);
     m_header = new HeaderPanel(this);
     m_header->order->installEventFilter(this);
+    // The cursor waits in the table box after every clear: Tab from there
+    // reaches the order type, whose look-up then moves on as Enter does.
+    setTabOrder(m_header->table, m_header->order);
+    setTabOrder(m_header->order, m_header->qt);
     outer->addWidget(m_header);
     auto *middle = new QHBoxLayout();
     outer->addLayout(middle, 1);
@@ -175,6 +180,9 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_invView = button("WanButton1", tr("Inv View"), 2, 1, [this] { m_main->open(Screen::InvoiceView); });
     button("WanButton2", tr("Close"), 3, 0, [this] { closeScreen(this); });
     sv->addLayout(buttons);
+    m_status = makeStatusLine(side);
+    m_status->setWordWrap(true);
+    sv->addWidget(m_status);
     m_panel = new OpenInvoicesPanel(side);
     connect(m_panel, &OpenInvoicesPanel::invoiceChosen, this, &InvoiceScreen::EditInvoice);
     connect(m_panel, &OpenInvoicesPanel::tablesSwapped, this, &InvoiceScreen::tablesSwapped);
@@ -239,6 +247,7 @@ void InvoiceScreen::ClearAll()
     showDraft(false);
     LoadOpenInvoices();
     m_login->setText(QStringLiteral("[%1]").arg(session.CurrentUserName));
+    m_status->clear();
     m_header->table->setFocus();
 }
 
@@ -466,11 +475,13 @@ void InvoiceScreen::deleteLine()
 
 void InvoiceScreen::save()
 {
-    if (ShowRefusal(m_draft->changedAfterSaving()) || !m_draft->needsSaving()
-        || !AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
+    if (ShowRefusal(m_draft->savable(), fieldBoxes()) || !AskYesNo(tr("Do you want to finalize this invoice?"), tr("Save")))
         return;
-    saveNow();
+    if (saveNow())
+        m_status->setText(tr("Invoice %1 saved.").arg(m_draft->number()));
 }
+
+bool InvoiceScreen::discountEntered() { return ShowRefusal(m_draft->discountRefusal(), fieldBoxes()); }
 
 bool InvoiceScreen::saveNow()
 {
@@ -492,7 +503,8 @@ bool InvoiceScreen::saveNow()
 
 void InvoiceScreen::receive()
 {
-    if (ShowRefusal(m_draft->receivable()) || !AskYesNo(tr("Do you want to save this invoice?"), tr("Save")))
+    if (ShowRefusal(m_draft->receivable()) || (m_draft->changed() && ShowRefusal(m_draft->discountRefusal(), fieldBoxes()))
+        || !AskYesNo(tr("Do you want to save this invoice?"), tr("Save")))
         return;
     // What is received is the stored invoice: the changes of one loaded back
     // are saved first, and a refused save receives nothing.
@@ -503,6 +515,7 @@ void InvoiceScreen::receive()
         if (ShowRefusal(r.refusal))
             return;
         refreshLists();
+        m_status->setText(tr("Invoice %1 received: %2.").arg(m_draft->number()).arg(MoneyText(r.amount)));
         if (r.differs) {
             m_totals->showDue(r.amount);
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "
@@ -512,11 +525,7 @@ void InvoiceScreen::receive()
     }, tr("Respone Error"));
 }
 
-bool InvoiceScreen::printable()
-{
-    bool canPrint = false;
-    return !ShowRefusal(m_draft->printable(&canPrint)) && canPrint;
-}
+bool InvoiceScreen::printable() { return !ShowRefusal(m_draft->printable(), fieldBoxes()); }
 
 void InvoiceScreen::print()
 {
@@ -581,20 +590,20 @@ void InvoiceScreen::routeKeys()
     const auto run = &KeyRoutes::run;
     HeaderPanel *h = m_header;
     QLineEdit *code = m_entry->code, *qty = m_entry->qty;
-    // Right and Left walk the header boxes; F8 goes to the open invoices.
+    // Right and Left walk the header boxes.
     struct Move {
         QWidget *from, *right, *left;
     };
     for (const Move &m : {Move{h->invNo, h->order, code}, Move{h->order, h->table, h->invNo}, Move{h->qt, h->waiter, h->table},
-                          Move{h->waiter, h->persons, h->qt}, Move{h->persons, code, h->waiter}, Move{code, nullptr, nullptr},
-                          Move{qty, nullptr, code}}) {
+                          Move{h->waiter, h->persons, h->qt}, Move{h->persons, code, h->waiter}, Move{qty, nullptr, code}}) {
         if (m.right)
             keys->on(m.from, {Qt::Key_Right}, focus(m.right));
         if (m.left)
             keys->on(m.from, {Qt::Key_Left}, focus(m.left));
-        if (m.from != h->invNo)
-            keys->on(m.from, {Qt::Key_F8}, focus(m_panel->openList()));
     }
+    // F8 goes to the open invoices from every box but the number, the first one selected.
+    for (QWidget *from : std::initializer_list<QWidget *>{h->order, h->table, h->qt, h->waiter, h->persons, code, qty})
+        keys->on(from, {Qt::Key_F8}, run([this] { m_panel->enterList(); }));
     // Enter in each box.
     keys->on(h->invNo, enter, focus(h->order));
     keys->on(h->order, enter, run([this] { orderTypeLookup(); }));
@@ -615,13 +624,22 @@ void InvoiceScreen::routeKeys()
         showChanged();
     }));
     keys->on(m_lines, {Qt::Key_Delete}, run([this] { deleteLine(); }));
+    // A discount the bill cannot carry keeps the cursor in its box (a click
+    // elsewhere is answered by Save and Rcvd, before their questions).
+    keys->on(m_totals->discount, {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab}, [this] { return discountEntered(); });
     keys->on(m_lines, {Qt::Key_F8}, [this] {
         if (!m_draft->mayChangeLine(m_lines->currentLine()))
             return false;
-        m_panel->openList()->setFocus();
+        m_panel->enterList();
         return true;
     });
-    keys->on(m_panel->openList(), enter, focus(code));
+    // Enter takes the invoice selected there, when it is not the one shown, and goes on to the items.
+    keys->on(m_panel->openList(), enter, run([this, code] {
+        const qint64 chosen = m_panel->selectedInvoice();
+        if (chosen != 0 && !(m_draft->editMode() && m_draft->number() == chosen))
+            EditInvoice(chosen);
+        code->setFocus();
+    }));
 }
 
 } // namespace qm::sales

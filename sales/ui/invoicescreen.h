@@ -85,8 +85,10 @@ private:
     void quantityEntered();
     void takeLine();
     void deleteLine();
-    // Printing needs a saved invoice; says so when there are unsaved changes.
+    // Printing needs a saved invoice; says why when it cannot print.
     bool printable();
+    // The discount typed, refused at once when the bill cannot carry it; true when refused.
+    bool discountEntered();
     // Writes the invoice as the draft holds it, without asking; false when refused.
     bool saveNow();
 
@@ -96,7 +98,7 @@ private:
     PickFor m_pickFor = PickFor::Waiter;
 
     HeaderPanel *m_header;
-    QLabel *m_login, *m_items, *m_rs;
+    QLabel *m_login, *m_items, *m_rs, *m_status;
     PickPopup *m_pick;
     OpenInvoicesPanel *m_panel;
     EntryRow *m_entry;

@@ -362,8 +362,12 @@ void InvoiceViewScreen::cancelInvoice()
 void InvoiceViewScreen::editInvoice()
 {
     const qint64 n = selectedInvoice();
-    if (n == 0 || selectedCancelled() || !Session::instance().isManager())
+    if (n == 0 || !Session::instance().isManager())
         return;
+    if (selectedCancelled()) {
+        ShowRefusal(CancelledRefusal(tr("edited"), tr("Edit Invoice")));
+        return;
+    }
     InvoiceScreen *inv = InvoiceScreen::open(m_main);
     inv->EditInvoice(n);
     if (auto *frame = qobject_cast<QMdiSubWindow *>(inv->parentWidget()))
@@ -373,12 +377,24 @@ void InvoiceViewScreen::editInvoice()
 void InvoiceViewScreen::printInvoice()
 {
     const qint64 n = selectedInvoice();
-    if (n == 0 || selectedCancelled())
+    if (n == 0)
         return;
+    const Refusal cancelled = CancelledRefusal(tr("printed"), tr("Print"));
+    if (selectedCancelled()) {
+        ShowRefusal(cancelled);
+        return;
+    }
     Guarded([&] {
+        // As the invoice is now: another till may have cancelled it meanwhile.
         const PrintedHeader h = InvoiceHeader(conn(), n);
-        if (!h.found || h.cancelled)
+        if (!h.found) {
+            ShowMessage(tr("Invoice %1 no longer exists.").arg(n), MsgIcon::Warning, tr("Print"));
             return;
+        }
+        if (h.cancelled) {
+            ShowRefusal(cancelled);
+            return;
+        }
         InvoicePrint p;
         p.invNo = n;
         p.orderId = h.orderId;
@@ -395,12 +411,24 @@ void InvoiceViewScreen::printInvoice()
 void InvoiceViewScreen::orderPrint()
 {
     const qint64 n = selectedInvoice();
-    if (n == 0 || selectedCancelled())
+    if (n == 0)
         return;
+    const Refusal cancelled = CancelledRefusal(tr("printed"), tr("Order Print"));
+    if (selectedCancelled()) {
+        ShowRefusal(cancelled);
+        return;
+    }
     Guarded([&] {
+        // As the invoice is now: another till may have cancelled it meanwhile.
         const PrintedHeader h = InvoiceHeader(conn(), n);
-        if (!h.found || h.cancelled)
+        if (!h.found) {
+            ShowMessage(tr("Invoice %1 no longer exists.").arg(n), MsgIcon::Warning, tr("Order Print"));
             return;
+        }
+        if (h.cancelled) {
+            ShowRefusal(cancelled);
+            return;
+        }
         KitchenPrint t;
         t.invNo = n;
         t.date = h.date;

@@ -98,13 +98,29 @@ void OpenInvoicesPanel::refresh()
     });
 }
 
+void OpenInvoicesPanel::enterList()
+{
+    m_open->setFocus(Qt::ShortcutFocusReason);
+    if (m_open->count() > 0)
+        m_open->setCurrentRow(0);
+}
+
+qint64 OpenInvoicesPanel::selectedInvoice() const
+{
+    const QListWidgetItem *item = m_open->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
 void OpenInvoicesPanel::swapTables()
 {
     if (!m_occupied->currentItem() || !m_allTables->currentItem())
         return;
     const qint64 s = m_occupied->currentItem()->text().toLongLong();
     const qint64 t = m_allTables->currentItem()->text().toLongLong();
-    if (s == t || !AskYesNo(tr("Do you want to swap these tables?"), tr("Swap")))
+    const bool bothOccupied = !m_occupied->findItems(QString::number(t), Qt::MatchExactly).isEmpty();
+    const QString what = bothOccupied ? tr("Tables %1 and %2 exchange their invoices.").arg(s).arg(t)
+                                      : tr("The invoice of table %1 moves to table %2.").arg(s).arg(t);
+    if (s == t || !AskYesNo(tr("Do you want to swap these tables?") + QStringLiteral("\n\n") + what, tr("Swap")))
         return;
     Guarded([&] { SwapTables(conn(), s, t); });
     loadSwapLists();

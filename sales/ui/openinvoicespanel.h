@@ -20,6 +20,11 @@ public:
     void refresh();
     // The open invoices, for the keys that move there.
     QListWidget *openList() const { return m_open; }
+    // The cursor in the open invoices with the first one selected, so the
+    // arrow keys go on from the one shown selected.
+    void enterList();
+    // The open invoice selected; 0 when none is.
+    qint64 selectedInvoice() const;
 
 signals:
     // A click on an open invoice, or Up or Down moving to one.

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 
 namespace qm::sales {
@@ -49,7 +50,16 @@ void TotalsPanel::showTotals(const Totals &t)
 
 void TotalsPanel::showStsRate(double percent) { m_stsCaption->setText(QStringLiteral("STS: ( %1 % )").arg(percent)); }
 
-void TotalsPanel::showDue(double due) { m_due->setText(MoneyText(due)); }
+void TotalsPanel::showDue(double due)
+{
+    m_due->setText(MoneyText(due));
+    // A discount larger than the bill shows at once, in red.
+    if (m_due->property("negative").toBool() != (due < 0)) {
+        m_due->setProperty("negative", due < 0);
+        m_due->style()->unpolish(m_due);
+        m_due->style()->polish(m_due);
+    }
+}
 
 bool TotalsPanel::eventFilter(QObject *watched, QEvent *event)
 {

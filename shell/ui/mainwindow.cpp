@@ -40,6 +40,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), m_mdi(new QMdiAre
     setCentralWidget(m_mdi);
     exitProgram = [] { QApplication::exit(0); };
     PressButtonsOnEnter();
+    SkipLockedBoxes();
 
     registerScreen(Screen::Dashboard, [this](int) { showDashboard(); });
     registerScreen(Screen::ChangePassword, [this](int) {

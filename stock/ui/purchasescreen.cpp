@@ -128,18 +128,21 @@ void PurchaseScreen::supplierLookup()
     box("Text2")->clear();
     box("Text10")->clear();
     box("Text3")->setText(QStringLiteral("0"));
-    if (typed.isEmpty())
+    m_found.clear();
+    if (!Guarded([&] {
+            qint64 number = 0;
+            if (ParseWholeNumber(typed, NumberRange, number) && accounts::SupplierExists(conn(), number))
+                accounts::RecalcSupplierBalance(conn(), number);
+            // Nothing typed lists every supplier.
+            m_found = accounts::FindSuppliers(conn(), typed);
+        }))
         return;
-    Guarded([&] {
-        qint64 number = 0;
-        if (ParseWholeNumber(typed, NumberRange, number) && accounts::SupplierExists(conn(), number))
-            accounts::RecalcSupplierBalance(conn(), number);
-        m_found = accounts::FindSuppliers(conn(), typed);
-    });
-    if (m_found.size() == 1) {
+    if (m_found.isEmpty()) {
+        ShowRefusal(NoSupplierFound(typed), {{QStringLiteral("supplier"), box("Text1")}});
+    } else if (m_found.size() == 1 && !typed.isEmpty()) {
         showSupplier(m_found.first());
         box("txtCode")->setFocus();
-    } else if (m_found.size() > 1) {
+    } else {
         QList<QVariantList> rows;
         for (const accounts::SupplierInfo &s : std::as_const(m_found))
             rows << QVariantList{s.sid, s.name, s.address, s.balance};

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -180,31 +181,37 @@ StockFlowScreen::StockFlowScreen(ScreenHost *main) : QWidget(main->hostWidget())
     auto *figures = new QFrame(tracePage);
     figures->setObjectName(QStringLiteral("traceFigures"));
     auto *fg = new QGridLayout(figures);
-    fg->addWidget(new QLabel(tr("Qty"), figures), 0, 1, Qt::AlignRight);
-    fg->addWidget(new QLabel(tr("Units"), figures), 0, 2, Qt::AlignRight);
+    m_traced = new QLabel(tr("Select an item"), figures);
+    m_traced->setObjectName(QStringLiteral("tracedItem"));
+    m_traced->setWordWrap(true);
+    m_traced->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: #1d4e57;"));
+    fg->addWidget(m_traced, 0, 0, 1, 3);
+    fg->addWidget(new QLabel(tr("Qty"), figures), 1, 1, Qt::AlignRight);
+    fg->addWidget(new QLabel(tr("Units"), figures), 1, 2, Qt::AlignRight);
     const char *rows[] = {"Opening:", "Purchased:", "Issued:", "Closing:"};
     for (int r = 0; r < 4; ++r) {
-        fg->addWidget(new QLabel(tr(rows[r]), figures), r + 1, 0);
+        fg->addWidget(new QLabel(tr(rows[r]), figures), r + 2, 0);
         for (int c = 0; c < 2; ++c) {
             auto *l = new QLabel(figures);
             l->setObjectName(QStringLiteral("Label%1").arg(8 + r + 4 * c));
             l->setProperty("figure", true);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             l->setMinimumWidth(90);
-            fg->addWidget(l, r + 1, c + 1);
+            fg->addWidget(l, r + 2, c + 1);
             m_figures[r][c] = l;
         }
     }
     m_pack = new QLabel(figures);
     m_pack->setObjectName(QStringLiteral("Label16"));
     m_pack->hide();
-    fg->setRowStretch(5, 1);
+    fg->setRowStretch(6, 1);
     tl->addWidget(figures, 1, 1, Qt::AlignTop);
     tl->setColumnStretch(0, 3);
     tl->setColumnStretch(1, 1);
     m_tabs->addTab(tracePage, tr("Item"));
     connect(m_search, &QLineEdit::textChanged, this, &StockFlowScreen::fillItems);
-    connect(m_items, &QAbstractItemView::clicked, this, &StockFlowScreen::trace);
+    // The figures follow the current row, moved by a click or by the arrow keys.
+    connect(m_items->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &StockFlowScreen::trace);
     connect(m_traceDay, &QDateEdit::dateChanged, this, [this] {
         if (m_items->currentIndex().isValid())
             trace();
@@ -301,14 +308,23 @@ void StockFlowScreen::fillItems()
         m_items->fitColumnsToContent();
         m_items->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     });
+    trace();
 }
 
 void StockFlowScreen::trace()
 {
     const QModelIndex i = m_items->currentIndex();
-    if (!i.isValid() || m_items->rows() == 0)
+    if (!i.isValid() || m_items->rows() == 0) {
+        // A new list: no figures until an item of it is chosen.
+        m_traced->setText(tr("Select an item"));
+        for (auto &row : m_figures)
+            for (QLabel *l : row)
+                l->clear();
+        m_pack->clear();
         return;
+    }
     const QString code = m_items->text(i.row(), 1);
+    m_traced->setText(QStringLiteral("%1  %2").arg(code, m_items->text(i.row(), 2)));
     ItemTrace t;
     if (!Guarded([&] { t = TraceItem(conn(), code, m_traceDay->date()); }))
         return;

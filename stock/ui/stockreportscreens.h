@@ -43,6 +43,7 @@ private:
     DataGrid *m_list, *m_items;
     QLabel *m_figures[4][2];
     QLabel *m_pack;
+    QLabel *m_traced;  // the item the figures are of
     QPushButton *m_show, *m_report;
 };
 

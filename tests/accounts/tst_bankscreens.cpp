@@ -2,6 +2,7 @@
 #include "accounts/ui/expensescreen.h"
 #include "app/screens.h"
 #include "common/ui/grid.h"
+#include "common/format.h"
 #include "common/messages.h"
 #include "common/ui/viewer.h"
 #include "common/session.h"
@@ -142,6 +143,10 @@ private slots:
         w<QPlainTextEdit>("Text6")->setPlainText(QStringLiteral("Cheque 2500"));
         type("Text7", QStringLiteral("2500"));
         click("Command6");
+        QCOMPARE(w<QLabel>("statusLine")->text(),
+                 QStringLiteral("Deposit %1 saved: %2.")
+                     .arg(scalar(db(), QStringLiteral("SELECT NBR FROM BStat WHERE Detail = 'Cheque 2500'")).toLongLong())
+                     .arg(MoneyText(2500)));
         w<QPlainTextEdit>("Text6")->setPlainText(QStringLiteral("Cheque 1500"));
         type("Text7", QStringLiteral("1500"));
         click("Command6");
@@ -254,6 +259,10 @@ private slots:
         w<QPlainTextEdit>("Text4")->setPlainText(QStringLiteral("Window cleaner"));
         type("Text5", QStringLiteral("60"));
         click("Command1");
+        QCOMPARE(w<QLabel>("statusLine")->text(),
+                 QStringLiteral("Expense %1 saved: %2.")
+                     .arg(scalar(db(), QStringLiteral("SELECT SNO FROM Exp WHERE Details = 'Window cleaner'")).toLongLong())
+                     .arg(MoneyText(60)));
         w<QPlainTextEdit>("Text4")->setPlainText(QStringLiteral("Light bulbs"));
         type("Text5", QStringLiteral("25"));
         click("Command1");

@@ -1,6 +1,7 @@
 #include "accounts/ui/supplierledgerscreen.h"
 #include "app/screens.h"
 #include "common/ui/grid.h"
+#include "common/format.h"
 #include "common/messages.h"
 #include "common/ui/viewer.h"
 #include "common/session.h"
@@ -8,6 +9,7 @@
 #include "shell/ui/mainwindow.h"
 #include "support/screens.h"
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,6 +105,7 @@ private slots:
         QCOMPARE(w<QLineEdit>("Text11")->text(), QStringLiteral("900"));
         QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 2")).toDouble(), 900.0);
+        QCOMPARE(w<QLabel>("statusLine")->text(), QStringLiteral("Entry 2 of Harbour Meats saved. Balance: %1.").arg(MoneyText(900)));
         QCOMPARE(w<DataGrid>("MSA")->rows(), 2);
         // The next payment typed and saved: an entry of its own beside the first.
         QCOMPARE(w<QLineEdit>("Text9")->text(), QStringLiteral("0"));

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -145,6 +146,112 @@ private slots:
         a->setFocus();
         SendTab(a);
         QCOMPARE(QApplication::focusWidget(), c);
+    }
+
+    // Locked boxes, however they became locked, are passed by Tab and
+    // SendTab, and what is typed into one is refused aloud.
+    void lockedBoxesStayOutOfTheWay()
+    {
+        SkipLockedBoxes();
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *a = new QLineEdit(&form), *locked = new QLineEdit(&form), *c = new QLineEdit(&form);
+        locked->setReadOnly(true);
+        locked->setText(QStringLiteral("12"));
+        for (QLineEdit *e : {a, locked, c})
+            layout->addWidget(e);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c);
+        QTest::keyClick(c, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), a);
+        SendTab(a);
+        QCOMPARE(QApplication::focusWidget(), c);
+        locked->setFocus();  // a click still reaches it
+        QTest::keyClicks(locked, QStringLiteral("5"));
+        QCOMPARE(locked->text(), QStringLiteral("12"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("This box is filled by the program"));
+        // Unlocked, it is on the way again.
+        locked->setReadOnly(false);
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), locked);
+    }
+
+    void altLetters_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("first letters") << QStringList{"Save", "Rcvd", "Print", "Order Print"}
+                                       << QStringList{"&Save", "&Rcvd", "&Print", "&Order Print"};
+        QTest::newRow("a word's first letter, then any") << QStringList{"Clear", "Close", "Cancel Invoice", "Inv View"}
+                                                         << QStringList{"&Clear", "C&lose", "Cancel &Invoice", "Inv &View"};
+        QTest::newRow("a letter given is kept") << QStringList{"Save", "&Show"} << QStringList{"S&ave", "&Show"};
+        QTest::newRow("no letter: no shortcut") << QStringList{"\u21C4", "A"} << QStringList{"\u21C4", "&A"};
+    }
+    void altLetters()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, shown);
+        QWidget screen;
+        auto *layout = new QVBoxLayout(&screen);
+        QList<QPushButton *> buttons;
+        for (const QString &c : captions)
+            layout->addWidget(buttons.emplace_back(new QPushButton(c, &screen)));
+        GiveAltLetters(&screen);
+        QStringList texts;
+        for (QPushButton *b : buttons)
+            texts << b->text();
+        QCOMPARE(texts, shown);
+    }
+
+    // Each tab has its own buttons; those beside the tabs keep their letters on every tab.
+    void altLettersPerTab()
+    {
+        QWidget screen;
+        auto *layout = new QVBoxLayout(&screen);
+        auto *tabs = new QTabWidget(&screen);
+        QList<QPushButton *> saves;
+        for (int i = 0; i < 2; ++i) {
+            auto *page = new QWidget(tabs);
+            auto *pl = new QVBoxLayout(page);
+            pl->addWidget(saves.emplace_back(new QPushButton(QStringLiteral("Save"), page)));
+            pl->addWidget(new QPushButton(QStringLiteral("Close"), page));
+            tabs->addTab(page, QStringLiteral("Tab %1").arg(i));
+        }
+        layout->addWidget(tabs);
+        auto *close = new QPushButton(QStringLiteral("Close"), &screen);
+        layout->addWidget(close);
+        GiveAltLetters(&screen);
+        QCOMPARE(close->text(), QStringLiteral("&Close"));
+        for (QPushButton *s : saves)
+            QCOMPARE(s->text(), QStringLiteral("&Save"));
+        const QList<QPushButton *> all = screen.findChildren<QPushButton *>();
+        QCOMPARE(std::count_if(all.begin(), all.end(), [](QPushButton *b) { return b->text() == QLatin1String("C&lose"); }), 2);
+    }
+
+    void firstBoxNeverAButton()
+    {
+        QWidget screen;
+        auto *layout = new QVBoxLayout(&screen);
+        auto *button = new QPushButton(QStringLiteral("Print"), &screen);
+        auto *locked = new QLineEdit(&screen);
+        locked->setReadOnly(true);
+        auto *hidden = new QLineEdit(&screen);
+        auto *first = new QLineEdit(&screen);
+        for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(locked), static_cast<QWidget *>(hidden),
+                           static_cast<QWidget *>(first)})
+            layout->addWidget(w);
+        hidden->hide();
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        button->setFocus();
+        FocusFirstBox(&screen);
+        QCOMPARE(QApplication::focusWidget(), first);
     }
 
     void tempFileName()

@@ -601,6 +601,7 @@ private slots:
         ReportViewer::chooseSaveFile = [file](QWidget *, const QString &) { return file; };
         QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("pdfButton")), Qt::LeftButton);
         QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(viewer->findChild<QLabel *>(QStringLiteral("statusLine"))->text(), QStringLiteral("Saved as %1").arg(file));
         RecordingPrintTarget printer;
         QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
         QCOMPARE(printer.printed.size(), 1);

@@ -269,10 +269,13 @@ private slots:
                 l << p.id;
             return l;
         };
-        // A name reads as number 0 as well: the take-away table comes too.
-        QCOMPARE(ids(FindTables(db(), QStringLiteral("table 1"), false)), (QList<qint64>{0, 1, 10, 11, 12}));
-        QCOMPARE(ids(FindTables(db(), QStringLiteral("table 1"), true)), (QList<qint64>{0, 1, 10, 12}));  // 11 is occupied
+        // A name finds tables by name only; a dine-in is never offered Take Away's 0.
+        QCOMPARE(ids(FindTables(db(), QStringLiteral("table 1"), false)), (QList<qint64>{1, 10, 11, 12}));
+        QCOMPARE(ids(FindTables(db(), QStringLiteral("table 1"), true)), (QList<qint64>{1, 10, 12}));  // 11 is occupied
         QCOMPARE(ids(FindTables(db(), QStringLiteral("7"), true)), QList<qint64>{7});
+        QCOMPARE(ids(FindTables(db(), QStringLiteral("0"), false)).value(0), 0);
+        QVERIFY(!ids(FindTables(db(), QStringLiteral("0"), true)).contains(0));
+        QVERIFY(FindTables(db(), QStringLiteral("take"), true).isEmpty());
         QCOMPARE(ids(FindWaiters(db(), QStringLiteral("s"))), QList<qint64>{1});
         QCOMPARE(FindWaiters(db(), QStringLiteral("3")).value(0).name, QStringLiteral("Aisha Khan"));
 

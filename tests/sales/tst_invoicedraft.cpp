@@ -313,19 +313,22 @@ private slots:
     void saveReceiveAndPrint()
     {
         const auto d = cleared(db());
-        bool canPrint = true;
-        QVERIFY(!d->printable(&canPrint).refused() && !canPrint);  // nothing to print, nothing said
+        QCOMPARE(d->printable().message,
+                 QStringLiteral("There is nothing to print: this invoice has no items yet. Enter them and save it first."));
+        QCOMPARE(d->savable().message, QStringLiteral("This invoice has no items. Enter an item before saving please."));
         QCOMPARE(d->receivable().message, QStringLiteral("This invoice is not saved. Save it and then try to receive the amount."));
         header(*d, QStringLiteral("2"), {}, QStringLiteral("SR1"));
         QVERIFY(sell(*d, {{QStringLiteral("201"), QStringLiteral("1")}}));
         QVERIFY(d->needsSaving() && d->unsaved());
-        QCOMPARE(d->printable(&canPrint).message, QStringLiteral("Save the invoice and then try to print."));
+        QVERIFY(!d->savable().refused());
+        QCOMPARE(d->printable().message, QStringLiteral("Save the invoice and then try to print."));
         const SaveResult r = d->save();
         QVERIFY(!r.refusal.refused());
         QCOMPARE(d->number(), r.invNo);
         QCOMPARE(d->state(), InvoiceDraft::State::Saved);
         QVERIFY(!d->needsSaving() && !d->unsaved());
-        QVERIFY(!d->printable(&canPrint).refused() && canPrint);
+        QVERIFY(!d->printable().refused());
+        QCOMPARE(d->savable().message, QStringLiteral("This invoice is saved already."));
         QCOMPARE(d->personsText(), QStringLiteral("0"));
         // A discount typed after the save is neither saved nor received.
         d->setDiscount(QStringLiteral("5"));

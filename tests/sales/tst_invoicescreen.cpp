@@ -97,6 +97,7 @@ private slots:
         QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to finalize this invoice?"));
         QVERIFY(s->finalized());
         const qint64 n = w<QLineEdit>("Text1")->text().toLongLong();
+        QCOMPARE(w<QLabel>("statusLine")->text(), QStringLiteral("Invoice %1 saved.").arg(n));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT QtNo || '|' || CAST(TNO AS TEXT) || '|' || CAST(WID AS TEXT) || '|' || "
                                              "CAST(Persons AS TEXT) || '|' || CAST(Locked AS TEXT) FROM InvM WHERE InvNo = ?"), {n}).toString(),
                  QStringLiteral("31, 32|4|2|2|1"));
@@ -118,6 +119,8 @@ private slots:
         QCOMPARE(messages.shown.last().text, QStringLiteral("Do you want to save this invoice?"));
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}).toInt(), 0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Rec FROM InvM WHERE InvNo = ?"), {n}).toDouble(), 3016.0);
+        QCOMPARE(w<QLabel>("statusLine")->text(), QStringLiteral("Invoice %1 received: %2.").arg(n).arg(MoneyText(3016.0)));
+        maybeScreenshots(m_main.get(), QStringLiteral("invoice-received"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RecipeQty WHERE InvNo = ?"), {n}), 5);
         QCOMPARE(before - scalar(db(), QStringLiteral("SELECT Qty * 1000 + Units FROM StockBal WHERE Code = 'S002' AND SecID = 2")).toDouble(), 360.0);
         QCOMPARE(w<QListWidget>("List4")->count(), 0);  // no longer open
@@ -332,8 +335,18 @@ private slots:
         ScriptedMessages messages;
         InvoiceScreen *s = InvoiceScreen::open(m_main.get());
         s->ClearAll();
-        QTest::mouseClick(w<QPushButton>("WB3"), Qt::LeftButton);  // empty new screen: nothing
-        QVERIFY(messages.shown.isEmpty());
+        // An empty new screen says why it neither prints nor saves, and leaves the cursor in the item code.
+        report::RecordingPrintTarget printer;
+        for (const char *button : {"WB3", "WB4"}) {
+            QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton);
+            QCOMPARE(messages.lastText(),
+                     QStringLiteral("There is nothing to print: this invoice has no items yet. Enter them and save it first."));
+        }
+        QVERIFY(printer.printed.isEmpty());
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("This invoice has no items. Enter an item before saving please."));
+        QVERIFY(!messages.shown.last().question);
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
         type("Text9", QStringLiteral("2"));
         type("txtCode", QStringLiteral("301"));
         type("txtQty", QStringLiteral("1"));
@@ -354,15 +367,106 @@ private slots:
         QCOMPARE(w<DataGrid>("MSD")->rows(), 0);
     }
 
+    // A discount larger than the bill shows red as it is typed and is refused
+    // by Enter or Tab in its box, and by Save before its question.
+    void discountOverTheBillIsRefusedAtOnce()
+    {
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("Text9", QStringLiteral("2"));
+        type("txtCode", QStringLiteral("301"));
+        type("txtQty", QStringLiteral("1"));
+        auto *due = w<QLabel>("Label16");
+        const QColor usual = due->palette().color(QPalette::WindowText);
+        type("Text10", QStringLiteral("999999"), Qt::Key_unknown);
+        QVERIFY2(Val(due->text()) < 0, qPrintable(due->text()));
+        QCOMPARE(due->palette().color(QPalette::WindowText), QColor(0xc6, 0x28, 0x28));
+        QVERIFY(messages.shown.isEmpty());
+        const QString refused = QStringLiteral("The discount cannot be more than the net total. Correct it please.");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+            QTest::keyClick(w<QLineEdit>("Text10"), key);
+            QCOMPARE(messages.lastText(), refused);
+            QCOMPARE(focused(), QStringLiteral("Text10"));
+        }
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), 3);
+        QCOMPARE(messages.lastText(), refused);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE Disc = 999999")), 0);
+        maybeScreenshots(m_main.get(), QStringLiteral("invoice-discount"));
+        type("Text10", QStringLiteral("10"));
+        QCOMPARE(messages.shown.size(), 3);
+        QCOMPARE(due->palette().color(QPalette::WindowText), usual);
+        s->ClearAll();
+    }
+
+    // From the table box, where every clear leaves the cursor, the keyboard
+    // reaches the order type and the open invoices; a screen brought back
+    // starts there again, never on a button.
+    void keyboardPaths()
+    {
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
+        const QString add = QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, WID, Locked, Cancelled) VALUES (?, ?, 1, 1, 1, 0)");
+        for (int table : {8, 9})
+            execute(db(), add, {QDate::currentDate(), table});
+        ScriptedMessages messages;
+        report::RecordingPrintTarget printer;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        auto *table = w<QLineEdit>("Text3");
+        QCOMPARE(focused(), QStringLiteral("Text3"));
+        QTest::keyClick(table, Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("Text9"));
+        // F8: the first open invoice selected; Down loads the second, Enter the one selected.
+        auto *open = w<QListWidget>("List4");
+        const auto number = [&](int row) { return QString::number(open->item(row)->data(Qt::UserRole).toLongLong()); };
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_F8);
+        QCOMPARE(focused(), QStringLiteral("List4"));
+        QCOMPARE(open->count(), 2);
+        QVERIFY(open->item(0)->isSelected());
+        QVERIFY(!s->editMode());
+        QTest::keyClick(open, Qt::Key_Down);
+        QCOMPARE(w<QLineEdit>("Text1")->text(), number(1));
+        s->ClearAll();
+        QTest::keyClick(table, Qt::Key_F8);
+        QTest::keyClick(open, Qt::Key_Return);
+        QCOMPARE(w<QLineEdit>("Text1")->text(), number(0));
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+        // Shown again from the toolbar with the cursor on Order Print: a stray Enter prints nothing.
+        s->ClearAll();
+        w<QPushButton>("WB4")->setFocus();
+        m_main->action(QStringLiteral("M3"))->trigger();
+        QCOMPARE(focused(), QStringLiteral("Text3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(printer.printed.isEmpty());
+        // A dine-in table looked up by name is never Take Away's 0.
+        type("Text9", QStringLiteral("1"));
+        type("Text3", QStringLiteral("Table"));
+        auto *pick = w<QListWidget>("List1");
+        QVERIFY(pick->isVisible() && pick->count() > 1);
+        for (int i = 0; i < pick->count(); ++i)
+            QVERIFY2(!pick->item(i)->text().startsWith(QLatin1Char('0')), qPrintable(pick->item(i)->text()));
+        QTest::keyClick(pick, Qt::Key_Escape);
+        // The buttons answer their Alt letters.
+        QCOMPARE(w<QPushButton>("WB3")->text(), QStringLiteral("&Print"));
+        QTest::keyClick(table, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(messages.lastText(), QStringLiteral("There is nothing to print: this invoice has no items yet. Enter them and save it first."));
+        s->ClearAll();
+        execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
+    }
+
     void swapTables_data()
     {
         QTest::addColumn<bool>("bothOccupied");
-        QTest::newRow("occupied with free") << false;
-        QTest::newRow("occupied with occupied") << true;
+        QTest::addColumn<QString>("said");
+        QTest::newRow("occupied with free") << false << QStringLiteral("The invoice of table 8 moves to table 9.");
+        QTest::newRow("occupied with occupied") << true << QStringLiteral("Tables 8 and 9 exchange their invoices.");
     }
     void swapTables()
     {
         QFETCH(bool, bothOccupied);
+        QFETCH(QString, said);
         execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
         const QString add = QStringLiteral("INSERT INTO InvM (Dat, TNO, OrdID, WID, Locked, Cancelled) VALUES (?, ?, 1, 1, 1, 0) RETURNING InvNo");
         const qint64 a = scalar(db(), add, {QDate::currentDate(), 8}).toLongLong();
@@ -374,7 +478,7 @@ private slots:
         w<QListWidget>("List2")->setCurrentItem(w<QListWidget>("List2")->findItems(QStringLiteral("8"), Qt::MatchExactly).first());
         w<QListWidget>("List3")->setCurrentItem(w<QListWidget>("List3")->findItems(QStringLiteral("9"), Qt::MatchExactly).first());
         QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
-        QCOMPARE(messages.lastText(), QStringLiteral("Do you want to swap these tables?"));
+        QCOMPARE(messages.lastText(), QStringLiteral("Do you want to swap these tables?\n\n") + said);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ?"), {a}).toInt(), 9);
         if (bothOccupied)
             QCOMPARE(scalar(db(), QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ?"), {b}).toInt(), 8);

@@ -166,13 +166,14 @@ private slots:
         QCOMPARE(log->text(log->currentIndex().row(), log->column(QStringLiteral("Cancelled"))), QStringLiteral("Cancelled"));
         QTest::mouseClick(w<QPushButton>("WB2"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("This invoice is already Cancelled. cannot Cancel it again."));
-        // Edit, Print and Order Print do nothing on it.
-        const int shown = int(messages.shown.size());
+        // Edit, Print and Order Print refuse it, saying why.
         report::RecordingPrintTarget printer;
-        for (const char *b : {"WB1", "WB3", "WB4"})
-            QTest::mouseClick(w<QPushButton>(b), Qt::LeftButton);
-        QCOMPARE(int(messages.shown.size()), shown);
+        for (const auto &[button, what] : {std::pair{"WB1", "edited"}, std::pair{"WB3", "printed"}, std::pair{"WB4", "printed"}}) {
+            QTest::mouseClick(w<QPushButton>(button), Qt::LeftButton);
+            QCOMPARE(messages.lastText(), QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(QLatin1String(what)));
+        }
         QVERIFY(printer.printed.isEmpty());
+        QVERIFY(!InvoiceScreen::instance() || w<QLineEdit>(InvoiceScreen::instance(), "Text1")->text() != QString::number(open));
         QVERIFY(v->isVisible());
     }
 
@@ -345,8 +346,15 @@ private slots:
         QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(messages.shown.at(messages.shown.size() - 2).text,
                  QStringLiteral("Do you want to proceed?\n\n1 invoice will be deleted, of %1.").arg(oldDay));
-        QVERIFY(messages.lastText().startsWith(QLatin1String("Invoices deleted.")));
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoices deleted.\n\n1 invoice was deleted. Open invoices and those of days "
+                                                     "whose cash is not closed were kept."));
         QCOMPARE(messages.shown.last().title, QStringLiteral("Deleted"));
+        // Again: nothing is left to delete, which is said at once, without a question.
+        const int before = int(messages.shown.size());
+        QTest::mouseClick(c->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(int(messages.shown.size()), before + 1);
+        QVERIFY(!messages.shown.last().question);
+        QVERIFY2(messages.lastText().startsWith(QLatin1String("No invoice will be deleted.")), qPrintable(messages.lastText()));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {old}), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {open}), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE InvNo = ?"), {todays}), 1);

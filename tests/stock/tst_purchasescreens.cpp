@@ -135,6 +135,38 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Purchase WHERE Crd = ?"), {card}).toInt(), 1);
     }
 
+    // Enter in the supplier box never does nothing: nothing typed lists every
+    // supplier, a name or number that finds none says so.
+    void supplierBoxSaysWhatEnterFound_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("nothing typed: the list") << QString() << QString();
+        QTest::newRow("unknown name") << QStringLiteral("zzz") << QStringLiteral("No supplier's name starts with \"zzz\".");
+        QTest::newRow("unknown number") << QStringLiteral("999") << QStringLiteral("Supplier with ID : 999 does not exist.");
+    }
+    void supplierBoxSaysWhatEnterFound()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        w<QLineEdit>("Text1")->clear();
+        type("Text1", typed);
+        auto *list = w<DataGrid>("DG");
+        if (said.isEmpty()) {
+            QVERIFY(messages.shown.isEmpty());
+            QVERIFY(list->isVisible());
+            QCOMPARE(list->rows(), scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Supplier")).toInt());
+            QCOMPARE(focused(), QStringLiteral("DG"));
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else {
+            QCOMPARE(messages.lastText(), said);
+            QVERIFY(!list->isVisible());
+        }
+        QCOMPARE(focused(), QStringLiteral("Text1"));
+    }
+
     void browsingAndTheReport()
     {
         // A second card, then Up goes back to the first and Down forward again.

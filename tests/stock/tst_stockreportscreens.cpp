@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/report/engine.h"
 #include "common/ui/viewer.h"
@@ -117,7 +118,17 @@ private slots:
         QCOMPARE(w<QLabel>(s, "Label13")->text(), QStringLiteral("0"));
         QCOMPARE(w<QLabel>(s, "Label10")->text(), QStringLiteral("1"));
         QCOMPARE(w<QLabel>(s, "Label8")->text(), QString::number(t.opening.packs));
+        QCOMPARE(w<QLabel>(s, "tracedItem")->text(), QStringLiteral("S004  Eggs"));
         maybeScreenshots(m_main.get(), QStringLiteral("stocktrace"));
+        // The arrow keys move the figures and the name with the row.
+        w<QLineEdit>(s, "Text4")->clear();
+        QVERIFY(items->rows() > 2);
+        QCOMPARE(w<QLabel>(s, "tracedItem")->text(), QStringLiteral("Select an item"));
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualRect(items->model()->index(0, 1)).center());
+        QTest::keyClick(items, Qt::Key_Down);
+        const QString second = items->text(1, 1);
+        QCOMPARE(w<QLabel>(s, "tracedItem")->text(), QStringLiteral("%1  %2").arg(second, items->text(1, 2)));
+        QCOMPARE(w<QLabel>(s, "Label11")->text(), QuantityText(TraceItem(db(), second, QDate::currentDate()).closing.packs));
     }
 
     void fractionalPacksPrintAsStored_data()
