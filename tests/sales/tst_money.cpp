@@ -197,6 +197,33 @@ private slots:
         QVERIFY2(part("xl/styles.xml").contains(QStringLiteral("formatCode=\"#,##0.%1\"").arg(places)), qPrintable(part("xl/styles.xml")));
     }
 
+    // Where a café without cents rounds to whole amounts, one with cents
+    // rounds to its smallest coin, halves as the whole amounts did.
+    void smallestUnit_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("even");  // the running sum of the lines
+        QTest::addColumn<double>("away");  // the due amount, the daily cash
+        QTest::newRow("whole: a half") << 0 << 8.5 << 8.0 << 9.0;
+        QTest::newRow("cents: a half cent down to even") << 2 << 0.125 << 0.12 << 0.13;
+        QTest::newRow("cents: a half cent up to even") << 2 << 0.135 << 0.14 << 0.14;
+        QTest::newRow("cents: owed back") << 2 << -0.125 << -0.12 << -0.13;
+        QTest::newRow("cents: 2.675 is a half as written") << 2 << 2.675 << 2.68 << 2.68;
+        QTest::newRow("three decimals") << 3 << 1.0005 << 1.0 << 1.001;
+    }
+    void smallestUnit()
+    {
+        QFETCH(int, decimals);
+        QFETCH(double, amount);
+        QFETCH(double, even);
+        QFETCH(double, away);
+        SetMoneyDecimals(decimals);
+        QCOMPARE(RoundMoneyUnitEven(amount), even);
+        QCOMPARE(RoundMoneyUnit(amount), away);
+        SetMoneyDecimals(0);
+    }
+
     // Money boxes take the currency's decimals and no more; without cents
     // they stay as they were (digits only, or the decimal box's point).
     void moneyBoxes_data()
