@@ -278,7 +278,8 @@ void DailyCashScreen::showDay(qint64 sno)
         m_net = d.net;
         m_boxes[0]->setText(QString::number(d.sno));
         m_boxes[1]->setText(DateText(d.day));
-        m_boxes[2]->setText(d.time);
+        const QTime at = QTime::fromString(d.time.trimmed().left(8), Qt::ISODate);
+        m_boxes[2]->setText(at.isValid() ? TimeText(at) : d.time);
         m_boxes[3]->setText(QString::number(d.invoices));
         m_boxes[4]->setText(MoneyText(d.total));
         m_boxes[5]->setText(MoneyText(d.sts));

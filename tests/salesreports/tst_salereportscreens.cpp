@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace qm;
@@ -105,6 +106,9 @@ private slots:
         // Today's row, made by the screen's refresh: two invoices, 3200 net.
         QCOMPARE(w<QLineEdit>(s, "Text4")->text(), QStringLiteral("2"));
         QCOMPARE(w<QLineEdit>(s, "Text2")->text(), QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")));
+        // The time as every screen writes one.
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(w<QLineEdit>(s, "Text3")->text()).hasMatch(),
+                 qPrintable(w<QLineEdit>(s, "Text3")->text()));
         for (const char *box : {"Text5", "Text6", "Text7", "Text8", "Text9", "Text11"})
             QCOMPARE(w<QLineEdit>(s, box)->isVisible(), manager);
         QCOMPARE(w<DataGrid>(s, "MSC")->isVisible(), manager);
