@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/columns.h"
 #include "common/limits.h"
 
 namespace qm::accounts {
@@ -274,10 +275,10 @@ GridQuery EntryGrid(qint64 bank, bool deposits)
             {bank}};
 }
 
-static GridQuery statementQuery(const QString &user, qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
+GridQuery Statement(qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
 {
-    QString sql = QStringLiteral("SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, %1 FROM BStat "
-                                 "WHERE BSNO = ? AND Dat >= ? AND Dat <= ?").arg(user);
+    QString sql = QStringLiteral("SELECT NBR AS SNO, Dat AS Dated, Detail, Deposite, Withdrawal, Bal AS Balance, %1 AS USR FROM BStat "
+                                 "WHERE BSNO = ? AND Dat >= ? AND Dat <= ?").arg(UserNameOf(QStringLiteral("BStat.USR")));
     if (kind == StatementKind::Deposits)
         sql += QStringLiteral(" AND Deposite > 0");
     else if (kind == StatementKind::Withdrawals)
@@ -285,27 +286,18 @@ static GridQuery statementQuery(const QString &user, qint64 bank, const QDate &f
     return {sql + QStringLiteral(" ORDER BY Dat, NBR"), {bank, from, to}};
 }
 
-GridQuery Statement(qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
-{
-    return statementQuery(QStringLiteral("USR"), bank, from, to, kind);
-}
-
-GridQuery StatementReport(qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
-{
-    return statementQuery(UserNameOf(QStringLiteral("BStat.USR")) + QStringLiteral(" AS USR"), bank, from, to, kind);
-}
-
 StatementTable StatementRows(const QSqlDatabase &db, qint64 bank, const QDate &from, const QDate &to, StatementKind kind)
 {
     StatementTable t;
-    t.headers = QStringList{QStringLiteral("SNO"), QStringLiteral("Dated"), QStringLiteral("Detail"), QStringLiteral("Deposite"),
-                            QStringLiteral("Withdrawal"), QStringLiteral("Balance"), QStringLiteral("USR")};
     const GridQuery s = Statement(bank, from, to, kind);
     Query q(db);
     q.exec(s.sql, s.binds);
+    // The headings the listed grid shows.
+    for (const char *field : {"SNO", "Dated", "Detail", "Deposite", "Withdrawal", "Balance", "USR"})
+        t.headers << ColumnOf(QString::fromLatin1(field)).heading;
     while (q.next())
         t.rows << QVariantList{q.value(0).toLongLong(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toDouble(),
-                               q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).isNull() ? QVariant() : QVariant(q.value(6).toLongLong())};
+                               q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toString()};
     return t;
 }
 

@@ -80,10 +80,9 @@ double CurrentBankBalance(const QSqlDatabase &db, qint64 bank);
 GridQuery EntryGrid(qint64 bank, bool deposits);
 
 enum class StatementKind { All, Deposits, Withdrawals };
-// The statement of a period: SNO, Dated, Detail, Deposite, Withdrawal, Balance, USR.
+// The statement of a period: SNO, Dated, Detail, Deposite, Withdrawal, Balance, USR (the user's name);
+// listed, printed and exported alike.
 GridQuery Statement(qint64 bank, const QDate &from, const QDate &to, StatementKind kind);
-// The same for the printed statement, the user by name.
-GridQuery StatementReport(qint64 bank, const QDate &from, const QDate &to, StatementKind kind);
 // The statement's rows as they are stored: numbers as numbers, dates as dates
 // (for the spreadsheet export).
 struct StatementTable {

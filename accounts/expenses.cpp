@@ -158,20 +158,15 @@ double ExpensesFromTotal(const QSqlDatabase &db, const QDate &from)
     return scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Exp WHERE Dat >= ?"), {from}).toDouble();
 }
 
-static GridQuery expenseQuery(const QString &user, const ExpenseFilter &f)
+GridQuery ExpenseSearch(const ExpenseFilter &f)
 {
     GridQuery q;
-    q.sql = QStringLiteral("SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, %1 FROM Exp").arg(user)
+    q.sql = QStringLiteral("SELECT SNO, Dat AS Dated, EHead AS HD, HName AS Name, Details, Amount, %1 AS USR FROM Exp")
+                .arg(UserNameOf(QStringLiteral("Exp.USR")))
             + searchWhere(f, q.binds) + QStringLiteral(" ORDER BY SNO");
     return q;
 }
 
-GridQuery ExpenseSearch(const ExpenseFilter &f) { return expenseQuery(QStringLiteral("USR"), f); }
-
-GridQuery ExpenseReport(const ExpenseFilter &f)
-{
-    return expenseQuery(UserNameOf(QStringLiteral("Exp.USR")) + QStringLiteral(" AS USR"), f);
-}
 
 double ExpenseSearchTotal(const QSqlDatabase &db, const ExpenseFilter &f)
 {

@@ -50,10 +50,8 @@ struct ExpenseFilter {
     bool byUser = false;
     qint64 user = 0;
 };
-// The search: SNO, Dated, HD, Name, Details, Amount, USR; and its total.
+// The search: SNO, Dated, HD, Name, Details, Amount, USR (the user's name), listed and printed; and its total.
 GridQuery ExpenseSearch(const ExpenseFilter &filter);
-// The same for the printed report, the user by name.
-GridQuery ExpenseReport(const ExpenseFilter &filter);
 double ExpenseSearchTotal(const QSqlDatabase &db, const ExpenseFilter &filter);
 
 // The head and user lists ("id      name").

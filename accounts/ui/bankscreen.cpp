@@ -565,7 +565,7 @@ void BankScreen::printStatement()
         const double opening = OpeningBalance(conn(), bank, m_from->date());
         l.setLabel(QStringLiteral("Label6"), opening == 0 ? QStringLiteral("Opening Balance :  0")
                                                           : QStringLiteral("Opening Balance : ") + MoneyText(opening));
-        const GridQuery q = StatementReport(bank, m_from->date(), m_to->date(), kind);
+        const GridQuery q = Statement(bank, m_from->date(), m_to->date(), kind);
         report::ShowReport(l, q.sql, q.binds, true, true);
     }, tr("Error"));
 }

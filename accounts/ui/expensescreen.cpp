@@ -438,7 +438,7 @@ void ExpenseScreen::report()
                                                                                      : QStringLiteral("All")));
         l.setLabel(QStringLiteral("Label2"), QStringLiteral("Exp. Head  : ") + (f.byHead ? m_searchHead->currentText() : QStringLiteral("All")));
         l.setLabel(QStringLiteral("Label3"), QStringLiteral("User Name : ") + (f.byUser ? m_user->currentText() : QStringLiteral("All")));
-        const GridQuery q = ExpenseReport(f);
+        const GridQuery q = ExpenseSearch(f);
         report::ShowReport(l, q.sql, q.binds, true, true);
     }, tr("Error"));
 }

@@ -186,6 +186,10 @@ private slots:
         QCOMPARE(OpeningBalance(db(), m_bank, QDate(2025, 3, 6)), 1150.0);  // 900 + 250
         const StatementTable all = StatementRows(db(), m_bank, QDate(2025, 3, 6), QDate(2025, 3, 31), StatementKind::All);
         QCOMPARE(all.rows.size(), 1);
+        // Listed, printed and exported with the user's name under the grid's heading.
+        QCOMPARE(all.headers.last(), QStringLiteral("User"));
+        QCOMPARE(all.rows[0][6].toString(), scalar(db(), QStringLiteral("SELECT Name FROM USR WHERE UID = 1")).toString());
+        QVERIFY(!all.rows[0][6].toString().isEmpty());
         QCOMPARE(StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::Deposits).rows.size(), 3);
         QCOMPARE(StatementRows(db(), m_bank, QDate(2025, 3, 1), QDate(2025, 3, 31), StatementKind::Withdrawals).rows.size(), 0);
     }
