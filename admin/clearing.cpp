@@ -79,7 +79,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
                                        "FROM RecipeQty INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode "
                                        "GROUP BY RecipeQty.Code, MenuItem.SecID) x "
                                        "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID"));
-            for (const char *table : {"RecipeQty", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "DailyCash", "InvM"})
+            for (const char *table : {"Payment", "RecipeQty", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "DailyCash", "InvM"})
                 execute(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             d.reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
         }

@@ -50,6 +50,9 @@ void createDatabase(const QSqlDatabase &db, const CreateOptions &options)
     execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, ?, ?)"),
             {QStringLiteral("Take Away"), QStringLiteral("Out")});
     execute(db, QStringLiteral("INSERT INTO Sections (SecID, SectionName) VALUES (1, ?)"), {QStringLiteral("General")});
+    // How bills are paid: cash in the drawer, the first and default, and card.
+    execute(db, QStringLiteral("INSERT INTO PayMethod (PMID, MethodName, InDrawer) VALUES (1, ?, 1), (2, ?, 0)"),
+            {QStringLiteral("Cash"), QStringLiteral("Card")});
 
     execute(db, QStringLiteral("INSERT INTO USR (UID, Name, PW, Details, Login) VALUES (1, ?, ?, ?, ?)"),
             {QStringLiteral("Admin"), userHash, QStringLiteral("Administrator"), QStringLiteral("Admin")});

@@ -105,6 +105,7 @@ qint64 addSales(const QSqlDatabase &db, const Cafe &cafe, const QDate &last, int
     BulkInsert lines(db, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal)"), 9);
     BulkInsert qts(db, QStringLiteral("INSERT INTO InvQtNo (InvNo, QtNo, Cancelled, Remarks)"), 4);
     BulkInsert used(db, QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal)"), 7);
+    BulkInsert paid(db, QStringLiteral("INSERT INTO Payment (InvNo, PMID, Amount, Tendered, ChangeGiven, UID, CompN, Dat, PayTime)"), 9);
     for (int d = days; d >= 1; --d) {
         const QDate day = last.addDays(-d);
         for (int k = 0; k < perDay; ++k, ++no) {
@@ -122,6 +123,11 @@ qint64 addSales(const QSqlDatabase &db, const Cafe &cafe, const QDate &last, int
             }
             head.add({no, day, QTime(8 + k * 14 / perDay, k % 60), 0, 2, 1 + k % 2, 1 + k % 2, 1,
                       QStringLiteral("H%1").arg(no), total, std::round(total), QStringLiteral(".."), 1, 0, 0});
+            // Most pay cash, a third by card; cash is often a larger note.
+            const bool card = k % 3 == 2;
+            const double tendered = card ? std::round(total) : std::ceil(std::round(total) / 10) * 10;
+            paid.add({no, card ? 2 : 1, std::round(total), tendered, tendered - std::round(total), 1, QStringLiteral("TILL1"), day,
+                      QTime(8 + k * 14 / perDay, k % 60)});
             qts.add({no, QStringLiteral("H%1").arg(no), 0, QStringLiteral("...")});
         }
     }
@@ -129,6 +135,7 @@ qint64 addSales(const QSqlDatabase &db, const Cafe &cafe, const QDate &last, int
     lines.finish();
     qts.finish();
     used.finish();
+    paid.finish();
     tx.commit();
     return no - firstNo;
 }

@@ -19,6 +19,14 @@ const char *const kDayRun = "Dat %DATE% PRIMARY KEY, RanAt %TEXT%, BackedUp %BIT
 const char *const kEntryToken = "RNDT %TEXT% PRIMARY KEY, Usr %INT%, Issued %TEXT%";
 const char *const kAuditLog = "ID %IDENTITY%, Dat %DATE%, At %TEXT%, Action %TEXT%, InvNo %INT%, QtNo %TEXT%, "
                               "Details %TEXT%, Amount %REAL%, UID %INT%, CompN %TEXT%, Reason %TEXT%";
+const char *const kPayMethod = "PMID %INT% PRIMARY KEY, MethodName %TEXT%, InDrawer %BIT% DEFAULT 0";
+const char *const kPayment = "PayID %IDENTITY%, InvNo %INT% NOT NULL, PMID %INT% NOT NULL, Amount %REAL% DEFAULT 0, "
+                             "Tendered %REAL% DEFAULT 0, ChangeGiven %REAL% DEFAULT 0, UID %INT%, CompN %TEXT%, "
+                             "Dat %DATE%, PayTime %TIME%";
+const char *const kRefundM = "RfNo %INT% PRIMARY KEY, Dat %DATE%, RTime %TIME%, SIT %INT%, UID %INT%, InvNo %INT% NOT NULL, "
+                             "PMID %INT%, Amount %REAL% DEFAULT 0, Reason %TEXT%, CompN %TEXT%";
+const char *const kRefundDet = "RfNo %INT% NOT NULL, SNO %INT%, MCode %TEXT%, MName %TEXT%, Qty %REAL%, STP %REAL%, Net %REAL%";
+const char *const kRefundQty = "RfNo %INT% NOT NULL, MCode %TEXT%, Qty %REAL%, Code %TEXT%, PerRec %REAL%, QtyPU %REAL%";
 
 // Column orders matter where inserts name no columns; they follow the
 // documented order for every table.
@@ -43,7 +51,7 @@ const Table kTables[] = {
     {"InvM", "InvNo %IDENTITY%, Dat %DATE%, InvTime %TIME%, TNO %INT%, OrdID %INT%, WID %INT%, SIT %INT%, "
              "Persons %INT%, QtNo %TEXT%, NTotal %REAL% DEFAULT 0, Disc %REAL% DEFAULT 0, "
              "Stax %REAL% DEFAULT 0, ServiceCh %REAL% DEFAULT 0, Rec %REAL% DEFAULT 0, Remarks %TEXT%, "
-             "UID %INT%, Locked %BIT% DEFAULT 0, Cancelled %BIT% DEFAULT 0"},
+             "UID %INT%, Locked %BIT% DEFAULT 0, Cancelled %BIT% DEFAULT 0, SplitOf %INT%, MergedInto %INT%"},
     {"Invoice", "InvNo %INT% NOT NULL, SNO %INT%, MCode %TEXT%, MName %TEXT%, Cost %REAL%, STP %REAL%, "
                 "Qty %REAL%, Net %REAL%, RecCal SMALLINT"},
     {"InvQtNo", "InvNo %INT% NOT NULL, QtNo %TEXT%, Cancelled %BIT% DEFAULT 0, Remarks %TEXT%"},
@@ -99,6 +107,15 @@ const Table kTables[] = {
     // Who cancelled, re-instated, deleted or cleared what, and when: written
     // with the action, never changed afterwards.
     {"AuditLog", kAuditLog},
+    // How a bill was paid: the café's methods, and each payment of an invoice
+    // (the amount it covers; for cash also what was handed over and the change).
+    {"PayMethod", kPayMethod},
+    {"Payment", kPayment},
+    // Money paid back on a received invoice: a document of its own, its lines,
+    // and the recipe use of those lines, which goes back to the sections.
+    {"RefundM", kRefundM},
+    {"RefundDet", kRefundDet},
+    {"RefundQty", kRefundQty},
 };
 
 // Indexes for the look-ups the screens and the stock procedures make. The
@@ -113,7 +130,8 @@ const char *const kIndexes[] = {
     // and a dine-in table carries at most one open invoice. The keys make two
     // tills saving at the same moment clash instead of both succeeding.
     "CREATE UNIQUE INDEX UX_InvQtNo_QtNo ON InvQtNo (QtNo)",
-    "CREATE UNIQUE INDEX UX_InvM_OpenTable ON InvM (TNO) WHERE Locked = 1 AND OrdID = 1 AND TNO <> 0",
+    // (An invoice split off a table's bill shares the table with it.)
+    "CREATE UNIQUE INDEX UX_InvM_OpenTable ON InvM (TNO) WHERE Locked = 1 AND OrdID = 1 AND TNO <> 0 AND SplitOf IS NULL",
     "CREATE INDEX IX_TempInv_Usr ON TempInv (Usr, RNDT)",
     "CREATE INDEX IX_TempInvEdit_Usr ON TempInvEdit (Usr, RNDT)",
     "CREATE INDEX IX_RecipeQty_InvNo ON RecipeQty (InvNo)",
@@ -144,6 +162,12 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_Exp_Dat ON Exp (Dat)",
     "CREATE INDEX IX_EntryToken_Usr ON EntryToken (Usr, Issued)",
     "CREATE INDEX IX_AuditLog_Dat ON AuditLog (Dat)",
+    "CREATE INDEX IX_Payment_InvNo ON Payment (InvNo)",
+    "CREATE INDEX IX_RefundM_InvNo ON RefundM (InvNo)",
+    "CREATE INDEX IX_RefundM_Dat ON RefundM (Dat)",
+    "CREATE INDEX IX_RefundDet_RfNo ON RefundDet (RfNo, SNO)",
+    "CREATE INDEX IX_RefundQty_RfNo ON RefundQty (RfNo)",
+    "CREATE INDEX IX_RefundQty_Code ON RefundQty (Code, MCode, Qty, PerRec, QtyPU)",
 };
 
 // The definition of one of the indexes above.
@@ -161,6 +185,13 @@ void rebuildIndex(const QSqlDatabase &db, const char *name)
 {
     execute(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(name)));
     execute(db, indexSql(name));
+}
+
+// The methods a café starts with: cash (in the drawer) and card.
+void seedPayMethods(const QSqlDatabase &db)
+{
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM PayMethod")).toInt() == 0)
+        execute(db, QStringLiteral("INSERT INTO PayMethod (PMID, MethodName, InDrawer) VALUES (1, 'Cash', 1), (2, 'Card', 0)"));
 }
 
 struct View {
@@ -212,7 +243,7 @@ const View kViews[] = {
          return QStringLiteral(
              "SELECT Dat, InvTime, InvNo, NTotal AS NetT, ServiceCh, Disc, Stax AS STax, Rec, "
              "COALESCE(NTotal, 0) + COALESCE(Stax, 0) + COALESCE(ServiceCh, 0) - COALESCE(Disc, 0) AS GNet "
-             "FROM InvM WHERE COALESCE(Cancelled, 0) = 0");
+             "FROM InvM WHERE COALESCE(Cancelled, 0) = 0 AND MergedInto IS NULL");
      }},
     {"QStock", [](const Dialect &) {
          return QStringLiteral(
@@ -356,6 +387,33 @@ const std::vector<Migration> &migrations()
              d.refuseChanges(db, QStringLiteral("AuditLog"), QStringLiteral("The audit trail cannot be changed."));
              // One ledger entry a number and supplier.
              ensureLateKeys(db);
+         }},
+        // 4: payments by method, refunds, split and merged bills. Every
+        // invoice received before gets one cash payment of what it received,
+        // so that the takings read payments alone.
+        {4, [](const QSqlDatabase &db) {
+             const Dialect &d = Dialect::of(db);
+             for (const auto &[table, body] : {std::pair{"PayMethod", kPayMethod}, std::pair{"Payment", kPayment},
+                                               std::pair{"RefundM", kRefundM}, std::pair{"RefundDet", kRefundDet},
+                                               std::pair{"RefundQty", kRefundQty}})
+                 if (!d.tableExists(db, QLatin1String(table)))
+                     execute(db, d.ddl(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table), QLatin1String(body))));
+             for (const char *column : {"SplitOf", "MergedInto"})
+                 if (!d.columnExists(db, QStringLiteral("InvM"), QLatin1String(column)))
+                     execute(db, d.ddl(QStringLiteral("ALTER TABLE InvM ADD COLUMN %1 %INT%").arg(QLatin1String(column))));
+             for (const char *index : {"IX_Payment_InvNo", "IX_RefundM_InvNo", "IX_RefundM_Dat", "IX_RefundDet_RfNo",
+                                       "IX_RefundQty_RfNo", "IX_RefundQty_Code"})
+                 if (!d.indexExists(db, QLatin1String(index)))
+                     execute(db, indexSql(index));
+             // The open-table key leaves split-off bills out (made now, or
+             // once the rows allow it, as before).
+             execute(db, QStringLiteral("DROP INDEX IF EXISTS UX_InvM_OpenTable"));
+             ensureLateKeys(db);
+             seedPayMethods(db);
+             execute(db, QStringLiteral("INSERT INTO Payment (InvNo, PMID, Amount, Tendered, ChangeGiven, UID, CompN, Dat, PayTime) "
+                                        "SELECT InvNo, 1, Rec, Rec, 0, UID, '', Dat, InvTime FROM InvM "
+                                        "WHERE COALESCE(Rec, 0) <> 0 "
+                                        "AND NOT EXISTS (SELECT 1 FROM Payment WHERE Payment.InvNo = InvM.InvNo)"));
          }},
     };
     return list;

@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "common/workstation.h"
 #include "sales/audit.h"
+#include "sales/payments.h"
 #include "common/helpers.h"
 #include "common/money.h"
 #include "common/limits.h"
@@ -10,6 +11,7 @@
 #include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <QMap>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -419,19 +421,97 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &h)
 
 Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo)
 {
+    // The rest in the default method, read under the receive's own lock.
+    return ReceiveInvoice(db, invNo, {}, kRestInDefault, Actor::current());
+}
+
+namespace {
+
+Refusal receiveRefusal(const QString &message)
+{
+    return Refusal{message, QStringLiteral("Rcvd"), QString(), MsgIcon::Error};
+}
+
+// The payments' own checks, against the stored methods: what is left must be
+// paid exactly; cash may be handed over beyond what it pays, any other method
+// pays exactly what is handed over; money given back goes out of the drawer.
+Refusal checkPayments(const QSqlDatabase &db, QList<PaymentEntry> &payments, double left)
+{
+    const QList<PayMethod> methods = PayMethods(db);
+    const double unit = std::pow(10.0, -MoneyPlaces()) / 2;
+    double sum = 0;
+    for (PaymentEntry &p : payments) {
+        const auto method = std::find_if(methods.cbegin(), methods.cend(), [&](const PayMethod &m) { return m.id == p.method; });
+        if (method == methods.cend())
+            return receiveRefusal(QStringLiteral("The payment method %1 no longer exists.").arg(p.method));
+        p.amount = RoundMoney(p.amount);
+        p.tendered = RoundMoney(p.tendered);
+        const bool givenBack = p.amount < 0;
+        if (p.amount == 0 || (givenBack && (!method->inDrawer || p.tendered != 0))
+            || (!givenBack && (method->inDrawer ? p.tendered < p.amount : p.tendered != p.amount)))
+            return receiveRefusal(QStringLiteral("A payment of %1 in %2 with %3 handed over cannot be taken.")
+                                      .arg(MoneyText(p.amount), method->name, MoneyText(p.tendered)));
+        sum += p.amount;
+    }
+    if (std::abs(sum - left) > unit)
+        return receiveRefusal(QStringLiteral("The payments (%1) do not pay what the invoice has left to pay (%2).")
+                                  .arg(MoneyText(sum), MoneyText(left)));
+    return {};
+}
+
+Received refusedReceive(const Refusal &refusal)
+{
+    Received r;
+    static_cast<Refusal &>(r) = refusal;
+    return r;
+}
+
+} // namespace
+
+Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, const QList<PaymentEntry> &payments, double expectedLeft,
+                        const Actor &actor, const QDateTime &now)
+{
     Transaction tx(db);
     // The invoice row is locked first: a second till receiving or saving the
-    // same invoice waits here, and the amount read is the one stored now.
+    // same invoice waits here, and the amounts read are the ones stored now.
     Query q(db);
-    q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0) "
+    q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0), MergedInto "
                           "FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(),
            {invNo});
     if (!q.next())
-        return Received{Refusal{QStringLiteral("The invoice %1 no longer exists.").arg(invNo), QStringLiteral("Rcvd"), QString(), MsgIcon::Error}};
+        return refusedReceive(receiveRefusal(QStringLiteral("The invoice %1 no longer exists.").arg(invNo)));
     if (q.value(0).toInt() != 0)
-        return Received{cancelledRefusal("received", "Rcvd")};
+        return refusedReceive(cancelledRefusal("received", "Rcvd"));
+    if (!q.value(2).isNull())
+        return refusedReceive(receiveRefusal(QStringLiteral("The invoice %1 was merged into invoice %2: receive that one.")
+                                           .arg(invNo)
+                                           .arg(q.value(2).toLongLong())));
     Received received;
     received.amount = RoundMoneyUnit(q.value(1).toDouble());
+    const double paid = RoundMoney(scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Payment WHERE InvNo = ?"), {invNo}).toDouble());
+    const double left = RoundMoney(received.amount - paid);
+    QList<PaymentEntry> taken = payments;
+    if (expectedLeft == kRestInDefault) {
+        const QList<PayMethod> methods = PayMethods(db);
+        if (left != 0 && !methods.isEmpty()) {
+            // Given back, cash goes out of the drawer: the first method in it.
+            const auto drawer = std::find_if(methods.cbegin(), methods.cend(), [](const PayMethod &m) { return m.inDrawer; });
+            const PayMethod &m = left < 0 && drawer != methods.cend() ? *drawer : methods.first();
+            taken = {PaymentEntry{m.id, m.name, m.inDrawer, left, left < 0 ? 0 : left}};
+        }
+    } else if (std::abs(left - expectedLeft) > std::pow(10.0, -MoneyPlaces()) / 2) {
+        return refusedReceive(receiveRefusal(QStringLiteral("The invoice %1 has %2 left to pay now, not %3: it was paid or changed on "
+                                                      "another workstation. Nothing was received.")
+                                           .arg(invNo)
+                                           .arg(MoneyText(left), MoneyText(expectedLeft))));
+    }
+    if (const Refusal r = checkPayments(db, taken, left); r.refused())
+        return refusedReceive(r);
+    for (const PaymentEntry &p : taken)
+        execute(db, QStringLiteral("INSERT INTO Payment (InvNo, PMID, Amount, Tendered, ChangeGiven, UID, CompN, Dat, PayTime) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {invNo, p.method, p.amount, p.tendered, RoundMoney(p.change()), actor.user, actor.workstation, now.date(),
+                 now.time()});
     // Read after the lock, so a receive that went first is seen.
     const bool receivedBefore = scalar(db, QStringLiteral("UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ? "
                                                           "RETURNING (SELECT COUNT(*) FROM RecipeQty WHERE RecipeQty.InvNo = InvM.InvNo)"),
@@ -446,14 +526,15 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo)
         old.exec(QStringLiteral("DELETE FROM RecipeQty WHERE InvNo = ? RETURNING ") + use, {invNo});
         before = movements(old);
     }
-    Query now(db);
-    now.exec(QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
+    Query current(db);
+    current.exec(QStringLiteral("INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) "
                             "SELECT Invoice.InvNo, Invoice.MCode, Invoice.Qty, Recipe.Code, Recipe.PerRec, Recipe.QtyPU, 0 "
                             "FROM Invoice INNER JOIN Recipe ON Recipe.MCode = Invoice.MCode "
                             "INNER JOIN Stock ON Stock.Code = Recipe.Code WHERE Invoice.InvNo = ? RETURNING ") + use,
              {invNo});
-    ApplyStockMovements(db, StockDelta(before, movements(now)));
+    ApplyStockMovements(db, StockDelta(before, movements(current)));
     tx.commit();
+    received.payments = taken;
     return received;
 }
 

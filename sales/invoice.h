@@ -106,6 +106,31 @@ struct SaveResult {
 // (deadlock, serialization) is tried once more before it is reported.
 SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header);
 
+// How a bill is paid. The café's methods are a master list (cash and card to
+// start with); a method "in the drawer" is cash: what is handed over may be
+// more than the bill and the change goes back from the drawer. Any other
+// method takes exactly the amount it pays.
+struct PayMethod {
+    qint64 id = 0;
+    QString name;
+    bool inDrawer = false;
+};
+// Every method, by number; the first is the default one.
+QList<PayMethod> PayMethods(const QSqlDatabase &db);
+
+// One payment of an invoice: the amount it pays of the bill and, for cash,
+// what was handed over (the change is the difference). An invoice's payments
+// add up to its received amount (InvM.Rec). A negative amount is money given
+// back in cash, when a received invoice was lowered and received again.
+struct PaymentEntry {
+    qint64 method = 0;
+    QString methodName;
+    bool inDrawer = false;
+    double amount = 0;
+    double tendered = 0;
+    double change() const { return tendered - amount; }
+};
+
 // Stores the amount received, frees the table and moves the stock of the
 // sections preparing the items by the invoice's recipe use (StockDelta of its
 // earlier and its new RecipeQty rows, so receiving again moves only the
@@ -113,11 +138,15 @@ SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header);
 // and discount as saved, net of the discount, whole with halves away from
 // zero), never what a screen shows: changes not saved yet are not received.
 // One unit of work; refused, with nothing written, for an invoice that is
-// cancelled or no longer exists.
+// cancelled, merged into another or no longer exists. This form pays what
+// is left in the default method (payments.h takes it in several).
 struct Received : Refusal {
-    double amount = 0;  // stored as Rec
+    double amount = 0;                // stored as Rec
+    QList<PaymentEntry> payments;     // taken by this receive
 };
 Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo);
+// For the payments' form: take what is left in the default method.
+inline constexpr double kRestInDefault = -1e300;
 
 // The two order types the program knows by number.
 enum OrderKind : qint64 { DineIn = 1, TakeAway = 2 };

@@ -437,14 +437,25 @@ SaveResult InvoiceDraft::save(const QDate &today, const QTime &now)
     return r;
 }
 
-InvoiceDraft::ReceiveResult InvoiceDraft::receive()
+InvoiceDraft::ReceiveResult InvoiceDraft::received(const Received &received)
 {
-    const Received received = ReceiveInvoice(m_db, m_number);
     if (received.refused())
-        return {received, 0, false};
+        return {received, 0, false, {}};
     m_state = State::Saved;
     // Another till changed the invoice after this draft last read it.
-    return {{}, received.amount, std::abs(received.amount - RoundMoneyUnit(m_totals.due)) > 0.005};
+    return {{}, received.amount, std::abs(received.amount - RoundMoneyUnit(m_totals.due)) > 0.005, received.payments};
+}
+
+InvoiceDraft::ReceiveResult InvoiceDraft::receive() { return received(ReceiveInvoice(m_db, m_number)); }
+
+PaymentDraft InvoiceDraft::payment() const
+{
+    return PaymentDraft(PayMethods(m_db), InvoiceAmountDue(m_db, m_number).left);
+}
+
+InvoiceDraft::ReceiveResult InvoiceDraft::receive(const PaymentDraft &payment)
+{
+    return received(ReceiveInvoice(m_db, m_number, payment.entries(), payment.left(), Actor{m_user, Actor::current().workstation}));
 }
 
 Refusal InvoiceDraft::printable() const

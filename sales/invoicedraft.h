@@ -1,5 +1,6 @@
 #pragma once
 #include "sales/invoice.h"
+#include "sales/payments.h"
 #include <QSqlDatabase>
 
 namespace qm::sales {
@@ -100,8 +101,15 @@ public:
         Refusal refusal;
         double amount = 0;
         bool differs = false;   // the stored amount is not the one shown: changed on another till
+        QList<PaymentEntry> payments;
     };
+    // Receives the stored invoice, what it has left to pay in the default method.
     ReceiveResult receive();
+    // The payment the stored invoice needs now: the café's methods and what is left to pay.
+    PaymentDraft payment() const;
+    // Receives it with the payments taken on the panel; refused when what is
+    // left to pay is no longer what the panel started from.
+    ReceiveResult receive(const PaymentDraft &payment);
     // Print needs the invoice saved: refused with unsaved changes, and for a
     // new invoice with nothing in it.
     Refusal printable() const;
@@ -134,6 +142,7 @@ public:
     int nextSno() const { return m_nextSno; }
 
 private:
+    ReceiveResult received(const Received &received);
     void calcTotals();
     void markChanged();
     bool isDuplicate(const QString &code) const;

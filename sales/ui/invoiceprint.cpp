@@ -6,6 +6,7 @@
 #include "reports/layouts.h"
 #include "sales/invoice.h"
 #include "sales/invoiceview.h"
+#include "sales/payments.h"
 #include <cmath>
 
 namespace qm::sales {
@@ -33,6 +34,24 @@ void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
     const QString note = QStringLiteral("Note: As per KPRA instructions") + QString(std::max(1, p.noteBlanks), QLatin1Char(' '))
                          + QStringLiteral("%1% STS charges are applied.").arg(f.stsRate);
     l.setLabel(laser ? QStringLiteral("Label32") : QStringLiteral("Label4"), f.stsRate > 0 ? note : QString());
+    // The payments, once it is paid: four methods at most (any more together), then cash handed over and change.
+    const PaidSummary paid = SummarisePayments(InvoicePayments(db, p.invNo));
+    QList<QPair<QString, double>> methods = paid.byMethod.mid(0, 4);
+    if (paid.byMethod.size() > 4) {
+        double others = 0;
+        for (const auto &m : paid.byMethod.mid(3))
+            others += m.second;
+        methods[3] = {QStringLiteral("Other methods"), others};
+    }
+    for (int i = 0; i < 4; ++i) {
+        l.setLabel(QStringLiteral("Label%1").arg(50 + 2 * i), i < methods.size() ? QStringLiteral("Paid by %1:").arg(methods[i].first) : QString());
+        l.setLabel(QStringLiteral("Label%1").arg(51 + 2 * i), i < methods.size() ? MoneyText(methods[i].second) : QString());
+    }
+    const bool change = paid.change > 0;
+    l.setLabel(QStringLiteral("Label58"), change ? QStringLiteral("Cash tendered:") : QString());
+    l.setLabel(QStringLiteral("Label59"), change ? MoneyText(paid.tendered) : QString());
+    l.setLabel(QStringLiteral("Label60"), change ? QStringLiteral("Change:") : QString());
+    l.setLabel(QStringLiteral("Label61"), change ? MoneyText(paid.change) : QString());
     const GridQuery lines = InvoicePrintLines(p.invNo, laser);
     report::ShowReport(l, lines.sql, lines.binds, true, true);
 }

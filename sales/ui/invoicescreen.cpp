@@ -2,6 +2,7 @@
 #include "sales/ui/entryrow.h"
 #include "sales/ui/headerpanel.h"
 #include "sales/ui/invoiceprint.h"
+#include "sales/ui/paymentpanel.h"
 #include "sales/ui/keyroutes.h"
 #include "sales/ui/linesgrid.h"
 #include "sales/ui/menusearchgrid.h"
@@ -511,11 +512,24 @@ void InvoiceScreen::receive()
     if (m_draft->changed() && !saveNow())
         return;
     Guarded([this] {
-        const InvoiceDraft::ReceiveResult r = m_draft->receive();
+        // The payment taken on the panel, for what the stored invoice has left
+        // to pay; a bill received before with nothing left is received again as it is.
+        PaymentDraft payment = m_draft->payment();
+        if (payment.left() != 0 && !PaymentPanel::take(this, m_draft->number(), payment)) {
+            m_status->setText(tr("Invoice %1 was not received: no payment was taken.").arg(m_draft->number()));
+            return;
+        }
+        const InvoiceDraft::ReceiveResult r = m_draft->receive(payment);
         if (ShowRefusal(r.refusal))
             return;
         refreshLists();
-        m_status->setText(tr("Invoice %1 received: %2.").arg(m_draft->number()).arg(MoneyText(r.amount)));
+        double change = 0;
+        for (const PaymentEntry &p : r.payments)
+            change += std::max(0.0, p.change());
+        m_status->setText(change > 0 ? tr("Invoice %1 received: %2. Change given: %3.")
+                                           .arg(m_draft->number())
+                                           .arg(MoneyText(r.amount), MoneyText(change))
+                                     : tr("Invoice %1 received: %2.").arg(m_draft->number()).arg(MoneyText(r.amount)));
         if (r.differs) {
             m_totals->showDue(r.amount);
             ShowMessage(tr("The invoice as stored is due %1, not the amount shown: it was changed on another workstation. "

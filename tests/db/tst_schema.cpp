@@ -7,6 +7,7 @@
 #include "support/testdb.h"
 #include "support/schema_v1.h"
 #include "support/schema_v2.h"
+#include "support/schema_v3.h"
 #include "shell/startofday.h"
 #include <QtTest>
 
@@ -57,7 +58,7 @@ private slots:
         QTest::newRow("UsrRight") << "UsrRight" << "UID Sect Edt Dlt Rpt SV Acc1 Emp";
         QTest::newRow("InvM") << "InvM"
                               << "InvNo Dat InvTime TNO OrdID WID SIT Persons QtNo NTotal Disc Stax ServiceCh Rec "
-                                 "Remarks UID Locked Cancelled";
+                                 "Remarks UID Locked Cancelled SplitOf MergedInto";
         QTest::newRow("Invoice") << "Invoice" << "InvNo SNO MCode MName Cost STP Qty Net RecCal";
         QTest::newRow("InvQtNo") << "InvQtNo" << "InvNo QtNo Cancelled Remarks";
         QTest::newRow("TempInv") << "TempInv" << "InvNo SNO Code Name Cost Rate Qty Total Loaded Edt RNDT Usr";
@@ -95,6 +96,11 @@ private slots:
         QTest::newRow("DayRun") << "DayRun" << "Dat RanAt BackedUp";
         QTest::newRow("EntryToken") << "EntryToken" << "RNDT Usr Issued";
         QTest::newRow("AuditLog") << "AuditLog" << "ID Dat At Action InvNo QtNo Details Amount UID CompN Reason";
+        QTest::newRow("PayMethod") << "PayMethod" << "PMID MethodName InDrawer";
+        QTest::newRow("Payment") << "Payment" << "PayID InvNo PMID Amount Tendered ChangeGiven UID CompN Dat PayTime";
+        QTest::newRow("RefundM") << "RefundM" << "RfNo Dat RTime SIT UID InvNo PMID Amount Reason CompN";
+        QTest::newRow("RefundDet") << "RefundDet" << "RfNo SNO MCode MName Qty STP Net";
+        QTest::newRow("RefundQty") << "RefundQty" << "RfNo MCode Qty Code PerRec QtyPU";
     }
     void tableColumns()
     {
@@ -107,7 +113,7 @@ private slots:
     void everyTableIsKnown()
     {
         // No table of the schema is missing from the list above.
-        QCOMPARE(schema::tableNames().size(), 40);
+        QCOMPARE(schema::tableNames().size(), 45);
     }
 
     void viewColumns_data()
@@ -470,7 +476,7 @@ private slots:
 
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v1));
-        QCOMPARE(applied, (QList<int>{2, 3}));
+        QCOMPARE(applied, (QList<int>{2, 3, 4}));
         QCOMPARE(schema::version(v1), schema::CurrentVersion);
         QCOMPARE(scalar(v1, QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = 2")).toString(), QStringLiteral("7-2"));
         QCOMPARE(scalar(v1, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
@@ -507,7 +513,7 @@ private slots:
 
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v2));
-        QCOMPARE(applied, (QList<int>{3}));
+        QCOMPARE(applied, (QList<int>{3, 4}));
         QCOMPARE(schema::version(v2), schema::CurrentVersion);
         QCOMPARE(scalar(v2, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
         QCOMPARE(scalar(v2, QStringLiteral("SELECT Usr FROM EntryToken WHERE RNDT = 'T-1'")).toInt(), 1);
@@ -528,6 +534,39 @@ private slots:
         execute(v2, QStringLiteral("UPDATE BStat SET NBR = 9 WHERE BSNO = 2"));
         QM_CHECK(DatabaseUpdate(v2));
         sameAsNew(v2);
+    }
+
+    void upgradeFromVersion3()
+    {
+        // Invoices of the third release: received (one received, saved again
+        // and open once more), open, cancelled. Each one that received money
+        // gets one cash payment of it; the others none.
+        TestDb old(QStringLiteral("v3"));
+        const QSqlDatabase v3 = old.db();
+        QM_CHECK(createVersion3(v3));
+        const char *insert = "INSERT INTO InvM (InvNo, Dat, InvTime, TNO, OrdID, UID, NTotal, Rec, Locked, Cancelled) "
+                             "VALUES (?, ?, ?, ?, 1, 2, ?, ?, ?, ?)";
+        const QDate day(2024, 3, 5);
+        const QTime at(20, 15);
+        for (const QVariantList &row : {QVariantList{1, 3, 450.0, 450.0, 0, 0}, QVariantList{2, 4, 120.0, 100.0, 1, 0},
+                                        QVariantList{3, 5, 80.0, 0.0, 1, 0}, QVariantList{4, 0, 60.0, 0.0, 0, 1}})
+            execute(v3, QLatin1String(insert), {row[0], day, at, row[1], row[2], row[3], row[4], row[5]});
+        // Two open invoices on one table become possible only for a split bill.
+        QList<int> applied;
+        QM_CHECK(applied = schema::upgrade(v3));
+        QCOMPARE(applied, (QList<int>{4}));
+        QCOMPARE(scalar(v3, QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE InDrawer = 1")).toInt(), 1);
+        Query q(v3);
+        q.exec(QStringLiteral("SELECT InvNo, PMID, Amount, Tendered, ChangeGiven, UID, Dat, PayTime FROM Payment ORDER BY InvNo"));
+        QList<QVariantList> payments;
+        while (q.next())
+            payments << QVariantList{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                     q.value(4).toDouble(), q.value(5).toInt(), q.value(6).toDate(), q.value(7).toTime()};
+        QCOMPARE(payments, (QList<QVariantList>{{1, 1, 450.0, 450.0, 0.0, 2, day, at}, {2, 1, 100.0, 100.0, 0.0, 2, day, at}}));
+        QM_CHECK(execute(v3, QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked, SplitOf) VALUES (9, ?, 5, 1, 1, 3)"), {day}));
+        QVERIFY_THROWS_EXCEPTION(SqlError, execute(v3, QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) "
+                                                                      "VALUES (10, ?, 5, 1, 1)"), {day}));
+        sameAsNew(v3);
     }
 
     void upgradeIsRepeatable()

@@ -1,4 +1,5 @@
 #include "support/screens.h"
+#include "sales/ui/paymentpanel.h"
 #include "app/screens.h"
 #include "common/report/painter.h"
 #include "shell/ui/mainwindow.h"
@@ -13,6 +14,12 @@ std::unique_ptr<qm::MainWindow> ShowMainWindow()
 {
     auto main = std::make_unique<qm::MainWindow>();
     main->exitProgram = [] {};
+    // The cashier at the payment panel presses Enter: what is left, in the
+    // first method. A suite that drives the panel itself puts it back.
+    qm::sales::PaymentPanel::take = [](QWidget *, qint64, qm::sales::PaymentDraft &draft) {
+        draft.add(0, {});
+        return draft.covered();
+    };
     qm::RegisterScreens(*main);
     main->show();
     QApplication::setActiveWindow(main.get());
