@@ -48,7 +48,7 @@ void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
         l.setLabel(QStringLiteral("Label%1").arg(51 + 2 * i), i < methods.size() ? MoneyText(methods[i].second) : QString());
     }
     const bool change = paid.change > 0;
-    l.setLabel(QStringLiteral("Label58"), change ? QStringLiteral("Cash tendered:") : QString());
+    l.setLabel(QStringLiteral("Label58"), change ? QStringLiteral("Tendered:") : QString());
     l.setLabel(QStringLiteral("Label59"), change ? MoneyText(paid.tendered) : QString());
     l.setLabel(QStringLiteral("Label60"), change ? QStringLiteral("Change:") : QString());
     l.setLabel(QStringLiteral("Label61"), change ? MoneyText(paid.change) : QString());

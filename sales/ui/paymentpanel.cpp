@@ -5,6 +5,7 @@
 #include "common/ui/refusals.h"
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -145,7 +146,8 @@ PaymentPanel::PaymentPanel(QWidget *parent, qint64 invNo, PaymentDraft &draft) :
     setTabOrder(m_shares, m_method);
     setTabOrder(m_method, m_amount);
     setTabOrder(m_amount, m_remove);
-    setMinimumWidth(460);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    setMinimumWidth(540);
     showDraft();
     m_amount->setFocus();
 }
@@ -240,6 +242,7 @@ void PaymentPanel::showDraft()
     m_grid->gridModel()->setRows({QStringLiteral("Method"), QStringLiteral("Amount"), QStringLiteral("Tendered"),
                                   QStringLiteral("ChangeGiven")},
                                  rows);
+    m_grid->setColumnWidthTwips(0, 0);  // the serial says nothing here
     m_grid->fitColumnsToContent();
 
     const double change = m_draft.covered() ? std::max(0.0, m_draft.lastChange()) : 0;
