@@ -1,4 +1,5 @@
 #include "sales/ui/entryrow.h"
+#include "common/format.h"
 #include "common/helpers.h"
 #include "common/ui/keyfilters.h"
 #include <QEvent>
@@ -35,7 +36,7 @@ EntryRow::EntryRow(QWidget *parent) : QWidget(parent)
     code->installEventFilter(this);
     qty->installEventFilter(this);
     connect(qty, &QLineEdit::textChanged, this, [this] {
-        total->setText(QString::number(Val(qty->text()) * Val(rate->text())));
+        total->setText(MoneyText(Val(qty->text()) * Val(rate->text())));
     });
 }
 
@@ -49,9 +50,10 @@ void EntryRow::showLine(const Line &l)
         return;
     }
     name->setText(l.name);
-    rate->setText(QString::number(l.rate));
-    qty->setText(QString::number(l.quantity));
-    total->setText(QString::number(l.quantity * l.rate));
+    // Written out in full: a large figure in the box's own notation ("7.9982e+07") reads as nonsense.
+    rate->setText(MoneyBoxText(l.rate));
+    qty->setText(QuantityText(l.quantity));
+    total->setText(MoneyText(l.quantity * l.rate));
     qty->setEnabled(true);
 }
 

@@ -544,6 +544,19 @@ private slots:
     }
 
     // A saved take-away invoice of one burger, the only open one; its number.
+    // The entry row writes a large line total out in full, as every figure is.
+    void largeLineTotalIsWrittenOut()
+    {
+        ScriptedMessages messages;
+        InvoiceScreen *s = InvoiceScreen::open(m_main.get());
+        s->ClearAll();
+        type("txtCode", QStringLiteral("201"));
+        type("txtQty", QStringLiteral("9999"), Qt::Key_unknown);
+        QCOMPARE(w<QLineEdit>("txtRate")->text(), MoneyBoxText(1150));
+        QCOMPARE(w<QLineEdit>("txtTotal")->text(), QStringLiteral("11,498,850.00"));
+        s->ClearAll();
+    }
+
     qint64 saveOneBurger(const QString &qt)
     {
         execute(db(), QStringLiteral("UPDATE InvM SET Locked = 0"));
