@@ -448,9 +448,14 @@ InvoiceDraft::ReceiveResult InvoiceDraft::received(const Received &received)
 
 InvoiceDraft::ReceiveResult InvoiceDraft::receive() { return received(ReceiveInvoice(m_db, m_number)); }
 
-PaymentDraft InvoiceDraft::payment() const
+PaymentDraft InvoiceDraft::payment(Refusal *refusal) const
 {
-    return PaymentDraft(PayMethods(m_db), InvoiceAmountDue(m_db, m_number).left);
+    const AmountDue due = InvoiceAmountDue(m_db, m_number);
+    if (!due.found)
+        *refusal = Refusal{QStringLiteral("The invoice %1 no longer exists.").arg(m_number), QStringLiteral("Rcvd"), QString(), MsgIcon::Error};
+    else if (due.cancelled)
+        *refusal = CancelledRefusal(QStringLiteral("received"), QStringLiteral("Rcvd"));
+    return PaymentDraft(PayMethods(m_db), due.left);
 }
 
 InvoiceDraft::ReceiveResult InvoiceDraft::receive(const PaymentDraft &payment)

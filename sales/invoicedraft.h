@@ -105,8 +105,10 @@ public:
     };
     // Receives the stored invoice, what it has left to pay in the default method.
     ReceiveResult receive();
-    // The payment the stored invoice needs now: the café's methods and what is left to pay.
-    PaymentDraft payment() const;
+    // The payment the stored invoice needs now: the café's methods and what
+    // is left to pay; refused (before any payment is taken) for an invoice
+    // cancelled or gone meanwhile.
+    PaymentDraft payment(Refusal *refusal) const;
     // Receives it with the payments taken on the panel; refused when what is
     // left to pay is no longer what the panel started from.
     ReceiveResult receive(const PaymentDraft &payment);

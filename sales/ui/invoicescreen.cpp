@@ -514,7 +514,10 @@ void InvoiceScreen::receive()
     Guarded([this] {
         // The payment taken on the panel, for what the stored invoice has left
         // to pay; a bill received before with nothing left is received again as it is.
-        PaymentDraft payment = m_draft->payment();
+        Refusal refused;
+        PaymentDraft payment = m_draft->payment(&refused);
+        if (ShowRefusal(refused))
+            return;
         if (payment.left() != 0 && !PaymentPanel::take(this, m_draft->number(), payment)) {
             m_status->setText(tr("Invoice %1 was not received: no payment was taken.").arg(m_draft->number()));
             return;
