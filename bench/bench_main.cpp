@@ -119,6 +119,7 @@ void buildSales(const QSqlDatabase &db, int menuItems, int invoices, int stockIt
     Transaction tx(db);
     execute(db, QStringLiteral("INSERT INTO MCategory (\"CTID\", CategName) VALUES (1, 'Food')"));
     execute(db, QStringLiteral("INSERT INTO Orders (OrdID, OrderType, STS, STSValue, Disc) VALUES (1, 'Dine In', 1, 16, 0), (2, 'Take Away', 0, 0, 0)"));
+    execute(db, QStringLiteral("INSERT INTO PayMethod (PMID, MethodName, InDrawer) VALUES (1, 'Cash', 1), (2, 'Card', 0)"));
     execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, 'Take Away', 'Out'), (1, 'Table 1', 'Hall')"));
     execute(db, QStringLiteral("INSERT INTO Waiters (WID, WaiterName, ContactNo) VALUES (1, 'Ann', '1')"));
     {

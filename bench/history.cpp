@@ -48,6 +48,7 @@ Cafe buildCafe(const QSqlDatabase &db)
     execute(db, QStringLiteral("INSERT INTO Shifts VALUES (1, 'Morning', '08:00', '16:00'), (2, 'Evening', '16:00', '23:59')"));
     execute(db, QStringLiteral("INSERT INTO Orders (OrdID, OrderType, STS, STSValue, Disc) VALUES (1, 'Dine In', 1, 16, 0), "
                                "(2, 'Take Away', 0, 0, 0)"));
+    execute(db, QStringLiteral("INSERT INTO PayMethod (PMID, MethodName, InDrawer) VALUES (1, 'Cash', 1), (2, 'Card', 0)"));
     execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (0, 'Take Away', 'Out')"));
     execute(db, QStringLiteral("INSERT INTO Waiters (WID, WaiterName, ContactNo) VALUES (1, 'Ann', '1'), (2, 'Ben', '2')"));
     execute(db, QStringLiteral("INSERT INTO MCategory (\"CTID\", CategName) VALUES (1, 'Food'), (2, 'Drinks')"));
@@ -174,7 +175,7 @@ class BareSql {
 public:
     BareSql(const QSqlDatabase &db, const Cafe &cafe) : m_db(db), m_cafe(cafe)
     {
-        for (QSqlQuery *q : {&m_head, &m_line, &m_qt, &m_paid, &m_used, &m_stock})
+        for (QSqlQuery *q : {&m_head, &m_line, &m_qt, &m_paid, &m_payment, &m_used, &m_stock})
             *q = QSqlQuery(db);
         prepare(m_head, "INSERT INTO InvM (Dat, InvTime, TNO, OrdID, WID, SIT, Persons, QtNo, NTotal, Stax, ServiceCh, Disc, "
                         "Rec, Remarks, UID, Locked, Cancelled) VALUES (?, ?, 0, 2, 1, 1, 0, ?, ?, 0, 0, 0, 0, '..', 1, 1, 0) "
@@ -182,6 +183,8 @@ public:
         prepare(m_line, "INSERT INTO Invoice (InvNo, SNO, MCode, MName, Cost, STP, Qty, Net, RecCal) VALUES (?, ?, ?, 'Dish', 2, 6.5, 1, 6.5, 0)");
         prepare(m_qt, "INSERT INTO InvQtNo VALUES (?, ?, 0, '...')");
         prepare(m_paid, "UPDATE InvM SET Rec = ?, Locked = 0 WHERE InvNo = ?");
+        prepare(m_payment, "INSERT INTO Payment (InvNo, PMID, Amount, Tendered, ChangeGiven, UID, CompN, Dat, PayTime) "
+                           "VALUES (?, 1, ?, ?, 0, 1, 'BENCH', ?, '12:00:00')");
         prepare(m_used, "INSERT INTO RecipeQty (InvNo, MCode, Qty, Code, PerRec, QtyPU, RecCal) VALUES (?, ?, 1, ?, ?, ?, 0)");
         prepare(m_stock, "UPDATE StockBal SET Units = Units - ? WHERE Code = ? AND SecID = ?");
     }
@@ -202,6 +205,7 @@ public:
         commit();
         begin();
         exec(m_paid, {6.5 * kOrderLines, invNo});
+        exec(m_payment, {invNo, 6.5 * kOrderLines, 6.5 * kOrderLines, today});
         QMap<QPair<QString, qint64>, double> moved;
         for (int l = 1; l <= kOrderLines; ++l) {
             const QString dish = m_cafe.menu[l - 1];
@@ -241,7 +245,7 @@ private:
     }
     QSqlDatabase m_db;
     const Cafe &m_cafe;
-    QSqlQuery m_head, m_line, m_qt, m_paid, m_used, m_stock;
+    QSqlQuery m_head, m_line, m_qt, m_paid, m_payment, m_used, m_stock;
 };
 
 struct Figures {
