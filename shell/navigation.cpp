@@ -51,6 +51,7 @@ const QList<MenuEntry> &menuEntries()
         {"mnuTableNames", "Table Names", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 3, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
         {"mnuWaiters", "Waiters", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 4, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
         {"mnuMenuItems", "Menu Items", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 5, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
+        {"mnuPayMethods", "Payment Methods", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 6, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
         {"mnuBank", "Bank", "mnuMaster", nullptr, C::Open, S::Bank, 0, need(RS::Bank, F::RPT), G::Enable, true, nullptr},
         {"mnuExpenses", "Expenses", "mnuMaster", nullptr, C::Open, S::Expenses, 0, need(RS::Extra, F::RPT), G::Enable, false, nullptr},
 
