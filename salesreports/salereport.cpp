@@ -130,15 +130,18 @@ double SaleFigures::netSale() const { return cents(total - discount); }
 double SaleFigures::notReceived() const { return cents(sold - received); }
 double SaleFigures::rounding() const { return cents(sold - (total - discount + tax + serviceCharge)); }
 
-SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to)
+SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 shift)
 {
     SaleFigures f;
     Query q(db);
+    QVariantList binds{from, to};
+    if (shift)
+        binds << shift;
     q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0), COALESCE(Stax, 0), COALESCE(ServiceCh, 0), "
                           "COALESCE(Disc, 0), COALESCE(Rec, 0), "
                           "CASE WHEN EXISTS (SELECT 1 FROM Invoice WHERE Invoice.InvNo = InvM.InvNo) THEN 1 ELSE 0 END "
-                          "FROM InvM WHERE Dat >= ? AND Dat <= ?"),
-           {from, to});
+                          "FROM InvM WHERE Dat >= ? AND Dat <= ?") + (shift ? QStringLiteral(" AND SIT = ?") : QString()),
+           binds);
     while (q.next()) {
         const double total = q.value(1).toDouble();
         if (q.value(0).toInt() != 0) {

@@ -70,7 +70,8 @@ struct SaleFigures {
     double notReceived() const;   // sold - received
     double rounding() const;      // sold - (net sale + tax + service charge)
 };
-SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to);
+// `shift` 0: every shift.
+SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 shift = 0);
 // The condition, on InvM, that makes an invoice a sale.
 QString SaleCondition(const QString &invm = QStringLiteral("InvM"));
 

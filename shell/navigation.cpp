@@ -71,6 +71,7 @@ const QList<MenuEntry> &menuEntries()
         {"mnuCashSale", "Cash Sale", "mnuReports", nullptr, C::Open, S::CashSale, 0, need(RS::SaleInvoice, F::Acc1), G::Enable, true, nullptr},
         {"mnuSaleReport", "Sale Report", "mnuReports", nullptr, C::Open, S::SaleReport, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
         {"mnuModSale", "Mod of Sale category wise", "mnuReports", nullptr, C::Open, S::ModOfSale, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
+        {"mnuTakings", "Day's Takings", "mnuReports", nullptr, C::Open, S::Takings, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
         {"mnuPurchIssueReport", "Purchase / Issue Report", "mnuReports", nullptr, C::Open, S::PurchaseIssueReport, 0, none, G::Always, true, nullptr},
         {"mnuSectionStock", "Section Wise Stock", "mnuReports", nullptr, C::Open, S::SectionStock, 0, none, G::Always, false, nullptr},
 

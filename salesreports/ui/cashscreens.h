@@ -64,6 +64,14 @@ private:
     QPushButton *m_save, *m_close;
     QToolButton *m_previous, *m_next;
     DataGrid *m_history;
+    // The day's payments beside it: each method that is not cash, the cash
+    // expected in the drawer and the counted cash against it.
+    void showPayments(const QDate &day);
+    QGroupBox *m_payFrame;
+    QGridLayout *m_payForm;
+    QList<QWidget *> m_payRows;
+    QLabel *m_expected, *m_overShort;
+    double m_expectedCash = 0;
 };
 
 } // namespace qm::salesreports
