@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
+#include "common/ui/lists.h"
 #include "common/messages.h"
 #include "common/ui/showreport.h"
 #include "common/ui/screenhost.h"
@@ -10,6 +11,7 @@
 #include "reports/layouts.h"
 #include "salesreports/dailycash.h"
 #include "salesreports/takings.h"
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,6 +82,11 @@ CashSaleScreen::CashSaleScreen(ScreenHost *main) : QWidget(main->hostWidget())
     bar->addWidget(new QLabel(tr("To Date:"), top));
     m_to = makeDatePicker(top, "Dt2");
     bar->addWidget(m_to);
+    bar->addWidget(new QLabel(tr("Paid by:"), top));
+    m_method = new QComboBox(top);
+    m_method->setObjectName(QStringLiteral("Combo1"));
+    m_method->setMinimumWidth(130);
+    bar->addWidget(m_method);
     bar->addStretch(1);
     m_list = makeButton(top, "WB1", tr("Show List"));
     m_report = makeButton(top, "WB2", tr("Show Report"));
@@ -105,23 +112,31 @@ void CashSaleScreen::ClearAll()
     m_to->setDate(QDate::currentDate());
     m_grid->gridModel()->clear();
     m_strip->setText(CashStrip{}.text());
+    Guarded([this] {
+        const GridQuery methods = PayMethodChoices();
+        FillList(conn(), methods.sql, methods.binds, m_method, true, false);
+        m_method->insertItem(0, tr("All"));
+        m_method->setCurrentIndex(0);
+    });
     const bool allowed = Session::instance().rights(RightsSection::SaleInvoice).Acc1;
     m_list->setEnabled(allowed);
     m_report->setEnabled(allowed);
 }
+
+qint64 CashSaleScreen::method() const { return selectedId(m_method).toLongLong(); }
 
 void CashSaleScreen::showList()
 {
     if (!m_list->isEnabled())
         return;
     Guarded([this] {
-        const GridQuery q = CashSaleList(m_from->date(), m_to->date());
+        const GridQuery q = CashSaleList(m_from->date(), m_to->date(), method());
         FillGrid(conn(), q.sql, q.binds, m_grid);
         const QList<int> widths{510, 1170, 1185, 855, 1095, 1635, 1200, 900, 1005, 900, 810, 810, 0, 0, 0};
         for (int i = 0; i < widths.size(); ++i)
             m_grid->setColumnWidthTwips(i + 1, widths[i]);
         m_grid->fitColumnsToContent();
-        m_strip->setText(CashSaleTotals(conn(), m_from->date(), m_to->date()).text());
+        m_strip->setText(CashSaleTotals(conn(), m_from->date(), m_to->date(), method()).text());
     });
 }
 
@@ -130,7 +145,7 @@ void CashSaleScreen::showReport()
     if (!m_report->isEnabled())
         return;
     Guarded([this] {
-        const GridQuery q = CashSaleReport(m_from->date(), m_to->date());
+        const GridQuery q = CashSaleReport(m_from->date(), m_to->date(), method());
         report::ShowReport(report::layoutFor(QStringLiteral("rptcashSale")), q.sql, q.binds, true, true);
     }, tr("Printer Problem"));
 }

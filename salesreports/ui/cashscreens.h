@@ -2,6 +2,7 @@
 #include "salesreports/cashsale.h"
 #include <QWidget>
 
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QGridLayout;
@@ -31,6 +32,8 @@ public:
 private:
     explicit CashSaleScreen(ScreenHost *main);
     QDateEdit *m_from, *m_to;
+    QComboBox *m_method;
+    qint64 method() const;
     QPushButton *m_list, *m_report, *m_close;
     DataGrid *m_grid;
     QLabel *m_strip;

@@ -93,6 +93,15 @@ private slots:
         QVERIFY(viewer->model().allText().contains(QLatin1String("SALE REPORT")));
         maybeSavePdf(viewer->model(), QStringLiteral("rptcashSale"));
         viewer->hide();
+        // Narrowed to the card: the one invoice paid (in part) by card, and what the card paid.
+        auto *method = w<QComboBox>(s, "Combo1");
+        QCOMPARE(method->currentText(), QStringLiteral("All"));
+        method->setCurrentIndex(2);
+        QTest::mouseClick(w<QPushButton>(s, "WB1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSM")->rows(), 1);
+        QVERIFY2(w<QLabel>(s, "Label4")->text().endsWith(QLatin1String("Net Received : 2,300.00        Paid by Card : 300.00")),
+                 qPrintable(w<QLabel>(s, "Label4")->text()));
+        method->setCurrentIndex(0);
     }
 
     void dailyCash_data()
@@ -228,6 +237,14 @@ private slots:
         QVERIFY(s);
         s->ClearAll();
         QCOMPARE(w<QComboBox>(s, "Combo1")->currentText().trimmed(), QString());
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSL")->rows(), 2);
+        QCOMPARE(w<QLabel>(s, "Label9")->text(), QString());
+        w<QComboBox>(s, "Combo4")->setCurrentIndex(2);
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSL")->rows(), 1);
+        QCOMPARE(w<QLabel>(s, "Label9")->text(), QStringLiteral("Paid by Card : 300.00"));
+        w<QComboBox>(s, "Combo4")->setCurrentIndex(0);
         QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
         QCOMPARE(w<DataGrid>(s, "MSL")->rows(), 2);
         maybeScreenshots(m_main.get(), QStringLiteral("salereport"));

@@ -170,6 +170,51 @@ private slots:
         execute(db(), QStringLiteral("DELETE FROM DailyCash"));
     }
 
+    // The cash sale list and the sale report narrowed to the invoices a method paid (in part).
+    void methodFilter_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("listed");    // the cash sale list's invoices
+        QTest::addColumn<QString>("figures");   // records, total, G.Total, received; paid in the method
+        QTest::addColumn<int>("lines");         // the sale report's lines
+        QTest::addColumn<QString>("strip");     // the end of the cash sale strip
+        QTest::newRow("all") << 0 << "5 3 2 1" << "4 60.50 65.71 52.37; 0.00" << 5 << "Net Received : 52.37";
+        QTest::newRow("cash") << 1 << "1" << "1 29.50 34.22 34.22; 20.00" << 2 << "Net Received : 34.22        Paid by Cash : 20.00";
+        QTest::newRow("card") << 2 << "2 1" << "2 43.00 46.37 46.37; 26.37" << 3 << "Net Received : 46.37        Paid by Card : 26.37";
+        QTest::newRow("voucher") << 3 << "5" << "1 6.00 6.00 6.00; 6.00" << 1 << "Net Received : 6.00        Paid by Voucher : 6.00";
+    }
+    void methodFilter()
+    {
+        QFETCH(int, method);
+        QFETCH(QString, listed);
+        QFETCH(QString, figures);
+        QFETCH(int, lines);
+        QFETCH(QString, strip);
+        auto m = [](double v) { return QString::number(v, 'f', 2); };
+        const GridQuery list = CashSaleList(day, day, method);
+        Query q(db());
+        q.exec(list.sql, list.binds);
+        QStringList numbers;
+        while (q.next())
+            numbers << q.value(0).toString();
+        QCOMPARE(numbers.join(QLatin1Char(' ')), listed);
+        const GridQuery printed = CashSaleReport(day, day, method);
+        QCOMPARE(report::load(db(), printed.sql, printed.binds).rows.size(), numbers.size());
+        const CashStrip c = CashSaleTotals(db(), day, day, method);
+        const SaleFilter f{day, day, 0, 0, 0, method};
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4; %5").arg(c.records).arg(m(c.total), m(c.sold), m(c.received), m(MethodPaidOf(db(), f))),
+                 figures);
+        QCOMPARE(c.methodPaid, MethodPaidOf(db(), f));
+        QVERIFY2(c.text().endsWith(strip), qPrintable(c.text()));
+        const GridQuery sold = SaleList(f);
+        QCOMPARE(report::load(db(), sold.sql, sold.binds).rows.size(), lines);
+        const GridQuery grouped = SaleGroupedReport(f);
+        double net = 0;
+        for (const QVariantList &r : report::load(db(), grouped.sql, grouped.binds).rows)
+            net += r[9].toDouble();
+        QCOMPARE(m(net), m(c.total));
+    }
+
     void linesAndPrintouts()
     {
         const TakingsFilter f{day, day, 0};
