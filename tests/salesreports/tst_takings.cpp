@@ -170,6 +170,30 @@ private slots:
         execute(db(), QStringLiteral("DELETE FROM DailyCash"));
     }
 
+    // The counted cash against the cash expected, as the daily cash shows it.
+    void cashOverShort_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("counted");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short by cents") << 2 << 1990.0 << 2000.05 << "10.05 short";
+        QTest::newRow("over") << 2 << 1234.5 << 1000.0 << "234.50 over";
+        QTest::newRow("even, after float noise") << 2 << 0.3 << 0.1 + 0.2 << "0.00";
+        QTest::newRow("whole money, short") << 0 << 1990.0 << 3200.0 << "1,210.00 short";
+    }
+    void cashOverShort()
+    {
+        QFETCH(int, decimals);
+        QFETCH(double, counted);
+        QFETCH(double, expected);
+        QFETCH(QString, text);
+        SetMoneyDecimals(decimals);
+        const QString got = CashOverShortText(CashOverShort(counted, expected));
+        SetMoneyDecimals(2);
+        QCOMPARE(got, text);
+    }
+
     // The cash sale list and the sale report narrowed to the invoices a method paid (in part).
     void methodFilter_data()
     {
