@@ -17,6 +17,7 @@
 #include "sales/ui/clearinvoicesscreen.h"
 #include "salesreports/ui/cashscreens.h"
 #include "salesreports/ui/modsalescreen.h"
+#include "salesreports/ui/takingsscreen.h"
 #include "salesreports/ui/salereportscreen.h"
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceviewscreen.h"
@@ -62,6 +63,7 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::CashCrossCheck, [frame](int) { salesreports::DailyCashScreen::open(frame); });
     main.registerScreen(Screen::SaleReport, [frame](int) { salesreports::SaleReportScreen::open(frame); });
     main.registerScreen(Screen::ModOfSale, [frame](int) { salesreports::ModSaleScreen::open(frame); });
+    main.registerScreen(Screen::Takings, [frame](int) { salesreports::TakingsScreen::open(frame); });
 }
 
 } // namespace qm

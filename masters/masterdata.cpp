@@ -36,6 +36,7 @@ Shape shapeOf(Master m)
     case Master::Supplier: return {"Supplier", "SID", "SID", "SID, Name, Contact, Address, Email, BankAcc", "Supplier %1"};
     case Master::Unit: return {"Units", "UnID", "UnID", "UnID, UnitName, UnitDiv", "Unit %1"};
     case Master::StockItem: return {"Stock", "SNO", "Code", "Code, Name, Cost, UNID", "Stock item %1"};
+    case Master::PayMethod: return {"PayMethod", "PMID", "PMID", "PMID, MethodName, InDrawer", "Payment method %1"};
     }
     return {"", "", "", "", ""};
 }
@@ -282,6 +283,78 @@ Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &c
 }
 
 namespace {
+
+// Cash methods other than `key` (every one when `key` is invalid).
+qint64 otherCashMethods(const QSqlDatabase &db, const QVariant &key)
+{
+    return CountRecords(db, QStringLiteral("PayMethod"), QStringLiteral("InDrawer = 1 AND PMID <> ?"),
+                        {key.isValid() ? key : QVariant(qint64(-1))});
+}
+
+QString methodName(const QSqlDatabase &db, const QVariant &key)
+{
+    return scalar(db, QStringLiteral("SELECT MethodName FROM PayMethod WHERE PMID = ?"), {key}).toString().trimmed();
+}
+
+bool isCashMethod(const QSqlDatabase &db, const QVariant &key)
+{
+    return CountRecords(db, QStringLiteral("PayMethod"), QStringLiteral("PMID = ? AND InDrawer = 1"), {key}) > 0;
+}
+
+QString lastCashMessage(const QString &name)
+{
+    return QStringLiteral("%1 is the only method paid into the cash drawer; the daily cash needs one.").arg(name);
+}
+
+} // namespace
+
+Saved SavePayMethod(const QSqlDatabase &db, const Taken &taken, const QString &name, bool inDrawer)
+{
+    if (name.isEmpty())
+        return fail(QStringLiteral("Enter Method Name please."), QStringLiteral("Payment Method"), QStringLiteral("name"));
+    // One method saved at a time: the checks below hold until it is written.
+    Transaction tx(db);
+    Dialect::of(db).lockForNumbering(db, QStringLiteral("PayMethod"));
+    const QVariant other = taken.loaded() ? taken.key : QVariant(qint64(-1));
+    if (CountRecords(db, QStringLiteral("PayMethod"), QStringLiteral("LOWER(TRIM(MethodName)) = LOWER(?) AND PMID <> ?"),
+                     {name, other}) > 0)
+        return fail(QStringLiteral("There is a payment method named %1 already.").arg(name), QStringLiteral("Duplicate"),
+                    QStringLiteral("name"));
+    if (!inDrawer && taken.loaded() && isCashMethod(db, taken.key) && otherCashMethods(db, taken.key) == 0)
+        return fail(lastCashMessage(methodName(db, taken.key)), QStringLiteral("Payment Method"), QStringLiteral("inDrawer"));
+    Saved s = write(db, Master::PayMethod, taken, {QStringLiteral("MethodName"), QStringLiteral("InDrawer")},
+                    {name, inDrawer ? 1 : 0});
+    if (!s.refusal.refused())
+        tx.commit();
+    return s;
+}
+
+Refusal PayMethodDeleteRefusal(const QSqlDatabase &db, const QVariant &key)
+{
+    const QString name = methodName(db, key);
+    if (InUse(db, Master::PayMethod, key))
+        return Refusal{QStringLiteral("%1 is used by payments or refunds; it cannot be deleted.").arg(name),
+                       QStringLiteral("Delete"), {}, MsgIcon::Error};
+    if (isCashMethod(db, key) && otherCashMethods(db, key) == 0)
+        return Refusal{lastCashMessage(name), QStringLiteral("Delete"), {}, MsgIcon::Error};
+    return {};
+}
+
+Refusal DeletePayMethod(const QSqlDatabase &db, const QVariant &key)
+{
+    Transaction tx(db);
+    Dialect::of(db).lockForNumbering(db, QStringLiteral("PayMethod"));
+    // A payment taken meanwhile in this method is locked out by its own row.
+    scalar(db, QStringLiteral("SELECT PMID FROM PayMethod WHERE PMID = ?") + Dialect::of(db).forUpdate(), {key});
+    const Refusal r = PayMethodDeleteRefusal(db, key);
+    if (r.refused())
+        return r;
+    execute(db, QStringLiteral("DELETE FROM PayMethod WHERE PMID = ?"), {key});
+    tx.commit();
+    return {};
+}
+
+namespace {
 struct Rule {
     const char *table;
     const char *key;
@@ -302,6 +375,7 @@ const Rule &rule(Master m)
         {int(Master::Supplier), {"Supplier", "SID", {{"PurchM", "SID"}}}},
         {int(Master::Unit), {"Units", "UnID", {{"Purchase", "UNID"}}}},
         {int(Master::StockItem), {"Stock", "Code", {{"Purchase", "Code"}}}},
+        {int(Master::PayMethod), {"PayMethod", "PMID", {{"Payment", "PMID"}, {"RefundM", "PMID"}}}},
     };
     return *rules.constFind(int(m));
 }
@@ -352,6 +426,7 @@ QPair<const char *, const char *> keyOf(Master m)
     case Master::Supplier: return {"Supplier", "SID"};
     case Master::Unit: return {"Units", "UnID"};
     case Master::StockItem: return {"Stock", "SNO"};
+    case Master::PayMethod: return {"PayMethod", "PMID"};
     }
     return {"", ""};
 }
@@ -387,6 +462,9 @@ GridQuery GridOf(Master master, const QString &search)
             return {sql + QStringLiteral(" ORDER BY MenuItem.SNO"), {}};
         return {sql + QStringLiteral(" WHERE LOWER(MenuItem.MName) LIKE LOWER(?) ORDER BY MenuItem.SNO"), {begins}};
     }
+    case Master::PayMethod:
+        return {QStringLiteral("SELECT PMID, MethodName, CASE WHEN InDrawer = 1 THEN 'True' ELSE 'False' END AS InDrawer "
+                               "FROM PayMethod ORDER BY PMID"), {}};
     case Master::StockItem: {
         const QString sql = QStringLiteral("SELECT Stock.SNO, Stock.Code, Stock.Name, Stock.Cost, Units.UnID, Units.UnitName "
                                            "FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID");

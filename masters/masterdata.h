@@ -7,7 +7,7 @@
 
 namespace qm::masters {
 
-enum class Master { Category, OrderType, Shift, Table, Waiter, MenuItem, Section, Supplier, Unit, StockItem };
+enum class Master { Category, OrderType, Shift, Table, Waiter, MenuItem, Section, Supplier, Unit, StockItem, PayMethod };
 
 // An entry a tab took for change (by Edit, or saved from the tab): its key
 // (the id; for menu and stock items the code) and the stamp of what the tab
@@ -53,6 +53,16 @@ Saved SaveSupplier(const QSqlDatabase &db, const Taken &taken, const QString &na
 Saved SaveUnit(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &div);
 Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
                     const QString &cost, const QVariant &unit);
+
+// A way of paying a bill. The name is unique (any letter case); at least
+// one method stays "cash in the drawer", so the daily cash has one to count.
+Saved SavePayMethod(const QSqlDatabase &db, const Taken &taken, const QString &name, bool inDrawer);
+// Why the method cannot be deleted (payments or refunds use it, or it is the
+// last cash method); empty when it can.
+Refusal PayMethodDeleteRefusal(const QSqlDatabase &db, const QVariant &key);
+// Deletes the method when it still can be, checked again with the methods
+// locked; otherwise writes nothing and says why.
+Refusal DeletePayMethod(const QSqlDatabase &db, const QVariant &key);
 
 // True when other rows still refer to the entry (then it is not deleted, silently).
 bool InUse(const QSqlDatabase &db, Master master, const QVariant &key);

@@ -13,6 +13,8 @@ const QList<QPair<QString, Layout (*)()>> &catalog()
         {QStringLiteral("rptOrdP"), &rptOrdP},
         {QStringLiteral("rptQtCancel"), &rptQtCancel},
         {QStringLiteral("rptcashSale"), &rptcashSale},
+        {QStringLiteral("rptTakings"), &rptTakings},
+        {QStringLiteral("rptTakingsT"), &rptTakingsT},
         {QStringLiteral("rptSaleRep"), &rptSaleRep},
         {QStringLiteral("rptSaleSummary"), &rptSaleSummary},
         {QStringLiteral("rptSaleSummary2"), &rptSaleSummary2},

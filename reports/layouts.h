@@ -30,6 +30,8 @@ Layout rptSuppAcc();
 Layout rptBank();
 Layout rptBankStat();
 Layout rptExp();
+Layout rptTakings();
+Layout rptTakingsT();
 
 // The layout of that name, freshly built; throws SqlError for an unknown name.
 Layout makeLayout(const QString &name);

@@ -1,6 +1,7 @@
 #include "salesreports/cashsale.h"
 #include "common/format.h"
 #include "common/limits.h"
+#include "common/money.h"
 #include "db/query.h"
 #include "salesreports/salereport.h"
 #include <QLocale>
@@ -14,25 +15,35 @@ const QString kValid = QStringLiteral("FROM QSaleInvM WHERE Dat >= ? AND Dat <= 
                        + QStringLiteral(" AND InvNo IN (SELECT InvNo FROM Invoice GROUP BY InvNo HAVING COUNT(SNO) > 0) ");
 } // namespace
 
-GridQuery CashSaleList(const QDate &from, const QDate &to)
+namespace {
+// The listed invoices, narrowed to a payment method when one is chosen.
+GridQuery valid(const QString &columns, const QDate &from, const QDate &to, qint64 method, const QString &order)
 {
-    return {QStringLiteral("SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, "
-                           "WaiterName AS Waiter, NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec, Locked, "
-                           "Cancelled, ShiftName ") + kValid + QStringLiteral("ORDER BY InvNo DESC"),
-            {from, to}};
+    if (!method)
+        return {columns + kValid + order, {from, to}};
+    return {columns + kValid + QStringLiteral("AND ") + PaidByCondition(QStringLiteral("QSaleInvM")) + QLatin1Char(' ') + order,
+            {from, to, method}};
+}
+} // namespace
+
+GridQuery CashSaleList(const QDate &from, const QDate &to, qint64 method)
+{
+    return valid(QStringLiteral("SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, "
+                                "WaiterName AS Waiter, NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec, Locked, "
+                                "Cancelled, ShiftName "),
+                 from, to, method, QStringLiteral("ORDER BY InvNo DESC"));
 }
 
-GridQuery CashSaleReport(const QDate &from, const QDate &to)
+GridQuery CashSaleReport(const QDate &from, const QDate &to, qint64 method)
 {
-    return {QStringLiteral("SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, "
-                           "WaiterName AS Waiter, NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec ") + kValid
-                + QStringLiteral("ORDER BY InvNo"),
-            {from, to}};
+    return valid(QStringLiteral("SELECT InvNo, Dat AS Dated, InvTime, QTNo, OrderType AS Orders, Tablename AS TableN, "
+                                "WaiterName AS Waiter, NTotal AS Total, STax AS STS, ServiceCh AS SrCh, Disc, Rec "),
+                 from, to, method, QStringLiteral("ORDER BY InvNo"));
 }
 
-CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate &to)
+CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 method)
 {
-    const SaleFigures f = SaleFiguresOf(db, from, to);
+    const SaleFigures f = SaleFiguresOf(db, from, to, 0, method);
     CashStrip s;
     s.records = f.invoicesWithLines;
     s.total = f.total;
@@ -41,6 +52,13 @@ CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate 
     s.discount = f.discount;
     s.received = f.received;
     s.sold = f.sold;
+    if (method) {
+        // The listed invoices: the period's sales with lines, paid (in part) by the method.
+        s.method = scalar(db, QStringLiteral("SELECT MethodName FROM PayMethod WHERE PMID = ?"), {method}).toString().trimmed();
+        s.methodPaid = RoundMoney(scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Payment WHERE PMID = ? AND InvNo IN "
+                                                            "(SELECT InvNo ") + kValid + QStringLiteral(")"),
+                                         {method, from, to}).toDouble());
+    }
     return s;
 }
 
@@ -50,7 +68,8 @@ QString CashStrip::text() const
                           "STS : %6       G.Total : %7        Net Received : %8")
         .arg(records)
         .arg(MoneyText(total), MoneyText(discount), MoneyText(total - discount), MoneyText(serviceCharge), MoneyText(sts),
-             MoneyText(sold), MoneyText(received));
+             MoneyText(sold), MoneyText(received))
+        + (method.isEmpty() ? QString() : QStringLiteral("        Paid by %1 : %2").arg(method, MoneyText(methodPaid)));
 }
 
 qint64 NewestDailyCash(const QSqlDatabase &db)

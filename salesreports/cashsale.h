@@ -14,9 +14,10 @@ namespace qm::salesreports {
 
 // The valid invoices of the days from `from` to `to` (not cancelled, with
 // lines; open ones included), newest first, as the list shows them.
-GridQuery CashSaleList(const QDate &from, const QDate &to);
+// `method` not 0 lists only those paid (in part) by that payment method.
+GridQuery CashSaleList(const QDate &from, const QDate &to, qint64 method = 0);
 // The same invoices in number order, for the printed SALE REPORT.
-GridQuery CashSaleReport(const QDate &from, const QDate &to);
+GridQuery CashSaleReport(const QDate &from, const QDate &to, qint64 method = 0);
 
 // The strip under the list: the figures of the invoices listed, to the
 // cent as the printed SALE REPORT totals them; G.Total is what was sold
@@ -24,9 +25,12 @@ GridQuery CashSaleReport(const QDate &from, const QDate &to);
 struct CashStrip {
     qint64 records = 0;
     double total = 0, sts = 0, serviceCharge = 0, discount = 0, received = 0, sold = 0;
+    // With a payment method chosen: its name and what the listed invoices paid in it.
+    QString method;
+    double methodPaid = 0;
     QString text() const;
 };
-CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate &to);
+CashStrip CashSaleTotals(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 method = 0);
 
 // --- Daily cash ---
 

@@ -31,6 +31,10 @@ Where conditions(const SaleFilter &f, bool category, const QString &prefix = {})
         w.sql += QStringLiteral(" AND %1OrdID = ?").arg(prefix);
         w.binds << f.orderType;
     }
+    if (f.method) {
+        w.sql += QStringLiteral(" AND ") + PaidByCondition(prefix.isEmpty() ? QString() : prefix.chopped(1));
+        w.binds << f.method;
+    }
     return w;
 }
 
@@ -70,6 +74,24 @@ GridQuery SaleSummaryByItem(const SaleFilter &f)
     return {QStringLiteral("SELECT MName, SUM(Qty) AS Qt, SUM(NET) AS NT FROM QSaleInvDet WHERE") + w.sql
                 + QStringLiteral(" GROUP BY OrderType, ShiftName, MName, SIT ORDER BY MName, SIT, OrderType"),
             w.binds};
+}
+
+GridQuery PayMethodChoices() { return {QStringLiteral("SELECT PMID, MethodName FROM PayMethod ORDER BY PMID"), {}}; }
+
+QString PaidByCondition(const QString &table)
+{
+    const QString column = table.isEmpty() ? QStringLiteral("InvNo") : table + QStringLiteral(".InvNo");
+    return QStringLiteral("%1 IN (SELECT Payment.InvNo FROM Payment WHERE Payment.PMID = ?)").arg(column);
+}
+
+double MethodPaidOf(const QSqlDatabase &db, const SaleFilter &f)
+{
+    if (!f.method)
+        return 0;
+    const Where w = conditions(f, true);
+    return RoundMoney(scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Payment WHERE PMID = ? AND InvNo IN "
+                                                "(SELECT InvNo FROM QSaleInvDet WHERE") + w.sql + QStringLiteral(")"),
+                             QVariantList{f.method} + w.binds).toDouble());
 }
 
 GridQuery ShiftChoices() { return {QStringLiteral("SELECT SIT, ShiftName FROM Shifts ORDER BY SIT"), {}}; }
@@ -130,15 +152,21 @@ double SaleFigures::netSale() const { return cents(total - discount); }
 double SaleFigures::notReceived() const { return cents(sold - received); }
 double SaleFigures::rounding() const { return cents(sold - (total - discount + tax + serviceCharge)); }
 
-SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to)
+SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 shift, qint64 method)
 {
     SaleFigures f;
     Query q(db);
+    QVariantList binds{from, to};
+    if (shift)
+        binds << shift;
+    if (method)
+        binds << method;
     q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0), COALESCE(Stax, 0), COALESCE(ServiceCh, 0), "
                           "COALESCE(Disc, 0), COALESCE(Rec, 0), "
                           "CASE WHEN EXISTS (SELECT 1 FROM Invoice WHERE Invoice.InvNo = InvM.InvNo) THEN 1 ELSE 0 END "
-                          "FROM InvM WHERE Dat >= ? AND Dat <= ?"),
-           {from, to});
+                          "FROM InvM WHERE Dat >= ? AND Dat <= ?") + (shift ? QStringLiteral(" AND SIT = ?") : QString())
+               + (method ? QStringLiteral(" AND ") + PaidByCondition(QStringLiteral("InvM")) : QString()),
+           binds);
     while (q.next()) {
         const double total = q.value(1).toDouble();
         if (q.value(0).toInt() != 0) {

@@ -14,6 +14,7 @@ namespace qm::salesreports {
 struct SaleFilter {
     QDate from, to;
     qint64 shift = 0, category = 0, orderType = 0;
+    qint64 method = 0;  // only invoices paid (in part) by this payment method; 0 for all
 };
 
 // Every line sold in the period (cancelled invoices' too), by day and shift.
@@ -28,6 +29,7 @@ GridQuery SaleSummaryByItem(const SaleFilter &filter);
 
 // The filter boxes' entries: id and name.
 GridQuery ShiftChoices();
+GridQuery PayMethodChoices();
 GridQuery CategoryChoices();
 GridQuery OrderTypeChoices();
 
@@ -70,7 +72,14 @@ struct SaleFigures {
     double notReceived() const;   // sold - received
     double rounding() const;      // sold - (net sale + tax + service charge)
 };
-SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to);
+// `shift` 0: every shift.
+// `method` not 0: only the invoices paid (in part) by that payment method.
+SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 shift = 0, qint64 method = 0);
+// The condition, on a table or view with InvNo, that the invoice was paid
+// (in part) by the method bound after it.
+QString PaidByCondition(const QString &table);
+// What the payments of the filter's invoices paid in its method (0 without one).
+double MethodPaidOf(const QSqlDatabase &db, const SaleFilter &filter);
 // The condition, on InvM, that makes an invoice a sale.
 QString SaleCondition(const QString &invm = QStringLiteral("InvM"));
 

@@ -51,6 +51,7 @@ const QList<MenuEntry> &menuEntries()
         {"mnuTableNames", "Table Names", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 3, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
         {"mnuWaiters", "Waiters", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 4, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
         {"mnuMenuItems", "Menu Items", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 5, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
+        {"mnuPayMethods", "Payment Methods", "mnuMaster", "Sale Related", C::Open, S::SaleRelated, 6, need(RS::SaleMasters, F::RPT), G::Enable, false, nullptr},
         {"mnuBank", "Bank", "mnuMaster", nullptr, C::Open, S::Bank, 0, need(RS::Bank, F::RPT), G::Enable, true, nullptr},
         {"mnuExpenses", "Expenses", "mnuMaster", nullptr, C::Open, S::Expenses, 0, need(RS::Extra, F::RPT), G::Enable, false, nullptr},
 
@@ -70,6 +71,7 @@ const QList<MenuEntry> &menuEntries()
         {"mnuCashSale", "Cash Sale", "mnuReports", nullptr, C::Open, S::CashSale, 0, need(RS::SaleInvoice, F::Acc1), G::Enable, true, nullptr},
         {"mnuSaleReport", "Sale Report", "mnuReports", nullptr, C::Open, S::SaleReport, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
         {"mnuModSale", "Mod of Sale category wise", "mnuReports", nullptr, C::Open, S::ModOfSale, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
+        {"mnuTakings", "Day's Takings", "mnuReports", nullptr, C::Open, S::Takings, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
         {"mnuPurchIssueReport", "Purchase / Issue Report", "mnuReports", nullptr, C::Open, S::PurchaseIssueReport, 0, none, G::Always, true, nullptr},
         {"mnuSectionStock", "Section Wise Stock", "mnuReports", nullptr, C::Open, S::SectionStock, 0, none, G::Always, false, nullptr},
 

@@ -8,6 +8,11 @@ namespace qm::report {
 PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
                   bool fillHeader, bool putLogo)
 {
+    return Prepare(layout, db, load(db, sql, binds), fillHeader, putLogo);
+}
+
+PageModel Prepare(Layout &layout, const QSqlDatabase &db, const Data &data, bool fillHeader, bool putLogo)
+{
     if (fillHeader) {
         const CafeSettings settings(db);
         layout.setLabel(QStringLiteral("LbComp"), settings.cafeName());
@@ -20,7 +25,7 @@ PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, co
         if (!logo.isEmpty())
             layout.setLabel(QStringLiteral("mono"), logo);
     }
-    return render(layout, load(db, sql, binds));
+    return render(layout, data);
 }
 
 } // namespace qm::report

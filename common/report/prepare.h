@@ -1,4 +1,5 @@
 #pragma once
+#include "common/report/engine.h"
 #include "common/report/layout.h"
 #include "common/report/pagemodel.h"
 #include <QSqlDatabase>
@@ -12,6 +13,8 @@ namespace qm::report {
 // into `mono`; then renders the statement's rows. Throws SqlError or ReportError.
 PageModel Prepare(Layout &layout, const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
                   bool fillHeader, bool putLogo);
+// The same for rows made from figures rather than read by a statement.
+PageModel Prepare(Layout &layout, const QSqlDatabase &db, const Data &data, bool fillHeader, bool putLogo);
 
 
 } // namespace qm::report

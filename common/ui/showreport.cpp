@@ -24,6 +24,16 @@ void ShowReport(Layout &layout, const QString &sql, const QVariantList &binds, b
     viewer->activateWindow();
 }
 
+void ShowPrepared(const Layout &layout, const PageModel &model)
+{
+    ReportViewer *viewer = ReportViewer::forLayout(layout.name);
+    viewer->hide();
+    viewer->setModel(model);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+}
+
 void PrintReport(Layout &layout, const QString &sql, const QVariantList &binds, bool fillHeader, bool putLogo)
 {
     const PageModel model = Prepare(layout, Session::instance().Conn(), sql, binds, fillHeader, putLogo);

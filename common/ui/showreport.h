@@ -11,6 +11,10 @@ namespace qm::report {
 // Throws SqlError.
 void ShowReport(Layout &layout, const QString &sql, const QVariantList &binds, bool fillHeader, bool putLogo);
 
+// Shows pages prepared by the caller (from figures, not a statement) in
+// the layout's window, as ShowReport does.
+void ShowPrepared(const Layout &layout, const PageModel &model);
+
 // Prints the report at once on the printer target, without a preview (the
 // kitchen order list). Throws SqlError.
 void PrintReport(Layout &layout, const QString &sql, const QVariantList &binds, bool fillHeader, bool putLogo);

@@ -39,6 +39,7 @@ const QHash<Master, QHash<QString, const char *>> &fieldBoxNames()
         {Master::Supplier, {{"name", "Text5"}}},
         {Master::Unit, {{"name", "Text8"}, {"multiple", "Text9"}}},
         {Master::StockItem, {{"code", "Text15"}, {"name", "Text14"}, {"cost", "Text17"}, {"unit", "Combo1"}}},
+        {Master::PayMethod, {{"name", "Text25"}, {"inDrawer", "Check2"}}},
     };
     return names;
 }

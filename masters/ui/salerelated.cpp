@@ -108,6 +108,7 @@ SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs
     buildTables();
     buildWaiters();
     buildMenuItems();
+    buildPayMethods();
     fillCategoryLists();
     applyRights();
     m_tabs->setCurrentIndex(5);
@@ -117,11 +118,11 @@ SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs
 void SaleRelatedScreen::applyRights()
 {
     const SectionRight &r = Session::instance().rights(RightsSection::SaleMasters);
-    for (const char *b : {"WanButton1", "WanButton6", "WanButton7", "WanButton12", "WanButton19", "WanButton23"})
+    for (const char *b : {"WanButton1", "WanButton6", "WanButton7", "WanButton12", "WanButton19", "WanButton23", "WanButton27"})
         child<QToolButton>(this, b)->setEnabled(r.SV);
-    for (const char *b : {"WanButton4", "WanButton9", "WanButton11", "WanButton14", "WanButton21", "WanButton25"})
+    for (const char *b : {"WanButton4", "WanButton9", "WanButton11", "WanButton14", "WanButton21", "WanButton25", "WanButton29"})
         child<QToolButton>(this, b)->setEnabled(r.DLT);
-    for (const char *b : {"WanButton15", "WanButton16", "WanButton17", "WanButton18", "WanButton22", "WanButton26"})
+    for (const char *b : {"WanButton15", "WanButton16", "WanButton17", "WanButton18", "WanButton22", "WanButton26", "WanButton30"})
         child<QToolButton>(this, b)->setEnabled(r.EDT);
     child<QToolButton>(this, "WanButton2")->setEnabled(r.RPT);
 }
@@ -443,6 +444,76 @@ void SaleRelatedScreen::buildMenuItems()
     fillSections();
     proposeSerial();
     fillMenuGrid();
+}
+
+void SaleRelatedScreen::buildPayMethods()
+{
+    auto *f = new MasterForm(this);
+    m_tabs->addTab(f, tr("Payment Methods"));
+    QLineEdit *id = f->text("Text24", tr("ID:"), 0, true);
+    QLineEdit *name = f->text("Text25", tr("Name:"), 40);
+    QCheckBox *inDrawer = f->check("Check2", tr("Cash in the drawer"));
+    QToolButton *save = f->button("WanButton27", MasterForm::Button::Save);
+    QToolButton *fresh = f->button("WanButton28", MasterForm::Button::New);
+    QToolButton *del = f->button("WanButton29", MasterForm::Button::Delete);
+    QToolButton *edit = f->button("WanButton30", MasterForm::Button::Edit);
+    DataGrid *grid = f->grid("MSPM");
+    grid->declareColumn(QStringLiteral("PMID"), tr("ID"), ColumnKind::Text);
+    grid->declareColumn(QStringLiteral("MethodName"), tr("Method"), ColumnKind::Text);
+    grid->declareColumn(QStringLiteral("InDrawer"), tr("Cash in the drawer"), ColumnKind::YesBlank);
+    new EnterTo(name, inDrawer);
+    new EnterTo(inDrawer, save);
+    auto reload = [grid] {
+        guarded([grid] {
+            const GridQuery rows = GridOf(Master::PayMethod);
+            FillGrid(conn(), rows.sql, rows.binds, grid);
+            setWidths(grid, {600, 3000, 1800});
+        });
+    };
+    auto next = [id] { guarded([id] { id->setText(QString::number(NextId(conn(), Master::PayMethod))); }); };
+    auto taken = std::make_shared<Taken>();
+    connect(save, &QToolButton::clicked, this, [=, this] {
+        guarded([&] {
+            const Saved s = SavePayMethod(conn(), *taken, trimmed(name), inDrawer->isChecked());
+            if (s.refusal.refused())
+                return showRefusal(this, Master::PayMethod, s.refusal);
+            *taken = s.taken;  // saved again, it changes this method
+            id->setText(s.id.toString());
+            reload();
+        });
+    });
+    connect(fresh, &QToolButton::clicked, this, [=] {
+        *taken = {};
+        next();
+        name->clear();
+        inDrawer->setChecked(false);
+        name->setFocus();
+    });
+    connect(del, &QToolButton::clicked, this, [=, this] {
+        if (grid->rows() == 0)
+            return;
+        const QVariant key = grid->value(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, 1);
+        guarded([&] {
+            Refusal r = PayMethodDeleteRefusal(conn(), key);
+            if (!r.refused()) {
+                if (!AskYesNo(tr("Do you want to delete this Payment Method?"), tr("Delete"), false, MsgIcon::Question))
+                    return;
+                r = DeletePayMethod(conn(), key);
+            }
+            if (r.refused())
+                showRefusal(this, Master::PayMethod, r);
+            reload();
+        });
+    });
+    connect(edit, &QToolButton::clicked, this, [=] {
+        takeCurrent(grid, 1, Master::PayMethod, reload, *taken, [=](int r) {
+            id->setText(boxText(grid, r, 1));
+            name->setText(boxText(grid, r, 2));
+            inDrawer->setChecked(grid->value(r, 3).toString() == QLatin1String("True"));
+        });
+    });
+    next();
+    reload();
 }
 
 } // namespace qm::masters

@@ -6,7 +6,7 @@ class QTabWidget;
 namespace qm::masters {
 
 // frmSaleRel: menu categories, order types, shifts, tables, waiters and menu
-// items, one tab each. A fixed-size window of its own, one instance.
+// items and payment methods, one tab each. A fixed-size window of its own, one instance.
 class SaleRelatedScreen : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +25,7 @@ private:
     void buildTables();
     void buildWaiters();
     void buildMenuItems();
+    void buildPayMethods();
     void fillCategoryLists();
     void fillMenuGrid();
     void applyRights();

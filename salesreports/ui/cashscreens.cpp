@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
+#include "common/ui/lists.h"
 #include "common/messages.h"
 #include "common/ui/showreport.h"
 #include "common/ui/screenhost.h"
@@ -9,6 +10,8 @@
 #include "common/session.h"
 #include "reports/layouts.h"
 #include "salesreports/dailycash.h"
+#include "salesreports/takings.h"
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -79,6 +82,11 @@ CashSaleScreen::CashSaleScreen(ScreenHost *main) : QWidget(main->hostWidget())
     bar->addWidget(new QLabel(tr("To Date:"), top));
     m_to = makeDatePicker(top, "Dt2");
     bar->addWidget(m_to);
+    bar->addWidget(new QLabel(tr("Paid by:"), top));
+    m_method = new QComboBox(top);
+    m_method->setObjectName(QStringLiteral("Combo1"));
+    m_method->setMinimumWidth(130);
+    bar->addWidget(m_method);
     bar->addStretch(1);
     m_list = makeButton(top, "WB1", tr("Show List"));
     m_report = makeButton(top, "WB2", tr("Show Report"));
@@ -104,23 +112,31 @@ void CashSaleScreen::ClearAll()
     m_to->setDate(QDate::currentDate());
     m_grid->gridModel()->clear();
     m_strip->setText(CashStrip{}.text());
+    Guarded([this] {
+        const GridQuery methods = PayMethodChoices();
+        FillList(conn(), methods.sql, methods.binds, m_method, true, false);
+        m_method->insertItem(0, tr("All"));
+        m_method->setCurrentIndex(0);
+    });
     const bool allowed = Session::instance().rights(RightsSection::SaleInvoice).Acc1;
     m_list->setEnabled(allowed);
     m_report->setEnabled(allowed);
 }
+
+qint64 CashSaleScreen::method() const { return selectedId(m_method).toLongLong(); }
 
 void CashSaleScreen::showList()
 {
     if (!m_list->isEnabled())
         return;
     Guarded([this] {
-        const GridQuery q = CashSaleList(m_from->date(), m_to->date());
+        const GridQuery q = CashSaleList(m_from->date(), m_to->date(), method());
         FillGrid(conn(), q.sql, q.binds, m_grid);
         const QList<int> widths{510, 1170, 1185, 855, 1095, 1635, 1200, 900, 1005, 900, 810, 810, 0, 0, 0};
         for (int i = 0; i < widths.size(); ++i)
             m_grid->setColumnWidthTwips(i + 1, widths[i]);
         m_grid->fitColumnsToContent();
-        m_strip->setText(CashSaleTotals(conn(), m_from->date(), m_to->date()).text());
+        m_strip->setText(CashSaleTotals(conn(), m_from->date(), m_to->date(), method()).text());
     });
 }
 
@@ -129,7 +145,7 @@ void CashSaleScreen::showReport()
     if (!m_report->isEnabled())
         return;
     Guarded([this] {
-        const GridQuery q = CashSaleReport(m_from->date(), m_to->date());
+        const GridQuery q = CashSaleReport(m_from->date(), m_to->date(), method());
         report::ShowReport(report::layoutFor(QStringLiteral("rptcashSale")), q.sql, q.binds, true, true);
     }, tr("Printer Problem"));
 }
@@ -191,6 +207,20 @@ DailyCashScreen::DailyCashScreen(ScreenHost *main) : QWidget(main->hostWidget())
     buttons->addWidget(m_close);
     m_form->addLayout(buttons, 20, 0, 1, 4);
     centre->addWidget(m_frame);
+    m_payFrame = new QGroupBox(tr("Payments of the day"), this);
+    m_payFrame->setObjectName(QStringLiteral("Frame2"));
+    m_payFrame->setMinimumWidth(300);
+    m_payForm = new QGridLayout(m_payFrame);
+    m_payForm->setHorizontalSpacing(14);
+    m_expected = new QLabel(m_payFrame);
+    m_expected->setObjectName(QStringLiteral("Label12"));
+    m_overShort = new QLabel(m_payFrame);
+    m_overShort->setObjectName(QStringLiteral("Label13"));
+    for (QLabel *l : {m_expected, m_overShort}) {
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    }
+    centre->addWidget(m_payFrame, 0, Qt::AlignTop);
     centre->addStretch(1);
     outer->addLayout(centre);
     m_history = new DataGrid(this);
@@ -237,6 +267,7 @@ void DailyCashScreen::applyLayout()
         m_form->addWidget(m_boxes[i], at.row, at.column * 2 + 1);
     }
     m_history->setVisible(manager);
+    m_payFrame->setVisible(manager);
     // Placed at once, not when the event loop next runs.
     m_form->activate();
     layout()->activate();
@@ -289,11 +320,45 @@ void DailyCashScreen::showDay(qint64 sno)
         m_boxes[9]->setText(WholeMoneyText(d.received));
         m_boxes[10]->setText(WholeMoneyText(d.difference));
     }
+    showPayments(d.found ? d.day : QDate());
     receivedChanged();
     m_next->setEnabled(m_last > m_shown);
     m_previous->setEnabled(m_shown > 1);
     // Only the newest day can be saved.
     m_save->setEnabled(d.found && !m_next->isEnabled());
+}
+
+void DailyCashScreen::showPayments(const QDate &day)
+{
+    for (QWidget *w : m_payRows)
+        delete w;
+    m_payRows.clear();
+    m_payForm->removeWidget(m_expected);
+    m_payForm->removeWidget(m_overShort);
+    Takings t;
+    if (day.isValid())
+        Guarded([&] { t = TakingsOf(conn(), {day, day, 0}); });
+    m_expectedCash = t.cashExpected;
+    int row = 0;
+    auto addRow = [&](const QString &caption, QLabel *value) {
+        auto *l = new QLabel(caption, m_payFrame);
+        m_payRows << l;
+        m_payForm->addWidget(l, row, 0);
+        m_payForm->addWidget(value, row, 1);
+        ++row;
+    };
+    for (const MethodTakings &m : t.methods) {
+        if (m.inDrawer)
+            continue;
+        auto *v = new QLabel(MoneyText(m.net()), m_payFrame);
+        v->setObjectName(QStringLiteral("Method%1").arg(m.id));
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_payRows << v;
+        addRow(m.name + QLatin1Char(':'), v);
+    }
+    m_expected->setText(MoneyText(m_expectedCash));
+    addRow(tr("Cash expected in the drawer:"), m_expected);
+    addRow(tr("Cash over/short:"), m_overShort);
 }
 
 void DailyCashScreen::receivedChanged()
@@ -303,6 +368,11 @@ void DailyCashScreen::receivedChanged()
     QPalette p = m_boxes[10]->palette();
     p.setColor(QPalette::Text, DifferenceAlarming(difference) ? QColor(Qt::red) : QColor(Qt::black));
     m_boxes[10]->setPalette(p);
+    const double overShort = CashOverShort(Val(m_boxes[9]->text()), m_expectedCash);
+    m_overShort->setText(CashOverShortText(overShort));
+    QPalette q = m_overShort->palette();
+    q.setColor(QPalette::WindowText, overShort < 0 ? QColor(Qt::red) : QColor(Qt::black));
+    m_overShort->setPalette(q);
 }
 
 void DailyCashScreen::save()

@@ -2,6 +2,7 @@
 #include "salesreports/cashsale.h"
 #include <QWidget>
 
+class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QGridLayout;
@@ -31,6 +32,8 @@ public:
 private:
     explicit CashSaleScreen(ScreenHost *main);
     QDateEdit *m_from, *m_to;
+    QComboBox *m_method;
+    qint64 method() const;
     QPushButton *m_list, *m_report, *m_close;
     DataGrid *m_grid;
     QLabel *m_strip;
@@ -64,6 +67,14 @@ private:
     QPushButton *m_save, *m_close;
     QToolButton *m_previous, *m_next;
     DataGrid *m_history;
+    // The day's payments beside it: each method that is not cash, the cash
+    // expected in the drawer and the counted cash against it.
+    void showPayments(const QDate &day);
+    QGroupBox *m_payFrame;
+    QGridLayout *m_payForm;
+    QList<QWidget *> m_payRows;
+    QLabel *m_expected, *m_overShort;
+    double m_expectedCash = 0;
 };
 
 } // namespace qm::salesreports

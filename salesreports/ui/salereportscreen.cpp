@@ -1,5 +1,6 @@
 #include "salesreports/ui/salereportscreen.h"
 #include "common/cafesettings.h"
+#include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/ui/lists.h"
 #include "common/messages.h"
@@ -100,6 +101,7 @@ QWidget *SaleReportScreen::buildGeneral()
     m_shift = combo("Combo1", tr("Shift"));
     m_category = combo("Combo2", tr("Category"));
     m_order = combo("Combo3", tr("Order Type"));
+    m_method = combo("Combo4", tr("Paid by"));
     bar->addStretch(1);
     v->addLayout(bar);
     auto *buttons = new QHBoxLayout();
@@ -116,6 +118,10 @@ QWidget *SaleReportScreen::buildGeneral()
     m_lines = new DataGrid(tab);
     m_lines->setObjectName(QStringLiteral("MSL"));
     v->addWidget(m_lines, 1);
+    m_methodPaid = new QLabel(tab);
+    m_methodPaid->setObjectName(QStringLiteral("Label9"));
+    m_methodPaid->setStyleSheet(QStringLiteral("font-weight: 700; padding: 4px;"));
+    v->addWidget(m_methodPaid);
     connect(m_list, &QPushButton::clicked, this, &SaleReportScreen::showList);
     connect(m_report, &QPushButton::clicked, this, &SaleReportScreen::showReport);
     connect(m_summary1, &QPushButton::clicked, this, [this] { showSummary(false); });
@@ -204,7 +210,12 @@ void SaleReportScreen::ClearAll()
         for (const auto &[box, q] : {std::pair{m_shift, ShiftChoices()}, std::pair{m_category, CategoryChoices()},
                                      std::pair{m_order, OrderTypeChoices()}})
             FillList(conn(), q.sql, q.binds, box, true, true);
+        const GridQuery methods = PayMethodChoices();
+        FillList(conn(), methods.sql, methods.binds, m_method, true, false);
+        m_method->insertItem(0, tr("All"));
+        m_method->setCurrentIndex(0);
     });
+    m_methodPaid->clear();
     const QDate today = QDate::currentDate();
     const QDate first = today.addDays(1 - today.day());
     m_from->setDate(today);
@@ -220,7 +231,7 @@ void SaleReportScreen::ClearAll()
 
 SaleFilter SaleReportScreen::filter() const
 {
-    return SaleFilter{m_from->date(), m_to->date(), entryId(m_shift), entryId(m_category), entryId(m_order)};
+    return SaleFilter{m_from->date(), m_to->date(), entryId(m_shift), entryId(m_category), entryId(m_order), entryId(m_method)};
 }
 
 void SaleReportScreen::showList()
@@ -231,6 +242,9 @@ void SaleReportScreen::showList()
         const GridQuery q = SaleList(filter());
         FillGrid(conn(), q.sql, q.binds, m_lines);
         setWidths(m_lines, {540, 1110, 0, 1005, 0, 1110, 645, 705, 5505, 705, 705, 750, 0, 1815});
+        const SaleFilter f = filter();
+        m_methodPaid->setText(f.method ? tr("Paid by %1 : %2").arg(selectedName(m_method), MoneyText(MethodPaidOf(conn(), f)))
+                                       : QString());
     });
 }
 

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -47,7 +48,8 @@ private:
 
     QTabWidget *m_tabs;
     QDateEdit *m_from, *m_to, *m_itemFrom, *m_itemTo, *m_sumFrom, *m_sumTo;
-    QComboBox *m_shift, *m_category, *m_order;
+    QComboBox *m_shift, *m_category, *m_order, *m_method;
+    QLabel *m_methodPaid;
     QPushButton *m_list, *m_report, *m_summary1, *m_summary2, *m_itemList, *m_print;
     DataGrid *m_lines, *m_search, *m_item;
     QLineEdit *m_code, *m_name;

@@ -769,6 +769,150 @@ private slots:
         QCOMPARE(scalar(db(), check).toString(), stored);
     }
 
+    // The payment methods tab: every refused save, with its message and box, and nothing written.
+    void payMethodChecks_data()
+    {
+        QTest::addColumn<QString>("edit");    // the row taken first by Edit; empty: New
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("without a name") << "" << "Text25=" << "Enter Method Name please." << "Payment Method" << "Text25";
+        QTest::newRow("name of another method, any case") << "" << "Text25=  cARD " << "There is a payment method named cARD already."
+                                                          << "Duplicate" << "Text25";
+        QTest::newRow("renamed to another's name") << "Card" << "Text25=Cash" << "There is a payment method named Cash already."
+                                                   << "Duplicate" << "Text25";
+        QTest::newRow("the last cash method un-ticked") << "Cash" << "Check2=0"
+                                                        << "Cash is the only method paid into the cash drawer; the daily cash needs one."
+                                                        << "Payment Method" << "Check2";
+    }
+    void payMethodChecks()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, fields);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, focus);
+        ScriptedMessages messages;
+        auto *s = screenOn<SaleRelatedScreen>(6);
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        QCOMPARE(s->tabs()->tabText(6), QStringLiteral("Payment Methods"));
+        if (edit.isEmpty()) {
+            click(s, "WanButton28");
+        } else {
+            selectRow(s, "MSPM", edit);
+            click(s, "WanButton30");
+        }
+        fill(s, fields);
+        const QString stored = QStringLiteral("SELECT COUNT(*) || ':' || SUM(PMID * 10 + InDrawer) FROM PayMethod");
+        const QString before = scalar(db(), stored).toString();
+        click(s, "WanButton27");
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.lastText(), message);
+        QCOMPARE(messages.shown.last().title, title);
+        QCOMPARE(messages.shown.last().icon, MsgIcon::Error);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        QCOMPARE(scalar(db(), stored).toString(), before);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT MethodName FROM PayMethod WHERE PMID = 1")).toString(), QStringLiteral("Cash"));
+    }
+
+    void payMethodAddChangeDelete()
+    {
+        ScriptedMessages messages;
+        auto *s = screenOn<SaleRelatedScreen>(6);
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        const QString method = QStringLiteral("SELECT MethodName || '|' || CAST(InDrawer AS TEXT) FROM PayMethod WHERE PMID = 3");
+        // Typed and saved by the keyboard alone: Enter moves name, tick box, Save.
+        click(s, "WanButton28");
+        QCOMPARE(s->findChild<QLineEdit *>(QStringLiteral("Text24"))->text(), QStringLiteral("3"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Text25"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Petty box"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Check2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("WanButton27"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), method).toString(), QStringLiteral("Petty box|1"));
+        // Saved again, the same method changes; with another cash method Cash may be un-ticked.
+        fill(s, QStringLiteral("Text25=Petty cash"));
+        click(s, "WanButton27");
+        QCOMPARE(scalar(db(), method).toString(), QStringLiteral("Petty cash|1"));
+        selectRow(s, "MSPM", QStringLiteral("Cash"));
+        click(s, "WanButton30");
+        fill(s, QStringLiteral("Check2=0"));
+        click(s, "WanButton27");
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(count(QStringLiteral("SELECT InDrawer FROM PayMethod WHERE PMID = 1")), 0);
+        auto *grid = s->findChild<DataGrid *>(QStringLiteral("MSPM"));
+        QCOMPARE(grid->rows(), 3);
+        QCOMPARE(grid->text(2, 2), QStringLiteral("Petty cash"));
+
+        // The last cash method cannot go.
+        selectRow(s, "MSPM", QStringLiteral("Petty cash"));
+        click(s, "WanButton29");
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.lastText(), QStringLiteral("Petty cash is the only method paid into the cash drawer; the daily cash needs one."));
+        QCOMPARE(messages.shown.last().title, QStringLiteral("Delete"));
+        execute(db(), QStringLiteral("UPDATE PayMethod SET InDrawer = 1 WHERE PMID = 1"));
+        // Nor a method a payment or a refund used.
+        for (const char *use : {"INSERT INTO Payment (InvNo, PMID, Amount) VALUES (9001, 3, 10)",
+                                "INSERT INTO RefundM (RfNo, InvNo, PMID, Amount) VALUES (9001, 9001, 3, 10)"}) {
+            execute(db(), QString::fromLatin1(use));
+            selectRow(s, "MSPM", QStringLiteral("Petty cash"));
+            click(s, "WanButton29");
+            QCOMPARE(messages.lastText(), QStringLiteral("Petty cash is used by payments or refunds; it cannot be deleted."));
+            QVERIFY(!messages.shown.last().question);
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE PMID = 3")), 1);
+            execute(db(), QStringLiteral("DELETE FROM Payment WHERE InvNo = 9001"));
+            execute(db(), QStringLiteral("DELETE FROM RefundM WHERE RfNo = 9001"));
+        }
+        // Free: asked with No as the default, then deleted on Yes.
+        messages.shown.clear();
+        selectRow(s, "MSPM", QStringLiteral("Petty cash"));
+        click(s, "WanButton29");
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown.last().question && !messages.shown.last().defaultYes);
+        QCOMPARE(messages.lastText(), QStringLiteral("Do you want to delete this Payment Method?"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE PMID = 3")), 1);
+        messages.answer(true);
+        click(s, "WanButton29");
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE PMID = 3")), 0);
+        QCOMPARE(grid->rows(), 2);
+    }
+
+    void twoTillsChangePayMethods()
+    {
+        // Two tills add a method of the same name at once: one is kept, the
+        // other refused. Then each un-ticks one of the two cash methods at
+        // once: one stays in the drawer.
+        const int rounds = 6;
+        const TillsResult added = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            t.meet();
+            const Saved s = SavePayMethod(t.db, Taken{}, QStringLiteral("Voucher %1").arg(t.round), false);
+            return TillOutcome::of(s.refusal);
+        });
+        QVERIFY2(added.errors.isEmpty(), qPrintable(added.errorText()));
+        QCOMPARE(added.saves, rounds);
+        QCOMPARE(added.refusals.size(), rounds);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE MethodName LIKE 'Voucher %'")), rounds);
+        const qint64 second = count(QStringLiteral("SELECT MAX(PMID) FROM PayMethod"));
+        const TillsResult unticked = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            execute(t.db, QStringLiteral("UPDATE PayMethod SET InDrawer = 1 WHERE PMID IN (1, ?)"), {second});
+            t.meet();
+            const qint64 mine = t.number == 1 ? 1 : second;
+            const Saved s = SavePayMethod(t.db, Taken{mine, RowStamp(t.db, Master::PayMethod, mine)},
+                                          mine == 1 ? QStringLiteral("Cash") : QStringLiteral("Voucher %1").arg(rounds - 1), false);
+            return TillOutcome::of(s.refusal);
+        });
+        QVERIFY2(unticked.errors.isEmpty(), qPrintable(unticked.errorText()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE InDrawer = 1")), 1);
+        QCOMPARE(unticked.saves, rounds);
+        execute(db(), QStringLiteral("DELETE FROM PayMethod WHERE PMID > 2"));
+        execute(db(), QStringLiteral("UPDATE PayMethod SET InDrawer = 1 WHERE PMID = 1"));
+    }
+
     void twoTillsAddAndChangeMasters()
     {
         // Two tills add waiters at once, round after round, then both save a

@@ -6,10 +6,12 @@
 #include "common/ui/printing.h"
 #include "common/ui/viewer.h"
 #include "common/session.h"
+#include "common/ui/screenparts.h"
 #include "db/query.h"
 #include "salesreports/ui/cashscreens.h"
 #include "salesreports/ui/modsalescreen.h"
 #include "salesreports/ui/salereportscreen.h"
+#include "salesreports/ui/takingsscreen.h"
 #include "shell/ui/mainwindow.h"
 #include "support/screens.h"
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +61,12 @@ private slots:
         invoice(1, today, 2300, QStringLiteral("201"), 1150, 2);
         invoice(2, today, 0, QStringLiteral("402"), 300, 3);
         invoice(3, today.addDays(-1), 450, QStringLiteral("101"), 450, 1);
+        // How they were paid: 2000 cash (2500 handed over) and 300 by card; yesterday's in cash.
+        const QString pay = QStringLiteral("INSERT INTO Payment (InvNo, PMID, Amount, Tendered, ChangeGiven, UID, CompN, Dat, PayTime) "
+                                           "VALUES (?, ?, ?, ?, ?, 1, 'TILL1', ?, '12:30:00')");
+        execute(db(), pay, {1, 1, 2000, 2500, 500, today});
+        execute(db(), pay, {1, 2, 300, 300, 0, today});
+        execute(db(), pay, {3, 1, 450, 450, 0, today.addDays(-1)});
     }
     void init() { QApplication::setActiveWindow(m_main.get()); }
     void cleanupTestCase()
@@ -84,6 +93,15 @@ private slots:
         QVERIFY(viewer->model().allText().contains(QLatin1String("SALE REPORT")));
         maybeSavePdf(viewer->model(), QStringLiteral("rptcashSale"));
         viewer->hide();
+        // Narrowed to the card: the one invoice paid (in part) by card, and what the card paid.
+        auto *method = w<QComboBox>(s, "Combo1");
+        QCOMPARE(method->currentText(), QStringLiteral("All"));
+        method->setCurrentIndex(2);
+        QTest::mouseClick(w<QPushButton>(s, "WB1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSM")->rows(), 1);
+        QVERIFY2(w<QLabel>(s, "Label4")->text().endsWith(QLatin1String("Net Received : 2,300.00        Paid by Card : 300.00")),
+                 qPrintable(w<QLabel>(s, "Label4")->text()));
+        method->setCurrentIndex(0);
     }
 
     void dailyCash_data()
@@ -136,6 +154,15 @@ private slots:
         QCOMPARE(w<QLineEdit>(s, "Text11")->palette().color(QPalette::Text), QColor(Qt::red));
         received->setText(QStringLiteral("3191"));
         QCOMPARE(w<QLineEdit>(s, "Text11")->palette().color(QPalette::Text), QColor(Qt::black));
+        // Beside it, for a manager: the card's 300 and the 2000 cash expected, against which 3191 counted is over.
+        QCOMPARE(w<QGroupBox>(s, "Frame2")->isVisible(), manager);
+        QCOMPARE(w<QLabel>(s, "Method2")->text(), QStringLiteral("300.00"));
+        QCOMPARE(w<QLabel>(s, "Label12")->text(), QStringLiteral("2,000.00"));
+        QCOMPARE(w<QLabel>(s, "Label13")->text(), QStringLiteral("1,191.00 over"));
+        received->setText(QStringLiteral("1990"));
+        QCOMPARE(w<QLabel>(s, "Label13")->text(), QStringLiteral("10.00 short"));
+        QCOMPARE(w<QLineEdit>(s, "Text11")->text(), QStringLiteral("-1210"));
+        received->setText(QStringLiteral("3191"));
         if (manager)
             maybeScreenshots(m_main.get(), QStringLiteral("dailycash"));
         else
@@ -153,6 +180,54 @@ private slots:
         }
     }
 
+    void takings()
+    {
+        report::RecordingPrintTarget printer;
+        m_main->action(QStringLiteral("mnuTakings"))->trigger();
+        TakingsScreen *s = TakingsScreen::instance();
+        QVERIFY(s);
+        auto *shift = w<QComboBox>(s, "Combo1");
+        QCOMPARE(shift->count(), 3);
+        QCOMPARE(shift->currentText(), QStringLiteral("All"));
+        // By the keyboard: the dates, the shift, then Show.
+        auto *from = w<QDateEdit>(s, "Dt1");
+        from->setFocus();
+        for (const char *next : {"Dt2", "Combo1", "WB1"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
+        // Enter presses the button as a click does, once the press is drawn.
+        QSignalSpy shown(w<QPushButton>(s, "WB1"), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(shown.count() == 1 || shown.wait());
+        auto *grid = w<DataGrid>(s, "MSM");
+        QVERIFY(grid->rows() > 10);
+        QCOMPARE(w<QLabel>(s, "Label4")->text(),
+                 QStringLiteral("Cash expected in the drawer: 2,000.00      Total paid: 2,300.00      Open invoices left: 1 (900.00)"));
+        QStringList card;
+        for (int r = 0; r < grid->rows(); ++r)
+            if (grid->text(r, 2) == QLatin1String("Card"))
+                card << grid->text(r, 1) + QLatin1Char('|') + grid->text(r, 3) + QLatin1Char('|') + grid->text(r, 4);
+        QCOMPARE(card, QStringList{QStringLiteral("Payments|1|300.00")});
+        maybeScreenshots(m_main.get(), QStringLiteral("takings"));
+        for (const auto &[button, layout] : {std::pair{"WB2", "rptTakings"}, std::pair{"WB3", "rptTakingsT"}}) {
+            QTest::mouseClick(w<QPushButton>(s, button), Qt::LeftButton);
+            report::ReportViewer *viewer = report::ReportViewer::existing(QString::fromLatin1(layout));
+            QVERIFY2(viewer, layout);
+            const QString text = viewer->model().allText();
+            QVERIFY2(text.contains(QLatin1String("DAY'S TAKINGS")) && text.contains(QLatin1String("Shift: All"))
+                         && text.contains(QLatin1String("2,300.00")), qPrintable(text));
+            maybeSavePdf(viewer->model(), QString::fromLatin1(layout));
+            viewer->hide();
+        }
+        // The evening had none of it.
+        shift->setCurrentIndex(2);
+        QTest::mouseClick(w<QPushButton>(s, "WB1"), Qt::LeftButton);
+        QCOMPARE(w<QLabel>(s, "Label4")->text(),
+                 QStringLiteral("Cash expected in the drawer: 0.00      Total paid: 0.00      Open invoices left: 0 (0.00)"));
+        closeScreen(s);
+    }
+
     void saleReport()
     {
         ScriptedMessages messages;
@@ -162,6 +237,14 @@ private slots:
         QVERIFY(s);
         s->ClearAll();
         QCOMPARE(w<QComboBox>(s, "Combo1")->currentText().trimmed(), QString());
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSL")->rows(), 2);
+        QCOMPARE(w<QLabel>(s, "Label9")->text(), QString());
+        w<QComboBox>(s, "Combo4")->setCurrentIndex(2);
+        QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
+        QCOMPARE(w<DataGrid>(s, "MSL")->rows(), 1);
+        QCOMPARE(w<QLabel>(s, "Label9")->text(), QStringLiteral("Paid by Card : 300.00"));
+        w<QComboBox>(s, "Combo4")->setCurrentIndex(0);
         QTest::mouseClick(w<QPushButton>(s, "Command1"), Qt::LeftButton);
         QCOMPARE(w<DataGrid>(s, "MSL")->rows(), 2);
         maybeScreenshots(m_main.get(), QStringLiteral("salereport"));

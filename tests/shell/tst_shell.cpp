@@ -216,7 +216,7 @@ private slots:
                                                  "Consumption/Waistage", "Consuption view", "-", "Recipe Setting", "Recipe View"}));
         QCOMPARE(texts("mnuReports"), (QStringList{"Supplier Ledger", "Stock Item Flow", "Stock Item Trace ", "-",
                                                    "Stock Qty Amount", "-", "Cash Sale", "Sale Report",
-                                                   "Mod of Sale category wise", "-", "Purchase / Issue Report",
+                                                   "Mod of Sale category wise", "Day's Takings", "-", "Purchase / Issue Report",
                                                    "Section Wise Stock"}));
         QCOMPARE(texts("mnuSale"), (QStringList{"Sale Invoice", "Invoice View", "-", "Cash Cross Check", "-",
                                                 "Print Invoice on", "Invoice Printing"}));
