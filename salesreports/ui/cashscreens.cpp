@@ -1,5 +1,6 @@
 #include "salesreports/ui/cashscreens.h"
 #include "common/format.h"
+#include "common/money.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
 #include "common/ui/lists.h"
@@ -214,9 +215,12 @@ DailyCashScreen::DailyCashScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_payForm->setHorizontalSpacing(14);
     m_expected = new QLabel(m_payFrame);
     m_expected->setObjectName(QStringLiteral("Label12"));
+    m_counted = new QLabel(m_payFrame);
+    m_counted->setObjectName(QStringLiteral("Label14"));
+    m_counted->setToolTip(tr("What was received, less what card and the other methods took: the cash the drawer should hold."));
     m_overShort = new QLabel(m_payFrame);
     m_overShort->setObjectName(QStringLiteral("Label13"));
-    for (QLabel *l : {m_expected, m_overShort}) {
+    for (QLabel *l : {m_expected, m_counted, m_overShort}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setStyleSheet(QStringLiteral("font-weight: 700;"));
     }
@@ -334,11 +338,13 @@ void DailyCashScreen::showPayments(const QDate &day)
         delete w;
     m_payRows.clear();
     m_payForm->removeWidget(m_expected);
+    m_payForm->removeWidget(m_counted);
     m_payForm->removeWidget(m_overShort);
     Takings t;
     if (day.isValid())
         Guarded([&] { t = TakingsOf(conn(), {day, day, 0}); });
     m_expectedCash = t.cashExpected;
+    m_otherMethods = 0;
     int row = 0;
     auto addRow = [&](const QString &caption, QLabel *value) {
         auto *l = new QLabel(caption, m_payFrame);
@@ -355,9 +361,11 @@ void DailyCashScreen::showPayments(const QDate &day)
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_payRows << v;
         addRow(m.name + QLatin1Char(':'), v);
+        m_otherMethods += m.net();
     }
     m_expected->setText(MoneyText(m_expectedCash));
     addRow(tr("Cash expected in the drawer:"), m_expected);
+    addRow(tr("Cash counted:"), m_counted);
     addRow(tr("Cash over/short:"), m_overShort);
 }
 
@@ -368,7 +376,10 @@ void DailyCashScreen::receivedChanged()
     QPalette p = m_boxes[10]->palette();
     p.setColor(QPalette::Text, DifferenceAlarming(difference) ? QColor(Qt::red) : QColor(Qt::black));
     m_boxes[10]->setPalette(p);
-    const double overShort = CashOverShort(Val(m_boxes[9]->text()), m_expectedCash);
+    // The amount received counts every method; the drawer holds what is not card or the like.
+    const double counted = RoundMoney(Val(m_boxes[9]->text()) - m_otherMethods);
+    m_counted->setText(MoneyText(counted));
+    const double overShort = CashOverShort(counted, m_expectedCash);
     m_overShort->setText(CashOverShortText(overShort));
     QPalette q = m_overShort->palette();
     q.setColor(QPalette::WindowText, overShort < 0 ? QColor(Qt::red) : QColor(Qt::black));

@@ -73,8 +73,9 @@ private:
     QGroupBox *m_payFrame;
     QGridLayout *m_payForm;
     QList<QWidget *> m_payRows;
-    QLabel *m_expected, *m_overShort;
+    QLabel *m_expected, *m_counted, *m_overShort;
     double m_expectedCash = 0;
+    double m_otherMethods = 0;  // what the day took in methods other than cash
 };
 
 } // namespace qm::salesreports

@@ -154,14 +154,17 @@ private slots:
         QCOMPARE(w<QLineEdit>(s, "Text11")->palette().color(QPalette::Text), QColor(Qt::red));
         received->setText(QStringLiteral("3191"));
         QCOMPARE(w<QLineEdit>(s, "Text11")->palette().color(QPalette::Text), QColor(Qt::black));
-        // Beside it, for a manager: the card's 300 and the 2000 cash expected, against which 3191 counted is over.
+        // Beside it, for a manager: the card's 300 and the 2000 cash expected; 3191 received less the
+        // card's 300 leaves 2891 cash counted, 891 over.
         QCOMPARE(w<QGroupBox>(s, "Frame2")->isVisible(), manager);
         QCOMPARE(w<QLabel>(s, "Method2")->text(), QStringLiteral("300.00"));
         QCOMPARE(w<QLabel>(s, "Label12")->text(), QStringLiteral("2,000.00"));
-        QCOMPARE(w<QLabel>(s, "Label13")->text(), QStringLiteral("1,191.00 over"));
-        received->setText(QStringLiteral("1990"));
+        QCOMPARE(w<QLabel>(s, "Label14")->text(), QStringLiteral("2,891.00"));
+        QCOMPARE(w<QLabel>(s, "Label13")->text(), QStringLiteral("891.00 over"));
+        received->setText(QStringLiteral("2290"));
+        QCOMPARE(w<QLabel>(s, "Label14")->text(), QStringLiteral("1,990.00"));
         QCOMPARE(w<QLabel>(s, "Label13")->text(), QStringLiteral("10.00 short"));
-        QCOMPARE(w<QLineEdit>(s, "Text11")->text(), QStringLiteral("-1210"));
+        QCOMPARE(w<QLineEdit>(s, "Text11")->text(), QStringLiteral("-910"));
         received->setText(QStringLiteral("3191"));
         if (manager)
             maybeScreenshots(m_main.get(), QStringLiteral("dailycash"));
