@@ -314,7 +314,9 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
                     return result;
                 }
             }
-            // Money was paid back on it: changed now, its refund would no longer match.
+            // Money was paid back on it: changed now, its refund would no longer
+            // match. Read under the row's lock, so a refund committing now is seen.
+            scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
             if (HasRefunds(db, invNo)) {
                 result.refusal = RefundedRefusal(invNo, QStringLiteral("saved"), QStringLiteral("Save"));
                 return result;

@@ -442,6 +442,58 @@ private slots:
         QM_CHECK(RecountAllStock(db()));
         QCOMPARE(near(expectedStock, StockFigures(db())), QString());
     }
+
+    // One till refunds a received invoice while another saves it loaded back
+    // (which opens it again): whichever goes first, the other is refused, and
+    // a refunded invoice is received and unchanged.
+    void refundingWhileAnotherTillSaves()
+    {
+        const int rounds = 6;
+        QList<qint64> invoices;
+        QList<LoadedInvoice> loaded;
+        for (int r = 0; r < rounds; ++r) {
+            invoices << saved(db(), {{QStringLiteral("201"), QStringLiteral("2")}}, QStringLiteral("W%1").arg(r));
+            QVERIFY(invoices.last() > 0);
+            QVERIFY(!ReceiveInvoice(db(), invoices.last()).refused());
+            loaded << LoadForEdit(db(), invoices.last(), true);
+        }
+        const TillsResult result = RunTills(m_db->source(), 2, rounds, [&](Till &t) {
+            const qint64 n = invoices[t.round];
+            if (t.number == 1) {
+                const RefundRequest r = request(n, {});
+                t.meet();
+                return TillOutcome::of(RefundInvoice(t.db, r, m_admin, m_now));
+            }
+            const LoadedInvoice &l = loaded[t.round];
+            Header h;
+            h.editMode = true;
+            h.invNo = n;
+            h.date = h.today = QDate::currentDate();
+            h.time = QTime(12, 0);
+            h.orderType = 2;
+            h.waiter = 1;
+            h.shift = 1;
+            h.user = 1;
+            h.qtNumbers = l.qtNumbers;
+            h.lines = l.lines;
+            h.lines[0].quantity = 3;
+            h.lines[0].total = 3 * h.lines[0].rate;
+            t.meet();
+            return TillOutcome::of(SaveInvoice(t.db, h).refusal);
+        });
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errorText()));
+        QCOMPARE(result.saves, rounds);
+        QCOMPARE(result.refusals.size(), rounds);
+        for (qint64 n : std::as_const(invoices)) {
+            const bool refunded = count(QStringLiteral("SELECT COUNT(*) FROM RefundM WHERE InvNo = ?"), {n}) == 1;
+            const QString refusal = refunded ? QStringLiteral("The invoice %1 has been refunded. It cannot be saved.").arg(n)
+                                             : QStringLiteral("The invoice %1 has not been received. Only a received invoice can be refunded.").arg(n);
+            QVERIFY2(result.refusals.contains(refusal), qPrintable(result.refusalText()));
+            // Refunded: received and as sold; saved first: open again with three burgers.
+            QCOMPARE(count(QStringLiteral("SELECT Locked FROM InvM WHERE InvNo = ?"), {n}), refunded ? 0 : 1);
+            QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Invoice WHERE InvNo = ?"), {n}), refunded ? 2 : 3);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRefund)
