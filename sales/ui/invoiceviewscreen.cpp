@@ -213,7 +213,7 @@ QWidget *InvoiceViewScreen::buildQtFrame()
     m_report = makeButton(reporting, "WanButton4", tr("Report"));
     rg->addWidget(m_report, 2, 0, 1, 2);
     m_trail = makeButton(reporting, "cmdAuditTrail", tr("Audit Trail"));
-    m_trail->setToolTip(tr("Cancellations, re-instatements, deleted lines and cleared invoices of these days"));
+    m_trail->setToolTip(tr("Cancellations, re-instatements, deleted lines, refunds and cleared invoices of these days"));
     rg->addWidget(m_trail, 3, 0, 1, 2);
     rg->setRowStretch(4, 1);
     frame->addWidget(reporting);

@@ -480,6 +480,11 @@ private slots:
         TypeInto(w<QLineEdit>(again, "txtRefundReason"), QStringLiteral("Again"));
         QTest::mouseClick(w<QPushButton>(again, "cmdRefundOK"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Only 0 of CAPPUCCINO can be refunded: 1 sold, 1 refunded before."));
+        // All: what is left of every line, and exactly the money left.
+        QTest::mouseClick(w<QPushButton>(again, "cmdRefundAll"), Qt::LeftButton);
+        QCOMPARE(lines->text(0, 8), QStringLiteral("1"));
+        QCOMPARE(lines->text(1, 8), QStringLiteral("0"));
+        QCOMPARE(w<QLabel>(again, "lblRefundAmount")->text(), QStringLiteral("1,150.00"));
         QTest::mouseClick(w<QPushButton>(again, "cmdRefundCancel"), Qt::LeftButton);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RefundM WHERE InvNo = ?"), {n}), 1);
         // Without the right the button does nothing.
