@@ -155,13 +155,11 @@ RefundDone refundOnce(const QSqlDatabase &db, const RefundRequest &request, cons
              actor.workstation});
     QList<StockMovement> back;
     QStringList details;
-    int sno = 0;
     for (const RefundPick &p : std::as_const(picks)) {
         const auto line = std::find_if(inv.lines.cbegin(), inv.lines.cend(), [&](const RefundableLine &l) { return l.sno == p.sno; });
         execute(db, QStringLiteral("INSERT INTO RefundDet (RfNo, SNO, MCode, MName, Qty, STP, Net) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {done.rfNo, line->sno, line->code, line->name, p.quantity, line->rate, p.quantity * line->rate});
         details << QStringLiteral("%1 %2 x %3").arg(line->code, line->name, QuantityText(p.quantity));
-        ++sno;
         // What the invoice's receive took for this item, in proportion to the
         // quantity refunded: the recipe as it was then, not as it is now.
         double sold = 0;

@@ -80,7 +80,7 @@ RefundDone RefundInvoice(const QSqlDatabase &db, const RefundRequest &request, c
                          const QDateTime &now = QDateTime::currentDateTime());
 
 // An invoice with a refund cannot be changed, saved or received again: its
-// money and stock would count twice. `what`: "changed", "saved", "received".
+// money and stock would count twice. `what`: "changed", "saved", "received again".
 bool HasRefunds(const QSqlDatabase &db, qint64 invNo);
 Refusal RefundedRefusal(qint64 invNo, const QString &what, const QString &title);
 
