@@ -26,10 +26,10 @@ struct Master {
 QList<Master> masters()
 {
     return {
-        {"MenuItem", "MCode", "menu items", {QStringLiteral("Invoice.MCode"), QStringLiteral("RecipeQty.MCode")}},
+        {"MenuItem", "MCode", "menu items", {QStringLiteral("Invoice.MCode"), QStringLiteral("RecipeQty.MCode"), QStringLiteral("RefundQty.MCode")}},
         {"Stock", "Code", "stock items",
          {QStringLiteral("Purchase.Code"), QStringLiteral("Issued.Code"), QStringLiteral("ConsumeDet.Code"), QStringLiteral("RecipeQty.Code"),
-          QStringLiteral("Recipe.Code"), QStringLiteral("StockBal.Code")}},
+          QStringLiteral("RefundQty.Code"), QStringLiteral("Recipe.Code"), QStringLiteral("StockBal.Code")}},
         {"Units", "UnID", "units", {QStringLiteral("Stock.UNID")}},
         {"MCategory", "CTID", "categories", {QStringLiteral("MenuItem.\"CTID\"")}},
         {"Sections", "SecID", "sections",
@@ -39,6 +39,15 @@ QList<Master> masters()
         {"Orders", "OrdID", "order types", {QStringLiteral("InvM.OrdID")}},
         {"Tables", "TNO", "tables", {QStringLiteral("InvM.TNO")}},
     };
+}
+
+// What refunds gave back to each section, in loose units.
+QString refundedUse()
+{
+    return QStringLiteral("SELECT RefundQty.Code, MenuItem.SecID, "
+                          "SUM(COALESCE(RefundQty.Qty * RefundQty.PerRec / NULLIF(RefundQty.QtyPU, 0), 0)) AS L "
+                          "FROM RefundQty INNER JOIN MenuItem ON MenuItem.MCode = RefundQty.MCode "
+                          "GROUP BY RefundQty.Code, MenuItem.SecID");
 }
 
 QString keyColumn(const Master &m)
@@ -79,7 +88,12 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
                                        "FROM RecipeQty INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode "
                                        "GROUP BY RecipeQty.Code, MenuItem.SecID) x "
                                        "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID"));
-            for (const char *table : {"Payment", "RecipeQty", "Invoice", "InvQtNo", "TempInv", "TempInvEdit", "DailyCash", "InvM"})
+            // And what refunds gave back, likewise.
+            execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = COALESCE(StockBal.OpUnits, 0) + x.L FROM (%1) x "
+                                       "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
+                            .arg(refundedUse()));
+            for (const char *table : {"Payment", "RefundQty", "RefundDet", "RefundM", "RecipeQty", "Invoice", "InvQtNo", "TempInv",
+                                      "TempInvEdit", "DailyCash", "InvM"})
                 execute(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             d.reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));
         }
@@ -97,6 +111,9 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
                                        "FROM RecipeQty INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode "
                                        "GROUP BY RecipeQty.Code, MenuItem.SecID) x "
                                        "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID"));
+            execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = StockBal.OpUnits - x.L FROM (%1) x "
+                                       "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
+                            .arg(refundedUse()));
             for (const char *table : {"Purchase", "PurchM", "TempStock", "Issued", "IssueM", "TempIssue", "ConsumeDet", "ConsM", "TempCons"})
                 execute(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             // Each supplier's ledger becomes one opening entry of what is owed

@@ -133,10 +133,10 @@ void SaveUserRights(const QSqlDatabase &db, qint64 uid, const Rights &rights)
     scalar(db, QStringLiteral("SELECT UID FROM USR WHERE UID = ?") + Dialect::of(db).forUpdate(), {uid});
     ensureRightsRows(db, uid);
     Query write(db);
-    write.prepare(QStringLiteral("UPDATE UsrRight SET SV = ?, Dlt = ?, Rpt = ?, Edt = ?, Acc1 = ? WHERE UID = ? AND Sect = ?"));
+    write.prepare(QStringLiteral("UPDATE UsrRight SET SV = ?, Dlt = ?, Rpt = ?, Edt = ?, Acc1 = ?, Emp = ? WHERE UID = ? AND Sect = ?"));
     for (int section = 1; section <= 9; ++section) {
         const SectionRight &r = rights[section - 1];
-        write.run({int(r.SV), int(r.DLT), int(r.RPT), int(r.EDT), int(r.Acc1), uid, section});
+        write.run({int(r.SV), int(r.DLT), int(r.RPT), int(r.EDT), int(r.Acc1), int(r.Refund), uid, section});
     }
     tx.commit();
 }

@@ -17,6 +17,9 @@ struct SectionRight {
     bool EDT = false;
     bool DLT = false;
     bool RPT = false;
+    // Refunds of received invoices; only the sale invoice's section has it
+    // (the rights row's eighth column).
+    bool Refund = false;
 };
 
 // The program's globals, one object for the whole run.

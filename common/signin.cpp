@@ -149,7 +149,7 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
 std::array<SectionRight, 9> ReadRights(const QSqlDatabase &db, qint64 userId, bool *anyRow)
 {
     Query q(db);
-    q.exec(QStringLiteral("SELECT Sect, Acc1, SV, Edt, Dlt, Rpt FROM UsrRight WHERE UID = ? ORDER BY Sect"), {userId});
+    q.exec(QStringLiteral("SELECT Sect, Acc1, SV, Edt, Dlt, Rpt, Emp FROM UsrRight WHERE UID = ? ORDER BY Sect"), {userId});
     // By section number: a missing row gives that section no rights, instead
     // of shifting the other sections' flags onto it.
     std::array<SectionRight, 9> rights{};
@@ -160,7 +160,7 @@ std::array<SectionRight, 9> ReadRights(const QSqlDatabase &db, qint64 userId, bo
         if (section < 1 || section > 9)
             continue;
         auto on = [&](int c) { return !q.value(c).isNull() && q.value(c).toInt() != 0; };
-        rights[section - 1] = SectionRight{on(1), on(2), on(3), on(4), on(5)};
+        rights[section - 1] = SectionRight{on(1), on(2), on(3), on(4), on(5), on(6)};
     }
     if (anyRow)
         *anyRow = any;

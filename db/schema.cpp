@@ -301,11 +301,19 @@ const View kViews[] = {
                     "g.Cost * g.Used / g.UnitDiv AS TCost FROM "
                     "(SELECT u.Dat, u.SecID, Sections.SectionName, u.Code, Stock.Name, %1 AS UnitDiv, "
                     "COALESCE(Stock.Cost, 0) AS Cost, u.Used FROM "
+                    // What sales used, less what refunds gave back on their own day.
+                    "(SELECT a.Dat, a.SecID, a.Code, SUM(a.Used) AS Used FROM "
                     "(SELECT InvM.Dat, MenuItem.SecID, RecipeQty.Code, "
                     "SUM(COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)) AS Used "
                     "FROM RecipeQty INNER JOIN InvM ON InvM.InvNo = RecipeQty.InvNo "
                     "INNER JOIN MenuItem ON MenuItem.MCode = RecipeQty.MCode "
-                    "GROUP BY InvM.Dat, MenuItem.SecID, RecipeQty.Code) u "
+                    "GROUP BY InvM.Dat, MenuItem.SecID, RecipeQty.Code UNION ALL "
+                    "SELECT RefundM.Dat, MenuItem.SecID, RefundQty.Code, "
+                    "-SUM(COALESCE(RefundQty.Qty * RefundQty.PerRec / NULLIF(RefundQty.QtyPU, 0), 0)) "
+                    "FROM RefundQty INNER JOIN RefundM ON RefundM.RfNo = RefundQty.RfNo "
+                    "INNER JOIN MenuItem ON MenuItem.MCode = RefundQty.MCode "
+                    "GROUP BY RefundM.Dat, MenuItem.SecID, RefundQty.Code) a "
+                    "GROUP BY a.Dat, a.SecID, a.Code) u "
                     "LEFT JOIN Sections ON Sections.SecID = u.SecID LEFT JOIN Stock ON Stock.Code = u.Code "
                     "LEFT JOIN Units ON Units.UnID = Stock.UNID) g")
              .arg(QLatin1String(kDiv));

@@ -100,7 +100,14 @@ QString mainStockSql(const Dialect &d, bool oneItem)
 
 QString sectionStockSql(const Dialect &d, bool oneItem)
 {
-    const QString used = oneItem ? QStringLiteral(" WHERE RecipeQty.Code = ?") : QString();
+    // Sales' recipe use, less what refunds gave back to the sections.
+    const QString used = QStringLiteral(
+                             "FROM RecipeQty%1 GROUP BY RecipeQty.Code, RecipeQty.MCode UNION ALL "
+                             "SELECT RefundQty.Code, RefundQty.MCode, "
+                             "-SUM(COALESCE(RefundQty.Qty * RefundQty.PerRec / NULLIF(RefundQty.QtyPU, 0), 0)) "
+                             "FROM RefundQty%2 GROUP BY RefundQty.Code, RefundQty.MCode")
+                             .arg(oneItem ? QStringLiteral(" WHERE RecipeQty.Code = ?") : QString(),
+                                  oneItem ? QStringLiteral(" WHERE RefundQty.Code = ?") : QString());
     const QString usedSection = oneItem ? QStringLiteral(" WHERE MenuItem.SecID = ?") : QString();
     const QString row = oneItem ? QStringLiteral(" WHERE b.Code = ? AND b.SecID = ?") : QString();
     // What was issued to and consumed in each section, in loose units. SQLite
@@ -141,7 +148,7 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
                "LEFT JOIN (SELECT u.Code, MenuItem.SecID, SUM(u.L) AS L FROM "
                "(SELECT RecipeQty.Code, RecipeQty.MCode, "
                "SUM(COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)) AS L "
-               "FROM RecipeQty%6 GROUP BY RecipeQty.Code, RecipeQty.MCode) u "
+               "%6) u "
                "INNER JOIN MenuItem ON MenuItem.MCode = u.MCode%7 "
                "GROUP BY u.Code, MenuItem.SecID) r ON r.Code = b.Code AND r.SecID = b.SecID%8) x "
                "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID%9")
@@ -315,7 +322,7 @@ void IssuedStockQty(const QSqlDatabase &db, const QString &code, qint64 secId)
     scalar(db, QStringLiteral("SELECT Code FROM StockBal WHERE Code = ? AND SecID = ?") + Dialect::of(db).forUpdate(),
            {code, secId});
     execute(db, sectionStockSql(Dialect::of(db), true),
-            {code, secId, code, secId, code, secId, code, secId});
+            {code, secId, code, secId, code, code, secId, code, secId});
     tx.commit();
 }
 

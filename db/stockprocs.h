@@ -76,7 +76,8 @@ void MainStockQty(const QSqlDatabase &db, const QString &code);
 // IssuedStockQty: stock of one item in one section = opening of its StockBal
 // row + lines issued to the section - consumption and wastage lines of the
 // section - what sales used through recipes (RecipeQty rows of menu items
-// prepared by that section, each Qty x PerRec / QtyPU loose units), written
+// prepared by that section, each Qty x PerRec / QtyPU loose units) + what
+// refunds of sales gave back (RefundQty rows, counted likewise), written
 // to StockBal.Qty and StockBal.Units. Nothing happens when the section holds
 // no row for the item.
 void IssuedStockQty(const QSqlDatabase &db, const QString &code, qint64 secId);

@@ -10,6 +10,7 @@ const QList<QPair<QString, Layout (*)()>> &catalog()
     static const QList<QPair<QString, Layout (*)()>> all{
         {QStringLiteral("rptInvL"), &rptInvL},
         {QStringLiteral("rptInvT"), &rptInvT},
+        {QStringLiteral("rptRefundT"), &rptRefundT},
         {QStringLiteral("rptOrdP"), &rptOrdP},
         {QStringLiteral("rptQtCancel"), &rptQtCancel},
         {QStringLiteral("rptcashSale"), &rptcashSale},

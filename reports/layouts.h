@@ -7,6 +7,7 @@ namespace qm::report {
 // Every report layout of the program, each built by its own file.
 Layout rptInvL();
 Layout rptInvT();
+Layout rptRefundT();
 Layout rptOrdP();
 Layout rptQtCancel();
 Layout rptcashSale();

@@ -19,6 +19,7 @@ QString auditActionText(AuditAction action)
     case AuditAction::LineDeleted: return QStringLiteral("Line deleted");
     case AuditAction::QuantityReduced: return QStringLiteral("Quantity reduced");
     case AuditAction::InvoicesCleared: return QStringLiteral("Invoices cleared");
+    case AuditAction::InvoiceRefunded: return QStringLiteral("Invoice refunded");
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "common/workstation.h"
 #include "sales/audit.h"
 #include "sales/payments.h"
+#include "sales/refund.h"
 #include "common/helpers.h"
 #include "common/money.h"
 #include "common/limits.h"
@@ -313,6 +314,13 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
                     return result;
                 }
             }
+            // Money was paid back on it: changed now, its refund would no longer
+            // match. Read under the row's lock, so a refund committing now is seen.
+            scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
+            if (HasRefunds(db, invNo)) {
+                result.refusal = RefundedRefusal(invNo, QStringLiteral("saved"), QStringLiteral("Save"));
+                return result;
+            }
             // A cancelled invoice stays cancelled: another till's Save cannot bring it back.
             const int written = execute(db, QStringLiteral("UPDATE InvM SET WID = ?, QtNo = ?, OrdID = ?, TNO = ?, Persons = ?, NTotal = ?, "
                                                            "Stax = ?, ServiceCh = 0, Disc = ?, SIT = ?, UID = ?, Cancelled = 0, Locked = 1 "
@@ -482,6 +490,8 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, const QList<Paymen
         return refusedReceive(receiveRefusal(QStringLiteral("The invoice %1 no longer exists.").arg(invNo)));
     if (q.value(0).toInt() != 0)
         return refusedReceive(cancelledRefusal("received", "Rcvd"));
+    if (HasRefunds(db, invNo))
+        return refusedReceive(RefundedRefusal(invNo, QStringLiteral("received again"), QStringLiteral("Rcvd")));
     if (!q.value(2).isNull())
         return refusedReceive(receiveRefusal(QStringLiteral("The invoice %1 was merged into invoice %2: receive that one.")
                                            .arg(invNo)
@@ -680,6 +690,10 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange)
     Transaction tx(db);
     // Held until everything is read, so what is stamped is what is loaded.
     scalar(db, QStringLiteral("SELECT InvNo FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(), {invNo});
+    if (HasRefunds(db, invNo)) {
+        l.refusal = RefundedRefusal(invNo, QStringLiteral("changed"), QStringLiteral("Edit Invoice"));
+        return l;
+    }
     {
         Query q(db);
         q.exec(QStringLiteral("SELECT v.WID, v.WaiterName, v.TNO, v.Tablename, v.OrdID, v.OrderType, v.SIT, v.ShiftName, v.Persons, "

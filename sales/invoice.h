@@ -228,6 +228,7 @@ struct LoadedInvoice {
     QStringList qtNumbers;
     QList<Line> lines;
     QByteArray stamp;         // of the invoice as loaded; its save checks it
+    Refusal refusal;          // found, but it cannot be loaded back (refunded)
 };
 // `canChange`: the user may change or delete the loaded lines.
 LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange);

@@ -67,6 +67,7 @@ bool InvoiceDraft::load(qint64 invNo)
 {
     // An invoice that is not there leaves the draft as it is.
     const LoadedInvoice l = LoadForEdit(m_db, invNo, m_canChange);
+    m_loadRefusal = l.refusal;
     if (!l.found)
         return false;
     clear(true);

@@ -28,6 +28,8 @@ public:
     // Loads an invoice back for change; false (the draft as it was) when there
     // is no such invoice. A header without lines stays a new invoice.
     bool load(qint64 invNo);
+    // Why the last load left the draft as it was, when the invoice was there.
+    const Refusal &loadRefusal() const { return m_loadRefusal; }
 
     // --- The header ---
     // The typed order type; empty takes the first one. An unknown one keeps
@@ -157,6 +159,7 @@ private:
     State m_state = State::New;
     qint64 m_loadedNo = 0;
     QByteArray m_stamp;
+    Refusal m_loadRefusal;
     qint64 m_number = 0;
     QDate m_lastInvDate;
     qint64 m_orderType = 0;

@@ -201,7 +201,11 @@ QVariant bound(const ClearRequest &request)
 }
 // A day's cash is closed once the start of a later day has run: nothing
 // refreshes that day's cash row any more.
-const QString kCashClosed = QStringLiteral("EXISTS (SELECT 1 FROM DayRun WHERE DayRun.Dat > InvM.Dat)");
+// Refunds count on their own day: an invoice with a refund of a day whose
+// cash is still open stays too.
+const QString kCashClosed = QStringLiteral("(EXISTS (SELECT 1 FROM DayRun WHERE DayRun.Dat > InvM.Dat) AND NOT EXISTS "
+                                           "(SELECT 1 FROM RefundM WHERE RefundM.InvNo = InvM.InvNo AND NOT EXISTS "
+                                           "(SELECT 1 FROM DayRun WHERE DayRun.Dat > RefundM.Dat)))");
 
 QString deletable(const ClearRequest &request)
 {
@@ -247,6 +251,9 @@ int ClearInvoices(const QSqlDatabase &db, const ClearRequest &request, const Act
     // then the stock: no stock movement or recount runs between the reading
     // of the recipe use below and the commit.
     execute(db, invoices + d.forUpdate(), {value});
+    // Refunds are numbered under this lock before they move stock: taken in
+    // the same order here, a refund and a clearing cannot wait on each other.
+    d.lockForNumbering(db, QStringLiteral("RefundM"));
     d.lockForMovements(db);
     // Their recipe use leaves the history and enters the openings instead.
     execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = COALESCE(StockBal.OpUnits, 0) - x.L FROM ("
@@ -257,6 +264,19 @@ int ClearInvoices(const QSqlDatabase &db, const ClearRequest &request, const Act
                                "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
                     .arg(invoices),
             {value});
+    // Their refunds go with them, and what those gave back enters the openings too.
+    const QString refunds = QStringLiteral("SELECT RfNo FROM RefundM WHERE InvNo IN (%1)").arg(invoices);
+    execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = COALESCE(StockBal.OpUnits, 0) + x.L FROM ("
+                               "SELECT RefundQty.Code, MenuItem.SecID, "
+                               "SUM(COALESCE(RefundQty.Qty * RefundQty.PerRec / NULLIF(RefundQty.QtyPU, 0), 0)) AS L "
+                               "FROM RefundQty INNER JOIN MenuItem ON MenuItem.MCode = RefundQty.MCode "
+                               "WHERE RefundQty.RfNo IN (%1) GROUP BY RefundQty.Code, MenuItem.SecID) x "
+                               "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
+                    .arg(refunds),
+            {value});
+    for (const char *table : {"RefundQty", "RefundDet"})
+        execute(db, QStringLiteral("DELETE FROM %1 WHERE RfNo IN (%2)").arg(QLatin1String(table), refunds), {value});
+    execute(db, QStringLiteral("DELETE FROM RefundM WHERE InvNo IN (%1)").arg(invoices), {value});
     const double amount = scalar(db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0)), 0) "
                                                     "FROM InvM WHERE ") + which, {value}).toDouble();
     for (const char *table : {"Payment", "RecipeQty", "Invoice", "InvQtNo"})

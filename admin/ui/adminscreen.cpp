@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "common/signin.h"
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -221,12 +222,20 @@ QWidget *AdminScreen::buildRightsTab()
             m_checks[section][c] = box;
         }
     }
+    // Refunds are a right of the sale invoice's section alone.
+    grid->addWidget(new QLabel(tr("Refund"), page), 0, 6, Qt::AlignCenter);
+    const int saleRow = int(std::find_if(std::begin(kSections), std::end(kSections),
+                                         [](const auto &s) { return s.first == int(RightsSection::SaleInvoice); })
+                            - std::begin(kSections)) + 2;
+    m_refund = new QCheckBox(page);
+    m_refund->setObjectName(QStringLiteral("ChkRefund_%1").arg(int(RightsSection::SaleInvoice)));
+    grid->addWidget(m_refund, saleRow, 6, Qt::AlignCenter);
     for (int c = 0; c < 5; ++c)
         connect(m_checks[0][c], &QCheckBox::clicked, this, [this, c](bool on) {
             for (int s = 1; s <= 9; ++s)
                 m_checks[s][c]->setChecked(on);
         });
-    grid->setColumnStretch(6, 1);
+    grid->setColumnStretch(7, 1);
     l->addLayout(grid);
     auto *save = makeButton(page, "Command8", tr("Save"));
     auto *buttons = new QHBoxLayout();
@@ -343,6 +352,7 @@ void AdminScreen::pickUser()
         for (int c = 0; c < 5; ++c)
             m_checks[s][c]->setChecked(flags[c]);
     }
+    m_refund->setChecked(rights[int(RightsSection::SaleInvoice) - 1].Refund);
 }
 
 void AdminScreen::saveRights()
@@ -353,6 +363,7 @@ void AdminScreen::saveRights()
     for (int s = 1; s <= 9; ++s)
         rights[s - 1] = SectionRight{m_checks[s][4]->isChecked(), m_checks[s][0]->isChecked(), m_checks[s][3]->isChecked(),
                                      m_checks[s][1]->isChecked(), m_checks[s][2]->isChecked()};
+    rights[int(RightsSection::SaleInvoice) - 1].Refund = m_refund->isChecked();
     if (!Guarded([&] { SaveUserRights(conn(), m_rightsUid, rights); }))
         return;
     // The signed-in user's own rights change at once; another user's when they sign in.

@@ -51,6 +51,7 @@ private:
     QComboBox *m_rightsUser;
     qint64 m_rightsUid = 0;
     QCheckBox *m_checks[10][5];  // row 0 sets a whole column; rows 1 to 9 are the sections
+    QCheckBox *m_refund;         // the sale invoice section's refund flag
 };
 
 } // namespace qm::admin

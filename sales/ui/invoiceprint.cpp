@@ -7,6 +7,7 @@
 #include "sales/invoice.h"
 #include "sales/invoiceview.h"
 #include "sales/payments.h"
+#include "sales/refund.h"
 #include <cmath>
 
 namespace qm::sales {
@@ -70,6 +71,25 @@ void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
     l.setLabel(QStringLiteral("Label7"), QtHeaderText(db, t.invNo).toUpper());
     const GridQuery lines = KitchenListLines(t.invNo);
     report::PrintReport(l, lines.sql, lines.binds, false, false);
+}
+
+void PrintRefundSlip(const QSqlDatabase &db, qint64 rfNo)
+{
+    const RefundSlip s = RefundSlipData(db, rfNo);
+    if (!s.found)
+        return;
+    report::Layout &l = report::layoutFor(QStringLiteral("rptRefundT"));
+    l.setLabel(QStringLiteral("Label24"), QString::number(s.rfNo));
+    l.setLabel(QStringLiteral("Label25"), QString::number(s.invNo));
+    l.setLabel(QStringLiteral("Label26"), s.user);
+    l.setLabel(QStringLiteral("Label27"), DateText(s.date));
+    l.setLabel(QStringLiteral("Label28"), TimeText(s.time));
+    l.setLabel(QStringLiteral("Label29"), s.shift);
+    l.setLabel(QStringLiteral("Label14"), MoneyText(s.amount));
+    l.setLabel(QStringLiteral("Label16"), s.method);
+    l.setLabel(QStringLiteral("Label17"), QStringLiteral("Reason: %1").arg(s.reason));
+    const GridQuery lines = RefundSlipLines(rfNo);
+    report::PrintReport(l, lines.sql, lines.binds, true, false);
 }
 
 } // namespace qm::sales

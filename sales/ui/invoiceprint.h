@@ -32,4 +32,10 @@ struct KitchenPrint {
 // Throws SqlError.
 void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &ticket);
 
+// The refund slip on the roll, printed at once: the café, "REFUND", its
+// number, the invoice, the lines paid back, the amount, the method, the
+// reason and who refunded it. Nothing when the refund is not there. Throws
+// SqlError.
+void PrintRefundSlip(const QSqlDatabase &db, qint64 rfNo);
+
 } // namespace qm::sales

@@ -265,8 +265,12 @@ void InvoiceScreen::EditInvoice(qint64 n)
     bool loaded = false;
     m_draft->setCanChange(mayChangeLines());
     Guarded([&] { loaded = m_draft->load(n); });
-    if (!loaded)
-        return;  // not there: the screen stays as it is
+    if (!loaded) {
+        // Not there, or not to be changed: the screen stays as it is.
+        if (m_draft->loadRefusal().refused())
+            ShowRefusal(m_draft->loadRefusal());
+        return;
+    }
     showDraft(true);
     if (m_draft->editMode()) {
         m_rcvd->setEnabled(true);

@@ -11,6 +11,8 @@
 #include "reports/layouts.h"
 #include "sales/ui/invoiceprint.h"
 #include "sales/ui/invoicescreen.h"
+#include "sales/ui/refunddialog.h"
+#include "sales/refund.h"
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QDialog>
@@ -111,11 +113,17 @@ void InvoiceViewScreen::build()
     m_cancel = makeButton(top, "WB2", tr("Cancel Invoice"));
     m_edit = makeButton(top, "WB1", tr("Edit Invoice"));
     m_edit->setToolTip(tr("Update the selected record"));
+    m_refund = makeButton(top, "cmdRefund", tr("Refund"));
+    m_refund->setToolTip(tr("Pay money back on the selected received invoice"));
     m_orderPrint = makeButton(top, "WB4", tr("Order Print "));
     m_close = makeButton(top, "WB5", tr("Close"));
-    for (QPushButton *b : {m_refresh, m_print, m_cancel, m_edit, m_orderPrint, m_close})
+    for (QPushButton *b : {m_refresh, m_print, m_cancel, m_edit, m_refund, m_orderPrint, m_close})
         bar->addWidget(b);
     outer->addWidget(top);
+    // What the last action did.
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    outer->addWidget(m_status);
 
     auto *grids = new QHBoxLayout();
     m_invoices = new DataGrid(this);
@@ -142,6 +150,7 @@ void InvoiceViewScreen::build()
     connect(m_print, &QPushButton::clicked, this, &InvoiceViewScreen::printInvoice);
     connect(m_cancel, &QPushButton::clicked, this, &InvoiceViewScreen::cancelInvoice);
     connect(m_edit, &QPushButton::clicked, this, &InvoiceViewScreen::editInvoice);
+    connect(m_refund, &QPushButton::clicked, this, &InvoiceViewScreen::refundInvoice);
     connect(m_orderPrint, &QPushButton::clicked, this, &InvoiceViewScreen::orderPrint);
     connect(m_close, &QPushButton::clicked, this, [this] { closeScreen(this); });
     connect(m_invoices, &QAbstractItemView::clicked, this, &InvoiceViewScreen::showLines);
@@ -204,7 +213,7 @@ QWidget *InvoiceViewScreen::buildQtFrame()
     m_report = makeButton(reporting, "WanButton4", tr("Report"));
     rg->addWidget(m_report, 2, 0, 1, 2);
     m_trail = makeButton(reporting, "cmdAuditTrail", tr("Audit Trail"));
-    m_trail->setToolTip(tr("Cancellations, re-instatements, deleted lines and cleared invoices of these days"));
+    m_trail->setToolTip(tr("Cancellations, re-instatements, deleted lines, refunds and cleared invoices of these days"));
     rg->addWidget(m_trail, 3, 0, 1, 2);
     rg->setRowStretch(4, 1);
     frame->addWidget(reporting);
@@ -233,10 +242,12 @@ void InvoiceViewScreen::applyRights()
     m_qtFrame->setVisible(manager);
     m_edit->setVisible(manager);
     m_cancel->setEnabled(s.rights(RightsSection::SaleInvoice).Acc1);
+    m_refund->setEnabled(s.rights(RightsSection::SaleInvoice).Refund);
 }
 
 void InvoiceViewScreen::ClearAll()
 {
+    m_status->clear();
     m_qtText->clear();
     m_remarks->clear();
     for (QDateEdit *d : {m_day, m_qtDay, m_from, m_to})
@@ -368,10 +379,35 @@ void InvoiceViewScreen::editInvoice()
         ShowRefusal(CancelledRefusal(tr("edited"), tr("Edit Invoice")));
         return;
     }
+    // Money was paid back on it: it stays as it was refunded.
+    bool refunded = false;
+    if (!Guarded([&] { refunded = HasRefunds(conn(), n); }))
+        return;
+    if (refunded) {
+        ShowRefusal(RefundedRefusal(n, tr("changed"), tr("Edit Invoice")));
+        return;
+    }
     InvoiceScreen *inv = InvoiceScreen::open(m_main);
     inv->EditInvoice(n);
     if (auto *frame = qobject_cast<QMdiSubWindow *>(inv->parentWidget()))
         frame->raise();
+}
+
+QDialog *InvoiceViewScreen::refundInvoice()
+{
+    const qint64 n = selectedInvoice();
+    if (n == 0 || !m_refund->isEnabled())
+        return nullptr;
+    RefundDialog *d = RefundDialog::create(this, n);
+    if (!d)
+        return nullptr;
+    connect(d, &RefundDialog::refunded, this, [this](qint64 rfNo, qint64 invNo, double amount, const QString &method) {
+        m_status->setText(tr("Refund %1 of invoice %2: %3 paid back in %4.").arg(rfNo).arg(invNo).arg(MoneyText(amount), method));
+        InvSummary();
+    });
+    d->setWindowModality(Qt::WindowModal);
+    d->show();
+    return d;
 }
 
 void InvoiceViewScreen::printInvoice()

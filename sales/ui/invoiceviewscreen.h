@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QDateEdit;
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,9 @@ public:
     // Public for the tests and the buttons.
     void cancelInvoice();
     void editInvoice();
+    // Opens the refund of the selected received invoice (not modal: the
+    // invoice view stays as it is under it); null when there is none.
+    QDialog *refundInvoice();
     void printInvoice();
     void orderPrint();
     void cancelQt();
@@ -55,9 +59,9 @@ private:
 
     ScreenHost *m_main;
     QDateEdit *m_day, *m_qtDay, *m_from, *m_to;
-    QLabel *m_dayCaption, *m_count, *m_total;
+    QLabel *m_dayCaption, *m_count, *m_total, *m_status;
     DataGrid *m_invoices, *m_lines, *m_qts;
-    QPushButton *m_refresh, *m_print, *m_cancel, *m_edit, *m_orderPrint, *m_close;
+    QPushButton *m_refresh, *m_print, *m_cancel, *m_edit, *m_refund, *m_orderPrint, *m_close;
     QGroupBox *m_qtFrame;
     QRadioButton *m_byQt, *m_byInv, *m_byDate;
     QLineEdit *m_qtText, *m_remarks;

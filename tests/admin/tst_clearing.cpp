@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
+#include "sales/refund.h"
 #include "sales/invoiceview.h"
 #include "salesreports/dailycash.h"
 #include "shell/ui/mainwindow.h"
@@ -258,9 +259,24 @@ private slots:
                  QString());
         QCOMPARE(issue(c, 3, today, {cardLine(1, S("S015"), 1800, 1, 0, 1000), cardLine(2, S("S014"), 105, 10, 0, 1000)}), QString());
         QCOMPARE(waste(c, 2, today, cardLine(1, S("S001"), 0, 0, 750, 1000, 2)), QString());
+        QList<qint64> sold;
         for (const QDate &day : {closed, today})
-            for (const QStringList &items : {QStringList{S("201"), S("206")}, QStringList{S("402"), S("403")}})
-                QVERIFY(sellOn(c, day, items) > 0);
+            for (const QStringList &items : {QStringList{S("201"), S("206")}, QStringList{S("402"), S("403")}}) {
+                sold << sellOn(c, day, items);
+                QVERIFY(sold.last() > 0);
+            }
+        // A burger paid back on the closed day, and a whole bill today: their use is back in the kitchen and the bar.
+        for (const auto &[invNo, day, whole] : {std::tuple{sold[0], closed, false}, std::tuple{sold[3], today, true}}) {
+            sales::RefundRequest refund;
+            refund.invNo = invNo;
+            refund.whole = whole;
+            refund.lines = {{1, 1}};
+            refund.reason = QStringLiteral("Returned");
+            refund.method = 1;
+            sales::RefundDone done;
+            QM_CHECK(done = sales::RefundInvoice(c, refund, sales::Actor{1, QStringLiteral("TILL-1")}, QDateTime(day, QTime(14, 0))));
+            QVERIFY2(!done.refused(), qPrintable(done.message));
+        }
         QM_CHECK(RefreshDailyCash(c, closed, QTime(23, 0), 1));
         QM_CHECK(RefreshDailyCash(c, today, QTime(23, 0), 1));
         QM_CHECK(RecountAllStock(c));
@@ -281,6 +297,9 @@ private slots:
             QM_CHECK(deleted = sales::ClearInvoices(c, request, sales::Actor{1, QStringLiteral("TILL-1")}));
             QCOMPARE(deleted, 2);
             QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM InvM WHERE Dat = ?"), {today}).toInt(), 2);
+            // The closed day's refund went with its invoice; today's stays.
+            QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM RefundM")).toInt(), 1);
+            QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM RefundQty WHERE RfNo NOT IN (SELECT RfNo FROM RefundM)")).toInt(), 0);
             QM_CHECK(RefreshDailyCash(c, today, QTime(23, 30), 1));  // as the daily cash screen does
         }
         const Books after = books(c);

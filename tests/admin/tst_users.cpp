@@ -164,10 +164,22 @@ private slots:
         QCOMPARE(messages.lastText(), QStringLiteral("Record saved"));
         QCOMPARE(count(QStringLiteral("SELECT SUM(Rpt) FROM UsrRight WHERE UID = ?"), {eve}), 9);
         QCOMPARE(count(QStringLiteral("SELECT SUM(SV) FROM UsrRight WHERE UID = ?"), {eve}), 0);
+        // The refund flag is the sale invoice section's own: the top row leaves it, its box sets it.
+        QVERIFY(!w<QCheckBox>("ChkRefund_2")->isChecked());
+        QCOMPARE(count(QStringLiteral("SELECT SUM(Emp) FROM UsrRight WHERE UID = ?"), {eve}), 0);
+        QTest::mouseClick(w<QCheckBox>("ChkRefund_2"), Qt::LeftButton);
+        QTest::mouseClick(w<QPushButton>("Command8"), Qt::LeftButton);
+        QCOMPARE(count(QStringLiteral("SELECT SUM(Emp) FROM UsrRight WHERE UID = ?"), {eve}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT Emp FROM UsrRight WHERE UID = ? AND Sect = 2"), {eve}), 1);
+        users->setCurrentIndex(users->findData(1));
+        QVERIFY(w<QCheckBox>("ChkRefund_2")->isChecked());
+        users->setCurrentIndex(users->findData(eve));
+        QVERIFY(w<QCheckBox>("ChkRefund_2")->isChecked());
         // Another user's rights leave the signed-in user's as they were.
         for (int i = 0; i < 9; ++i) {
             const SectionRight &now = Session::instance().SectionRights[i], &was = signedInRights[i];
-            QVERIFY(now.SV == was.SV && now.DLT == was.DLT && now.RPT == was.RPT && now.EDT == was.EDT && now.Acc1 == was.Acc1);
+            QVERIFY(now.SV == was.SV && now.DLT == was.DLT && now.RPT == was.RPT && now.EDT == was.EDT && now.Acc1 == was.Acc1
+                    && now.Refund == was.Refund);
         }
     }
 

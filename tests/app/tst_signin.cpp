@@ -96,9 +96,11 @@ private slots:
         // Rows are read by their section number; a missing section and a Null flag are off.
         execute(db(), QStringLiteral("INSERT INTO USR (UID, Name, PW) VALUES (7, 'Partial', '')"));
         execute(db(), QStringLiteral("INSERT INTO UsrRight (UID, Sect, SV, Acc1) VALUES (7, 2, 1, NULL)"));
-        execute(db(), QStringLiteral("INSERT INTO UsrRight (UID, Sect, Rpt, Edt, Dlt, SV, Acc1) VALUES (7, 6, 1, 1, 1, 1, 0)"));
+        execute(db(), QStringLiteral("INSERT INTO UsrRight (UID, Sect, Rpt, Edt, Dlt, SV, Acc1, Emp) VALUES (7, 6, 1, 1, 1, 1, 0, 1)"));
         Session &s = Session::instance();
         LoadRights(db(), s, 7);
+        // The refund flag is read with its row: on for section 6 here, off (Null) for section 2.
+        QVERIFY(s.rights(6).Refund && !s.rights(2).Refund);
         QVERIFY(!s.rights(1).SV && !s.rights(1).RPT);  // no row for section 1: nothing shifted onto it
         QVERIFY(s.rights(2).SV && !s.rights(2).Acc1 && !s.rights(2).RPT);
         QVERIFY(s.rights(6).RPT && s.rights(6).SV);

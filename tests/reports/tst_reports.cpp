@@ -59,6 +59,8 @@ static const LayoutCase kLayoutCases[] = {
         "INVOICE|S.No:|Item Description|Net Amount|Rate|Qty|Classic Burger|TOTAL :|35.50|STS:|Discount:|Net  Payable:|Thanks you & visit us again."},
     {"rptInvT", "SELECT MName, Qty, STP, Net FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
         "Type:|Item Description|Net|Cappuccino|35.50|Net  Payable:"},
+    {"rptRefundT", "SELECT MName, Qty, STP, Net FROM RefundDet WHERE RfNo = 1 ORDER BY SNO",
+        "REFUND|Refund#|Invoice#|User:|Item Description|Rate|TOTAL :|Paid back:|Method:"},
     {"rptOrdP", "SELECT MName, Qty FROM Invoice WHERE InvNo = 1 ORDER BY SNO", "Order List|QT#|Waiter:|Chips|TOTAL ITEMS :|6"},
     {"rptQtCancel", "SELECT QSaleInvM.Dat, QSaleInvM.InvNo, QSaleInvM.ShiftName, InvQtNo.QtNo, InvQtNo.Remarks FROM InvQtNo "
                        "INNER JOIN QSaleInvM ON InvQtNo.InvNo = QSaleInvM.InvNo WHERE InvQtNo.Cancelled = 1",

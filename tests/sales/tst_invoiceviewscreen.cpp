@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
 #include <QtTest>
 
 using namespace qm;
@@ -386,6 +389,110 @@ private slots:
         QCOMPARE(messages.lastText(), deleteAndReport ? QString() : QStringLiteral("Only a manager can clear invoices."));
         if (ClearInvoicesScreen *c = ClearInvoicesScreen::instance())
             c->close();
+    }
+
+    // A received invoice refunded by keys: the line's quantity, the reason,
+    // the method, OK, Yes; the slip printed and the status line saying it.
+    void refundingByKeys()
+    {
+        ScriptedMessages messages;
+        report::RecordingPrintTarget printer;
+        const qint64 open = sale(0);
+        const qint64 n = sale(0);
+        QVERIFY(!ReceiveInvoice(db(), n).refused());
+        InvoiceViewScreen *v = InvoiceViewScreen::open(m_main.get());
+        QVERIFY(w<QPushButton>("cmdRefund")->isEnabled());
+        // An open invoice is not refunded.
+        select(open);
+        QVERIFY(!v->refundInvoice());
+        QCOMPARE(messages.lastText(), QStringLiteral("The invoice %1 has not been received. Only a received invoice can be refunded.").arg(open));
+        select(n);
+        QTest::mouseClick(w<QPushButton>("cmdRefund"), Qt::LeftButton);
+        auto *d = v->findChild<QDialog *>(QStringLiteral("frmRefund"));
+        QVERIFY(d && d->isVisible());
+        QApplication::setActiveWindow(d);
+        QCOMPARE(w<QLabel>(d, "lblRefundInvoice")->text(),
+                 QStringLiteral("Invoice %1 of %2: received 1,450.00, refunded before 0.00.").arg(n).arg(DateText(QDate::currentDate())));
+        auto *grid = w<DataGrid>(d, "grdRefundLines");
+        QCOMPARE(grid->rows(), 2);
+        QCOMPARE(grid->gridModel()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Refund qty"));
+        QCOMPARE(focused(), QStringLiteral("txtRefundQty"));
+        // Down to the cappuccino, 1, then back up to the burger: none.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtRefundReason"));
+        QCOMPARE(w<QLabel>(d, "lblRefundAmount")->text(), QStringLiteral("300.00"));
+        // OK without a reason says so first, and asks nothing.
+        QTest::mouseClick(w<QPushButton>(d, "cmdRefundOK"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Enter the reason for the refund please."));
+        QCOMPARE(focused(), QStringLiteral("txtRefundReason"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Spilt coffee"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("cboRefundMethod"));
+        QCOMPARE(w<QComboBox>(d, "cboRefundMethod")->currentText(), QStringLiteral("Cash"));
+        if (!qEnvironmentVariable("QM_SCREENSHOTS").isEmpty()) {
+            // The dialog over the invoice view as a 1366 x 768 screen shows it.
+            m_main->resize(1366, 768);
+            QCoreApplication::processEvents();
+            QPixmap shot = m_main->grab();
+            const QPixmap dialog = d->grab();
+            QPainter p(&shot);
+            p.drawPixmap((shot.width() - dialog.width()) / 2, (shot.height() - dialog.height()) / 2, dialog);
+            p.end();
+            QDir().mkpath(qEnvironmentVariable("QM_SCREENSHOTS"));
+            shot.save(QDir(qEnvironmentVariable("QM_SCREENSHOTS")).filePath(QStringLiteral("refund-1366x768.png")));
+        }
+        // Enter on the method is OK: answered No, nothing is refunded.
+        messages.answer(false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(messages.lastText(), QStringLiteral("Pay back 300.00 in Cash on invoice %1?").arg(n));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RefundM WHERE InvNo = ?"), {n}), 0);
+        QVERIFY(d->isVisible());
+        messages.answer(true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!v->findChild<QDialog *>(QStringLiteral("frmRefund")));
+        const qint64 rfNo = count(QStringLiteral("SELECT RfNo FROM RefundM WHERE InvNo = ?"), {n});
+        QVERIFY(rfNo > 0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Amount FROM RefundM WHERE RfNo = ?"), {rfNo}).toDouble(), 300.0);
+        QCOMPARE(w<QLabel>("lblStatus")->text(), QStringLiteral("Refund %1 of invoice %2: 300.00 paid back in Cash.").arg(rfNo).arg(n));
+        // The slip.
+        QCOMPARE(printer.printed.size(), 1);
+        const QString slip = printer.printed.last().allText();
+        for (const QString &t : {QStringLiteral("REFUND"), QStringLiteral("CAPPUCCINO"), QStringLiteral("Reason: Spilt coffee"),
+                                 QStringLiteral("Paid back:\n300.00"), QStringLiteral("Cash"), QString::number(n), QStringLiteral("Admin")})
+            QVERIFY2(slip.contains(t), qPrintable(t + QStringLiteral(" in ") + slip));
+        QVERIFY2(!slip.contains(QLatin1String("CLASSIC BURGER")), qPrintable(slip));
+        maybeSavePdf(printer.printed.last(), QStringLiteral("refund-slip"));
+        // The refunded invoice is no longer loaded back for change.
+        select(n);
+        QTest::mouseClick(w<QPushButton>("WB1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("The invoice %1 has been refunded. It cannot be changed.").arg(n));
+        // Refunded again: what the first refund took is shown and cannot be taken twice.
+        auto *again = qobject_cast<QDialog *>(v->refundInvoice());
+        QVERIFY(again);
+        QCOMPARE(w<QLabel>(again, "lblRefundInvoice")->text(),
+                 QStringLiteral("Invoice %1 of %2: received 1,450.00, refunded before 300.00.").arg(n).arg(DateText(QDate::currentDate())));
+        auto *lines = w<DataGrid>(again, "grdRefundLines");
+        QCOMPARE(lines->text(1, 6), QStringLiteral("1"));
+        QTest::keyClick(w<QLineEdit>(again, "txtRefundQty"), Qt::Key_Down);
+        TypeInto(w<QLineEdit>(again, "txtRefundQty"), QStringLiteral("1"));
+        TypeInto(w<QLineEdit>(again, "txtRefundReason"), QStringLiteral("Again"));
+        QTest::mouseClick(w<QPushButton>(again, "cmdRefundOK"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), QStringLiteral("Only 0 of CAPPUCCINO can be refunded: 1 sold, 1 refunded before."));
+        // All: what is left of every line, and exactly the money left.
+        QTest::mouseClick(w<QPushButton>(again, "cmdRefundAll"), Qt::LeftButton);
+        QCOMPARE(lines->text(0, 8), QStringLiteral("1"));
+        QCOMPARE(lines->text(1, 8), QStringLiteral("0"));
+        QCOMPARE(w<QLabel>(again, "lblRefundAmount")->text(), QStringLiteral("1,150.00"));
+        QTest::mouseClick(w<QPushButton>(again, "cmdRefundCancel"), Qt::LeftButton);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RefundM WHERE InvNo = ?"), {n}), 1);
+        // Without the right the button does nothing.
+        KeepRights keep;
+        Session::instance().SectionRights[int(RightsSection::SaleInvoice) - 1].Refund = false;
+        v->ClearAll();
+        QVERIFY(!w<QPushButton>("cmdRefund")->isEnabled());
+        QVERIFY(!v->refundInvoice());
     }
 };
 
