@@ -19,6 +19,8 @@ QString auditActionText(AuditAction action)
     case AuditAction::LineDeleted: return QStringLiteral("Line deleted");
     case AuditAction::QuantityReduced: return QStringLiteral("Quantity reduced");
     case AuditAction::InvoicesCleared: return QStringLiteral("Invoices cleared");
+    case AuditAction::BillSplit: return QStringLiteral("Bill split");
+    case AuditAction::BillsMerged: return QStringLiteral("Bills merged");
     }
     return {};
 }

@@ -215,8 +215,12 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, co
         // Another till saving the same table waits here until this one is done.
         scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {h.table});
         Query q(db);
-        q.exec(QStringLiteral("SELECT COUNT(CASE WHEN InvNo <> ? THEN 1 END), COUNT(*) FROM InvM WHERE TNO = ? AND Locked = 1"),
-               {h.invNo, h.table});
+        // A bill split off this one, or the one this was split off (and its
+        // other split-off bills), shares the table.
+        q.exec(QStringLiteral("SELECT COUNT(CASE WHEN o.InvNo <> ? AND COALESCE(o.SplitOf, -1) <> ? AND o.InvNo <> COALESCE(me.SplitOf, -1) "
+                              "AND COALESCE(o.SplitOf, -1) <> COALESCE(me.SplitOf, -2) THEN 1 END), COUNT(*) "
+                              "FROM InvM o LEFT JOIN InvM me ON me.InvNo = ? WHERE o.TNO = ? AND o.Locked = 1"),
+               {h.invNo, h.invNo, h.invNo, h.table});
         q.next();
         if (q.value(0).toLongLong() > 0)
             return kTableTaken;
@@ -721,6 +725,11 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange)
     l.stamp = DocumentStamp(db, invoiceDocument(invNo));
     tx.commit();
     return l;
+}
+
+QByteArray InvoiceStamp(const QSqlDatabase &db, qint64 invNo)
+{
+    return DocumentStamp(db, invoiceDocument(invNo));
 }
 
 QList<OpenInvoice> OpenInvoices(const QSqlDatabase &db, bool all, const QDate &day)
