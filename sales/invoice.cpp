@@ -782,7 +782,10 @@ void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to)
     // dine-in invoices on the way.
     const QVariant k = LookupValue(db, QStringLiteral("InvM"), QStringLiteral("InvNo"), QStringLiteral("TNO = ? AND Locked = 1"), {from});
     execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {-to, to});
-    execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ?"), {to, k});
+    // Bills split off a table's bill go with it.
+    execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ? OR (TNO = ? AND Locked = 1 AND COALESCE(SplitOf, InvNo) = "
+                               "(SELECT COALESCE(k.SplitOf, k.InvNo) FROM InvM k WHERE k.InvNo = ?))"),
+            {to, k, from, k});
     execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {from, -to});
     tx.commit();
 }

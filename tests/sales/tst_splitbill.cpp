@@ -362,6 +362,14 @@ private slots:
         QVERIFY2(!again.refused(), qPrintable(again.message));
         QCOMPARE(row(again.newInvNo, QStringLiteral("SplitOf")), QString::number(n));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 4 AND Locked = 1")), 3);
+        // Moved to another table, the three go together, and come back together.
+        const qint64 other = open(6, {{QStringLiteral("101"), QStringLiteral("1")}}, QStringLiteral("L4"));
+        QVERIFY(other > 0);
+        SwapTables(db(), 4, 8);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 8 AND Locked = 1")), 3);
+        SwapTables(db(), 8, 6);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM WHERE TNO = 6 AND Locked = 1")), 3);
+        QCOMPARE(row(other, QStringLiteral("TNO")), QStringLiteral("8"));
     }
 
     // Split, then both received: the stock moves once per portion sold and
