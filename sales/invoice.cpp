@@ -385,7 +385,11 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
         // A new invoice's number is only a forecast, so it excludes nothing.
         const qint64 own = h.editMode ? h.invNo : 0;
         if (h.orderType == DineIn
-            && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {h.table, own}) > 0) {
+            && CountRecords(db, QStringLiteral("InvM"),
+                            // The key holds the table's first bill only, not the one a split-off bill came from.
+                            QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ? AND SplitOf IS NULL "
+                                           "AND InvNo <> COALESCE((SELECT s.SplitOf FROM InvM s WHERE s.InvNo = ?), -1)"),
+                            {h.table, own, own}) > 0) {
             result.refusal = kTableTaken;
             return result;
         }

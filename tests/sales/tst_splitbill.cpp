@@ -537,6 +537,34 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvM")), split ? 2 : 1);
     }
 
+    // A split-off bill and another bill saved with the same new ticket: the
+    // loser is told the ticket is taken, not its table.
+    void splitBillAndAnotherTakeOneTicket()
+    {
+        const qint64 n = open(4, tableBill(), QStringLiteral("T5"));
+        const SplitResult s = MoveLines(db(), n, loaded(n), {{1, 1}}, till());
+        QVERIFY(!s.refused());
+        const qint64 split = s.newInvNo;
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [split](Till &t) {
+            auto d = cleared(t.db);
+            if (t.number == 1) {
+                if (!d->load(split))
+                    return TillOutcome::failed(QStringLiteral("not loaded"));
+            } else {
+                d->setOrderType(QStringLiteral("2"));
+                d->findWaiter(QStringLiteral("1"));
+            }
+            if (!sell(*d, {{QStringLiteral("404"), QStringLiteral("1")}}) || d->addTicket(QStringLiteral("Z9")).refusal.refused())
+                return TillOutcome::failed(QStringLiteral("not entered"));
+            t.meet();
+            return TillOutcome::of(d->save().refusal);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 1);
+        QCOMPARE(r.refusals, QStringList{QStringLiteral("The inserted QTNo is already used. Try another Number please.")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvQtNo WHERE QtNo = 'Z9'")), 1);
+    }
+
     void mergeWhileAnotherTillReceives()
     {
         const qint64 a = open(4, {{QStringLiteral("201"), QStringLiteral("1")}}, QStringLiteral("T3"));
