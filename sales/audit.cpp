@@ -20,6 +20,8 @@ QString auditActionText(AuditAction action)
     case AuditAction::QuantityReduced: return QStringLiteral("Quantity reduced");
     case AuditAction::InvoicesCleared: return QStringLiteral("Invoices cleared");
     case AuditAction::InvoiceRefunded: return QStringLiteral("Invoice refunded");
+    case AuditAction::BillSplit: return QStringLiteral("Bill split");
+    case AuditAction::BillsMerged: return QStringLiteral("Bills merged");
     }
     return {};
 }

@@ -18,7 +18,7 @@ struct Actor {
 // The voids and deletions a manager reviews: each is written in the unit of
 // work of the action itself, and never changed afterwards.
 enum class AuditAction {
-    InvoiceCancelled, QtCancelled, QtReinstated, LineDeleted, QuantityReduced, InvoicesCleared, InvoiceRefunded
+    InvoiceCancelled, QtCancelled, QtReinstated, LineDeleted, QuantityReduced, InvoicesCleared, InvoiceRefunded, BillSplit, BillsMerged
 };
 QString auditActionText(AuditAction action);
 

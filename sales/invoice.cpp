@@ -216,8 +216,12 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, co
         // Another till saving the same table waits here until this one is done.
         scalar(db, QStringLiteral("SELECT TNO FROM Tables WHERE TNO = ?") + Dialect::of(db).forUpdate(), {h.table});
         Query q(db);
-        q.exec(QStringLiteral("SELECT COUNT(CASE WHEN InvNo <> ? THEN 1 END), COUNT(*) FROM InvM WHERE TNO = ? AND Locked = 1"),
-               {h.invNo, h.table});
+        // A bill split off this one, or the one this was split off (and its
+        // other split-off bills), shares the table.
+        q.exec(QStringLiteral("SELECT COUNT(CASE WHEN o.InvNo <> ? AND COALESCE(o.SplitOf, -1) <> ? AND o.InvNo <> COALESCE(me.SplitOf, -1) "
+                              "AND COALESCE(o.SplitOf, -1) <> COALESCE(me.SplitOf, -2) THEN 1 END), COUNT(*) "
+                              "FROM InvM o LEFT JOIN InvM me ON me.InvNo = ? WHERE o.TNO = ? AND o.Locked = 1"),
+               {h.invNo, h.invNo, h.invNo, h.table});
         q.next();
         if (q.value(0).toLongLong() > 0)
             return kTableTaken;
@@ -389,7 +393,11 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
         // A new invoice's number is only a forecast, so it excludes nothing.
         const qint64 own = h.editMode ? h.invNo : 0;
         if (h.orderType == DineIn
-            && CountRecords(db, QStringLiteral("InvM"), QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ?"), {h.table, own}) > 0) {
+            && CountRecords(db, QStringLiteral("InvM"),
+                            // The key holds the table's first bill only, not the one a split-off bill came from.
+                            QStringLiteral("TNO = ? AND Locked = 1 AND InvNo <> ? AND SplitOf IS NULL "
+                                           "AND InvNo <> COALESCE((SELECT s.SplitOf FROM InvM s WHERE s.InvNo = ?), -1)"),
+                            {h.table, own, own}) > 0) {
             result.refusal = kTableTaken;
             return result;
         }
@@ -737,6 +745,11 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange)
     return l;
 }
 
+QByteArray InvoiceStamp(const QSqlDatabase &db, qint64 invNo)
+{
+    return DocumentStamp(db, invoiceDocument(invNo));
+}
+
 QList<OpenInvoice> OpenInvoices(const QSqlDatabase &db, bool all, const QDate &day)
 {
     QList<OpenInvoice> open;
@@ -787,7 +800,10 @@ void SwapTables(const QSqlDatabase &db, qint64 from, qint64 to)
     // dine-in invoices on the way.
     const QVariant k = LookupValue(db, QStringLiteral("InvM"), QStringLiteral("InvNo"), QStringLiteral("TNO = ? AND Locked = 1"), {from});
     execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {-to, to});
-    execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ?"), {to, k});
+    // Bills split off a table's bill go with it.
+    execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE InvNo = ? OR (TNO = ? AND Locked = 1 AND COALESCE(SplitOf, InvNo) = "
+                               "(SELECT COALESCE(k.SplitOf, k.InvNo) FROM InvM k WHERE k.InvNo = ?))"),
+            {to, k, from, k});
     execute(db, QStringLiteral("UPDATE InvM SET TNO = ? WHERE TNO = ? AND Locked = 1"), {from, -to});
     tx.commit();
 }

@@ -232,6 +232,9 @@ struct LoadedInvoice {
 };
 // `canChange`: the user may change or delete the loaded lines.
 LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange);
+// The stamp LoadForEdit gives the invoice as it is stored now (read it with
+// the invoice row locked to compare it with a till's).
+QByteArray InvoiceStamp(const QSqlDatabase &db, qint64 invNo);
 
 struct OpenInvoice {
     qint64 invNo = 0;

@@ -464,6 +464,46 @@ InvoiceDraft::ReceiveResult InvoiceDraft::receive(const PaymentDraft &payment)
     return received(ReceiveInvoice(m_db, m_number, payment.entries(), payment.left(), Actor{m_user, Actor::current().workstation}));
 }
 
+Refusal InvoiceDraft::billChangeable(const QString &title) const
+{
+    if (m_state != State::Loaded || m_loadedNo == 0)
+        return Refusal{QStringLiteral("Load an open invoice from the list (F8) first please."), title, QString(), MsgIcon::Information};
+    if (m_changed)
+        return Refusal{QStringLiteral("This invoice has changes that are not saved. Save it, load it again and try again please."),
+                       title, QString(), MsgIcon::Warning};
+    return {};
+}
+
+SplitResult InvoiceDraft::split(const QList<LineMove> &moves)
+{
+    SplitResult r;
+    if (const Refusal no = billChangeable(QStringLiteral("Split")); no.refused()) {
+        static_cast<Refusal &>(r) = no;
+        return r;
+    }
+    const qint64 invNo = m_loadedNo;
+    r = MoveLines(m_db, invNo, m_stamp, moves, Actor{m_user, Actor::current().workstation});
+    if (!r.refused())
+        load(invNo);
+    return r;
+}
+
+QList<MergeCandidate> InvoiceDraft::mergeCandidates() const { return MergeCandidates(m_db, m_loadedNo); }
+
+MergeResult InvoiceDraft::merge(const MergeCandidate &other)
+{
+    MergeResult r;
+    if (const Refusal no = billChangeable(QStringLiteral("Merge")); no.refused()) {
+        static_cast<Refusal &>(r) = no;
+        return r;
+    }
+    const qint64 invNo = m_loadedNo;
+    r = MergeInvoices(m_db, invNo, m_stamp, other.invNo, other.stamp, Actor{m_user, Actor::current().workstation});
+    if (!r.refused())
+        load(invNo);
+    return r;
+}
+
 Refusal InvoiceDraft::printable() const
 {
     if (m_changed)

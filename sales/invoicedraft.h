@@ -1,6 +1,7 @@
 #pragma once
 #include "sales/invoice.h"
 #include "sales/payments.h"
+#include "sales/splitbill.h"
 #include <QSqlDatabase>
 
 namespace qm::sales {
@@ -118,11 +119,25 @@ public:
     // new invoice with nothing in it.
     Refusal printable() const;
 
+    // --- Splitting and merging the bill loaded back ---
+    // Said before a split or merge (`title`): only an invoice loaded back,
+    // with nothing changed since.
+    Refusal billChangeable(const QString &title) const;
+    // Moves the lines to a new bill at the same table (MoveLines), then loads
+    // this invoice again.
+    SplitResult split(const QList<LineMove> &moves);
+    // The open bills this one can take in.
+    QList<MergeCandidate> mergeCandidates() const;
+    // Takes `other` in (MergeInvoices), then loads this invoice again.
+    MergeResult merge(const MergeCandidate &other);
+
     // --- What the draft holds ---
     State state() const { return m_state; }
     bool changed() const { return m_changed; }
     bool unsaved() const { return m_changed || m_state == State::Loaded || (m_state == State::New && !m_lines.isEmpty()); }
     bool editMode() const { return m_loadedNo != 0; }
+    // The stamp of the invoice as loaded or last saved here.
+    const QByteArray &stamp() const { return m_stamp; }
     qint64 number() const { return m_number; }    // the forecast, loaded or saved number
     qint64 orderType() const { return m_orderType; }
     const OrderType &order() const { return m_order; }

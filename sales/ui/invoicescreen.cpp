@@ -8,6 +8,7 @@
 #include "sales/ui/menusearchgrid.h"
 #include "sales/ui/openinvoicespanel.h"
 #include "sales/ui/pickpopup.h"
+#include "sales/ui/splitdialog.h"
 #include "sales/ui/totalspanel.h"
 #include "common/format.h"
 #include "common/helpers.h"
@@ -187,6 +188,9 @@ QWidget *InvoiceScreen::buildSidePanel()
     m_panel = new OpenInvoicesPanel(side);
     connect(m_panel, &OpenInvoicesPanel::invoiceChosen, this, &InvoiceScreen::EditInvoice);
     connect(m_panel, &OpenInvoicesPanel::tablesSwapped, this, &InvoiceScreen::tablesSwapped);
+    // Made after the panel, so the buttons before keep their Alt letters.
+    button("cmdSplit", tr("Split F6"), 3, 1, [this] { splitBill(); });
+    button("cmdMerge", tr("Merge F7"), 4, 0, [this] { mergeBills(); });
     sv->addWidget(m_panel, 1);
     return side;
 }
@@ -271,11 +275,81 @@ void InvoiceScreen::EditInvoice(qint64 n)
             ShowRefusal(m_draft->loadRefusal());
         return;
     }
+    showLoaded();
+}
+
+void InvoiceScreen::showLoaded()
+{
     showDraft(true);
     if (m_draft->editMode()) {
         m_rcvd->setEnabled(true);
         m_save->setEnabled(false);
     }
+}
+
+void InvoiceScreen::splitBill()
+{
+    if (ShowRefusal(m_draft->billChangeable(tr("Split")), fieldBoxes()))
+        return;
+    const qint64 invNo = m_draft->number();
+    auto *dialog = new SplitDialog(this, invNo, m_draft->table(), m_draft->lines(), [this, invNo](const QList<LineMove> &moves) {
+        SplitResult r;
+        if (!Guarded([&] { r = m_draft->split(moves); }))
+            return Refusal{};  // shown already; the bill is loaded again below
+        if (!r.refused())
+            m_status->setText(tr("Invoice %1 split: invoice %2 opened for the same table, %3 due.")
+                                  .arg(invNo)
+                                  .arg(r.newInvNo)
+                                  .arg(MoneyText(r.split.due)));
+        return static_cast<Refusal>(r);
+    });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, invNo] {
+        // The bill as it is stored now, whatever the dialog came to.
+        if (m_draft->number() == invNo && !m_draft->changed())
+            Guarded([&] { m_draft->load(invNo); });
+        showLoaded();
+        refreshLists();
+        m_entry->code->setFocus();
+    });
+    dialog->open();
+    dialog->activateWindow();
+}
+
+void InvoiceScreen::mergeBills()
+{
+    if (ShowRefusal(m_draft->billChangeable(tr("Merge")), fieldBoxes()))
+        return;
+    const qint64 invNo = m_draft->number();
+    QList<MergeCandidate> others;
+    if (!Guarded([&] { others = m_draft->mergeCandidates(); }))
+        return;
+    if (others.isEmpty()) {
+        ShowMessage(tr("There is no other open dine-in bill to merge with this one."), MsgIcon::Information, tr("Merge"));
+        return;
+    }
+    auto *dialog = new MergeDialog(this, invNo, m_draft->table(), others, [this, invNo](const MergeCandidate &other) {
+        MergeResult r;
+        if (!Guarded([&] { r = m_draft->merge(other); }))
+            return Refusal{};
+        if (!r.refused())
+            m_status->setText(tr("Invoice %1 (table %2) merged into invoice %3: %4 due.")
+                                  .arg(other.invNo)
+                                  .arg(other.table)
+                                  .arg(invNo)
+                                  .arg(MoneyText(r.totals.due)));
+        return static_cast<Refusal>(r);
+    });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, invNo] {
+        if (m_draft->number() == invNo && !m_draft->changed())
+            Guarded([&] { m_draft->load(invNo); });
+        showLoaded();
+        refreshLists();
+        m_entry->code->setFocus();
+    });
+    dialog->open();
+    dialog->activateWindow();
 }
 
 void InvoiceScreen::closeEvent(QCloseEvent *event)
@@ -625,6 +699,10 @@ void InvoiceScreen::routeKeys()
     // F8 goes to the open invoices from every box but the number, the first one selected.
     for (QWidget *from : std::initializer_list<QWidget *>{h->order, h->table, h->qt, h->waiter, h->persons, code, qty})
         keys->on(from, {Qt::Key_F8}, run([this] { m_panel->enterList(); }));
+    for (QWidget *from : std::initializer_list<QWidget *>{h->order, h->table, h->qt, h->waiter, h->persons, code, qty, m_lines}) {
+        keys->on(from, {Qt::Key_F6}, run([this] { splitBill(); }));
+        keys->on(from, {Qt::Key_F7}, run([this] { mergeBills(); }));
+    }
     // Enter in each box.
     keys->on(h->invNo, enter, focus(h->order));
     keys->on(h->order, enter, run([this] { orderTypeLookup(); }));

@@ -44,6 +44,9 @@ public:
     void receive();
     void print();
     void orderPrint();
+    // The bill loaded back: some of its lines to a new bill at the table, or another open bill taken in.
+    void splitBill();
+    void mergeBills();
     // An invoice loaded back (changed or saved since).
     bool editMode() const;
     // Nothing on the screen waits to be saved.
@@ -68,6 +71,8 @@ private:
     FieldBoxes fieldBoxes() const;
     // Showing what the draft holds.
     void showDraft(bool loaded);
+    // The invoice just loaded back (again).
+    void showLoaded();
     void showOrderType();
     void showEntered();
     void showLines();
