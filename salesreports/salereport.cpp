@@ -164,7 +164,8 @@ SaleFigures SaleFiguresOf(const QSqlDatabase &db, const QDate &from, const QDate
     q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0), COALESCE(Stax, 0), COALESCE(ServiceCh, 0), "
                           "COALESCE(Disc, 0), COALESCE(Rec, 0), "
                           "CASE WHEN EXISTS (SELECT 1 FROM Invoice WHERE Invoice.InvNo = InvM.InvNo) THEN 1 ELSE 0 END "
-                          "FROM InvM WHERE Dat >= ? AND Dat <= ?") + (shift ? QStringLiteral(" AND SIT = ?") : QString())
+                          // A bill merged into another is no sale of its own.
+                          "FROM InvM WHERE Dat >= ? AND Dat <= ? AND MergedInto IS NULL") + (shift ? QStringLiteral(" AND SIT = ?") : QString())
                + (method ? QStringLiteral(" AND ") + PaidByCondition(QStringLiteral("InvM")) : QString()),
            binds);
     while (q.next()) {
@@ -233,7 +234,7 @@ PeriodSummary SummaryFigures(const QSqlDatabase &db, const QDate &from, const QD
     heads.exec(QStringLiteral("SELECT InvM.OrdID, Orders.OrderType, COALESCE(InvM.Cancelled, 0), "
                               "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END, COUNT(InvM.InvNo) "
                               "FROM InvM LEFT JOIN Orders ON Orders.OrdID = InvM.OrdID WHERE InvM.Dat >= ? AND InvM.Dat <= ? "
-                              "GROUP BY InvM.OrdID, Orders.OrderType, COALESCE(InvM.Cancelled, 0), "
+                              "AND InvM.MergedInto IS NULL GROUP BY InvM.OrdID, Orders.OrderType, COALESCE(InvM.Cancelled, 0), "
                               "CASE WHEN InvM.Rec > 0 THEN 1 ELSE 0 END"),
                {from, to});
     while (heads.next()) {
