@@ -103,7 +103,9 @@ TakingsScreen::TakingsScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_grid->setObjectName(QStringLiteral("MSM"));
     m_grid->declareColumn(QStringLiteral("Count"), tr("Count"), ColumnKind::Text);
     m_grid->declareColumn(QStringLiteral("Amount"), tr("Amount"), ColumnKind::Money);
-    outer->addWidget(m_grid, 1);
+    // A list read down, as printed: the amounts stay near their items.
+    m_grid->setFixedWidth(820);
+    outer->addWidget(m_grid, 1, Qt::AlignLeft);
     m_drawer = new QLabel(this);
     m_drawer->setObjectName(QStringLiteral("Label4"));
     outer->addWidget(m_drawer);
