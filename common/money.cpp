@@ -46,4 +46,6 @@ double RoundMoneyUnitEven(double amount)
     return units / scale + 0.0;
 }
 
+double HalfMoneyUnit() { return std::pow(10.0, -MoneyPlaces()) / 2; }
+
 } // namespace qm

@@ -17,6 +17,9 @@ int MoneyPlaces();
 
 // An amount to MoneyPlaces(), halves away from zero.
 double RoundMoney(double amount);
+// Half of the smallest amount kept (0.005 at two places): two amounts closer
+// than this are the same money.
+double HalfMoneyUnit();
 // Where a café without cents rounds to whole amounts: to the currency's
 // smallest unit, halves away from zero, or halves to even.
 double RoundMoneyUnit(double amount);

@@ -454,7 +454,7 @@ Refusal receiveRefusal(const QString &message)
 Refusal checkPayments(const QSqlDatabase &db, QList<PaymentEntry> &payments, double left)
 {
     const QList<PayMethod> methods = PayMethods(db);
-    const double unit = std::pow(10.0, -MoneyPlaces()) / 2;
+    const double unit = HalfMoneyUnit();
     double sum = 0;
     for (PaymentEntry &p : payments) {
         const auto method = std::find_if(methods.cbegin(), methods.cend(), [&](const PayMethod &m) { return m.id == p.method; });
@@ -517,7 +517,7 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, const QList<Paymen
             const PayMethod &m = left < 0 && drawer != methods.cend() ? *drawer : methods.first();
             taken = {PaymentEntry{m.id, m.name, m.inDrawer, left, left < 0 ? 0 : left}};
         }
-    } else if (std::abs(left - expectedLeft) > std::pow(10.0, -MoneyPlaces()) / 2) {
+    } else if (std::abs(left - expectedLeft) > HalfMoneyUnit()) {
         return refusedReceive(receiveRefusal(QStringLiteral("The invoice %1 has %2 left to pay now, not %3: it was paid or changed on "
                                                       "another workstation. Nothing was received.")
                                            .arg(invNo)

@@ -52,8 +52,6 @@ QList<PaymentEntry> InvoicePayments(const QSqlDatabase &db, qint64 invNo)
 
 namespace {
 
-double halfUnit() { return std::pow(10.0, -MoneyPlaces()) / 2; }
-
 Refusal panelRefusal(const QString &message)
 {
     return Refusal{message, QStringLiteral("Payment"), QStringLiteral("amount"), MsgIcon::Warning};
@@ -88,7 +86,7 @@ double PaymentDraft::remaining() const
     for (const PaymentEntry &e : m_entries)
         paid += e.amount;
     const double r = RoundMoney(m_left - paid);
-    return std::abs(r) < halfUnit() ? 0 : r;
+    return std::abs(r) < HalfMoneyUnit() ? 0 : r;
 }
 
 bool PaymentDraft::covered() const { return remaining() == 0; }
@@ -128,7 +126,7 @@ double PaymentDraft::paidOfShare(int share) const
 int PaymentDraft::currentShare() const
 {
     for (int i = 0; i < m_shares.size(); ++i)
-        if (std::abs(m_shares.at(i) - paidOfShare(i)) >= halfUnit())
+        if (std::abs(m_shares.at(i) - paidOfShare(i)) >= HalfMoneyUnit())
             return i;
     return m_shares.size();
 }
@@ -171,7 +169,7 @@ Refusal PaymentDraft::add(int index, const QString &typed)
             e.tendered = value;
             e.amount = std::min(value, rest);
         } else {
-            if (value - rest >= halfUnit())
+            if (value - rest >= HalfMoneyUnit())
                 return panelRefusal(QStringLiteral("%1 takes at most what is left to pay (%2).").arg(m.name, MoneyText(rest)));
             e.amount = e.tendered = value;
         }

@@ -28,12 +28,6 @@ RefundDone refused(const Refusal &r)
     return d;
 }
 
-// Half the currency's smallest unit: two amounts closer than this are equal.
-double halfUnit()
-{
-    return std::pow(10.0, -MoneyPlaces()) / 2;
-}
-
 // The invoice as a refund sees it, read in the caller's unit of work.
 RefundableInvoice readInvoice(const QSqlDatabase &db, qint64 invNo, bool lock)
 {
@@ -74,7 +68,7 @@ RefundableInvoice readInvoice(const QSqlDatabase &db, qint64 invNo, bool lock)
     bool anyLeft = false;
     for (const RefundableLine &l : std::as_const(inv.lines))
         anyLeft = anyLeft || l.left() > 1e-9;
-    if (!anyLeft || inv.moneyLeft() < halfUnit())
+    if (!anyLeft || inv.moneyLeft() < HalfMoneyUnit())
         inv.refusal = refuse(QStringLiteral("The invoice %1 has been refunded in full already.").arg(invNo));
     return inv;
 }
@@ -140,7 +134,7 @@ RefundDone refundOnce(const QSqlDatabase &db, const RefundRequest &request, cons
     }
     RefundDone done;
     done.amount = RefundAmount(inv, picks);
-    if (done.amount > inv.moneyLeft() + halfUnit())
+    if (done.amount > inv.moneyLeft() + HalfMoneyUnit())
         return refused(refuse(QStringLiteral("%1 cannot be paid back: invoice %2 has %3 left of what was received.")
                                   .arg(MoneyText(done.amount))
                                   .arg(inv.invNo)

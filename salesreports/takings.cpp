@@ -160,7 +160,7 @@ Takings TakingsOf(const QSqlDatabase &db, const TakingsFilter &f)
                               "(SELECT COALESCE(SUM(Amount), 0) FROM Payment WHERE Payment.InvNo = InvM.InvNo) FROM InvM WHERE")
                    + p.sql + QStringLiteral(" AND ") + SaleCondition() + QStringLiteral(" AND InvM.MergedInto IS NULL"),
                p.binds);
-        const double half = std::pow(10.0, -MoneyPlaces()) / 2;
+        const double half = HalfMoneyUnit();
         while (q.next()) {
             const double left = RoundMoney(RoundMoneyUnit(q.value(0).toDouble()) - q.value(1).toDouble());
             if (left >= half) {

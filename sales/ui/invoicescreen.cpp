@@ -303,17 +303,7 @@ void InvoiceScreen::splitBill()
                                   .arg(MoneyText(r.split.due)));
         return static_cast<Refusal>(r);
     });
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, invNo] {
-        // The bill as it is stored now, whatever the dialog came to.
-        if (m_draft->number() == invNo && !m_draft->changed())
-            Guarded([&] { m_draft->load(invNo); });
-        showLoaded();
-        refreshLists();
-        m_entry->code->setFocus();
-    });
-    dialog->open();
-    dialog->activateWindow();
+    openBillDialog(dialog, invNo);
 }
 
 void InvoiceScreen::mergeBills()
@@ -340,8 +330,14 @@ void InvoiceScreen::mergeBills()
                                   .arg(MoneyText(r.totals.due)));
         return static_cast<Refusal>(r);
     });
+    openBillDialog(dialog, invNo);
+}
+
+void InvoiceScreen::openBillDialog(QDialog *dialog, qint64 invNo)
+{
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, invNo] {
+        // The bill as it is stored now, whatever the dialog came to.
         if (m_draft->number() == invNo && !m_draft->changed())
             Guarded([&] { m_draft->load(invNo); });
         showLoaded();

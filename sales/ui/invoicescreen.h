@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+class QDialog;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -59,6 +60,8 @@ protected:
 
 private:
     explicit InvoiceScreen(ScreenHost *main);
+    // Opens a split or merge dialog; when it closes, the bill is shown as stored.
+    void openBillDialog(QDialog *dialog, qint64 invNo);
     void build();
     QLayout *buildLines();
     // The open invoices and the swap lists after a save or receive, in one read.
