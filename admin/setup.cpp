@@ -56,7 +56,7 @@ void createDatabase(const QSqlDatabase &db, const CreateOptions &options)
 
     execute(db, QStringLiteral("INSERT INTO USR (UID, Name, PW, Details, Login) VALUES (1, ?, ?, ?, ?)"),
             {QStringLiteral("Admin"), userHash, QStringLiteral("Administrator"), QStringLiteral("Admin")});
-    for (int section = 1; section <= 9; ++section)
+    for (int section = 1; section <= kRightsSections; ++section)
         execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) "
                                    "VALUES (1, ?, 1, 1, 1, 1, 1, 1)"), {section});
     tx.commit();

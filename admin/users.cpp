@@ -10,10 +10,10 @@ namespace qm::admin {
 
 namespace {
 
-// Section rows 1 to 9 for the user, all off, where they are missing.
+// Section rows 1 to kRightsSections for the user, all off, where they are missing.
 void ensureRightsRows(const QSqlDatabase &db, qint64 uid)
 {
-    for (int section = 1; section <= 9; ++section)
+    for (int section = 1; section <= kRightsSections; ++section)
         if (CountRecords(db, QStringLiteral("UsrRight"), QStringLiteral("UID = ? AND Sect = ?"), {uid, section}) == 0)
             execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) VALUES (?, ?, 0, 0, 0, 0, 0, 0)"),
                     {uid, section});
@@ -134,7 +134,7 @@ void SaveUserRights(const QSqlDatabase &db, qint64 uid, const Rights &rights)
     ensureRightsRows(db, uid);
     Query write(db);
     write.prepare(QStringLiteral("UPDATE UsrRight SET SV = ?, Dlt = ?, Rpt = ?, Edt = ?, Acc1 = ?, Emp = ? WHERE UID = ? AND Sect = ?"));
-    for (int section = 1; section <= 9; ++section) {
+    for (int section = 1; section <= kRightsSections; ++section) {
         const SectionRight &r = rights[section - 1];
         write.run({int(r.SV), int(r.DLT), int(r.RPT), int(r.EDT), int(r.Acc1), int(r.Refund), uid, section});
     }

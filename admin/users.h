@@ -36,14 +36,14 @@ struct UserSaved {
     Refusal refusal;
     qint64 uid = 0;
 };
-// Adds a user (numbered as saved, with nine rights rows, all off) or changes
+// Adds a user (numbered as saved, with a rights row of every section, all off) or changes
 // a loaded one; the password is hashed as sign-in compares it (trimmed). A new
 // user without a password is refused.
 UserSaved SaveUser(const QSqlDatabase &db, const UserInfo &user);
 // Refused for the signed-in user, the only user, and the last manager.
 Refusal DeleteUser(const QSqlDatabase &db, qint64 uid, qint64 signedIn);
 
-using Rights = std::array<SectionRight, 9>;
+using Rights = std::array<SectionRight, kRightsSections>;
 // A user's rights by section number (a missing row: none).
 Rights UserRights(const QSqlDatabase &db, qint64 uid);
 // Writes the rights by section number, adding missing section rows first,

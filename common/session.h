@@ -5,12 +5,13 @@
 
 namespace qm {
 
-// The nine rights sections, numbered as UsrRight.Sect stores them.
+// The rights sections, numbered as UsrRight.Sect stores them.
 enum class RightsSection {
-    Purchase = 1, SaleInvoice, StockIssue, MenuItems, Bank, SaleMasters, Employee, Extra, PurchaseMasters,
+    Purchase = 1, SaleInvoice, StockIssue, MenuItems, Bank, SaleMasters, Employee, Extra, PurchaseMasters, StockCount,
 };
+inline constexpr int kRightsSections = 10;
 
-// The rights flags of one of the nine rights sections.
+// The rights flags of one rights section.
 struct SectionRight {
     bool Acc1 = false;
     bool SV = false;
@@ -38,7 +39,7 @@ public:
     int CurrentUserID = 0;
     QString CurrentUserName;
     QString CurrentUserPassword;  // the stored hash, never the typed text
-    std::array<SectionRight, 9> SectionRights{};
+    std::array<SectionRight, kRightsSections> SectionRights{};
 
     QString CafeName;
     QString CafeAddress;
@@ -51,7 +52,7 @@ public:
     bool LaserPrinter = true;
     bool PrintDirect = false;
 
-    // Rights of section 1..9.
+    // Rights of section 1..kRightsSections.
     const SectionRight &rights(int section) const { return SectionRights.at(section - 1); }
     const SectionRight &rights(RightsSection section) const { return rights(int(section)); }
     // A manager holds SV, EDT, DLT and RPT of section 6.

@@ -146,18 +146,18 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
     return true;
 }
 
-std::array<SectionRight, 9> ReadRights(const QSqlDatabase &db, qint64 userId, bool *anyRow)
+std::array<SectionRight, kRightsSections> ReadRights(const QSqlDatabase &db, qint64 userId, bool *anyRow)
 {
     Query q(db);
     q.exec(QStringLiteral("SELECT Sect, Acc1, SV, Edt, Dlt, Rpt, Emp FROM UsrRight WHERE UID = ? ORDER BY Sect"), {userId});
     // By section number: a missing row gives that section no rights, instead
     // of shifting the other sections' flags onto it.
-    std::array<SectionRight, 9> rights{};
+    std::array<SectionRight, kRightsSections> rights{};
     bool any = false;
     while (q.next()) {
         any = true;
         const int section = q.value(0).toInt();
-        if (section < 1 || section > 9)
+        if (section < 1 || section > kRightsSections)
             continue;
         auto on = [&](int c) { return !q.value(c).isNull() && q.value(c).toInt() != 0; };
         rights[section - 1] = SectionRight{on(1), on(2), on(3), on(4), on(5), on(6)};
@@ -170,7 +170,7 @@ std::array<SectionRight, 9> ReadRights(const QSqlDatabase &db, qint64 userId, bo
 void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId)
 {
     bool any = false;
-    const std::array<SectionRight, 9> rights = ReadRights(db, userId, &any);
+    const std::array<SectionRight, kRightsSections> rights = ReadRights(db, userId, &any);
     if (any)
         session.SectionRights = rights;
 }

@@ -40,7 +40,7 @@ bool CheckCredentials(const QSqlDatabase &db, Session &session, const QString &n
 void LoadRights(const QSqlDatabase &db, Session &session, qint64 userId);
 // A user's rights by section number: a missing row gives that section none.
 // `anyRow` tells whether the user has a rights row at all.
-std::array<SectionRight, 9> ReadRights(const QSqlDatabase &db, qint64 userId, bool *anyRow = nullptr);
+std::array<SectionRight, kRightsSections> ReadRights(const QSqlDatabase &db, qint64 userId, bool *anyRow = nullptr);
 
 // CafeName, CafeAddress, CafePhone from Info rows 1 to 3; AdminPassword from row 4.
 void LoadCafeGlobals(const QSqlDatabase &db, Session &session);

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include <QDate>
 #include <functional>
+#include <tuple>
 
 namespace qm::schema {
 
@@ -27,6 +28,15 @@ const char *const kRefundM = "RfNo %INT% PRIMARY KEY, Dat %DATE%, RTime %TIME%, 
                              "PMID %INT%, Amount %REAL% DEFAULT 0, Reason %TEXT%, CompN %TEXT%";
 const char *const kRefundDet = "RfNo %INT% NOT NULL, SNO %INT%, MCode %TEXT%, MName %TEXT%, Qty %REAL%, STP %REAL%, Net %REAL%";
 const char *const kRefundQty = "RfNo %INT% NOT NULL, MCode %TEXT%, Qty %REAL%, Code %TEXT%, PerRec %REAL%, QtyPU %REAL%";
+// SecID 0 is the main store. Counted packs and units stay empty for an item
+// not counted; the expected figure at posting and the variance (counted less
+// expected, signed packs and units) are written when the count is posted.
+const char *const kStockCount = "CntNo %IDENTITY%, SecID %INT% NOT NULL, Dat %DATE%, CTime %TIME%, SIT %INT%, UID %INT%, "
+                                "CompN %TEXT%, Posted %BIT% DEFAULT 0, PostDat %DATE%, PostTime %TIME%, PostUID %INT%, "
+                                "Opening %BIT% DEFAULT 0";
+const char *const kStockCountDet = "CntNo %INT% NOT NULL, SNO %INT%, Code %TEXT% NOT NULL, Name %TEXT%, Pack %REAL%, Cost %REAL%, "
+                                   "ExpQty %REAL%, ExpUnits %REAL%, CntQty %REAL%, CntUnits %REAL%, PostQty %REAL%, "
+                                   "PostUnits %REAL%, VarQty %REAL% DEFAULT 0, VarUnits %REAL% DEFAULT 0";
 
 // Column orders matter where inserts name no columns; they follow the
 // documented order for every table.
@@ -69,13 +79,13 @@ const Table kTables[] = {
     {"Units", "UnID %INT% PRIMARY KEY, UnitName %TEXT%, UnitDiv %REAL%"},
     {"Stock", "SNO %INT% UNIQUE, Code %TEXT% NOT NULL PRIMARY KEY, Name %TEXT%, Cost %REAL% DEFAULT 0, "
               "UNID %INT%, OpQty %REAL% DEFAULT 0, OpUnits %REAL% DEFAULT 0, Qty %REAL% DEFAULT 0, "
-              "Units %REAL% DEFAULT 0, MinQty %REAL% DEFAULT 0"},
+              "Units %REAL% DEFAULT 0, MinQty %REAL% DEFAULT 0, ReorderQty %REAL% DEFAULT 0"},
     {"StockBal", "SNO %INT%, Code %TEXT% NOT NULL, SecID %INT% NOT NULL, OpQty %REAL% DEFAULT 0, "
                  "OpUnits %REAL% DEFAULT 0, Qty %REAL% DEFAULT 0, Units %REAL% DEFAULT 0, UNIQUE (Code, SecID)"},
     {"Supplier", "SID %INT% PRIMARY KEY, Name %TEXT%, Contact %TEXT%, Address %TEXT%, Email %TEXT%, "
                  "BankAcc %TEXT%, Balance %REAL% DEFAULT 0"},
     {"PurchM", "Crd %INT% PRIMARY KEY, Dat %DATE%, PTime %TIME%, SID %INT%, RefNo %INT%, UID %INT%, "
-               "Terms %INT%, SIT %INT%"},
+               "Terms %INT%, SIT %INT%, SupInvNo %TEXT%, SupInvDat %DATE%"},
     {"Purchase", "Crd %INT% NOT NULL, SNO %INT%, Code %TEXT%, Name %TEXT%, PQty %TEXT%, Cost %REAL%, "
                  "Qty %REAL% DEFAULT 0, Units %REAL% DEFAULT 0, Pack %REAL%, Net %REAL%, UNID %INT%"},
     {"TempStock", "SNO %INT%, Code %TEXT%, Name %TEXT%, PQty %TEXT%, CostP %REAL%, Qty %REAL%, Net %REAL%, "
@@ -116,6 +126,10 @@ const Table kTables[] = {
     {"RefundM", kRefundM},
     {"RefundDet", kRefundDet},
     {"RefundQty", kRefundQty},
+    // Stock counts of the main store or a section: what was expected, what
+    // was counted, and the variance posted as a movement of its own.
+    {"StockCount", kStockCount},
+    {"StockCountDet", kStockCountDet},
 };
 
 // Indexes for the look-ups the screens and the stock procedures make. The
@@ -168,6 +182,12 @@ const char *const kIndexes[] = {
     "CREATE INDEX IX_RefundDet_RfNo ON RefundDet (RfNo, SNO)",
     "CREATE INDEX IX_RefundQty_RfNo ON RefundQty (RfNo)",
     "CREATE INDEX IX_RefundQty_Code ON RefundQty (Code, MCode, Qty, PerRec, QtyPU)",
+    "CREATE INDEX IX_PurchM_SupInv ON PurchM (SID, SupInvNo)",
+    "CREATE INDEX IX_StockCount_Dat ON StockCount (PostDat, SecID)",
+    // One open count a place: two tills starting one at the same moment clash.
+    "CREATE UNIQUE INDEX UX_StockCount_Open ON StockCount (SecID) WHERE Posted = 0",
+    "CREATE INDEX IX_StockCountDet_CntNo ON StockCountDet (CntNo, SNO)",
+    "CREATE INDEX IX_StockCountDet_Code ON StockCountDet (Code, CntNo, VarQty, VarUnits)",
 };
 
 // The definition of one of the indexes above.
@@ -422,6 +442,28 @@ const std::vector<Migration> &migrations()
                                         "SELECT InvNo, 1, Rec, Rec, 0, UID, '', Dat, InvTime FROM InvM "
                                         "WHERE COALESCE(Rec, 0) <> 0 "
                                         "AND NOT EXISTS (SELECT 1 FROM Payment WHERE Payment.InvNo = InvM.InvNo)"));
+         }},
+        // 5: stock counts, the reorder quantity, the supplier's invoice on
+        // the purchase card, and the rights row of counts, which users get
+        // as they have those of stock issues.
+        {5, [](const QSqlDatabase &db) {
+             const Dialect &d = Dialect::of(db);
+             for (const auto &[table, body] : {std::pair{"StockCount", kStockCount}, std::pair{"StockCountDet", kStockCountDet}})
+                 if (!d.tableExists(db, QLatin1String(table)))
+                     execute(db, d.ddl(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table), QLatin1String(body))));
+             for (const auto &[table, column, type] : {std::tuple{"Stock", "ReorderQty", "%REAL% DEFAULT 0"},
+                                                       std::tuple{"PurchM", "SupInvNo", "%TEXT%"},
+                                                       std::tuple{"PurchM", "SupInvDat", "%DATE%"}})
+                 if (!d.columnExists(db, QLatin1String(table), QLatin1String(column)))
+                     execute(db, d.ddl(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                           .arg(QLatin1String(table), QLatin1String(column), QLatin1String(type))));
+             for (const char *index : {"IX_PurchM_SupInv", "IX_StockCount_Dat", "UX_StockCount_Open", "IX_StockCountDet_CntNo",
+                                       "IX_StockCountDet_Code"})
+                 if (!d.indexExists(db, QLatin1String(index)))
+                     execute(db, indexSql(index));
+             execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) "
+                                        "SELECT UID, 10, Edt, Dlt, Rpt, SV, Acc1, 0 FROM UsrRight r WHERE Sect = 3 "
+                                        "AND NOT EXISTS (SELECT 1 FROM UsrRight t WHERE t.UID = r.UID AND t.Sect = 10)"));
          }},
     };
     return list;

@@ -81,21 +81,35 @@ QString changedOnly(const QString &table)
                           "OR ABS(%1.Qty * x.Div + %1.Units - x.Tot) > 0.000001)").arg(table);
 }
 
+// What posted counts moved, per item (and section): the variances, in packs
+// and loose units. The main store is place 0.
+QString countedSql(const QString &where, bool bySection)
+{
+    return QStringLiteral("SELECT StockCountDet.Code, %1SUM(COALESCE(StockCountDet.VarQty, 0)) AS Q, "
+                          "SUM(COALESCE(StockCountDet.VarUnits, 0)) AS U FROM StockCountDet "
+                          "INNER JOIN StockCount ON StockCount.CntNo = StockCountDet.CntNo "
+                          "WHERE StockCount.Posted = 1 AND StockCount.SecID %2%3 GROUP BY StockCountDet.Code%4")
+        .arg(bySection ? QStringLiteral("StockCount.SecID, ") : QString(), bySection ? QStringLiteral("<> 0") : QStringLiteral("= 0"),
+             where, bySection ? QStringLiteral(", StockCount.SecID") : QString());
+}
+
 QString mainStockSql(const Dialect &d, bool oneItem)
 {
     const QString only = oneItem ? QStringLiteral(" WHERE Code = ?") : QString();
     return QStringLiteral(
                "UPDATE Stock SET %1 FROM ("
                "SELECT s.Code, %2 AS Div, "
-               "(COALESCE(s.OpQty, 0) + COALESCE(p.Q, 0) - COALESCE(i.Q, 0)) * %2 "
-               "+ COALESCE(s.OpUnits, 0) + COALESCE(p.U, 0) - COALESCE(i.U, 0) AS Tot "
+               "(COALESCE(s.OpQty, 0) + COALESCE(p.Q, 0) - COALESCE(i.Q, 0) + COALESCE(a.Q, 0)) * %2 "
+               "+ COALESCE(s.OpUnits, 0) + COALESCE(p.U, 0) - COALESCE(i.U, 0) + COALESCE(a.U, 0) AS Tot "
                "FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID "
                "LEFT JOIN (SELECT Code, SUM(COALESCE(Qty, 0)) AS Q, SUM(COALESCE(Units, 0)) AS U FROM Purchase%3 "
                "GROUP BY Code) p ON p.Code = s.Code "
                "LEFT JOIN (SELECT Code, SUM(COALESCE(Qty, 0)) AS Q, SUM(COALESCE(Units, 0)) AS U FROM Issued%3 "
-               "GROUP BY Code) i ON i.Code = s.Code%4) x WHERE Stock.Code = x.Code%5")
+               "GROUP BY Code) i ON i.Code = s.Code "
+               "LEFT JOIN (%6) a ON a.Code = s.Code%4) x WHERE Stock.Code = x.Code%5")
         .arg(packsAndUnits(d), QLatin1String(kDiv), only,
-             oneItem ? QStringLiteral(" WHERE s.Code = ?") : QString(), changedOnly(QStringLiteral("Stock")));
+             oneItem ? QStringLiteral(" WHERE s.Code = ?") : QString(), changedOnly(QStringLiteral("Stock")),
+             countedSql(oneItem ? QStringLiteral(" AND StockCountDet.Code = ?") : QString(), false));
 }
 
 QString sectionStockSql(const Dialect &d, bool oneItem)
@@ -114,7 +128,7 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
     // sums them row by row of StockBal along the items' indexes: grouping a
     // year of lines by item and section would sort them all. PostgreSQL (and
     // one item) groups them in one pass.
-    QString issuedLoose, consumedLoose, grouped;
+    QString issuedLoose, consumedLoose, countedLoose, grouped;
     if (d.isEmbedded() && !oneItem) {
         issuedLoose = QStringLiteral("(SELECT SUM(COALESCE(Issued.Qty, 0) * %1 + COALESCE(Issued.Units, 0)) FROM Issued "
                                      "INNER JOIN IssueM ON IssueM.IID = Issued.IID WHERE Issued.Code = b.Code AND IssueM.SecID = b.SecID)")
@@ -123,11 +137,16 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
                                        "INNER JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO WHERE ConsumeDet.Code = b.Code "
                                        "AND ConsM.SecID = b.SecID)")
                             .arg(QLatin1String(kDiv));
+        countedLoose = QStringLiteral("(SELECT SUM(COALESCE(StockCountDet.VarQty, 0) * %1 + COALESCE(StockCountDet.VarUnits, 0)) "
+                                      "FROM StockCountDet INNER JOIN StockCount ON StockCount.CntNo = StockCountDet.CntNo "
+                                      "WHERE StockCountDet.Code = b.Code AND StockCount.SecID = b.SecID AND StockCount.Posted = 1)")
+                           .arg(QLatin1String(kDiv));
     } else {
         const QString issued = oneItem ? QStringLiteral(" WHERE Issued.Code = ? AND IssueM.SecID = ?") : QString();
         const QString consumed = oneItem ? QStringLiteral(" WHERE ConsumeDet.Code = ? AND ConsM.SecID = ?") : QString();
         issuedLoose = QStringLiteral("i.Q * %1 + i.U").arg(QLatin1String(kDiv));
         consumedLoose = QStringLiteral("c.Q * %1 + c.U").arg(QLatin1String(kDiv));
+        countedLoose = QStringLiteral("a.Q * %1 + a.U").arg(QLatin1String(kDiv));
         grouped = QStringLiteral(
                       "LEFT JOIN (SELECT Issued.Code, IssueM.SecID, SUM(COALESCE(Issued.Qty, 0)) AS Q, "
                       "SUM(COALESCE(Issued.Units, 0)) AS U FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID%1 "
@@ -135,13 +154,16 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
                       "LEFT JOIN (SELECT ConsumeDet.Code, ConsM.SecID, SUM(COALESCE(ConsumeDet.Qty, 0)) AS Q, "
                       "SUM(COALESCE(ConsumeDet.Units, 0)) AS U FROM ConsumeDet "
                       "INNER JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO%2 "
-                      "GROUP BY ConsumeDet.Code, ConsM.SecID) c ON c.Code = b.Code AND c.SecID = b.SecID ")
-                      .arg(issued, consumed);
+                      "GROUP BY ConsumeDet.Code, ConsM.SecID) c ON c.Code = b.Code AND c.SecID = b.SecID "
+                      "LEFT JOIN (%3) a ON a.Code = b.Code AND a.SecID = b.SecID ")
+                      .arg(issued, consumed,
+                           countedSql(oneItem ? QStringLiteral(" AND StockCountDet.Code = ? AND StockCount.SecID = ?") : QString(), true));
     }
     return QStringLiteral(
                "UPDATE StockBal SET %1 FROM ("
                "SELECT b.Code, b.SecID, %2 AS Div, "
-               "COALESCE(b.OpQty, 0) * %2 + COALESCE(b.OpUnits, 0) + COALESCE(%3, 0) - COALESCE(%4, 0) - COALESCE(r.L, 0) AS Tot "
+               "COALESCE(b.OpQty, 0) * %2 + COALESCE(b.OpUnits, 0) + COALESCE(%3, 0) - COALESCE(%4, 0) - COALESCE(r.L, 0) "
+               "+ COALESCE(%10, 0) AS Tot "
                "FROM StockBal b LEFT JOIN Stock ON Stock.Code = b.Code LEFT JOIN Units ON Units.UnID = Stock.UNID %5"
                // Recipe use summed per item and menu item first (in the order of the
                // item's index), then per section: a year of sales is a million rows.
@@ -153,7 +175,8 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
                "GROUP BY u.Code, MenuItem.SecID) r ON r.Code = b.Code AND r.SecID = b.SecID%8) x "
                "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID%9")
         .arg(packsAndUnits(d), QLatin1String(kDiv), issuedLoose, consumedLoose, grouped, used, usedSection, row,
-             changedOnly(QStringLiteral("StockBal")));
+             changedOnly(QStringLiteral("StockBal")))
+        .arg(countedLoose);
 }
 
 // Main-store rows first, then section rows, each by key: every till takes
@@ -312,7 +335,7 @@ void MainStockQty(const QSqlDatabase &db, const QString &code)
     Transaction tx(db);
     // Movements of this item in progress finish first; later ones wait.
     scalar(db, QStringLiteral("SELECT Code FROM Stock WHERE Code = ?") + Dialect::of(db).forUpdate(), {code});
-    execute(db, mainStockSql(Dialect::of(db), true), {code, code, code});
+    execute(db, mainStockSql(Dialect::of(db), true), {code, code, code, code});
     tx.commit();
 }
 
@@ -322,7 +345,7 @@ void IssuedStockQty(const QSqlDatabase &db, const QString &code, qint64 secId)
     scalar(db, QStringLiteral("SELECT Code FROM StockBal WHERE Code = ? AND SecID = ?") + Dialect::of(db).forUpdate(),
            {code, secId});
     execute(db, sectionStockSql(Dialect::of(db), true),
-            {code, secId, code, secId, code, code, secId, code, secId});
+            {code, secId, code, secId, code, secId, code, code, secId, code, secId});
     tx.commit();
 }
 

@@ -47,7 +47,7 @@ QLineEdit *box(QWidget *parent, const char *name, bool secret = false)
 const std::pair<int, const char *> kSections[] = {{1, "Purchase"},  {2, "Sale Counter/ Invoice"}, {3, "Stock Issue"},
                                                  {4, "Menu Items"}, {5, "Bank"},
                                                  {6, "Master Tables (Sale Related)"}, {9, "Master Tables (Purchase)"},
-                                                 {7, "Employee"},   {8, "Extra"}};
+                                                 {7, "Employee"},   {8, "Extra"}, {10, "Stock Count"}};
 const char *const kColumns[] = {"ChkS", "ChkD", "ChkR", "ChkE", "ChkA"};
 
 } // namespace
@@ -211,7 +211,7 @@ QWidget *AdminScreen::buildRightsTab()
     const char *headings[] = {"Save", "Delete", "Reports", "Edit", "Account"};
     for (int c = 0; c < 5; ++c)
         grid->addWidget(new QLabel(tr(headings[c]), page), 0, c + 1, Qt::AlignCenter);
-    for (int row = 0; row <= 9; ++row) {
+    for (int row = 0; row <= kRightsSections; ++row) {
         const int section = row == 0 ? 0 : kSections[row - 1].first;
         if (row > 0)
             grid->addWidget(new QLabel(tr(kSections[row - 1].second), page), row + 1, 0);
@@ -232,7 +232,7 @@ QWidget *AdminScreen::buildRightsTab()
     grid->addWidget(m_refund, saleRow, 6, Qt::AlignCenter);
     for (int c = 0; c < 5; ++c)
         connect(m_checks[0][c], &QCheckBox::clicked, this, [this, c](bool on) {
-            for (int s = 1; s <= 9; ++s)
+            for (int s = 1; s <= kRightsSections; ++s)
                 m_checks[s][c]->setChecked(on);
         });
     grid->setColumnStretch(7, 1);
@@ -346,7 +346,7 @@ void AdminScreen::pickUser()
         b->setChecked(false);
     Rights rights{};
     Guarded([&] { rights = UserRights(conn(), m_rightsUid); });
-    for (int s = 1; s <= 9; ++s) {
+    for (int s = 1; s <= kRightsSections; ++s) {
         const SectionRight &r = rights[s - 1];
         const bool flags[] = {r.SV, r.DLT, r.RPT, r.EDT, r.Acc1};
         for (int c = 0; c < 5; ++c)
@@ -360,7 +360,7 @@ void AdminScreen::saveRights()
     if (m_rightsUid <= 0)
         return;
     Rights rights{};
-    for (int s = 1; s <= 9; ++s)
+    for (int s = 1; s <= kRightsSections; ++s)
         rights[s - 1] = SectionRight{m_checks[s][4]->isChecked(), m_checks[s][0]->isChecked(), m_checks[s][3]->isChecked(),
                                      m_checks[s][1]->isChecked(), m_checks[s][2]->isChecked()};
     rights[int(RightsSection::SaleInvoice) - 1].Refund = m_refund->isChecked();

@@ -50,7 +50,7 @@ private:
     QLineEdit *m_old, *m_new, *m_confirm;
     QComboBox *m_rightsUser;
     qint64 m_rightsUid = 0;
-    QCheckBox *m_checks[10][5];  // row 0 sets a whole column; rows 1 to 9 are the sections
+    QCheckBox *m_checks[kRightsSections + 1][5];  // row 0 sets a whole column; the others are the sections
     QCheckBox *m_refund;         // the sale invoice section's refund flag
 };
 

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM USR")).toLongLong(), users);
         const UserSaved cashier = SaveUser(db(), UserInfo{0, false, QStringLiteral("Cara"), {}, {}, QStringLiteral(" till-1 ")});
         QVERIFY(!cashier.refusal.refused());
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = ?"), {cashier.uid}), 9);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = ?"), {cashier.uid}), kRightsSections);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = ? AND (SV + Dlt + Rpt + Edt + Acc1) > 0"), {cashier.uid}), 0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Details || '/' || Login FROM USR WHERE UID = ?"), {cashier.uid}).toString(),
                  QStringLiteral("ABC/00"));
@@ -115,7 +115,7 @@ private slots:
         rights[8].SV = true;    // purchase masters saved
         rights[1].Acc1 = true;  // sale counter accounts
         SaveUserRights(db(), u.uid, rights);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = ?"), {u.uid}), 9);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = ?"), {u.uid}), kRightsSections);
         QCOMPARE(count(QStringLiteral("SELECT Rpt FROM UsrRight WHERE UID = ? AND Sect = 5"), {u.uid}), 1);
         QCOMPARE(count(QStringLiteral("SELECT SV FROM UsrRight WHERE UID = ? AND Sect = 9"), {u.uid}), 1);
         QCOMPARE(count(QStringLiteral("SELECT SUM(SV + Dlt + Rpt + Edt + Acc1) FROM UsrRight WHERE UID = ?"), {u.uid}), 3);
@@ -157,12 +157,12 @@ private slots:
         auto *users = w<QComboBox>("Combo1");
         users->setCurrentIndex(users->findData(eve));
         QTest::mouseClick(w<QCheckBox>("ChkR_0"), Qt::LeftButton);
-        for (int section = 1; section <= 9; ++section)
+        for (int section = 1; section <= kRightsSections; ++section)
             QVERIFY(w<QCheckBox>(QStringLiteral("ChkR_%1").arg(section).toLatin1().constData())->isChecked());
         maybeScreenshots(m_main.get(), QStringLiteral("adminrights"));
         QTest::mouseClick(w<QPushButton>("Command8"), Qt::LeftButton);
         QCOMPARE(messages.lastText(), QStringLiteral("Record saved"));
-        QCOMPARE(count(QStringLiteral("SELECT SUM(Rpt) FROM UsrRight WHERE UID = ?"), {eve}), 9);
+        QCOMPARE(count(QStringLiteral("SELECT SUM(Rpt) FROM UsrRight WHERE UID = ?"), {eve}), kRightsSections);
         QCOMPARE(count(QStringLiteral("SELECT SUM(SV) FROM UsrRight WHERE UID = ?"), {eve}), 0);
         // The refund flag is the sale invoice section's own: the top row leaves it, its box sets it.
         QVERIFY(!w<QCheckBox>("ChkRefund_2")->isChecked());
@@ -176,7 +176,7 @@ private slots:
         users->setCurrentIndex(users->findData(eve));
         QVERIFY(w<QCheckBox>("ChkRefund_2")->isChecked());
         // Another user's rights leave the signed-in user's as they were.
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < kRightsSections; ++i) {
             const SectionRight &now = Session::instance().SectionRights[i], &was = signedInRights[i];
             QVERIFY(now.SV == was.SV && now.DLT == was.DLT && now.RPT == was.RPT && now.EDT == was.EDT && now.Acc1 == was.Acc1
                     && now.Refund == was.Refund);

@@ -8,6 +8,7 @@
 #include "support/schema_v1.h"
 #include "support/schema_v2.h"
 #include "support/schema_v3.h"
+#include "support/schema_v4.h"
 #include "shell/startofday.h"
 #include <QtTest>
 
@@ -476,7 +477,7 @@ private slots:
 
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v1));
-        QCOMPARE(applied, (QList<int>{2, 3, 4}));
+        QCOMPARE(applied, (QList<int>{2, 3, 4, 5}));
         QCOMPARE(schema::version(v1), schema::CurrentVersion);
         QCOMPARE(scalar(v1, QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = 2")).toString(), QStringLiteral("7-2"));
         QCOMPARE(scalar(v1, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
@@ -513,7 +514,7 @@ private slots:
 
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v2));
-        QCOMPARE(applied, (QList<int>{3, 4}));
+        QCOMPARE(applied, (QList<int>{3, 4, 5}));
         QCOMPARE(schema::version(v2), schema::CurrentVersion);
         QCOMPARE(scalar(v2, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
         QCOMPARE(scalar(v2, QStringLiteral("SELECT Usr FROM EntryToken WHERE RNDT = 'T-1'")).toInt(), 1);
@@ -554,7 +555,7 @@ private slots:
         // Two open invoices on one table become possible only for a split bill.
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v3));
-        QCOMPARE(applied, (QList<int>{4}));
+        QCOMPARE(applied, (QList<int>{4, 5}));
         QCOMPARE(scalar(v3, QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE InDrawer = 1")).toInt(), 1);
         Query q(v3);
         q.exec(QStringLiteral("SELECT InvNo, PMID, Amount, Tendered, ChangeGiven, UID, Dat, PayTime FROM Payment ORDER BY InvNo"));
@@ -567,6 +568,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SqlError, execute(v3, QStringLiteral("INSERT INTO InvM (InvNo, Dat, TNO, OrdID, Locked) "
                                                                       "VALUES (10, ?, 5, 1, 1)"), {day}));
         sameAsNew(v3);
+    }
+
+    void upgradeFromVersion4()
+    {
+        // Users of the fourth release get the counts' rights row as they have
+        // the stock issue's; a user without that row gets none.
+        TestDb old(QStringLiteral("v4"));
+        const QSqlDatabase v4 = old.db();
+        QM_CHECK(createVersion4(v4));
+        for (const QVariantList &row : {QVariantList{1, 1, 1, 1, 1}, QVariantList{2, 0, 0, 1, 1}})
+            execute(v4, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) VALUES (?, 3, ?, ?, ?, ?, 0, 0)"),
+                    row.mid(0, 5));
+        execute(v4, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV) VALUES (3, 1, 1, 1, 1, 1)"));
+        execute(v4, QStringLiteral("INSERT INTO Stock (SNO, Code, Name, MinQty) VALUES (1, 'EGG', 'Eggs', 4)"));
+        execute(v4, QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID) VALUES (1, '2024-03-05', 1)"));
+        QList<int> applied;
+        QM_CHECK(applied = schema::upgrade(v4));
+        QCOMPARE(applied, (QList<int>{5}));
+        Query q(v4);
+        q.exec(QStringLiteral("SELECT UID, Edt, Dlt, Rpt, SV FROM UsrRight WHERE Sect = 10 ORDER BY UID"));
+        QList<QVariantList> rows;
+        while (q.next())
+            rows << QVariantList{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()};
+        QCOMPARE(rows, (QList<QVariantList>{{1, 1, 1, 1, 1}, {2, 0, 0, 1, 1}}));
+        QCOMPARE(scalar(v4, QStringLiteral("SELECT MinQty + ReorderQty FROM Stock")).toDouble(), 4.0);
+        QVERIFY(scalar(v4, QStringLiteral("SELECT SupInvNo FROM PurchM")).isNull());
+        // One open count a place.
+        QM_CHECK(execute(v4, QStringLiteral("INSERT INTO StockCount (SecID, Posted) VALUES (0, 0)")));
+        QVERIFY_THROWS_EXCEPTION(SqlError, execute(v4, QStringLiteral("INSERT INTO StockCount (SecID, Posted) VALUES (0, 0)")));
+        QM_CHECK(execute(v4, QStringLiteral("INSERT INTO StockCount (SecID, Posted) VALUES (2, 0)")));
+        sameAsNew(v4);
     }
 
     void upgradeIsRepeatable()

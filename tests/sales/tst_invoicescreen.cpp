@@ -512,7 +512,7 @@ private slots:
         const auto rights = session.SectionRights;
         struct Restore {
             Session &s;
-            std::array<SectionRight, 9> r;
+            std::array<SectionRight, kRightsSections> r;
             ~Restore() { s.SectionRights = r; }
         } restore{session, rights};
         session.SectionRights[1].EDT = false;

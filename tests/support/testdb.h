@@ -77,7 +77,7 @@ public:
     ~KeepRights() { qm::Session::instance().SectionRights = m_saved; }
 
 private:
-    std::array<qm::SectionRight, 9> m_saved;
+    std::array<qm::SectionRight, qm::kRightsSections> m_saved;
 };
 
 // quillmark-admin run as a café runs it (no terminal to ask on): its exit
