@@ -6,11 +6,13 @@
 #include "admin/ui/cafeinfoscreen.h"
 #include "admin/ui/cleardatabasescreen.h"
 #include "admin/ui/datasettingscreen.h"
+#include "stock/ui/countscreen.h"
 #include "stock/ui/purchasescreen.h"
 #include "stock/ui/purchaseviewscreens.h"
 #include "stock/ui/recipescreens.h"
 #include "stock/ui/sectioncardscreens.h"
 #include "stock/ui/stockreportscreens.h"
+#include "stock/ui/variancescreen.h"
 #include "stock/ui/sectioncardviews.h"
 #include "masters/ui/purchaserelated.h"
 #include "masters/ui/salerelated.h"
@@ -42,6 +44,8 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::ConsumptionView, [frame](int) { stock::ConsumptionViewScreen::open(frame); });
     main.registerScreen(Screen::RecipeSetting, [frame](int) { stock::RecipeScreen::open(frame); });
     main.registerScreen(Screen::RecipeView, [frame](int) { stock::RecipeViewScreen::open(frame); });
+    main.registerScreen(Screen::StockCount, [frame](int) { stock::CountScreen::open(frame); });
+    main.registerScreen(Screen::StockVariance, [frame](int) { stock::VarianceScreen::open(frame); });
     main.registerScreen(Screen::StockFlow, [frame](int tab) { stock::StockFlowScreen::open(frame, tab); });
     main.registerScreen(Screen::StockQtyAmount, [](int) { stock::ShowStockValue(); });
     main.registerScreen(Screen::SectionStock, [frame](int tab) { stock::StockPointScreen::open(frame, tab); });

@@ -27,6 +27,7 @@ const QHash<QString, Column> &dictionary()
         add({"crd"}, "Card No.");
         add({"iid"}, "Issue No.");
         add({"csno"}, "C.No");
+        add({"cntno"}, "Count No.");
         add({"refno"}, "Ref. No.");
         add({"ctid"}, "C.ID");
         add({"ordid"}, "Order ID");
@@ -62,8 +63,11 @@ const QHash<QString, Column> &dictionary()
         add({"action"}, "Action");
         add({"reason"}, "Reason");
         add({"workstation", "compn"}, "Workstation");
+        add({"place"}, "Place");
+        add({"state"}, "State");
         // Days and times
         add({"dat", "dated", "idat", "csdate"}, "Date", K::Date);
+        add({"postdat"}, "Posted", K::Date);
         add({"invtime", "etime", "ptime", "itime"}, "Time", K::Time);
         // Money
         add({"stp", "rate", "s.rate", "sprice"}, "Rate", K::Money);
@@ -85,6 +89,7 @@ const QHash<QString, Column> &dictionary()
         add({"debit"}, "Debit", K::Money);
         add({"pvalue"}, "Purchase Value", K::Money);
         add({"issuevalue"}, "Issue Value", K::Money);
+        add({"varvalue"}, "Variance Value", K::Money);
         // Quantities
         add({"qty", "qt", "sold.qty"}, "Qty", K::Quantity);
         add({"units"}, "Units", K::Quantity);
@@ -104,6 +109,14 @@ const QHash<QString, Column> &dictionary()
         add({"unitdiv"}, "Per Unit Qty", K::Quantity);
         add({"stsvalue"}, "STS Rate (%)", K::Quantity);
         add({"pqty"}, "Present Qty", K::LooseUnits);
+        add({"varpct"}, "Variance %", K::Quantity);
+        // A count's figures, written as packs/units by the logic
+        add({"expected"}, "Expected");
+        add({"counted"}, "Counted");
+        add({"variance"}, "Variance");
+        add({"recipeuse"}, "Recipe Use");
+        add({"consumed"}, "Consumed");
+        add({"wasted"}, "Wasted");
         // Flags
         add({"locked"}, "Locked", K::YesBlank);
         add({"cancelled"}, "Cancelled", K::Cancelled);

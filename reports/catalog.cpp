@@ -36,6 +36,8 @@ const QList<QPair<QString, Layout (*)()>> &catalog()
         {QStringLiteral("rptBank"), &rptBank},
         {QStringLiteral("rptBankStat"), &rptBankStat},
         {QStringLiteral("rptExp"), &rptExp},
+        {QStringLiteral("rptCountSheet"), &rptCountSheet},
+        {QStringLiteral("rptVariance"), &rptVariance},
     };
     return all;
 }

@@ -33,6 +33,8 @@ Layout rptBankStat();
 Layout rptExp();
 Layout rptTakings();
 Layout rptTakingsT();
+Layout rptCountSheet();
+Layout rptVariance();
 
 // The layout of that name, freshly built; throws SqlError for an unknown name.
 Layout makeLayout(const QString &name);

@@ -4,7 +4,7 @@ namespace qm {
 
 bool allows(const Session &s, const Right &r)
 {
-    if (r.section < 1 || r.section > 9)
+    if (r.section < 1 || r.section > kRightsSections)
         return true;
     const SectionRight &f = s.rights(r.section);
     return (!(r.flags & Right::Acc1) || f.Acc1) && (!(r.flags & Right::SV) || f.SV)
@@ -63,6 +63,8 @@ const QList<MenuEntry> &menuEntries()
         {"mnuConsumptionView", "Consuption view", "mnuStock", nullptr, C::Open, S::ConsumptionView, 0, none, G::Always, false, nullptr},
         {"mnuRecipeSetting", "Recipe Setting", "mnuStock", nullptr, C::Open, S::RecipeSetting, 0, none, G::Always, true, nullptr},
         {"mnuRecipeView", "Recipe View", "mnuStock", nullptr, C::Open, S::RecipeView, 0, none, G::Always, false, nullptr},
+        {"mnuStockCount", "Stock Count", "mnuStock", nullptr, C::Open, S::StockCount, 0, need(RS::StockCount, F::RPT), G::Enable, true, nullptr},
+        {"mnuStockVariance", "Stock Variance", "mnuStock", nullptr, C::Open, S::StockVariance, 0, need(RS::StockCount, F::RPT), G::Enable, false, nullptr},
 
         {"mnuSupplierLedger", "Supplier Ledger", "mnuReports", nullptr, C::Open, S::SupplierLedger, 0, need(RS::Purchase, F::Acc1), G::ActOnlyWith, false, nullptr},
         {"mnuStockItemFlow", "Stock Item Flow", "mnuReports", nullptr, C::Open, S::StockFlow, 0, need(RS::Purchase, F::RPT), G::Enable, false, nullptr},
