@@ -29,11 +29,12 @@ QList<Master> masters()
         {"MenuItem", "MCode", "menu items", {QStringLiteral("Invoice.MCode"), QStringLiteral("RecipeQty.MCode"), QStringLiteral("RefundQty.MCode")}},
         {"Stock", "Code", "stock items",
          {QStringLiteral("Purchase.Code"), QStringLiteral("Issued.Code"), QStringLiteral("ConsumeDet.Code"), QStringLiteral("RecipeQty.Code"),
-          QStringLiteral("RefundQty.Code"), QStringLiteral("Recipe.Code"), QStringLiteral("StockBal.Code")}},
+          QStringLiteral("RefundQty.Code"), QStringLiteral("Recipe.Code"), QStringLiteral("StockBal.Code"), QStringLiteral("StockCountDet.Code")}},
         {"Units", "UnID", "units", {QStringLiteral("Stock.UNID")}},
         {"MCategory", "CTID", "categories", {QStringLiteral("MenuItem.\"CTID\"")}},
         {"Sections", "SecID", "sections",
-         {QStringLiteral("MenuItem.SecID"), QStringLiteral("StockBal.SecID"), QStringLiteral("IssueM.SecID"), QStringLiteral("ConsM.SecID")}},
+         {QStringLiteral("MenuItem.SecID"), QStringLiteral("StockBal.SecID"), QStringLiteral("IssueM.SecID"), QStringLiteral("ConsM.SecID"),
+          QStringLiteral("StockCount.SecID")}},
         {"Shifts", "SIT", "shifts", {QStringLiteral("InvM.SIT"), QStringLiteral("PurchM.SIT"), QStringLiteral("IssueM.SIT")}},
         {"Waiters", "WID", "waiters", {QStringLiteral("InvM.WID")}},
         {"Orders", "OrdID", "order types", {QStringLiteral("InvM.OrdID")}},
@@ -114,7 +115,8 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
             execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = StockBal.OpUnits - x.L FROM (%1) x "
                                        "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
                             .arg(refundedUse()));
-            for (const char *table : {"Purchase", "PurchM", "TempStock", "Issued", "IssueM", "TempIssue", "ConsumeDet", "ConsM", "TempCons"})
+            for (const char *table : {"Purchase", "PurchM", "TempStock", "Issued", "IssueM", "TempIssue", "ConsumeDet", "ConsM", "TempCons",
+                                      "StockCountDet", "StockCount"})
                 execute(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             // Each supplier's ledger becomes one opening entry of what is owed
             // (or, below zero, paid ahead); a supplier owed nothing starts empty.

@@ -171,6 +171,7 @@ int main(int argc, char **argv)
     const bool stockReports = args.removeAll(QStringLiteral("--stock-reports")) > 0;
     const bool copy = args.removeAll(QStringLiteral("--copy")) > 0;
     const bool roundTrips = args.removeAll(QStringLiteral("--round-trips")) > 0;
+    const bool stockCount = args.removeAll(QStringLiteral("--stock-count")) > 0;
     bench::RoundTripOptions tripOptions;
     QString copyTarget;
     int copyDays = 730;
@@ -209,6 +210,8 @@ int main(int argc, char **argv)
             bench::runHistoryBenchmark(db, out, historyOptions);
         } else if (saleReports) {
             bench::runSaleReportBenchmark(db, out, reportPerDay);
+        } else if (stockCount) {
+            bench::runStockCountBenchmark(db, out, args.contains(QStringLiteral("--lines")) ? lines : 100000, historyOptions.perDay);
         } else if (stockReports) {
             bench::runStockReportBenchmark(db, out, lines);
         } else if (copy) {

@@ -44,6 +44,16 @@ qint64 addSales(const QSqlDatabase &db, const Cafe &cafe, const QDate &last, int
 // same rows read by a bare statement on the tables.
 void runSaleReportBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay);
 
+// Stock cards on top of the café of buildCafe: items beyond its own up to
+// `items`, and `lines` lines of purchases, issues, consumption and wastage
+// over `days` days from `first`, a few items moved most.
+void addStockCards(const QSqlDatabase &db, const QDate &first, int days, int lines, int items);
+
+// Posting a count of the café's 300 items over three years of stock cards
+// and sales, of the main store and of the kitchen, beside the same stock
+// figures and variance rows written by bare statements.
+void runStockCountBenchmark(const QSqlDatabase &db, QTextStream &out, int linesPerYear, int perDay);
+
 // The stock reports over a busy year: 5,000 items (a few moved most),
 // `lines` purchase, issue and consumption lines, a year of sales through
 // recipes; the recount, the flow, the trace, the stock value and the section

@@ -22,22 +22,22 @@ QString itemCode(int i) { return i <= kCafeItems ? QStringLiteral("S%1").arg(i, 
 
 // Most movements are of a few items: the staples, then the café's regulars,
 // with a long tail of items bought a few times a year.
-int skewedItem(QRandomGenerator &rng)
+int skewedItem(QRandomGenerator &rng, int items)
 {
     const double u = rng.generateDouble();
-    return 1 + std::min(kItems - 1, int(kItems * u * u * u));
+    return 1 + std::min(items - 1, int(items * u * u * u));
 }
 
-// A year of stock cards on top of the café: 5,000 items, `lines` lines of
-// purchases, issues, consumption and wastage, day by day in two shifts.
-void addStockYear(const QSqlDatabase &db, const QDate &first, int lines)
+} // namespace
+
+void addStockCards(const QSqlDatabase &db, const QDate &first, int days, int lines, int items)
 {
     QRandomGenerator rng(707);
     Transaction tx(db);
     {
         BulkInsert stock(db, QStringLiteral("INSERT INTO Stock (SNO, Code, Name, Cost, UNID, OpQty, OpUnits)"), 7);
         BulkInsert bal(db, QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits)"), 5);
-        for (int i = kCafeItems + 1; i <= kItems; ++i) {
+        for (int i = kCafeItems + 1; i <= items; ++i) {
             stock.add({i, itemCode(i), QStringLiteral("Stock item %1").arg(i), 1.0 + i % 50, 1 + i % 5, 10 + i % 7, 0});
             bal.add({i, itemCode(i), 2 + i % 2, 1, 0});
         }
@@ -49,34 +49,32 @@ void addStockYear(const QSqlDatabase &db, const QDate &first, int lines)
     BulkInsert pHead(db, QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT)"), 8);
     BulkInsert pLine(db, QStringLiteral("INSERT INTO Purchase (Crd, SNO, Code, Name, Cost, Qty, Units, Pack, Net)"), 9);
     for (int c = 1, n = 0; n < purchases; ++c) {
-        pHead.add({c, first.addDays(c * 365 / (purchases / perCard + 1)), QTime(10, 0), 1, c, 1, 1 + c % 2, 1 + c % 2});
+        pHead.add({c, first.addDays(qint64(c) * days / (purchases / perCard + 1)), QTime(10, 0), 1, c, 1, 1 + c % 2, 1 + c % 2});
         for (int l = 1; l <= perCard && n < purchases; ++l, ++n)
-            pLine.add({c, l, itemCode(skewedItem(rng)), QStringLiteral("Stock item"), 2.5, int(rng.bounded(5)), int(rng.bounded(10)), 12, 10.0});
+            pLine.add({c, l, itemCode(skewedItem(rng, items)), QStringLiteral("Stock item"), 2.5, int(rng.bounded(5)), int(rng.bounded(10)), 12, 10.0});
     }
     pHead.finish();
     pLine.finish();
     BulkInsert iHead(db, QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID)"), 6);
     BulkInsert iLine(db, QStringLiteral("INSERT INTO Issued (IID, SNO, Code, Name, Cost, Pack, Qty, Units, Net)"), 9);
     for (int c = 1, n = 0; n < issues; ++c) {
-        iHead.add({c, first.addDays(c * 365 / (issues / perCard + 1)), QTime(11, 0), 1, 1 + c % 2, 2 + c % 2});
+        iHead.add({c, first.addDays(qint64(c) * days / (issues / perCard + 1)), QTime(11, 0), 1, 1 + c % 2, 2 + c % 2});
         for (int l = 1; l <= perCard && n < issues; ++l, ++n)
-            iLine.add({c, l, itemCode(skewedItem(rng)), QStringLiteral("Stock item"), 2.5, 12, int(rng.bounded(3)), int(rng.bounded(10)), 5.0});
+            iLine.add({c, l, itemCode(skewedItem(rng, items)), QStringLiteral("Stock item"), 2.5, 12, int(rng.bounded(3)), int(rng.bounded(10)), 5.0});
     }
     iHead.finish();
     iLine.finish();
     BulkInsert cHead(db, QStringLiteral("INSERT INTO ConsM (CSNO, CSDate, UID, SecID, Typ, CompN)"), 6);
     BulkInsert cLine(db, QStringLiteral("INSERT INTO ConsumeDet (CSNO, SNO, Code, Name, Qty, Units, Cost)"), 7);
     for (int c = 1, n = 0; n < consumed; ++c) {
-        cHead.add({c, first.addDays(c * 365 / (consumed / 10 + 1)), 1, 2 + c % 2, c % 5 == 0 ? 2 : 1, QStringLiteral("TILL-1")});
+        cHead.add({c, first.addDays(qint64(c) * days / (consumed / 10 + 1)), 1, 2 + c % 2, c % 5 == 0 ? 2 : 1, QStringLiteral("TILL-1")});
         for (int l = 1; l <= 10 && n < consumed; ++l, ++n)
-            cLine.add({c, l, itemCode(skewedItem(rng)), QStringLiteral("Stock item"), 0, int(1 + rng.bounded(200)), 2.5});
+            cLine.add({c, l, itemCode(skewedItem(rng, items)), QStringLiteral("Stock item"), 0, int(1 + rng.bounded(200)), 2.5});
     }
     cHead.finish();
     cLine.finish();
     tx.commit();
 }
-
-} // namespace
 
 void runStockReportBenchmark(const QSqlDatabase &db, QTextStream &out, int lines)
 {
@@ -84,7 +82,7 @@ void runStockReportBenchmark(const QSqlDatabase &db, QTextStream &out, int lines
     QElapsedTimer built;
     built.start();
     const Cafe cafe = buildCafe(db);
-    addStockYear(db, first, lines);
+    addStockCards(db, first, 365, lines, kItems);
     const qint64 invoices = addSales(db, cafe, last, 365, 1, 250, 2026);
     Dialect::of(db).refreshStatistics(db);
     out << QStringLiteral("history: %1 stock items, %2 purchase, issue and consumption lines, %3 invoices with %4 recipe rows, "

@@ -330,6 +330,60 @@ std::optional<StockShortfall> LockAndCheckStock(const QSqlDatabase &db, QList<St
     return first;
 }
 
+QMap<QString, PlaceFigure> LockPlaceFigures(const QSqlDatabase &db, std::optional<qint64> section, QStringList codes)
+{
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    QMap<QString, PlaceFigure> figures;
+    if (codes.isEmpty())
+        return figures;
+    const Dialect &d = Dialect::of(db);
+    Transaction tx(db);
+    // As movements of the main store: every item's main row for update.
+    QList<StockMovement> items;
+    for (const QString &code : std::as_const(codes))
+        items << StockMovement{code, std::nullopt, 1, 0};
+    lockItemRows(db, items);
+    const QString div = QStringLiteral("COALESCE((SELECT %1 FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID WHERE s.Code = ?), 1)")
+                            .arg(QLatin1String(kDiv));
+    if (section) {
+        // A row made now has missed what the section's sales used before:
+        // counted from the whole history once, as a recount would.
+        Query missing(db), make(db);
+        missing.prepare(QStringLiteral("SELECT COUNT(*) FROM StockBal WHERE Code = ? AND SecID = ?"));
+        make.prepare(QStringLiteral("INSERT INTO StockBal (SNO, Code, SecID, OpQty, OpUnits, Qty, Units) "
+                                    "VALUES ((SELECT COALESCE(MAX(SNO), 0) + 1 FROM StockBal WHERE SecID = ?), ?, ?, 0, 0, 0, 0) "
+                                    "ON CONFLICT (Code, SecID) DO NOTHING"));
+        for (const QString &code : std::as_const(codes)) {
+            missing.run({code, *section});
+            if (missing.next() && missing.value(0).toInt() == 0) {
+                make.run({*section, code, *section});
+                IssuedStockQty(db, code, *section);
+            }
+        }
+    }
+    Query read(db);
+    read.prepare(section ? QStringLiteral("SELECT COALESCE(Qty, 0), COALESCE(Units, 0), %1 FROM StockBal WHERE Code = ? AND SecID = ?")
+                                   .arg(div)
+                               + d.forUpdate()
+                         : QStringLiteral("SELECT COALESCE(Qty, 0), COALESCE(Units, 0), %1 FROM Stock WHERE Code = ?").arg(div)
+                               + d.forUpdate());
+    for (const QString &code : std::as_const(codes)) {
+        if (section)
+            read.run({code, code, *section});
+        else
+            read.run({code, code});
+        if (read.next()) {
+            PlaceFigure f;
+            f.pack = read.value(2).toDouble();
+            f.loose = read.value(0).toDouble() * f.pack + read.value(1).toDouble();
+            figures.insert(code, f);
+        }
+    }
+    tx.commit();
+    return figures;
+}
+
 void MainStockQty(const QSqlDatabase &db, const QString &code)
 {
     Transaction tx(db);

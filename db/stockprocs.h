@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -67,6 +68,17 @@ struct StockShortfall {
 // are never refused. Run it in the saving unit of work before
 // ApplyStockMovements, so the figures checked are the ones moved.
 std::optional<StockShortfall> LockAndCheckStock(const QSqlDatabase &db, QList<StockMovement> movements);
+
+// For a stock count being posted: locks the main-store row of every item for
+// update (so no sale or issue moves the place meanwhile) and, in a section,
+// makes the rows the section lacks, counts them from the history and locks
+// them. Gives what each item holds at the place now, in loose units, with its
+// pack size. Run it inside the posting's unit of work.
+struct PlaceFigure {
+    double loose = 0;
+    double pack = 1;
+};
+QMap<QString, PlaceFigure> LockPlaceFigures(const QSqlDatabase &db, std::optional<qint64> section, QStringList codes);
 
 // MainStockQty: main-store stock of one item = opening (OpQty packs, OpUnits
 // loose) + every purchase line - every issue line of the item, written to

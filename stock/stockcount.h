@@ -119,8 +119,9 @@ Refusal DiscardStockCount(const QSqlDatabase &db, qint64 number, int user);
 // first: number, place, started, state, posted, items counted, variance value.
 GridQuery CountList(const QDate &from, const QDate &to, std::optional<qint64> place = std::nullopt);
 
-// The count sheet to count on paper: every line in item order with its
-// expected figure and blank columns (Code, Name, Unit, Expected, Packs, Units).
+// The count sheet to count on paper: every line in item order with blank
+// columns to write in (Code, Name, Unit, Packs, Units). What the program
+// expects is not on it: the shelf is counted as it is.
 GridQuery CountSheet(qint64 number);
 
 } // namespace qm::stock

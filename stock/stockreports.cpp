@@ -113,11 +113,21 @@ ItemTrace TraceItem(const QSqlDatabase &db, const QString &code, const QDate &da
                                                         "INNER JOIN Stock ON Stock.Code = Issued.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
                                                         "WHERE Issued.Code = ? AND IssueM.IDat >= ?").arg(div),
                                      code, day);
+    // What counts of the main store found more (or less) than the figure.
+    const double counted = looseSince(db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(StockCountDet.VarQty, 0) * %1 "
+                                                         "+ COALESCE(StockCountDet.VarUnits, 0)), 0) FROM StockCountDet "
+                                                         "INNER JOIN StockCount ON StockCount.CntNo = StockCountDet.CntNo "
+                                                         "INNER JOIN Stock ON Stock.Code = StockCountDet.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
+                                                         "WHERE StockCountDet.Code = ? AND StockCount.SecID = 0 AND StockCount.Posted = 1 "
+                                                         "AND StockCount.PostDat >= ?").arg(div),
+                                      code, day);
     t.purchased = {0, bought};
     NormalisePacks(t.purchased.packs, t.purchased.units, t.pack);
     t.issued = {0, issued};
     NormalisePacks(t.issued.packs, t.issued.units, t.pack);
-    t.opening = {t.closing.packs, t.closing.units + issued - bought};
+    t.counted = {0, counted};
+    NormalisePacks(t.counted.packs, t.counted.units, t.pack);
+    t.opening = {t.closing.packs, t.closing.units + issued - bought - counted};
     NormalisePacks(t.opening.packs, t.opening.units, t.pack);
     return t;
 }

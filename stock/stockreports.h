@@ -37,10 +37,12 @@ struct PacksUnits {
 };
 struct ItemTrace {
     PacksUnits opening, purchased, issued, closing;
+    PacksUnits counted;  // what posted counts moved since (found more: above 0)
     double pack = 1;
 };
 // One item's main-store stock at the start of `day`, worked back from its
-// stock now (closing, as stored) by what was bought and issued since.
+// stock now (closing, as stored) by what was bought and issued and what
+// counts corrected since.
 ItemTrace TraceItem(const QSqlDatabase &db, const QString &code, const QDate &day);
 
 // Every item's main-store stock and its value (rptStock).

@@ -188,12 +188,16 @@ StockFlowScreen::StockFlowScreen(ScreenHost *main) : QWidget(main->hostWidget())
     fg->addWidget(m_traced, 0, 0, 1, 3);
     fg->addWidget(new QLabel(tr("Qty"), figures), 1, 1, Qt::AlignRight);
     fg->addWidget(new QLabel(tr("Units"), figures), 1, 2, Qt::AlignRight);
-    const char *rows[] = {"Opening:", "Purchased:", "Issued:", "Closing:"};
-    for (int r = 0; r < 4; ++r) {
-        fg->addWidget(new QLabel(tr(rows[r]), figures), r + 2, 0);
+    // What counts corrected since the day sits above the closing figure.
+    const struct {
+        const char *caption;
+        int qtyLabel, unitsLabel;
+    } rows[] = {{"Opening:", 8, 12}, {"Purchased:", 9, 13}, {"Issued:", 10, 14}, {"Counted:", 17, 18}, {"Closing:", 11, 15}};
+    for (int r = 0; r < 5; ++r) {
+        fg->addWidget(new QLabel(tr(rows[r].caption), figures), r + 2, 0);
         for (int c = 0; c < 2; ++c) {
             auto *l = new QLabel(figures);
-            l->setObjectName(QStringLiteral("Label%1").arg(8 + r + 4 * c));
+            l->setObjectName(QStringLiteral("Label%1").arg(c == 0 ? rows[r].qtyLabel : rows[r].unitsLabel));
             l->setProperty("figure", true);
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             l->setMinimumWidth(90);
@@ -204,7 +208,7 @@ StockFlowScreen::StockFlowScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_pack = new QLabel(figures);
     m_pack->setObjectName(QStringLiteral("Label16"));
     m_pack->hide();
-    fg->setRowStretch(6, 1);
+    fg->setRowStretch(7, 1);
     tl->addWidget(figures, 1, 1, Qt::AlignTop);
     tl->setColumnStretch(0, 3);
     tl->setColumnStretch(1, 1);
@@ -328,8 +332,8 @@ void StockFlowScreen::trace()
     ItemTrace t;
     if (!Guarded([&] { t = TraceItem(conn(), code, m_traceDay->date()); }))
         return;
-    const PacksUnits shown[4] = {t.opening, t.purchased, t.issued, t.closing};
-    for (int r = 0; r < 4; ++r) {
+    const PacksUnits shown[5] = {t.opening, t.purchased, t.issued, t.counted, t.closing};
+    for (int r = 0; r < 5; ++r) {
         m_figures[r][0]->setText(QuantityText(shown[r].packs));
         m_figures[r][1]->setText(QuantityText(shown[r].units));
     }

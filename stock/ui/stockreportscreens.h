@@ -41,7 +41,7 @@ private:
     QComboBox *m_shift;
     QLineEdit *m_code, *m_name, *m_search;
     DataGrid *m_list, *m_items;
-    QLabel *m_figures[4][2];
+    QLabel *m_figures[5][2];
     QLabel *m_pack;
     QLabel *m_traced;  // the item the figures are of
     QPushButton *m_show, *m_report;

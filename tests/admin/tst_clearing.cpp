@@ -17,6 +17,7 @@
 #include "stock/consumption.h"
 #include "stock/issue.h"
 #include "stock/purchase.h"
+#include "stock/stockcount.h"
 #include "support/fixtures.h"
 #include "support/screens.h"
 #include "support/tills.h"
@@ -277,10 +278,18 @@ private slots:
             QM_CHECK(done = sales::RefundInvoice(c, refund, sales::Actor{1, QStringLiteral("TILL-1")}, QDateTime(day, QTime(14, 0))));
             QVERIFY2(!done.refused(), qPrintable(done.message));
         }
+        // The kitchen's potatoes and the main store's mince counted at the end of the closed day.
+        for (const auto &[place, code, packs] : {std::tuple{2, S("S001"), 3.0}, std::tuple{0, S("S002"), 5.0}}) {
+            stock::CountStarted started;
+            QM_CHECK(started = stock::StartStockCount(c, place, 1, 1, QStringLiteral("TILL-1"), QDateTime(closed, QTime(22, 0))));
+            QVERIFY(!stock::EnterCounted(c, started.number, code, packs, 0).refused());
+            QVERIFY(!stock::PostStockCount(c, started.number, 1, QDateTime(closed, QTime(22, 30))).refusal.refused());
+        }
         QM_CHECK(RefreshDailyCash(c, closed, QTime(23, 0), 1));
         QM_CHECK(RefreshDailyCash(c, today, QTime(23, 0), 1));
         QM_CHECK(RecountAllStock(c));
         const Books before = books(c);
+        QCOMPARE(before.stock.value(S("S001@2")), 3000.0);
         QVERIFY(before.owed.value(1) > 0 && before.owed.value(2) > 0);
         QCOMPARE(before.cash.size(), 2);
 

@@ -76,10 +76,10 @@ private slots:
         QTest::newRow("MenuItem") << "MenuItem" << "SNO MCode MName Cost SPrice CTID SecID";
         QTest::newRow("Sections") << "Sections" << "SecID SectionName";
         QTest::newRow("Units") << "Units" << "UnID UnitName UnitDiv";
-        QTest::newRow("Stock") << "Stock" << "SNO Code Name Cost UNID OpQty OpUnits Qty Units MinQty";
+        QTest::newRow("Stock") << "Stock" << "SNO Code Name Cost UNID OpQty OpUnits Qty Units MinQty ReorderQty";
         QTest::newRow("StockBal") << "StockBal" << "SNO Code SecID OpQty OpUnits Qty Units";
         QTest::newRow("Supplier") << "Supplier" << "SID Name Contact Address Email BankAcc Balance";
-        QTest::newRow("PurchM") << "PurchM" << "Crd Dat PTime SID RefNo UID Terms SIT";
+        QTest::newRow("PurchM") << "PurchM" << "Crd Dat PTime SID RefNo UID Terms SIT SupInvNo SupInvDat";
         QTest::newRow("Purchase") << "Purchase" << "Crd SNO Code Name PQty Cost Qty Units Pack Net UNID";
         QTest::newRow("TempStock") << "TempStock" << "SNO Code Name PQty CostP Qty Net CompN Units Pack";
         QTest::newRow("IssueM") << "IssueM" << "IID IDat ITime IBy SIT SecID";
@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("RefundM") << "RefundM" << "RfNo Dat RTime SIT UID InvNo PMID Amount Reason CompN";
         QTest::newRow("RefundDet") << "RefundDet" << "RfNo SNO MCode MName Qty STP Net";
         QTest::newRow("RefundQty") << "RefundQty" << "RfNo MCode Qty Code PerRec QtyPU";
+        QTest::newRow("StockCount") << "StockCount" << "CntNo SecID Dat CTime SIT UID CompN Posted PostDat PostTime PostUID Opening";
+        QTest::newRow("StockCountDet") << "StockCountDet"
+                                       << "CntNo SNO Code Name Pack Cost ExpQty ExpUnits CntQty CntUnits PostQty PostUnits VarQty VarUnits";
     }
     void tableColumns()
     {
@@ -114,7 +117,7 @@ private slots:
     void everyTableIsKnown()
     {
         // No table of the schema is missing from the list above.
-        QCOMPARE(schema::tableNames().size(), 45);
+        QCOMPARE(schema::tableNames().size(), 47);
     }
 
     void viewColumns_data()

@@ -1,6 +1,7 @@
 #include "db/query.h"
 #include "db/stockprocs.h"
 #include "sales/invoice.h"
+#include "stock/stockcount.h"
 #include "stock/stockreports.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
@@ -259,6 +260,26 @@ private slots:
         for (const QVariantList &r : rows(StockValueReport(db())))
             if (r.at(0).toString() == QLatin1String("F01"))
                 QCOMPARE(r.at(6).toDouble(), 15.0);
+    }
+
+    void traceTakesInTheCounts()
+    {
+        // Rolls counted in the main store on 15 February: 7 more than the
+        // figure. Traced from the first: the count sits between the issues
+        // and the closing, and the opening is what it was.
+        const ItemTrace was = TraceItem(db(), QStringLiteral("F03"), QDate(2031, 2, 1));
+        const stock::CountStarted started = stock::StartStockCount(db(), 0, 1, 1, QStringLiteral("TILL-1"), QDateTime(QDate(2031, 2, 15), QTime(21, 0)));
+        QVERIFY2(!started.refusal.refused(), qPrintable(started.refusal.message));
+        const double now = was.closing.packs * 12 + was.closing.units;
+        QVERIFY(!stock::EnterCounted(db(), started.number, QStringLiteral("F03"), std::floor((now + 7) / 12),
+                                     now + 7 - std::floor((now + 7) / 12) * 12).refused());
+        QVERIFY(!stock::PostStockCount(db(), started.number, 1, QDateTime(QDate(2031, 2, 15), QTime(21, 30))).refusal.refused());
+        const ItemTrace t = TraceItem(db(), QStringLiteral("F03"), QDate(2031, 2, 1));
+        QCOMPARE(t.counted.packs * 12 + t.counted.units, 7.0);
+        QCOMPARE(t.closing.packs * 12 + t.closing.units, now + 7);
+        QCOMPARE(t.opening.packs * 12 + t.opening.units, was.opening.packs * 12 + was.opening.units);
+        const ItemTrace after = TraceItem(db(), QStringLiteral("F03"), QDate(2031, 2, 16));
+        QCOMPARE(after.counted.packs + after.counted.units, 0.0);
     }
 };
 
