@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qm::stock {
@@ -287,7 +288,8 @@ void CountScreen::showCount()
         rows << QVariantList{l.code,
                              l.name,
                              l.unitName,
-                             SignedPacksUnits(l.expectedLoose(), l.pack),
+                             // Once posted, a counted item's variance is against its figure at posting.
+                             SignedPacksUnits(shown ? l.postedPacks * l.pack + l.postedUnits : l.expectedLoose(), l.pack),
                              l.counted ? QVariant(l.countedPacks) : blank,
                              l.counted ? QVariant(l.countedUnits) : blank,
                              shown ? QVariant(SignedPacksUnits(l.varianceLoose(), l.pack)) : blank,
@@ -304,10 +306,12 @@ void CountScreen::showCount()
                                   rows);
     for (const char *f : {"Expected", "Variance"})
         m_lines->setColumnAlignment(m_lines->column(QString::fromLatin1(f)), Qt::AlignRight | Qt::AlignVCenter);
+    m_lines->setColumnWidthTwips(0, 0);
     m_lines->setColumnWidthTwips(1, 1000);
-    m_lines->setColumnWidthTwips(2, 4200);
+    m_lines->setColumnWidthTwips(2, 3600);
     for (int c = 3; c <= 8; ++c)
         m_lines->setColumnWidthTwips(c, 1500);
+    m_lines->horizontalHeader()->setStretchLastSection(false);
     m_lines->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     if (current >= 0 && current < m_lines->rows())
         m_lines->setCurrentIndex(m_lines->model()->index(current, 1));
@@ -324,8 +328,12 @@ void CountScreen::applyRights()
     m_post->setEnabled(r.EDT && open);
     m_discard->setEnabled(r.DLT && open);
     m_sheet->setEnabled(r.RPT && m_count.found);
-    for (QLineEdit *b : {m_code, m_packs, m_units})
+    for (QLineEdit *b : {m_code, m_packs, m_units}) {
         b->setReadOnly(!canEnter());
+        // The locked look follows the property.
+        b->style()->unpolish(b);
+        b->style()->polish(b);
+    }
 }
 
 void CountScreen::clearEntry()

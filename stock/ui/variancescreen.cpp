@@ -175,9 +175,18 @@ void VarianceScreen::showList()
     m_list->gridModel()->setRows(t.fields, t.rows);
     for (const char *f : {"Expected", "Counted", "Variance", "RecipeUse", "Consumed", "Wasted"})
         m_list->setColumnAlignment(m_list->column(QString::fromLatin1(f)), Qt::AlignRight | Qt::AlignVCenter);
-    m_list->fitColumnsToContent();
+    const QList<std::pair<const char *, int>> widths{{"Code", 800},      {"Name", 2200},      {"Place", 1200},
+                                                     {"CntNo", 1000},    {"PostDat", 1300},   {"Expected", 1000},
+                                                     {"Counted", 1000},  {"Variance", 1000},  {"VarValue", 1400},
+                                                     {"VarPct", 1100},   {"RecipeUse", 1100}, {"Consumed", 1100},
+                                                     {"Wasted", 1000}};
+    m_list->setColumnWidthTwips(0, 0);
+    for (const auto &[field, twips] : widths)
+        m_list->setColumnWidthTwips(m_list->column(QString::fromLatin1(field)), twips);
+    m_list->horizontalHeader()->setStretchLastSection(false);
     m_list->horizontalHeader()->setSectionResizeMode(m_list->column(QStringLiteral("Name")), QHeaderView::Stretch);
-    m_total->setText(tr("%1 items   Total variance: %2").arg(r.lines.size()).arg(MoneyText(r.totalValue)));
+    m_total->setText((r.lines.size() == 1 ? tr("1 item") : tr("%1 items").arg(r.lines.size()))
+                     + tr("   Total variance: %1").arg(MoneyText(r.totalValue)));
 }
 
 void VarianceScreen::report()

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +48,7 @@ class TestCountScreens : public ScreenSuite {
         const QString text = v->model().allText();
         maybeSavePdf(v->model(), layout);
         v->hide();
+        QApplication::setActiveWindow(m_main.get());
         return text;
     }
     QString cell(int row, const char *field) const
@@ -67,8 +69,12 @@ class TestCountScreens : public ScreenSuite {
         auto *b = w<QPushButton>(button);
         QVERIFY2(b, button);
         QVERIFY2(b->isEnabled(), button);
+        // Enter on a focused button presses it as a click does, shown a moment first.
+        QSignalSpy clicked(b, &QPushButton::clicked);
+        QApplication::setActiveWindow(m_main.get());
         b->setFocus();
         QTest::keyClick(b, Qt::Key_Return);
+        QTRY_COMPARE(clicked.count(), 1);
     }
 
 private slots:
@@ -107,7 +113,7 @@ private slots:
         w<QComboBox>("cboPlace")->setFocus();
         QTest::keyClick(w<QComboBox>("cboPlace"), Qt::Key_Return);
         QCOMPARE(focused(), QStringLiteral("cmdStart"));
-        QTest::keyClick(w<QPushButton>("cmdStart"), Qt::Key_Return);
+        press("cmdStart");
         const qint64 number = countScreen()->countNumber();
         QVERIFY(number > 0);
         QCOMPARE(w<QLineEdit>("txtCount")->text(), QString::number(number));
@@ -127,7 +133,7 @@ private slots:
         type("txtPacks", QStringLiteral("4"));
         QCOMPARE(focused(), QStringLiteral("txtUnits"));
         type("txtUnits", QStringLiteral("15"));
-        QVERIFY(!messages.lastText().isEmpty());
+        QCOMPARE(messages.lastText(), QStringLiteral("Loose units should be less than a pack (12)."));
         QCOMPARE(focused(), QStringLiteral("txtUnits"));
         QCOMPARE(cell(rowOf(QStringLiteral("S004")), "CntQty"), QString());
         type("txtUnits", QStringLiteral("3"));
@@ -280,7 +286,8 @@ private slots:
         QVERIFY(!other.refusal.refused());
         press("cmdStart");
         QCOMPARE(messages.shown.size(), 1);
-        QVERIFY2(messages.lastText().contains(QString::number(other.number)), qPrintable(messages.lastText()));
+        QCOMPARE(messages.lastText(), QStringLiteral("Count %1 of Main Store is still open. Post it or discard it before starting another.")
+                                          .arg(other.number));
         QCOMPARE(OpenCountOf(db(), 0), std::optional<qint64>(other.number));
         // Picking the place again opens the count there is.
         pickPlace(QStringLiteral("Kitchen"));
@@ -310,7 +317,7 @@ private slots:
         QCOMPARE(g->text(0, g->column(QStringLiteral("Name"))), QStringLiteral("Eggs"));
         QCOMPARE(g->text(0, g->column(QStringLiteral("Variance"))), QStringLiteral("-0/2"));
         QCOMPARE(g->text(0, g->column(QStringLiteral("VarValue"))), MoneyText(-60));
-        QCOMPARE(w<QLabel>("lblTotal")->text(), QStringLiteral("1 items   Total variance: %1").arg(MoneyText(-60)));
+        QCOMPARE(w<QLabel>("lblTotal")->text(), QStringLiteral("1 item   Total variance: %1").arg(MoneyText(-60)));
         maybeScreenshots(m_main.get(), QStringLiteral("stockvariance"));
         // The main store alone has none.
         w<QComboBox>("cboPlace")->setCurrentIndex(w<QComboBox>("cboPlace")->findText(QStringLiteral("Main Store"), Qt::MatchEndsWith));
