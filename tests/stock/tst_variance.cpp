@@ -5,6 +5,7 @@
 #include "stock/variance.h"
 #include "support/fixtures.h"
 #include "support/testdb.h"
+#include "support/tills.h"
 #include <QtTest>
 
 using namespace qm;
@@ -158,6 +159,33 @@ private slots:
             QCOMPARE(l.consumed, std::optional<double>(0));
             QCOMPARE(l.wasted, std::optional<double>(0));
         }
+    }
+
+    // Two store keepers count one place's shelves at once, each their own
+    // items, on two tills: every entry is kept, none over another.
+    void twoTillsEnterOneCount()
+    {
+        CountStarted c;
+        QM_CHECK(c = StartStockCount(db(), kBar, 1, 1, QStringLiteral("TILL")));
+        QVERIFY(!c.refusal.refused());
+        const QStringList codes{QStringLiteral("S014"), QStringLiteral("S015")};
+        const TillsResult r = RunTills(m_db->source(), 2, 3, [&](Till &t) {
+            t.meet();
+            return TillOutcome::of(EnterCounted(t.db, c.number, codes[t.number - 1], t.round + 1, t.number));
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QCOMPARE(r.saves, 6);
+        StockCount stored;
+        QM_CHECK(stored = LoadStockCount(db(), c.number));
+        int counted = 0;
+        for (const CountLine &l : std::as_const(stored.lines))
+            if (l.counted) {
+                ++counted;
+                QCOMPARE(l.countedPacks, 3.0);
+                QCOMPARE(l.countedUnits, l.code == codes[0] ? 1.0 : 2.0);
+            }
+        QCOMPARE(counted, 2);
+        QVERIFY(!DiscardStockCount(db(), c.number, 1).refused());
     }
 
     void signedPacksUnits_data()
