@@ -42,7 +42,7 @@ class TestShell : public SignedInSuite {
     void registerAll()
     {
         // Every screen as if the later parts were there, recording what opens.
-        for (int s = int(Screen::CafeInformation); s <= int(Screen::ManageInvoice); ++s)
+        for (int s = int(Screen::CafeInformation); s <= int(Screen::StockVariance); ++s)
             if (Screen(s) != Screen::ChangePassword)
                 m_main->registerScreen(Screen(s), [this, s](int tab) { m_opened.append({Screen(s), tab}); });
     }
@@ -82,6 +82,9 @@ private slots:
         QTest::newRow("dashboard purchase particulars") << "9:SV" << "WB7" << true;
         QTest::newRow("bank by S5.RPT") << "5:Acc1" << "mnuBank" << false;
         QTest::newRow("stock purchase by S1.RPT") << "1:RPT" << "mnuStockPurchase" << true;
+        QTest::newRow("stock count by S10.RPT") << "10:RPT" << "mnuStockCount" << true;
+        QTest::newRow("stock count not by S3.RPT") << "3:SV,EDT,DLT,RPT" << "mnuStockCount" << false;
+        QTest::newRow("stock variance by S10.RPT") << "10:SV,EDT" << "mnuStockVariance" << false;
         QTest::newRow("dashboard sale report by S2.Acc1") << "2:RPT" << "WB14" << false;
         QTest::newRow("ledger stays enabled without S1.Acc1") << "" << "mnuSupplierLedger" << true;
         QTest::newRow("always: recipe setting") << "" << "mnuRecipeSetting" << true;
@@ -213,7 +216,7 @@ private slots:
         QCOMPARE(texts("mnuGeneral"), (QStringList{"&Cafe Information", "&Admin Section", "&Change User Login", "-",
                                                    "&Options", "-", "&Exit"}));
         QCOMPARE(texts("mnuStock"), (QStringList{"Stock Purchase", "Purchase View", "-", "Stock Issue", "Stock Issue View", "-",
-                                                 "Consumption/Waistage", "Consuption view", "-", "Recipe Setting", "Recipe View"}));
+                                                 "Consumption/Waistage", "Consuption view", "-", "Recipe Setting", "Recipe View", "-", "Stock Count", "Stock Variance"}));
         QCOMPARE(texts("mnuReports"), (QStringList{"Supplier Ledger", "Stock Item Flow", "Stock Item Trace ", "-",
                                                    "Stock Qty Amount", "-", "Cash Sale", "Sale Report",
                                                    "Mod of Sale category wise", "Day's Takings", "-", "Purchase / Issue Report",
