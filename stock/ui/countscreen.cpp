@@ -244,7 +244,7 @@ void CountScreen::showNoCount()
     bool opening = false;
     Guarded([&] { opening = IsOpeningCount(conn(), place()); });
     showOpeningLine(opening, selectedName(m_place));
-    m_lines->gridModel()->clear();
+    showLines({});
     m_total->clear();
     applyRights();
 }
@@ -300,6 +300,15 @@ void CountScreen::showCount()
             total += l.varianceValue();
     }
     const int current = m_lines->currentIndex().row();
+    showLines(rows);
+    if (current >= 0 && current < m_lines->rows())
+        m_lines->setCurrentIndex(m_lines->model()->index(current, 1));
+    m_total->setText(h.posted ? tr("%1 of %2 items counted   Variance: %3").arg(counted).arg(m_count.lines.size()).arg(MoneyText(RoundMoney(total)))
+                              : tr("%1 of %2 items counted").arg(counted).arg(m_count.lines.size()));
+}
+
+void CountScreen::showLines(const QList<QVariantList> &rows)
+{
     m_lines->gridModel()->setRows({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("UnitName"),
                                    QStringLiteral("Expected"), QStringLiteral("CntQty"), QStringLiteral("CntUnits"),
                                    QStringLiteral("Variance"), QStringLiteral("VarValue")},
@@ -313,10 +322,6 @@ void CountScreen::showCount()
         m_lines->setColumnWidthTwips(c, 1500);
     m_lines->horizontalHeader()->setStretchLastSection(false);
     m_lines->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    if (current >= 0 && current < m_lines->rows())
-        m_lines->setCurrentIndex(m_lines->model()->index(current, 1));
-    m_total->setText(h.posted ? tr("%1 of %2 items counted   Variance: %3").arg(counted).arg(m_count.lines.size()).arg(MoneyText(RoundMoney(total)))
-                              : tr("%1 of %2 items counted").arg(counted).arg(m_count.lines.size()));
 }
 
 void CountScreen::applyRights()

@@ -45,6 +45,7 @@ private:
     void placeChosen();
     void showCount();
     void showNoCount();
+    void showLines(const QList<QVariantList> &rows);
     void showOpeningLine(bool opening, const QString &placeName);
     void applyRights();
     void codeEntered();

@@ -143,6 +143,7 @@ void VarianceScreen::load()
     const bool allowed = Session::instance().rights(RightsSection::StockCount).RPT;
     for (QPushButton *b : {m_show, m_report, m_export})
         b->setEnabled(allowed);
+    showTable(VarianceRows({}));
 }
 
 VarianceFilter VarianceScreen::filter() const
@@ -172,6 +173,13 @@ void VarianceScreen::showList()
     if (!read(r))
         return;
     const VarianceTable t = VarianceRows(r);
+    showTable(t);
+    m_total->setText((r.lines.size() == 1 ? tr("1 item") : tr("%1 items").arg(r.lines.size()))
+                     + tr("   Total variance: %1").arg(MoneyText(r.totalValue)));
+}
+
+void VarianceScreen::showTable(const VarianceTable &t)
+{
     m_list->gridModel()->setRows(t.fields, t.rows);
     for (const char *f : {"Expected", "Counted", "Variance", "RecipeUse", "Consumed", "Wasted"})
         m_list->setColumnAlignment(m_list->column(QString::fromLatin1(f)), Qt::AlignRight | Qt::AlignVCenter);
@@ -185,8 +193,6 @@ void VarianceScreen::showList()
         m_list->setColumnWidthTwips(m_list->column(QString::fromLatin1(field)), twips);
     m_list->horizontalHeader()->setStretchLastSection(false);
     m_list->horizontalHeader()->setSectionResizeMode(m_list->column(QStringLiteral("Name")), QHeaderView::Stretch);
-    m_total->setText((r.lines.size() == 1 ? tr("1 item") : tr("%1 items").arg(r.lines.size()))
-                     + tr("   Total variance: %1").arg(MoneyText(r.totalValue)));
 }
 
 void VarianceScreen::report()

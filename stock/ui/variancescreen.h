@@ -36,6 +36,7 @@ private:
     VarianceFilter filter() const;
     QString placeText() const;
     bool read(VarianceReport &out) const;
+    void showTable(const VarianceTable &table);
 
     QComboBox *m_place;
     QDateEdit *m_from, *m_to;

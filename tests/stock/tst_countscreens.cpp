@@ -110,6 +110,7 @@ private slots:
         QVERIFY(w<QLabel>("lblOpening")->isVisible());
         QCOMPARE(w<QLineEdit>("txtState")->text(), QStringLiteral("No open count: Start begins one"));
         QVERIFY(!w<QPushButton>("cmdPost")->isEnabled());
+        maybeScreenshots(m_main.get(), QStringLiteral("stockcount-none"));
         w<QComboBox>("cboPlace")->setFocus();
         QTest::keyClick(w<QComboBox>("cboPlace"), Qt::Key_Return);
         QCOMPARE(focused(), QStringLiteral("cmdStart"));
