@@ -216,6 +216,12 @@ private slots:
         const qint64 number = countScreen()->countNumber();
         QVERIFY(number > opening);
         QVERIFY(!w<QLabel>("lblOpening")->isVisible());
+        // Nothing counted yet: posting is refused and the cursor goes to the item code.
+        messages.answer(true);
+        press("cmdPost");
+        QCOMPARE(messages.lastText(), QStringLiteral("No item is counted yet: enter what was counted before posting."));
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+        QVERIFY(!LoadStockCount(db(), number).header.posted);
         type("txtCode", QStringLiteral("S004"));
         type("txtPacks", QStringLiteral("3"));
         type("txtUnits", QStringLiteral("0"));
