@@ -538,6 +538,13 @@ private slots:
         TypeInto(search, QStringLiteral("VW-404"));
         QCOMPARE(messages.lastText(), QStringLiteral("No purchase card has the supplier's invoice VW-404."));
         QCOMPARE(v->shownCard(), twinB);
+        // Printed, the card carries its own invoice, not the number searched for.
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
+        report::ReportViewer *card = report::ReportViewer::existing(QStringLiteral("rptPurch"));
+        QVERIFY(card);
+        QVERIFY(card->model().allText().contains(QStringLiteral("Supp. Inv #:\nvw-2\nInv. Date:\n%1").arg(DateText(QDate::currentDate()))));
+        QVERIFY(!card->model().allText().contains(QLatin1String("VW-404")));
+        card->hide();
 
         // The purchase report lists the lines with their card's invoice number.
         m_main->action(QStringLiteral("mnuPurchIssueReport"))->trigger();
