@@ -266,7 +266,7 @@ int main(int argc, char **argv)
                 timed("report_10000_rows_render", [&] {
                     model = report::render(layout, report::load(db, QStringLiteral(
                         "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, "
-                        "Purchase.Net FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd "
+                        "Purchase.Net, PurchM.SupInvNo FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd "
                         "ORDER BY PurchM.Crd, Purchase.SNO LIMIT 10000")));
                 });
                 timed("report_10000_rows_pdf", [&] { report::writePdf(model, pdfDir.filePath(QStringLiteral("r.pdf"))); });

@@ -18,7 +18,10 @@ Layout rptSaleMod();
 Layout rptMenuItems();
 Layout rptStockItems();
 Layout rptPurch();
+// Purchase lines with their supplier's invoice number; the same layout
+// without it for issue lines.
 Layout rptpurchRep();
+Layout rptpurchRepOfIssues();
 Layout rptIssued();
 Layout rptConsumed();
 Layout rptStock();
