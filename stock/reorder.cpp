@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "common/money.h"
 #include "db/query.h"
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -52,19 +53,16 @@ double SuggestedPacks(double packs, double units, double pack, double minimum, d
 
 GridQuery LowStockQuery()
 {
-    // A card without a date counts as the oldest.
     const QString sql = QStringLiteral(
         "WITH low AS (%1), "
-        "recent AS (SELECT Crd, Dat FROM PurchM WHERE Dat IS NOT NULL ORDER BY Dat DESC, Crd DESC LIMIT ?), "
-        "seen AS (SELECT p.Code, r.Crd, ROW_NUMBER() OVER (PARTITION BY p.Code ORDER BY r.Dat DESC, r.Crd DESC) AS n "
-        "FROM recent r INNER JOIN Purchase p ON p.Crd = r.Crd INNER JOIN low ON low.Code = p.Code), "
-        "found AS (SELECT low.*, COALESCE(seen.Crd, (SELECT p.Crd FROM Purchase p INNER JOIN PurchM m ON m.Crd = p.Crd "
-        "WHERE p.Code = low.Code ORDER BY CASE WHEN m.Dat IS NULL THEN 1 ELSE 0 END, m.Dat DESC, m.Crd DESC LIMIT 1)) AS LastCrd "
-        "FROM low LEFT JOIN seen ON seen.Code = low.Code AND seen.n = 1) "
-        "SELECT f.Code, f.Name, f.UnitName, f.Pack, f.Qty, f.Units, f.MinQty, f.ReorderQty, f.Cost, "
-        "sup.SID, sup.Name AS Supplier, sup.Address, sup.Contact FROM found f "
-        "LEFT JOIN PurchM lc ON lc.Crd = f.LastCrd LEFT JOIN Supplier sup ON sup.SID = lc.SID "
-        "ORDER BY CASE WHEN sup.SID IS NULL THEN 1 ELSE 0 END, LOWER(sup.Name), sup.SID, LOWER(f.Name), f.Code")
+        "recent AS (SELECT Crd, Dat, SID FROM PurchM WHERE Dat IS NOT NULL ORDER BY Dat DESC, Crd DESC LIMIT ?), "
+        // The recent cards drive: their lines are read by card, never the
+        // whole history of an item (a cross join keeps that order).
+        "seen AS (SELECT p.Code, r.SID, ROW_NUMBER() OVER (PARTITION BY p.Code ORDER BY r.Dat DESC, r.Crd DESC) AS n "
+        "FROM recent r CROSS JOIN Purchase p WHERE p.Crd = r.Crd AND p.Code IN (SELECT Code FROM low)) "
+        "SELECT low.Code, low.Name, low.UnitName, low.Pack, low.Qty, low.Units, low.MinQty, low.ReorderQty, low.Cost, "
+        "sup.SID, sup.Name AS Supplier, sup.Address, sup.Contact FROM low "
+        "LEFT JOIN seen ON seen.Code = low.Code AND seen.n = 1 LEFT JOIN Supplier sup ON sup.SID = seen.SID")
         .arg(lowItems(QStringLiteral("s.Code, s.Name, u.UnitName, %1 AS Pack, COALESCE(s.Qty, 0) AS Qty, "
                                      "COALESCE(s.Units, 0) AS Units, s.MinQty, COALESCE(s.ReorderQty, 0) AS ReorderQty, "
                                      "COALESCE(s.Cost, 0) AS Cost")
@@ -72,37 +70,100 @@ GridQuery LowStockQuery()
     return {sql, {kRecentCards}};
 }
 
+namespace {
+
+struct SupplierInfo {
+    qint64 sid = 0;
+    QString name, address, contact;
+};
+
+// The supplier as the order names it; the supplier screen stores ".." and
+// "00" for nothing given.
+SupplierInfo supplierOf(const QVariant &sid, const QVariant &name, const QVariant &address, const QVariant &contact)
+{
+    if (sid.isNull() || !sid.isValid())
+        return {};
+    const QString a = address.toString().trimmed(), c = contact.toString().trimmed();
+    return {sid.toLongLong(), name.toString().trimmed(), a == QLatin1String("..") ? QString() : a,
+            c == QLatin1String("00") ? QString() : c};
+}
+
+} // namespace
+
 QList<LowStockItem> LowStockList(const QSqlDatabase &db)
 {
     const GridQuery statement = LowStockQuery();
     QList<LowStockItem> items;
-    Query q(db);
-    q.exec(statement.sql, statement.binds);
-    while (q.next()) {
-        LowStockItem i;
-        i.code = q.value(0).toString();
-        i.name = q.value(1).toString();
-        i.unit = q.value(2).toString();
-        i.pack = q.value(3).toDouble();
-        i.packs = q.value(4).toDouble();
-        i.units = q.value(5).toDouble();
-        i.minimum = q.value(6).toDouble();
-        i.reorder = q.value(7).toDouble();
-        i.cost = q.value(8).toDouble();
-        if (!q.value(9).isNull()) {
-            i.supplier = q.value(9).toLongLong();
-            i.supplierName = q.value(10).toString().trimmed();
-            // The supplier screen stores ".." and "00" for nothing given.
-            const QString address = q.value(11).toString().trimmed(), contact = q.value(12).toString().trimmed();
-            i.address = address == QLatin1String("..") ? QString() : address;
-            i.contact = contact == QLatin1String("00") ? QString() : contact;
-        } else {
-            i.supplierName = NoSupplierYet();
+    QHash<qint64, SupplierInfo> suppliers;
+    QStringList notSeen;  // items on none of the recent cards
+    {
+        Query q(db);
+        q.exec(statement.sql, statement.binds);
+        while (q.next()) {
+            LowStockItem i;
+            i.code = q.value(0).toString();
+            i.name = q.value(1).toString();
+            i.unit = q.value(2).toString();
+            i.pack = q.value(3).toDouble();
+            i.packs = q.value(4).toDouble();
+            i.units = q.value(5).toDouble();
+            i.minimum = q.value(6).toDouble();
+            i.reorder = q.value(7).toDouble();
+            i.cost = q.value(8).toDouble();
+            const SupplierInfo sup = supplierOf(q.value(9), q.value(10), q.value(11), q.value(12));
+            if (sup.sid != 0)
+                suppliers.insert(sup.sid, sup);
+            else
+                notSeen << i.code;
+            i.supplier = sup.sid;
+            i.suggested = SuggestedPacks(i.packs, i.units, i.pack, i.minimum, i.reorder);
+            i.value = RoundMoney(i.suggested * i.cost);
+            items << i;
         }
-        i.suggested = SuggestedPacks(i.packs, i.units, i.pack, i.minimum, i.reorder);
-        i.value = RoundMoney(i.suggested * i.cost);
-        items << i;
     }
+    // Those are looked up through their own lines: the latest date, then the
+    // highest number; a card without a date counts as the oldest.
+    QHash<QString, qint64> latest;
+    if (!notSeen.isEmpty()) {
+        Query last(db);
+        last.prepare(QStringLiteral("SELECT m.SID FROM Purchase p INNER JOIN PurchM m ON m.Crd = p.Crd WHERE p.Code = ? "
+                                    "ORDER BY CASE WHEN m.Dat IS NULL THEN 1 ELSE 0 END, m.Dat DESC, m.Crd DESC LIMIT 1"));
+        Query supplier(db);
+        supplier.prepare(QStringLiteral("SELECT SID, Name, Address, Contact FROM Supplier WHERE SID = ?"));
+        for (const QString &code : std::as_const(notSeen)) {
+            last.run({code});
+            if (!last.next() || last.value(0).isNull())
+                continue;
+            const qint64 sid = last.value(0).toLongLong();
+            if (!suppliers.contains(sid)) {
+                supplier.run({sid});
+                if (!supplier.next())
+                    continue;
+                suppliers.insert(sid, supplierOf(supplier.value(0), supplier.value(1), supplier.value(2), supplier.value(3)));
+            }
+            latest.insert(code, sid);
+        }
+    }
+    for (LowStockItem &i : items) {
+        if (i.supplier == 0)
+            i.supplier = latest.value(i.code, 0);
+        const SupplierInfo sup = suppliers.value(i.supplier);
+        i.supplierName = i.supplier != 0 ? sup.name : NoSupplierYet();
+        i.address = sup.address;
+        i.contact = sup.contact;
+    }
+    // By supplier (those never bought last), then by name.
+    std::sort(items.begin(), items.end(), [](const LowStockItem &a, const LowStockItem &b) {
+        if ((a.supplier == 0) != (b.supplier == 0))
+            return b.supplier == 0;
+        if (const int c = a.supplierName.compare(b.supplierName, Qt::CaseInsensitive))
+            return c < 0;
+        if (a.supplier != b.supplier)
+            return a.supplier < b.supplier;
+        if (const int c = a.name.compare(b.name, Qt::CaseInsensitive))
+            return c < 0;
+        return a.code < b.code;
+    });
     return items;
 }
 

@@ -29,8 +29,10 @@ struct LowStockItem {
     QString inStock() const;  // "packs-units", as the cards show stock
 };
 
-// The statement LowStockList reads: per item low on stock its figures, then
-// the SID, Name, Address and Contact of its usual supplier (for its plan).
+// The statement LowStockList reads first (for its plan): per item low on
+// stock its figures, then the SID, Name, Address and Contact of the supplier
+// of its latest card among the latest cards; an item on none of them is
+// then looked up through its own purchase lines.
 GridQuery LowStockQuery();
 
 // The items at or under their minimum, by supplier (by name, those never

@@ -9,6 +9,7 @@
 #include "common/ui/showreport.h"
 #include "reports/layouts.h"
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +71,8 @@ LowStockScreen::LowStockScreen(ScreenHost *main) : QWidget(main->hostWidget())
     m_grid->declareColumn(QStringLiteral("Suggested"), tr("Order Qty"), ColumnKind::Quantity);
     m_grid->declareColumn(QStringLiteral("Cost"), tr("Last Cost"), ColumnKind::Money);
     m_grid->declareColumn(QStringLiteral("Value"), tr("Value"), ColumnKind::Money);
+    // The item's name takes the room to spare, not the last figure.
+    m_grid->horizontalHeader()->setStretchLastSection(false);
     outer->addWidget(m_grid, 1);
 
     auto *bottom = new QHBoxLayout();
@@ -102,12 +105,14 @@ void LowStockScreen::fill(const QList<LowStockItem> &items)
         if (items[r].supplier == items[r - 1].supplier)
             rows[r][1] = QString();
     m_grid->gridModel()->setRows(LowStockFields(), rows);
+    m_grid->setColumnWidthTwips(0, 0);  // the serial, as every grid hides it
     for (int c : kHidden)
         m_grid->setColumnWidthTwips(c + 1, 0);
     m_grid->setColumnWidthTwips(2, 2600);
     m_grid->setColumnWidthTwips(6, 3200);
     m_grid->setColumnAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
     m_grid->fitColumnsToContent();
+    m_grid->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
 
     QSet<qint64> suppliers;
     double total = 0;
