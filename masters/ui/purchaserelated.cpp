@@ -125,7 +125,9 @@ void PurchaseRelatedScreen::fillStockGrid(bool filtered)
         const GridQuery rows = GridOf(Master::StockItem, filtered ? child<QLineEdit>(this, "Text1")->text() : QString());
         DataGrid *grid = child<DataGrid>(this, "MSStk");
         FillGrid(conn(), rows.sql, rows.binds, grid);
-        setWidths(grid, {600, 800, 6145, 1000, 0, 1215, 700, 700, 1000, 1100});
+        // The name gives up room to the stock and minimum columns, so the
+        // whole row shows without a scroll.
+        setWidths(grid, {600, 800, 3000, 1000, 0, 1000, 700, 600, 900, 1050});
     });
 }
 
@@ -170,7 +172,7 @@ void PurchaseRelatedScreen::buildStockItems()
     setTabOrder(unit, minQty);
     setTabOrder(minQty, reorderQty);
     setTabOrder(reorderQty, save);
-    f->grid("MSStk");
+    f->grid("MSStk")->declareColumn(QStringLiteral("Qty"), tr("Stock"), ColumnKind::Quantity);
     connect(search, &QLineEdit::textChanged, this, [this] { fillStockGrid(true); });
     auto next = [sno] {
         guarded([sno] { sno->setText(QString::number(NextId(conn(), Master::StockItem))); });
