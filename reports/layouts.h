@@ -36,6 +36,7 @@ Layout rptBankStat();
 Layout rptExp();
 Layout rptTakings();
 Layout rptTakingsT();
+Layout rptLowStock();
 
 // The layout of that name, freshly built; throws SqlError for an unknown name.
 Layout makeLayout(const QString &name);
