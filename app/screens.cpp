@@ -13,6 +13,7 @@
 #include "stock/ui/sectioncardscreens.h"
 #include "stock/ui/stockreportscreens.h"
 #include "stock/ui/variancescreen.h"
+#include "stock/ui/lowstockscreen.h"
 #include "stock/ui/sectioncardviews.h"
 #include "masters/ui/purchaserelated.h"
 #include "masters/ui/salerelated.h"
@@ -48,6 +49,7 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::StockVariance, [frame](int) { stock::VarianceScreen::open(frame); });
     main.registerScreen(Screen::StockFlow, [frame](int tab) { stock::StockFlowScreen::open(frame, tab); });
     main.registerScreen(Screen::StockQtyAmount, [](int) { stock::ShowStockValue(); });
+    main.registerScreen(Screen::LowStock, [frame](int) { stock::LowStockScreen::open(frame); });
     main.registerScreen(Screen::SectionStock, [frame](int tab) { stock::StockPointScreen::open(frame, tab); });
     main.registerScreen(Screen::PurchaseIssueReport, [frame](int) { stock::PurchaseReportScreen::open(frame); });
     main.registerScreen(Screen::SupplierLedger, [frame](int sid) {

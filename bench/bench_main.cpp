@@ -5,6 +5,7 @@
 //   quillmark-bench --history [--data-source SRC] [--per-day N] [--runs N]
 //   quillmark-bench --sale-reports [--data-source SRC] [--report-per-day N]
 //   quillmark-bench --stock-reports [--data-source SRC] [--lines N]
+//   quillmark-bench --low-stock [--data-source SRC] [--cards-per-day N] [--plan]
 //   quillmark-bench --copy [--data-source SRC] [--to DST] [--days N] [--per-day N]
 //   quillmark-bench --round-trips --data-source postgresql://... [--delay-ms N] [--runs N] [--per-day N]
 // --history measures save + receive on one and three years of a café's
@@ -13,7 +14,9 @@
 // the stock flow, trace, value and section reports over 5,000 items and a
 // year of 1,000,000 stock lines by default; --round-trips the round trips
 // and time of each cashier action on the invoice screen through a relay that
-// adds --delay-ms per round trip (2 by default), beside a bare SELECT 1.
+// adds --delay-ms per round trip (2 by default), beside a bare SELECT 1;
+// --low-stock the low-stock list and the dashboard's count on one and three
+// years of purchase cards, 40 cards of 20 lines a day by default.
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/ui/grid.h"
@@ -172,6 +175,9 @@ int main(int argc, char **argv)
     const bool copy = args.removeAll(QStringLiteral("--copy")) > 0;
     const bool roundTrips = args.removeAll(QStringLiteral("--round-trips")) > 0;
     const bool stockCount = args.removeAll(QStringLiteral("--stock-count")) > 0;
+    const bool lowStock = args.removeAll(QStringLiteral("--low-stock")) > 0;
+    const bool showPlan = args.removeAll(QStringLiteral("--plan")) > 0;
+    int cardsPerDay = 40;
     bench::RoundTripOptions tripOptions;
     QString copyTarget;
     int copyDays = 730;
@@ -190,6 +196,7 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--to")) copyTarget = args[i + 1];
         else if (args[i] == QLatin1String("--days")) copyDays = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--delay-ms")) tripOptions.delayMs = args[i + 1].toDouble();
+        else if (args[i] == QLatin1String("--cards-per-day")) cardsPerDay = args[i + 1].toInt();
     }
     QTemporaryDir dir;
     if (sourceText.isEmpty())
@@ -212,6 +219,8 @@ int main(int argc, char **argv)
             bench::runSaleReportBenchmark(db, out, reportPerDay);
         } else if (stockCount) {
             bench::runStockCountBenchmark(db, out, args.contains(QStringLiteral("--lines")) ? lines : 100000, historyOptions.perDay);
+        } else if (lowStock) {
+            bench::runLowStockBenchmark(db, out, cardsPerDay, showPlan);
         } else if (stockReports) {
             bench::runStockReportBenchmark(db, out, lines);
         } else if (copy) {
@@ -266,7 +275,7 @@ int main(int argc, char **argv)
                 timed("report_10000_rows_render", [&] {
                     model = report::render(layout, report::load(db, QStringLiteral(
                         "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, "
-                        "Purchase.Net FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd "
+                        "Purchase.Net, PurchM.SupInvNo FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd "
                         "ORDER BY PurchM.Crd, Purchase.SNO LIMIT 10000")));
                 });
                 timed("report_10000_rows_pdf", [&] { report::writePdf(model, pdfDir.filePath(QStringLiteral("r.pdf"))); });

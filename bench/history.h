@@ -60,6 +60,13 @@ void runStockCountBenchmark(const QSqlDatabase &db, QTextStream &out, int linesP
 // reports, each beside the same rows read by a bare statement on the tables.
 void runStockReportBenchmark(const QSqlDatabase &db, QTextStream &out, int lines);
 
+// The low-stock list and the dashboard's count on 5,000 items (200 of them
+// low) and a year, then three years, of purchase cards (`perDay` cards of 20
+// lines a day; the two older years numbered after the newer one), each
+// beside a bare statement reading the low items and their highest card;
+// with `showPlan`, the list's plan on this database.
+void runLowStockBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay, bool showPlan);
+
 // Copying a café of `days` days of sales (`perDay` invoices a day) from `db`
 // (at `source`) into the new database `target` and from there into a new
 // database of the source's kind, each beside reading every row by a bare

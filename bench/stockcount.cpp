@@ -68,6 +68,7 @@ void runStockCountBenchmark(const QSqlDatabase &db, QTextStream &out, int linesP
     QElapsedTimer built;
     built.start();
     const Cafe cafe = buildCafe(db);
+    execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) VALUES (1, 10, 1, 1, 1, 1, 0, 0)"));
     addStockCards(db, first, 3 * 365, 3 * linesPerYear, 300);
     const qint64 invoices = addSales(db, cafe, last, 3 * 365, 1, perDay, 2027);
     RecountAllStock(db);

@@ -98,6 +98,7 @@ const QHash<QString, Column> &dictionary()
         add({"opqty"}, "Opening Qty", K::Quantity);
         add({"opunits"}, "Opening Units", K::Quantity);
         add({"minqty"}, "Min. Qty", K::Quantity);
+        add({"reorderqty"}, "Reorder Qty", K::Quantity);
         add({"qtypurch"}, "Purchased Qty", K::Quantity);
         add({"unitpurch"}, "Purchased Units", K::Quantity);
         add({"qtyissue"}, "Issued Qty", K::Quantity);

@@ -35,7 +35,7 @@ Shape shapeOf(Master m)
     case Master::Section: return {"Sections", "SecID", "SecID", "SecID, SectionName", "Section %1"};
     case Master::Supplier: return {"Supplier", "SID", "SID", "SID, Name, Contact, Address, Email, BankAcc", "Supplier %1"};
     case Master::Unit: return {"Units", "UnID", "UnID", "UnID, UnitName, UnitDiv", "Unit %1"};
-    case Master::StockItem: return {"Stock", "SNO", "Code", "Code, Name, Cost, UNID", "Stock item %1"};
+    case Master::StockItem: return {"Stock", "SNO", "Code", "Code, Name, Cost, UNID, MinQty, ReorderQty", "Stock item %1"};
     case Master::PayMethod: return {"PayMethod", "PMID", "PMID", "PMID, MethodName, InDrawer", "Payment method %1"};
     }
     return {"", "", "", "", ""};
@@ -259,7 +259,7 @@ Saved SaveUnit(const QSqlDatabase &db, const Taken &taken, const QString &name, 
 }
 
 Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
-                    const QString &cost, const QVariant &unit)
+                    const QString &cost, const QVariant &unit, const QString &minQty, const QString &reorderQty)
 {
     if (code.isEmpty())
         return fail(QStringLiteral("Enter Code please."), QStringLiteral("Code"), QStringLiteral("code"));
@@ -275,8 +275,17 @@ Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &c
         return fail(RangeMessage(QStringLiteral("Cost price"), AmountRange), QStringLiteral("Cost"), QStringLiteral("cost"));
     if (!unit.isValid() || unit.isNull() || !picked(db, QStringLiteral("Units"), QStringLiteral("UnID"), unit))
         return fail(QStringLiteral("Select a valid unit please."), QStringLiteral("Unit"), QStringLiteral("unit"));
-    Saved s = write(db, Master::StockItem, taken, {QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("UNID")},
-                    {name, costPrice, unit}, code);
+    // In whole packs; left empty, none.
+    double minimum = 0, reorder = 0;
+    if (!readFigure(minQty, QuantityRange, minimum))
+        return fail(RangeMessage(QStringLiteral("Min. Qty"), QuantityRange), QStringLiteral("Min. Qty"), QStringLiteral("minQty"));
+    if (!readFigure(reorderQty, QuantityRange, reorder))
+        return fail(RangeMessage(QStringLiteral("Reorder Qty"), QuantityRange), QStringLiteral("Reorder Qty"),
+                    QStringLiteral("reorderQty"));
+    Saved s = write(db, Master::StockItem, taken,
+                    {QStringLiteral("Name"), QStringLiteral("Cost"), QStringLiteral("UNID"), QStringLiteral("MinQty"),
+                     QStringLiteral("ReorderQty")},
+                    {name, costPrice, unit, minimum, reorder}, code);
     if (s.refusal.refused() && s.refusal.title == QLatin1String("Duplicate"))
         s.refusal.field = QStringLiteral("code");
     return s;
@@ -466,7 +475,8 @@ GridQuery GridOf(Master master, const QString &search)
         return {QStringLiteral("SELECT PMID, MethodName, CASE WHEN InDrawer = 1 THEN 'True' ELSE 'False' END AS InDrawer "
                                "FROM PayMethod ORDER BY PMID"), {}};
     case Master::StockItem: {
-        const QString sql = QStringLiteral("SELECT Stock.SNO, Stock.Code, Stock.Name, Stock.Cost, Units.UnID, Units.UnitName "
+        const QString sql = QStringLiteral("SELECT Stock.SNO, Stock.Code, Stock.Name, Stock.Cost, Units.UnID, Units.UnitName, "
+                                           "Stock.Qty, Stock.Units, Stock.MinQty, Stock.ReorderQty "
                                            "FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID");
         if (search.trimmed().isEmpty())
             return {sql + QStringLiteral(" ORDER BY SNO"), {}};

@@ -51,8 +51,10 @@ Saved SaveSection(const QSqlDatabase &db, const Taken &taken, const QString &id,
 Saved SaveSupplier(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &contact,
                    const QString &address, const QString &email, const QString &bankAccount);
 Saved SaveUnit(const QSqlDatabase &db, const Taken &taken, const QString &name, const QString &div);
+// The minimum and reorder quantities are whole packs (empty: none); the
+// item's stock is never written here.
 Saved SaveStockItem(const QSqlDatabase &db, const Taken &taken, const QString &code, const QString &name,
-                    const QString &cost, const QVariant &unit);
+                    const QString &cost, const QVariant &unit, const QString &minQty = {}, const QString &reorderQty = {});
 
 // A way of paying a bill. The name is unique (any letter case); at least
 // one method stays "cash in the drawer", so the daily cash has one to count.

@@ -36,6 +36,7 @@ const QList<QPair<QString, Layout (*)()>> &catalog()
         {QStringLiteral("rptBank"), &rptBank},
         {QStringLiteral("rptBankStat"), &rptBankStat},
         {QStringLiteral("rptExp"), &rptExp},
+        {QStringLiteral("rptLowStock"), &rptLowStock},
         {QStringLiteral("rptCountSheet"), &rptCountSheet},
         {QStringLiteral("rptVariance"), &rptVariance},
     };

@@ -18,7 +18,10 @@ Layout rptSaleMod();
 Layout rptMenuItems();
 Layout rptStockItems();
 Layout rptPurch();
+// Purchase lines with their supplier's invoice number; the same layout
+// without it for issue lines.
 Layout rptpurchRep();
+Layout rptpurchRepOfIssues();
 Layout rptIssued();
 Layout rptConsumed();
 Layout rptStock();
@@ -33,6 +36,7 @@ Layout rptBankStat();
 Layout rptExp();
 Layout rptTakings();
 Layout rptTakingsT();
+Layout rptLowStock();
 Layout rptCountSheet();
 Layout rptVariance();
 

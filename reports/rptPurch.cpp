@@ -9,7 +9,8 @@ Layout rptPurch()
         .cafeHeader()
         .line(QStringLiteral("Label30"), {}, Centre, 7.5)  // the café's tax registration line
         .heading(QStringLiteral("PURCHASE "), QStringLiteral("LbTitle"))
-        .pairs({{QStringLiteral("Crd:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("Supp. Name:"), QStringLiteral("Label25")}, {QStringLiteral("Time:"), QStringLiteral("Label28")}, {QStringLiteral("Address:"), QStringLiteral("Label26")}})
+        .pairs({{QStringLiteral("Crd:"), QStringLiteral("Label24")}, {QStringLiteral("Date:"), QStringLiteral("Label27")}, {QStringLiteral("Supp. Name:"), QStringLiteral("Label25")}, {QStringLiteral("Time:"), QStringLiteral("Label28")},
+                {QStringLiteral("Supp. Inv #:"), QStringLiteral("Label31")}, {QStringLiteral("Inv. Date:"), QStringLiteral("Label32")}, {QStringLiteral("Address:"), QStringLiteral("Label26")}})
         .column(0, {}, 24, Right)
         .column(1, QStringLiteral("Code"), 50, Left)
         .column(2, QStringLiteral("Item Description"), 200, Left)

@@ -4,6 +4,7 @@
 #include "common/workstation.h"
 #include "db/transaction.h"
 #include "shell/shift.h"
+#include "stock/reorder.h"
 
 namespace qm {
 
@@ -34,6 +35,7 @@ DashboardLoadResult LoadDashboard(const QSqlDatabase &db, Session &session, cons
         session.CurrentShiftNo = shift.number;
         session.CurrentShift = shift.text;
     });
+    step(QStringLiteral("Low stock"), [&] { r.lowStock = stock::LowStockCount(db); });
     return r;
 }
 

@@ -70,6 +70,7 @@ const QList<MenuEntry> &menuEntries()
         {"mnuStockItemFlow", "Stock Item Flow", "mnuReports", nullptr, C::Open, S::StockFlow, 0, need(RS::Purchase, F::RPT), G::Enable, false, nullptr},
         {"mnuStockItemTrace", "Stock Item Trace ", "mnuReports", nullptr, C::Open, S::StockFlow, 1, need(RS::Purchase, F::RPT), G::Enable, false, nullptr},
         {"mnuStockQtyAmount", "Stock Qty Amount", "mnuReports", nullptr, C::Open, S::StockQtyAmount, 0, none, G::Always, true, nullptr},
+        {"mnuLowStock", "Low Stock", "mnuReports", nullptr, C::Open, S::LowStock, 0, need(RS::Purchase, F::RPT), G::Enable, false, nullptr},
         {"mnuCashSale", "Cash Sale", "mnuReports", nullptr, C::Open, S::CashSale, 0, need(RS::SaleInvoice, F::Acc1), G::Enable, true, nullptr},
         {"mnuSaleReport", "Sale Report", "mnuReports", nullptr, C::Open, S::SaleReport, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
         {"mnuModSale", "Mod of Sale category wise", "mnuReports", nullptr, C::Open, S::ModOfSale, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},

@@ -48,6 +48,8 @@ bool CardDraft::load(qint64 number)
         h.shift = l.shift;
         h.stamp = l.stamp;
         h.date = l.date;
+        h.supplierInvoice = l.supplierInvoice;
+        h.supplierInvoiceDate = l.supplierInvoiceDate;
         m_names = {l.supplierName, l.address, l.shiftName, l.time};
         lines = l.lines;
         break;
@@ -129,6 +131,23 @@ bool CardDraft::deleteLine(int sno)
         return false;
     m_nextLine = left + 1;
     return true;
+}
+
+Refusal CardDraft::checkHeader() const { return CheckCardHeader(db(), m_kind, m_header); }
+
+CardDraft::SameInvoice CardDraft::sameSupplierInvoice() const
+{
+    SameInvoice same;
+    if (m_kind != CardKind::Purchase)
+        return same;
+    // Only a card saved before is itself: a new card's number is a forecast
+    // another till's card may already have.
+    const bool saved = m_header.loaded && !m_header.stamp.isEmpty();
+    same.cards = CardsWithSupplierInvoice(db(), m_header.place, m_header.supplierInvoice, saved ? m_header.number : 0);
+    if (!same.cards.isEmpty())
+        same.supplier = LookupValue(db(), QStringLiteral("Supplier"), QStringLiteral("Name"), QStringLiteral("SID = ?"), {m_header.place})
+                            .toString();
+    return same;
 }
 
 Refusal CardDraft::save()

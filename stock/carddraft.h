@@ -52,6 +52,16 @@ public:
     Refusal enterLine(CardLine line);
     // Deletes a line; the rest are numbered again. False when there was none.
     bool deleteLine(int sno);
+    // The header's checks as the save makes them (CheckCardHeader).
+    Refusal checkHeader() const;
+    // A purchase: the supplier's other cards with this card's supplier
+    // invoice number (CardsWithSupplierInvoice), for the screen to ask about,
+    // and the supplier's name to ask it with.
+    struct SameInvoice {
+        QList<qint64> cards;
+        QString supplier;
+    };
+    SameInvoice sameSupplierInvoice() const;
     // Saves the card with the header as it stands. Refused, with nothing
     // written, by the header's checks or the save's.
     Refusal save();

@@ -49,6 +49,14 @@ Refusal settleConsumption(CardSaving &s)
     return {};
 }
 
+// The supplier's invoice as stored: trimmed, and NULL when there is none.
+QVariantList supplierInvoice(const CardHeader &h)
+{
+    const QString number = h.supplierInvoice.trimmed();
+    return {number.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(number),
+            h.supplierInvoiceDate.isValid() ? QVariant(h.supplierInvoiceDate) : QVariant(QMetaType::fromType<QDate>())};
+}
+
 CardRules purchaseRules()
 {
     CardRules s{CardKind::Purchase,
@@ -56,23 +64,25 @@ CardRules purchaseRules()
                QStringLiteral("PurchM"), QStringLiteral("Crd"), QStringLiteral("SID"),
                QStringLiteral("Purchase"), QStringLiteral("Crd"),
                QStringLiteral("Dat"), QStringLiteral("PTime"),
-               QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               QStringLiteral("UPDATE PurchM SET SID = ?, UID = ?, Terms = ? WHERE Crd = ?"),
+               QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT, SupInvNo, SupInvDat) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               QStringLiteral("UPDATE PurchM SET SID = ?, UID = ?, Terms = ?, SupInvNo = ?, SupInvDat = ? WHERE Crd = ?"),
                QStringLiteral("INSERT INTO Purchase (Crd, SNO, Code, Name, PQty, Cost, Qty, Units, Pack, Net, UNID) "
                               "SELECT ?, t.SNO, t.Code, t.Name, t.PQty, t.CostP, t.Qty, t.Units, t.Pack, t.Net, Stock.UNID "
                               "FROM TempStock t LEFT JOIN Stock ON Stock.Code = t.Code WHERE t.CompN = ?"),
                QStringLiteral("INSERT INTO TempStock (SNO, Code, Name, PQty, CostP, Qty, Net, CompN, Units, Pack) "
                               "SELECT SNO, Code, Name, PQty, Cost, Qty, Net, ?, Units, Pack FROM Purchase WHERE Crd = ?"),
                [](qint64 card) -> QList<GridQuery> {
-                   return {{QStringLiteral("SELECT Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT FROM PurchM WHERE Crd = ?"), {card}},
+                   return {{QStringLiteral("SELECT Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT, SupInvNo, SupInvDat FROM PurchM WHERE Crd = ?"),
+                            {card}},
                            {QStringLiteral("SELECT SNO, Code, Name, PQty, Cost, Qty, Units, Pack, Net, UNID FROM Purchase WHERE Crd = ? "
                                            "ORDER BY SNO, Code, Qty, Units"),
                             {card}}};
                },
                [](qint64 card, const CardHeader &h) -> QVariantList {
-                   return {card, h.date, h.time, h.place, card, h.user, h.onCredit ? 2 : 1, h.shift};
+                   return QVariantList{card, h.date, h.time, h.place, card, h.user, h.onCredit ? 2 : 1, h.shift} + supplierInvoice(h);
                },
-               [](const CardHeader &h) -> QVariantList { return {h.place, h.user, h.onCredit ? 2 : 1}; },
+               [](const CardHeader &h) -> QVariantList { return QVariantList{h.place, h.user, h.onCredit ? 2 : 1} + supplierInvoice(h); },
                CardRules::Moves::IntoStore,
                true,
                {QStringLiteral("Enter purchased items please."), QStringLiteral("Items"), QStringLiteral("code"), MsgIcon::Information},
@@ -188,7 +198,9 @@ Refusal CheckCardHeader(const QSqlDatabase &db, CardKind kind, const CardHeader 
 {
     if (kind == CardKind::Purchase) {
         qint64 sid = 0;
-        return SupplierOf(db, h.place > 0 ? QString::number(h.place) : QString(), sid);
+        if (const Refusal r = SupplierOf(db, h.place > 0 ? QString::number(h.place) : QString(), sid); r.refused())
+            return r;
+        return CheckSupplierInvoice(h.supplierInvoice, h.supplierInvoiceDate, QDate::currentDate());
     }
     if (h.place <= 0)
         return {QStringLiteral("Select a section for stock issue please."), QStringLiteral("Section??"), QStringLiteral("section"),

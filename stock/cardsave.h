@@ -22,6 +22,8 @@ struct CardHeader {
     int shift = 0;
     int user = 0;
     QString computer;
+    QString supplierInvoice;    // purchase: the supplier's own invoice number; empty: none
+    QDate supplierInvoiceDate;  // purchase: its date; invalid: none
 };
 
 // What a save wrote.
@@ -79,9 +81,9 @@ const CardRules &CardRulesOf(CardKind kind);
 // What a card's saved lines moved, with `place` the supplier or section.
 QList<StockMovement> CardMovements(const QSqlDatabase &db, const CardRules &rules, qint64 number, qint64 place);
 
-// The header's checks before a save: a supplier that exists (purchase), a
-// section chosen that exists (issue, consumption) and a kind of 1 or 2
-// (consumption).
+// The header's checks before a save: a supplier that exists and the
+// supplier's invoice (purchase), a section chosen that exists (issue,
+// consumption) and a kind of 1 or 2 (consumption).
 Refusal CheckCardHeader(const QSqlDatabase &db, CardKind kind, const CardHeader &header);
 
 // Saves a card as one unit of work: refused when this run has no lines;

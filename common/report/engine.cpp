@@ -291,9 +291,12 @@ struct Renderer {
                 const double width = textWidth(item.text, item.fontSize, item.bold);
                 const double room = item.rect.width();
                 if (width > room + 0.01) {
-                    const bool words = (c.kind == Kind::Label || (c.kind == Kind::TextBox && c.format.isEmpty()))
-                                       && band.kind != BandKind::PageFooter && item.text.trimmed().contains(QLatin1Char(' '));
-                    if (words && width * Shrink > room)
+                    const bool text = (c.kind == Kind::Label || (c.kind == Kind::TextBox && c.format.isEmpty()))
+                                      && band.kind != BandKind::PageFooter;
+                    const bool words = text && item.text.trimmed().contains(QLatin1Char(' '));
+                    // One word too long even at the smallest size (a document
+                    // number) breaks where the line is full.
+                    if ((words && width * Shrink > room) || (text && width * 0.75 > room + 0.01))
                         p.lines = wrapText(item.text, room, item.fontSize, item.bold);
                     if (p.lines.size() < 2) {
                         p.lines.clear();

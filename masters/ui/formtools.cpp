@@ -38,7 +38,9 @@ const QHash<Master, QHash<QString, const char *>> &fieldBoxNames()
         {Master::Section, {{"id", "Text19"}, {"name", "Text18"}}},
         {Master::Supplier, {{"name", "Text5"}}},
         {Master::Unit, {{"name", "Text8"}, {"multiple", "Text9"}}},
-        {Master::StockItem, {{"code", "Text15"}, {"name", "Text14"}, {"cost", "Text17"}, {"unit", "Combo1"}}},
+        {Master::StockItem,
+         {{"code", "Text15"}, {"name", "Text14"}, {"cost", "Text17"}, {"unit", "Combo1"}, {"minQty", "txtMinQty"},
+          {"reorderQty", "txtReorderQty"}}},
         {Master::PayMethod, {{"name", "Text25"}, {"inDrawer", "Check2"}}},
     };
     return names;

@@ -1,4 +1,5 @@
 #include "masters/ui/purchaserelated.h"
+#include "common/format.h"
 #include "common/helpers.h"
 #include "common/ui/keyfilters.h"
 #include "common/ui/lists.h"
@@ -32,6 +33,13 @@ QPointer<PurchaseRelatedScreen> &theScreen()
 QSqlDatabase conn() { return Session::instance().Conn(); }
 
 template <class T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
+
+// A grid row's main-store stock as the cards show it: "5-3 Kg".
+QString stockText(const DataGrid *grid, int row)
+{
+    return QStringLiteral("%1-%2 %3").arg(QuantityText(grid->value(row, 7).toDouble()), QuantityText(grid->value(row, 8).toDouble()),
+                                         grid->value(row, 6).toString().trimmed());
+}
 
 } // namespace
 
@@ -117,7 +125,9 @@ void PurchaseRelatedScreen::fillStockGrid(bool filtered)
         const GridQuery rows = GridOf(Master::StockItem, filtered ? child<QLineEdit>(this, "Text1")->text() : QString());
         DataGrid *grid = child<DataGrid>(this, "MSStk");
         FillGrid(conn(), rows.sql, rows.binds, grid);
-        setWidths(grid, {600, 800, 6145, 1000, 0, 1215});
+        // The name gives up room to the stock and minimum columns, so the
+        // whole row shows without a scroll.
+        setWidths(grid, {600, 800, 3000, 1000, 0, 1000, 700, 600, 900, 1050});
     });
 }
 
@@ -131,10 +141,22 @@ void PurchaseRelatedScreen::buildStockItems()
     QLineEdit *cost = f->text("Text17", tr("Cost Price:"));
     cost->setAlignment(Qt::AlignCenter);
     QComboBox *unit = f->combo("Combo1", tr("Unit:"), false);
+    // The stock is shown, never edited: it moves by cards and counts.
+    QLineEdit *stock = f->text("txtStock", tr("Stock:"), 0, true);
+    stock->setAlignment(Qt::AlignCenter);
+    stock->setToolTip(tr("Main-store stock, packs-units"));
+    QLineEdit *minQty = f->text("txtMinQty", tr("Min. Qty:"), 10);
+    QLineEdit *reorderQty = f->text("txtReorderQty", tr("Reorder Qty:"), 10);
+    for (QLineEdit *e : {minQty, reorderQty}) {
+        e->setAlignment(Qt::AlignCenter);
+        KeyFilter::install(e, KeyFilterKind::Decimal);
+    }
+    minQty->setToolTip(tr("Whole packs; at or under it the item is low on stock"));
+    reorderQty->setToolTip(tr("Whole packs to order; empty: enough to reach the minimum"));
     QLineEdit *search = f->text("Text1", tr("Search by Name:"));
     KeyFilter::install(cost, KeyFilterKind::MoneyDecimal);
     KeyFilter::install(code, KeyFilterKind::Safe);
-    for (QWidget *w : std::initializer_list<QWidget *>{code, name, cost})
+    for (QWidget *w : std::initializer_list<QWidget *>{code, name, cost, minQty, reorderQty})
         EnterMovesOn(w);
     // Enter moves on; the unit is picked from its list, never typed.
     EnterMovesOn(unit);
@@ -147,8 +169,10 @@ void PurchaseRelatedScreen::buildStockItems()
     setTabOrder(code, name);
     setTabOrder(name, cost);
     setTabOrder(cost, unit);
-    setTabOrder(unit, save);
-    f->grid("MSStk");
+    setTabOrder(unit, minQty);
+    setTabOrder(minQty, reorderQty);
+    setTabOrder(reorderQty, save);
+    f->grid("MSStk")->declareColumn(QStringLiteral("Qty"), tr("Stock"), ColumnKind::Quantity);
     connect(search, &QLineEdit::textChanged, this, [this] { fillStockGrid(true); });
     auto next = [sno] {
         guarded([sno] { sno->setText(QString::number(NextId(conn(), Master::StockItem))); });
@@ -156,20 +180,24 @@ void PurchaseRelatedScreen::buildStockItems()
     auto taken = std::make_shared<Taken>();
     connect(save, &QToolButton::clicked, this, [=, this] {
         guarded([&] {
-            const Saved s = SaveStockItem(conn(), *taken, trimmed(code), trimmed(name), trimmed(cost), selectedId(unit));
+            const Saved s = SaveStockItem(conn(), *taken, trimmed(code), trimmed(name), trimmed(cost), selectedId(unit),
+                                          trimmed(minQty), trimmed(reorderQty));
             if (s.refusal.refused())
                 return showRefusal(this, Master::StockItem, s.refusal);
             *taken = s.taken;  // saved again, it changes this item
             sno->setText(s.id.toString());
             fillStockGrid(false);
+            DataGrid *grid = child<DataGrid>(this, "MSStk");
+            for (int r = 0; r < grid->rows(); ++r)
+                if (grid->value(r, 2).toString() == s.taken.key.toString())
+                    stock->setText(stockText(grid, r));
         });
     });
     connect(fresh, &QToolButton::clicked, this, [=] {
         *taken = {};
         next();
-        code->clear();
-        name->clear();
-        cost->clear();
+        for (QLineEdit *e : {code, name, cost, stock, minQty, reorderQty})
+            e->clear();
         code->setFocus();
     });
     connect(del, &QToolButton::clicked, this, [this] {
@@ -184,6 +212,10 @@ void PurchaseRelatedScreen::buildStockItems()
             name->setText(boxText(grid, r, 3));
             cost->setText(boxText(grid, r, 4));
             unit->setCurrentIndex(unit->findData(grid->value(r, 5)));
+            stock->setText(stockText(grid, r));
+            // No minimum shows as an empty box, as a new item starts.
+            minQty->setText(grid->value(r, 9).toDouble() > 0 ? boxText(grid, r, 9) : QString());
+            reorderQty->setText(grid->value(r, 10).toDouble() > 0 ? boxText(grid, r, 10) : QString());
         });
     });
     connect(print, &QToolButton::clicked, this, [] {

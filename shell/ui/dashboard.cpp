@@ -2,6 +2,8 @@
 #include "common/messages.h"
 #include "common/session.h"
 #include "shell/dashboardload.h"
+#include "stock/reorder.h"
+#include "db/transaction.h"
 #include "common/ui/icons.h"
 #include "shell/ui/mainwindow.h"
 #include <QApplication>
@@ -35,7 +37,12 @@ DashboardScreen::DashboardScreen(MainWindow *main) : QWidget(main)
         "QToolButton:hover { background: #e8f3f1; border-color: #5fa89c; }"
         "QToolButton:pressed { background: #d3ebe6; }"
         "QToolButton:focus { border: 2px solid #2f8f7f; }"
-        "QToolButton:disabled { color: #9aa7ae; background: #f0f2f3; }"));
+        "QToolButton:disabled { color: #9aa7ae; background: #f0f2f3; }"
+        "QToolButton#cmdLowStock { background: #fff3dc; border: 1px solid #e3a13b; border-radius: 17px; color: #8a4b00;"
+        "  font-size: 14px; padding: 6px 20px; text-align: center; }"
+        "QToolButton#cmdLowStock:hover { background: #ffe8bd; }"
+        "QToolButton#cmdLowStock:focus { border: 2px solid #c98316; }"
+        "QToolButton#cmdLowStock:disabled { color: #b08a5a; background: #fbf3e6; }"));
     auto *shadow = new QGraphicsDropShadowEffect(panel);
     shadow->setBlurRadius(40);
     shadow->setOffset(0, 8);
@@ -58,7 +65,20 @@ DashboardScreen::DashboardScreen(MainWindow *main) : QWidget(main)
     m_version->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     box->addWidget(m_title);
     box->addWidget(m_version);
-    box->addSpacing(18);
+    box->addSpacing(10);
+    // Items at or under their minimum: shown only when there are some.
+    m_lowStock = new QToolButton(panel);
+    m_lowStock->setObjectName(QStringLiteral("cmdLowStock"));
+    m_lowStock->setToolTip(tr("Items of the main store at or under their minimum quantity"));
+    m_lowStock->setFocusPolicy(Qt::StrongFocus);
+    m_lowStock->hide();
+    connect(m_lowStock, &QToolButton::clicked, this, [main] { main->run(Command::Open, Screen::LowStock, 0); });
+    auto *alert = new QHBoxLayout();
+    alert->addStretch(1);
+    alert->addWidget(m_lowStock);
+    alert->addStretch(1);
+    box->addLayout(alert);
+    box->addSpacing(10);
 
     auto *grid = new QGridLayout();
     grid->setHorizontalSpacing(18);
@@ -119,6 +139,22 @@ void DashboardScreen::applyRights(const MainWindow &main)
         m_buttons[i]->setEnabled(available && allows(s, d.right));
         m_buttons[i]->setToolTip(available ? QString() : tr("Not available yet"));
     }
+    m_lowStock->setEnabled(main.canOpen(Screen::LowStock) && allows(s, Right{int(RightsSection::Purchase), Right::RPT}));
+}
+
+void DashboardScreen::showLowStock(int count)
+{
+    m_lowStock->setText(tr("\u26A0  Low Stock: %1").arg(count));
+    m_lowStock->setVisible(count > 0);
+}
+
+void DashboardScreen::refreshLowStock()
+{
+    // Like every step of the dashboard load, a failure only leaves the count out.
+    const QSqlDatabase db = Session::instance().Conn();
+    int count = -1;
+    tryStep(db, [&] { count = stock::LowStockCount(db); });
+    showLowStock(count);
 }
 
 void DashboardScreen::load(MainWindow &main)
@@ -132,6 +168,7 @@ void DashboardScreen::load(MainWindow &main)
     }
 
     m_title->setText(s.CafeName);
+    showLowStock(r.lowStock);
     main.applyRights();
     main.showPrintOptions(r.print);
     if (!r.failures.isEmpty())

@@ -19,6 +19,8 @@ public:
     // unlocking invoices and the current shift.
     void load(MainWindow &main);
     void applyRights(const MainWindow &main);
+    // Counts the items low on stock again (the dashboard brought back).
+    void refreshLowStock();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,6 +29,8 @@ private:
     QLabel *m_title;
     QLabel *m_version;
     QList<QToolButton *> m_buttons;
+    QToolButton *m_lowStock;
+    void showLowStock(int count);
 };
 
 } // namespace qm

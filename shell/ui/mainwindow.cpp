@@ -378,6 +378,7 @@ void MainWindow::showDashboard()
 {
     if (m_dashboard) {
         m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_dashboard->parentWidget()));
+        m_dashboard->refreshLowStock();
         return;
     }
     m_dashboard = new DashboardScreen(this);

@@ -27,6 +27,8 @@ void ShowPurchaseCard(const CardHeaderTexts &h)
     l.setLabel(QStringLiteral("Label26"), h.address);
     l.setLabel(QStringLiteral("Label27"), h.date);
     l.setLabel(QStringLiteral("Label28"), h.time);
+    l.setLabel(QStringLiteral("Label31"), h.supplierInvoice);
+    l.setLabel(QStringLiteral("Label32"), h.invoiceDate);
     const GridQuery q = PurchaseCardReport(qint64(Val(h.card)));
     report::ShowReport(l, q.sql, q.binds, true, true);
 }

@@ -8,6 +8,7 @@ namespace qm::stock {
 
 struct CardHeaderTexts {
     QString card, supplierId, supplierName, address, date, time;
+    QString supplierInvoice, invoiceDate;
 };
 // rptPurch
 void ShowPurchaseCard(const CardHeaderTexts &header);

@@ -56,6 +56,17 @@ PurchaseScreen::PurchaseScreen(ScreenHost *main)
     addHeadBox("Text5", tr("Date:"), 3, 0, true);
     addHeadBox("Text7", tr("Time:"), 3, 2, true);
     addHeadBox("Text8", tr("Shift:"), 3, 4, true);
+    // The supplier's own invoice, both optional: Enter goes supplier, its
+    // invoice number, its date, then the first item.
+    QLineEdit *invoice = addHeadBox("txtSupInv", tr("Supp. Inv #:"), 4, 0, false);
+    invoice->setMaxLength(SupplierInvoiceLength);
+    invoice->installEventFilter(this);
+    QLineEdit *invoiceDate = addHeadBox("txtInvDat", tr("Inv. Date:"), 4, 2, false);
+    invoiceDate->setPlaceholderText(tr("dd-mm-yyyy"));
+    invoiceDate->setMaxLength(20);
+    // A day is short: the box need not run the width of the supplier's name.
+    invoiceDate->setMaximumWidth(invoiceDate->fontMetrics().horizontalAdvance(QStringLiteral("00-Mmm-00000")) + 24);
+    invoiceDate->installEventFilter(this);
     QWidget *headFrame = hg->parentWidget();
     m_cash = new QRadioButton(tr("On Cash"), headFrame);
     m_cash->setObjectName(QStringLiteral("Option1"));
@@ -71,7 +82,7 @@ PurchaseScreen::PurchaseScreen(ScreenHost *main)
     terms->addStretch(1);
     terms->addWidget(m_r);
     terms->addWidget(m_a);
-    hg->addLayout(terms, 4, 0, 1, 6);
+    hg->addLayout(terms, 4, 4, 1, 2);
     hg->setColumnStretch(1, 1);
     hg->setColumnStretch(3, 2);
     hg->setColumnStretch(5, 1);
@@ -141,7 +152,7 @@ void PurchaseScreen::supplierLookup()
         ShowRefusal(NoSupplierFound(typed), {{QStringLiteral("supplier"), box("Text1")}});
     } else if (m_found.size() == 1 && !typed.isEmpty()) {
         showSupplier(m_found.first());
-        box("txtCode")->setFocus();
+        box("txtSupInv")->setFocus();
     } else {
         QList<QVariantList> rows;
         for (const accounts::SupplierInfo &s : std::as_const(m_found))
@@ -200,6 +211,8 @@ FieldBoxes PurchaseScreen::fieldBoxes() const
 {
     FieldBoxes boxes = CardScreen::fieldBoxes();
     boxes.insert(QStringLiteral("supplier"), box("Text1"));
+    boxes.insert(QStringLiteral("supplierInvoice"), box("txtSupInv"));
+    boxes.insert(QStringLiteral("invoiceDate"), box("txtInvDat"));
     return boxes;
 }
 
@@ -213,22 +226,59 @@ void PurchaseScreen::recomputeNet()
     box("txtNet")->setText(MoneyText(LineNet(Val(box("txtCost")->text()), Val(box("txtQty")->text()), Val(box("txtUnits")->text()), pack)));
 }
 
+void PurchaseScreen::invoiceDateEntered()
+{
+    QLineEdit *dateBox = box("txtInvDat");
+    QDate day;
+    if (refuse(ReadInvoiceDate(dateBox->text(), QDate::currentDate(), day)))
+        return;
+    dateBox->setText(day.isValid() ? DateText(day) : QString());
+    box("txtCode")->setFocus();
+}
+
 bool PurchaseScreen::saveCard()
 {
     CardHeader &h = m_draft.header();
     Refusal r;
     if (!Guarded([&] { r = SupplierOf(conn(), box("Text1")->text(), h.place); }) || refuse(r))
         return false;
+    h.supplierInvoice = box("txtSupInv")->text().trimmed();
+    QDate invoiceDate;
+    if (refuse(ReadInvoiceDate(box("txtInvDat")->text(), QDate::currentDate(), invoiceDate)))
+        return false;
+    h.supplierInvoiceDate = invoiceDate;
     h.onCredit = m_credit->isChecked();
     h.date = QDate::currentDate();
     h.time = QTime::currentTime();
     h.shift = Session::instance().CurrentShiftNo;
     h.user = Session::instance().CurrentUserID;
+    // The same invoice of the supplier on another card is most likely one
+    // entered twice, but may be a second delivery on one invoice: asked, not refused.
+    CardDraft::SameInvoice same;
+    if (!Guarded([&] {
+            r = m_draft.checkHeader();
+            if (!r.refused())
+                same = m_draft.sameSupplierInvoice();
+        })
+        || refuse(r))
+        return false;
+    if (!same.cards.isEmpty()) {
+        QStringList cards;
+        for (qint64 c : std::as_const(same.cards))
+            cards << QString::number(c);
+        const QString question = (cards.size() == 1 ? tr("Supplier invoice %1 of %2 is already on card %3. Save anyway?")
+                                                    : tr("Supplier invoice %1 of %2 is already on cards %3. Save anyway?"))
+                                     .arg(h.supplierInvoice, same.supplier, cards.join(QStringLiteral(", ")));
+        if (!AskYesNo(question, tr("Supplier Invoice")))
+            return false;
+    }
     if (!Guarded([&] { r = m_draft.save(); }) || refuse(r))
         return false;
     const CardStored &saved = m_draft.stored();
     box("Text4")->setText(QString::number(h.number));
     box("Text3")->setText(AmountBoxText(saved.balance));
+    box("txtSupInv")->setText(h.supplierInvoice);
+    box("txtInvDat")->setText(invoiceDate.isValid() ? DateText(invoiceDate) : QString());
     // The card shows (and prints) the date and time it was stored with.
     stopClock();
     box("Text5")->setText(DateText(saved.date));
@@ -253,6 +303,8 @@ void PurchaseScreen::EditPurchase(qint64 card)
     supplierLookup();
     box("Text5")->setText(DateText(h.date));
     box("Text7")->setText(m_draft.names().time);
+    box("txtSupInv")->setText(h.supplierInvoice);
+    box("txtInvDat")->setText(h.supplierInvoiceDate.isValid() ? DateText(h.supplierInvoiceDate) : QString());
     (h.onCredit ? m_credit : m_cash)->setChecked(true);
     box("Text8")->setText(QStringLiteral("%1     %2").arg(h.shift).arg(m_draft.names().shift));
     box("txtSNO")->setText(QString::number(m_draft.nextLine()));
@@ -264,7 +316,7 @@ void PurchaseScreen::printCard()
 {
     Guarded([this] {
         ShowPurchaseCard({box("Text4")->text(), box("Text1")->text(), box("Text2")->text(), box("Text10")->text(),
-                          box("Text5")->text(), box("Text7")->text()});
+                          box("Text5")->text(), box("Text7")->text(), box("txtSupInv")->text().trimmed(), box("txtInvDat")->text()});
     }, tr("Printer Problem"));
 }
 
@@ -302,7 +354,15 @@ bool PurchaseScreen::cardKey(QObject *watched, QKeyEvent *event)
             showSupplier(m_found.at(i.row()));
         m_suppliers->gridModel()->clear();
         m_supplierPanel->hide();
-        box("txtCode")->setFocus();
+        box("txtSupInv")->setFocus();
+        return true;
+    }
+    if (watched == box("txtSupInv") && enter) {
+        box("txtInvDat")->setFocus();
+        return true;
+    }
+    if (watched == box("txtInvDat") && enter) {
+        invoiceDateEntered();
         return true;
     }
     if (watched == m_suppliers && key == Qt::Key_Escape) {

@@ -43,6 +43,7 @@ protected:
 private:
     explicit PurchaseScreen(ScreenHost *main);
     void supplierLookup();
+    void invoiceDateEntered();
     void showSupplier(const accounts::SupplierInfo &s);
     void recomputeNet();
 

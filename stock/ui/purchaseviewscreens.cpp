@@ -70,10 +70,28 @@ PurchaseViewScreen::PurchaseViewScreen(ScreenHost *main)
     addHeadBox("Text5", tr("Date:"), 3, 0);
     addHeadBox("Text7", tr("Time:"), 3, 2);
     addHeadBox("Text8", tr("Shift:"), 3, 4);
+    // The card's supplier invoice; typed over, Enter finds the card of a number.
+    QLineEdit *invoice = addHeadBox("txtSupInv", tr("Supp. Inv #:"), 4, 0);
+    invoice->setReadOnly(false);
+    invoice->setMaxLength(SupplierInvoiceLength);
+    invoice->setToolTip(tr("Type a supplier's invoice number and press Enter to find its card"));
+    invoice->installEventFilter(this);
+    addHeadBox("txtInvDat", tr("Inv. Date:"), 4, 2);
     head()->setColumnStretch(1, 1);
     head()->setColumnStretch(3, 1);
     head()->setColumnStretch(5, 2);
     buildBody();
+    m_foundPanel = new QFrame(this);
+    m_foundPanel->setObjectName(QStringLiteral("Frame3"));
+    auto *fp = new QVBoxLayout(m_foundPanel);
+    fp->setContentsMargins(0, 0, 0, 0);
+    m_found = new DataGrid(m_foundPanel);
+    m_found->setObjectName(QStringLiteral("DGinv"));
+    m_found->installEventFilter(this);
+    fp->addWidget(m_found);
+    m_foundPanel->setMaximumHeight(180);
+    m_foundPanel->hide();
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_foundPanel);
     m_r = makeButton(this, "WanButton1", tr("R"));
     m_r->setToolTip(tr("Account Report"));
     m_a = makeButton(this, "WanButton2", tr("A"));
@@ -110,6 +128,8 @@ bool PurchaseViewScreen::fill(qint64 card)
     box("Text5")->setText(DateText(h.date));
     box("Text7")->setText(h.time);
     box("Text8")->setText(QStringLiteral("%1     %2").arg(h.shift).arg(h.shiftName));
+    box("txtSupInv")->setText(h.supplierInvoice);
+    box("txtInvDat")->setText(h.supplierInvoiceDate.isValid() ? DateText(h.supplierInvoiceDate) : QString());
     const GridQuery q = PurchaseViewLines(card);
     FillGrid(conn(), q.sql, q.binds, m_lines);
     ShapeCardGrid(m_lines, {0, 600, 810, 5400, 855, 735, 735, 1300});
@@ -124,8 +144,81 @@ void PurchaseViewScreen::editCard(qint64 card)
 
 void PurchaseViewScreen::printCard()
 {
-    ShowPurchaseCard({box("Text4")->text(), box("Text1")->text(), box("Text2")->text(), box("Text10")->text(),
-                      box("Text5")->text(), box("Text7")->text()});
+    // The invoice box may hold a number typed to search for: the card's own is printed.
+    const LoadedPurchase card = PurchaseCardHeader(conn(), shownCard());
+    ShowPurchaseCard({box("Text4")->text(), box("Text1")->text(), box("Text2")->text(), box("Text10")->text(), box("Text5")->text(),
+                      box("Text7")->text(), card.supplierInvoice,
+                      card.supplierInvoiceDate.isValid() ? DateText(card.supplierInvoiceDate) : QString()});
+}
+
+void PurchaseViewScreen::findSupplierInvoice()
+{
+    const QString typed = box("txtSupInv")->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    QList<SupplierInvoiceCard> cards;
+    if (!Guarded([&] { cards = FindSupplierInvoice(conn(), typed); }))
+        return;
+    closeFound();
+    if (cards.isEmpty()) {
+        ShowMessage(tr("No purchase card has the supplier's invoice %1.").arg(typed), MsgIcon::Information, tr("Supp. Inv #"));
+        box("txtSupInv")->selectAll();
+        return;
+    }
+    if (cards.size() == 1) {
+        showCard(cards.first().card);
+        return;
+    }
+    QList<QVariantList> rows;
+    for (const SupplierInvoiceCard &c : std::as_const(cards))
+        rows << QVariantList{c.card, c.date, c.sid, c.supplier, c.number,
+                             c.invoiceDate.isValid() ? QVariant(c.invoiceDate) : QVariant(QMetaType::fromType<QDate>())};
+    m_found->declareColumn(QStringLiteral("SupInvNo"), tr("Supp. Inv #"), ColumnKind::Text);
+    m_found->declareColumn(QStringLiteral("SupInvDat"), tr("Inv. Date"), ColumnKind::Date);
+    m_found->gridModel()->setRows({QStringLiteral("Crd"), QStringLiteral("Dat"), QStringLiteral("SID"), QStringLiteral("Name"),
+                                   QStringLiteral("SupInvNo"), QStringLiteral("SupInvDat")},
+                                  rows);
+    m_found->fitColumnsToContent();
+    m_foundPanel->show();
+    m_found->setFocus();
+    m_found->setCurrentIndex(m_found->model()->index(0, 1));
+}
+
+void PurchaseViewScreen::closeFound()
+{
+    m_foundPanel->hide();
+    m_found->gridModel()->clear();
+}
+
+bool PurchaseViewScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == box("txtSupInv") && enter) {
+            findSupplierInvoice();
+            return true;
+        }
+        if (watched == m_found) {
+            // The list's own arrows move in the list, not through the cards.
+            if (enter) {
+                const QModelIndex i = m_found->currentIndex();
+                const qint64 card = i.isValid() && m_found->rows() > 0 ? m_found->value(i.row(), 1).toLongLong() : 0;
+                closeFound();
+                if (card > 0)
+                    showCard(card);
+                box("txtSupInv")->setFocus();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                closeFound();
+                box("txtSupInv")->setFocus();
+                return true;
+            }
+            return QWidget::eventFilter(watched, event);
+        }
+    }
+    return CardViewScreen::eventFilter(watched, event);
 }
 
 void PurchaseViewScreen::accountReport()
@@ -192,6 +285,7 @@ void PurchaseReportScreen::showList()
 {
     Guarded([this] {
         const GridQuery q = PurchaseIssueList(m_issued->isChecked(), m_from->date(), m_to->date());
+        m_grid->declareColumn(QStringLiteral("SupInvNo"), tr("Supp. Inv #"), ColumnKind::Text);
         FillGrid(conn(), q.sql, q.binds, m_grid);
         const QList<int> widths{1180, 570, 9075, 795, 690, 675, 1500};
         for (int i = 0; i < widths.size(); ++i)
@@ -204,6 +298,8 @@ void PurchaseReportScreen::report()
 {
     Guarded([this] {
         report::Layout &l = report::layoutFor(QStringLiteral("rptpurchRep"));
+        // Issue lines have no supplier's invoice column.
+        l = m_issued->isChecked() ? report::rptpurchRepOfIssues() : report::rptpurchRep();
         l.setLabel(QStringLiteral("Label22"), QStringLiteral("From Date : %1   To : %2").arg(DateText(m_from->date()), DateText(m_to->date())));
         l.setLabel(QStringLiteral("Label15"), m_issued->isChecked() ? QStringLiteral("Issue Report") : QStringLiteral("Purchase Report"));
         const GridQuery q = PurchaseIssueList(m_issued->isChecked(), m_from->date(), m_to->date());

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QDateEdit;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,9 @@ public:
     static PurchaseViewScreen *open(ScreenHost *main);
     static PurchaseViewScreen *instance();
     void accountReport();
+    // Enter in the supplier's invoice box: the card with that invoice number
+    // shown, a list to pick from when several have it, or a message.
+    void findSupplierInvoice();
 
 protected:
     void applyRights() override;
@@ -30,10 +34,14 @@ protected:
     bool fill(qint64 number) override;
     void editCard(qint64 number) override;
     void printCard() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     explicit PurchaseViewScreen(ScreenHost *main);
+    void closeFound();
     QPushButton *m_r, *m_a;
+    QFrame *m_foundPanel;
+    DataGrid *m_found;
 };
 
 // frmPurchRep: every purchase or issue line between two days, listed and printed.

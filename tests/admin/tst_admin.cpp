@@ -69,7 +69,7 @@ private slots:
         QVERIFY(verifyPassword(userHash, QStringLiteral("till-secret")));
         QVERIFY(!verifyPassword(userHash, QStringLiteral("boss-secret")));
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM UsrRight WHERE UID = 1 AND Edt = 1 AND Dlt = 1 AND Rpt = 1 "
-                                          "AND SV = 1 AND Acc1 = 1")), 9);
+                                          "AND SV = 1 AND Acc1 = 1")), kRightsSections);
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM USR WHERE PW LIKE '%secret%'")), 0);
 
         // The demo café.

@@ -24,8 +24,9 @@ const QHash<QString, QSet<QString>> &allowed()
         // A purchase posts to its supplier's ledger and prints the account:
         // the coupling is the café's own, kept on purpose.
         {"stock", {"common", "db", "reports", "accounts"}},
-        // Start of day closes the daily cash.
-        {"shell", {"common", "db", "salesreports"}},
+        // Start of day closes the daily cash; the dashboard counts the items
+        // low on stock.
+        {"shell", {"common", "db", "salesreports", "stock"}},
         // Clearing carries each supplier's balance into an opening entry.
         {"admin", {"common", "db", "reports", "accounts"}},
         {"cli", {"admin", "common", "db", "reports", "shell"}},

@@ -11,6 +11,7 @@
 #include "masters/ui/salerelated.h"
 #include "support/testdb.h"
 #include "support/tills.h"
+#include "support/screens.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -135,8 +136,8 @@ private slots:
         QTest::newRow("units") << int(Master::Unit) << "" << 3 << "1|Kg";
         QTest::newRow("menu items") << int(Master::MenuItem) << "" << 9 << "1|101";
         QTest::newRow("menu items named ch...") << int(Master::MenuItem) << "CH" << 9 << "4|202";
-        QTest::newRow("stock items") << int(Master::StockItem) << "" << 6 << "1|S001";
-        QTest::newRow("stock items named bu...") << int(Master::StockItem) << "bu" << 6 << "5|S005";
+        QTest::newRow("stock items") << int(Master::StockItem) << "" << 10 << "1|S001";
+        QTest::newRow("stock items named bu...") << int(Master::StockItem) << "bu" << 10 << "5|S005";
     }
     void listsAndNumbersOfTheScreens()
     {
@@ -212,6 +213,12 @@ private slots:
         QTest::newRow("stock without cost") << true << 3 << "Text15=Q1;Text14=Quinoa;Text17=" << "WanButton2" << "Enter Cost Price please." << "Cost" << "Text17";
         QTest::newRow("stock without unit") << true << 3 << "Text15=Q1;Text14=Quinoa;Text17=2.5;Combo1=" << "WanButton2"
                                             << "Select a valid unit please." << "Unit" << "Combo1";
+        QTest::newRow("stock minimum beyond reach") << true << 3 << "Text15=Q1;Text14=Quinoa;Text17=2.5;Combo1=1;txtMinQty=1000000"
+                                                    << "WanButton2" << "Min. Qty must be a number from 0 to 999,999." << "Min. Qty"
+                                                    << "txtMinQty";
+        QTest::newRow("stock reorder beyond reach") << true << 3 << "Text15=Q1;Text14=Quinoa;Text17=2.5;Combo1=1;txtMinQty=2;txtReorderQty=1000000"
+                                                    << "WanButton2" << "Reorder Qty must be a number from 0 to 999,999."
+                                                    << "Reorder Qty" << "txtReorderQty";
     }
     void masterChecks()
     {
@@ -529,6 +536,52 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Cost FROM Stock WHERE Code = 'Q1'")).toDouble(), 2.75);
     }
 
+    // Edit shows an item's stock and loads its minimum and reorder quantities;
+    // Save stores them and leaves the stock alone; New empties them.
+    void stockItemMinimumAndReorder()
+    {
+        ScriptedMessages messages;
+        execute(db(), QStringLiteral("UPDATE Stock SET Qty = 5, Units = 3, MinQty = 2, ReorderQty = 0 WHERE Code = 'S004'"));
+        auto *s = screenOn<PurchaseRelatedScreen>(3);
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->findChild<QLineEdit *>(QStringLiteral("Text1"))->clear();
+        selectRow(s, "MSStk", QStringLiteral("Eggs"));
+        click(s, "WanButton14");
+        auto *stock = s->findChild<QLineEdit *>(QStringLiteral("txtStock"));
+        auto *min = s->findChild<QLineEdit *>(QStringLiteral("txtMinQty"));
+        auto *reorder = s->findChild<QLineEdit *>(QStringLiteral("txtReorderQty"));
+        QVERIFY(stock->isReadOnly());
+        QCOMPARE(stock->text(), QStringLiteral("5-3 Dozen"));
+        QCOMPARE(min->text(), QStringLiteral("2"));
+        QCOMPARE(reorder->text(), QString());
+        // Typed as the user does, Enter moving on to Save, pressed by the keyboard.
+        min->setFocus();
+        min->selectAll();
+        QTest::keyClicks(min, QStringLiteral("4.5"));
+        QTest::keyClick(min, Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("WanButton2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.lastText()));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT MinQty FROM Stock WHERE Code = 'S004'")).toDouble(), 4.5);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT ReorderQty FROM Stock WHERE Code = 'S004'")).toDouble(), 10.0);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT Qty * 12 + Units FROM Stock WHERE Code = 'S004'")).toDouble(), 63.0);
+        QCOMPARE(stock->text(), QStringLiteral("5-3 Dozen"));
+        // The grid shows them, and a new item starts without any.
+        auto *grid = s->findChild<DataGrid *>(QStringLiteral("MSStk"));
+        QCOMPARE(grid->gridModel()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Min. Qty"));
+        QCOMPARE(grid->gridModel()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Reorder Qty"));
+        click(s, "WanButton12");
+        for (QLineEdit *e : {stock, min, reorder})
+            QCOMPARE(e->text(), QString());
+        fill(s, QStringLiteral("Text15=Q5;Text14=Quark;Text17=3;Combo1=1"));
+        click(s, "WanButton2");
+        QCOMPARE(stock->text(), QStringLiteral("0-0 Kg"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT MinQty + ReorderQty FROM Stock WHERE Code = 'Q5'")).toDouble(), 0.0);
+        maybeScreenshots(s, QStringLiteral("frmPurchRel-stockitem"));
+    }
+
     void stockSerialsStayDense()
     {
         // A fresh run of five items; delete the third.
@@ -580,7 +633,7 @@ private slots:
         auto *purchase = screenOn<PurchaseRelatedScreen>(3);
         QVERIFY(QTest::qWaitForWindowActive(purchase));
         purchase->findChild<QLineEdit *>(QStringLiteral("Text15"))->setFocus();
-        for (const char *next : {"Text14", "Text17", "Combo1", "WanButton2"}) {
+        for (const char *next : {"Text14", "Text17", "Combo1", "txtMinQty", "txtReorderQty", "WanButton2"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
         }
@@ -594,6 +647,13 @@ private slots:
         cost->clear();
         QTest::keyClicks(cost, QStringLiteral("2.5kg"));
         QCOMPARE(cost->text(), QStringLiteral("2.5"));
+        // So do the minimum and reorder quantities: never a negative one.
+        for (const char *box : {"txtMinQty", "txtReorderQty"}) {
+            auto *e = purchase->findChild<QLineEdit *>(QString::fromLatin1(box));
+            e->clear();
+            QTest::keyClicks(e, QStringLiteral("-1.5x"));
+            QCOMPARE(e->text(), QStringLiteral("1.5"));
+        }
     }
 
 

@@ -83,10 +83,10 @@ static const LayoutCase kLayoutCases[] = {
     {"rptStockItems", "SELECT Stock.Code, Stock.Name, Stock.Cost, Units.UnitName FROM Stock INNER JOIN Units ON Stock.UNID = Units.UnID ORDER BY SNO",
         "STOCK ITEMS|Unit|Potatoes|Dozen"},
     {"rptPurch", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Purchase WHERE Crd = 1 ORDER BY SNO",
-        "PURCHASE|Crd:|Supp. Name:|Address:|Item Description|Units|Eggs|32.40"},
-    {"rptpurchRep", "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, Purchase.Net "
-                       "FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd ORDER BY PurchM.Dat, PurchM.Crd, SNO",
-        "REPORT|Item Name|Rate|Total:|32.40"},
+        "PURCHASE|Crd:|Supp. Name:|Address:|Supp. Inv #:|Inv. Date:|Item Description|Units|Eggs|32.40"},
+    {"rptpurchRep", "SELECT PurchM.Dat, Purchase.Code, Purchase.Name, Purchase.Cost, Purchase.Qty, Purchase.Units, Purchase.Net, "
+                       "PurchM.SupInvNo FROM Purchase INNER JOIN PurchM ON Purchase.Crd = PurchM.Crd ORDER BY PurchM.Dat, PurchM.Crd, SNO",
+        "REPORT|Item Name|Supp. Inv #|FF/2024-000117-B|Rate|Total:|32.40"},
     {"rptIssued", "SELECT SNO, Code, Name, Cost, Qty, Net, Units FROM Issued WHERE IID = 1 ORDER BY SNO",
         "STOCK ISSUE|Issue ID:|To Section:|Potatoes|6.00"},
     {"rptConsumed", "SELECT SNO, Code, Name, Qty, Units FROM ConsumeDet WHERE CSNO = 1 ORDER BY SNO",
@@ -188,7 +188,9 @@ private slots:
         run(line, {3, QStringLiteral("402"), QStringLiteral("Cappuccino"), 3.25, 2, 6.5});
         run(QStringLiteral("INSERT INTO InvQtNo VALUES (1, '11', 0, ''), (1, '12', 1, 'Sent twice')"));
         run(QStringLiteral("INSERT INTO RecipeQty VALUES (1, '201', 2, 'S002', 180, 1, 0)"));
-        run(QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT) VALUES (1, ?, ?, 1, 1, 1, 2, 1)"), {day, QTime(9, 0)});
+        run(QStringLiteral("INSERT INTO PurchM (Crd, Dat, PTime, SID, RefNo, UID, Terms, SIT, SupInvNo, SupInvDat) "
+                           "VALUES (1, ?, ?, 1, 1, 1, 2, 1, 'FF/2024-000117-B', ?)"),
+            {day, QTime(9, 0), day.addDays(-1)});
         run(QStringLiteral("INSERT INTO Purchase (Crd, SNO, Code, Name, PQty, Cost, Qty, Units, Pack, Net, UNID) VALUES "
                            "(1, 1, 'S001', 'Potatoes', '40-0', 1.2, 10, 500, 1000, 12.6, 1), (1, 2, 'S004', 'Eggs', '20-0', 3.6, 5, 6, 12, 19.8, 2)"));
         run(QStringLiteral("INSERT INTO IssueM (IID, IDat, ITime, IBy, SIT, SecID) VALUES (1, ?, ?, 1, 1, 2)"), {day, QTime(10, 0)});
@@ -418,6 +420,31 @@ private slots:
         for (const Item &i : m.pages[0].items)
             if (i.text.contains(QLatin1String("-2024")) || i.text == QLatin1String("Quantity"))
                 QCOMPARE(i.fontSize, 9.0);  // not shrunk either
+    }
+
+    void longestSupplierInvoiceIsNotCut()
+    {
+        // The longest supplier's invoice number a purchase card takes (30
+        // characters, no spaces), on the purchase report and the printed
+        // card: set smaller or broken over lines, never cut.
+        const QString number(30, QLatin1Char('W'));
+        Data lines;
+        lines.fields = QStringList{"Dat", "Code", "Name", "Cost", "Qty", "Units", "Net", "SupInvNo"};
+        lines.rows << QVariantList{QDate(2024, 3, 5), QStringLiteral("S001"), QStringLiteral("Potatoes"), 1.2, 10, 500, 12.6, number};
+        Layout card = makeLayout(QStringLiteral("rptPurch"));
+        card.setLabel(QStringLiteral("Label31"), number);
+        Data cardLines;
+        cardLines.fields = QStringList{"SNO", "Code", "Name", "Cost", "Qty", "Net", "Units"};
+        cardLines.rows << QVariantList{1, QStringLiteral("S001"), QStringLiteral("Potatoes"), 1.2, 10, 12.6, 500};
+        for (const PageModel &m : {render(makeLayout(QStringLiteral("rptpurchRep")), lines, QDate(2024, 3, 5)),
+                                   render(card, cardLines, QDate(2024, 3, 5))}) {
+            QCOMPARE(pageFault(m, false), QString());
+            QString shown;
+            for (const Item &i : m.pages[0].items)
+                if (!i.text.isEmpty() && i.text.count(QLatin1Char('W')) == i.text.size())
+                    shown += i.text;
+            QCOMPARE(shown, number);
+        }
     }
 
     void headerLinesAreFilled()

@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(texts("mnuStock"), (QStringList{"Stock Purchase", "Purchase View", "-", "Stock Issue", "Stock Issue View", "-",
                                                  "Consumption/Waistage", "Consuption view", "-", "Recipe Setting", "Recipe View", "-", "Stock Count", "Stock Variance"}));
         QCOMPARE(texts("mnuReports"), (QStringList{"Supplier Ledger", "Stock Item Flow", "Stock Item Trace ", "-",
-                                                   "Stock Qty Amount", "-", "Cash Sale", "Sale Report",
+                                                   "Stock Qty Amount", "Low Stock", "-", "Cash Sale", "Sale Report",
                                                    "Mod of Sale category wise", "Day's Takings", "-", "Purchase / Issue Report",
                                                    "Section Wise Stock"}));
         QCOMPARE(texts("mnuSale"), (QStringList{"Sale Invoice", "Invoice View", "-", "Cash Cross Check", "-",

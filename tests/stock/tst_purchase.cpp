@@ -1,4 +1,5 @@
 #include "accounts/supplierledger.h"
+#include "common/format.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/stockprocs.h"
@@ -407,6 +408,157 @@ private slots:
         checkRecount();
         ClearCard(db(), CardKind::Purchase, key);
         ClearCard(db(), CardKind::Issue, key);
+    }
+
+    void invoiceDateTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("message");
+        const QString form = QStringLiteral("\"%1\" is not a day. Type the invoice date as day-month-year, for example 05-03-2024 or 05-Mar-2024.");
+        // Today is 05-Mar-2024 here.
+        QTest::newRow("blank: no date") << " " << QDate() << "";
+        QTest::newRow("figures") << "4-3-2024" << QDate(2024, 3, 4) << "";
+        QTest::newRow("two-figure year, slashes") << "04/03/24" << QDate(2024, 3, 4) << "";
+        QTest::newRow("as the card shows it") << "29-Feb-2024" << QDate(2024, 2, 29) << "";
+        QTest::newRow("month name, spaces") << "1 january 2024" << QDate(2024, 1, 1) << "";
+        QTest::newRow("today") << "5.3.2024" << QDate(2024, 3, 5) << "";
+        QTest::newRow("ten years back") << "5-3-2014" << QDate(2014, 3, 5) << "";
+        QTest::newRow("no such day") << "30-02-2024" << QDate() << form.arg(QStringLiteral("30-02-2024"));
+        QTest::newRow("no year") << "4-3" << QDate() << form.arg(QStringLiteral("4-3"));
+        QTest::newRow("three-figure year") << "4-3-224" << QDate() << form.arg(QStringLiteral("4-3-224"));
+        QTest::newRow("words") << "last week" << QDate() << form.arg(QStringLiteral("last week"));
+        QTest::newRow("tomorrow") << "6-3-2024" << QDate() << "The supplier's invoice date 06-Mar-2024 is after today.";
+        QTest::newRow("over ten years back") << "4-3-2014" << QDate()
+                                             << "The supplier's invoice date 04-Mar-2014 is more than ten years ago.";
+    }
+    void invoiceDateTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, day);
+        QFETCH(QString, message);
+        const QDate untouched(1999, 1, 1);
+        QDate read = untouched;
+        QCOMPARE(ReadInvoiceDate(typed, QDate(2024, 3, 5), read).message, message);
+        QCOMPARE(read, message.isEmpty() ? day : untouched);
+    }
+
+    void supplierInvoiceKeptWithTheCard()
+    {
+        // Stored trimmed with the card, loaded with it, kept when it is saved
+        // again, emptied to nothing; a number too long or a date after today
+        // is refused with nothing written.
+        const QString key = QStringLiteral("supplier-invoice");
+        const auto stored = [&](qint64 card) {
+            Query q(db());
+            q.exec(QStringLiteral("SELECT SupInvNo, SupInvDat FROM PurchM WHERE Crd = ?"), {card});
+            return q.next() ? QStringLiteral("%1|%2").arg(q.value(0).isNull() ? QStringLiteral("NULL") : q.value(0).toString(),
+                                                          q.value(1).isNull() ? QStringLiteral("NULL") : DateText(q.value(1).toDate()))
+                            : QStringLiteral("none");
+        };
+        const QDate invoiced = QDate::currentDate().addDays(-2);
+        ClearCard(db(), CardKind::Purchase, key);
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 1, 0, 1000)).refused());
+        const qint64 cards = count(QStringLiteral("SELECT COUNT(*) FROM PurchM"));
+        PurchaseHeader h = header(QStringLiteral("1"), true);
+        h.supplierInvoice = QString(SupplierInvoiceLength + 1, QLatin1Char('7'));
+        QCOMPARE(SavePurchase(db(), h, key).refusal.message, QStringLiteral("A supplier's invoice number has at most 30 characters."));
+        h.supplierInvoice = QStringLiteral("  ff-0042 ");
+        h.supplierInvoiceDate = QDate::currentDate().addDays(1);
+        QCOMPARE(SavePurchase(db(), h, key).refusal.message,
+                 QStringLiteral("The supplier's invoice date %1 is after today.").arg(DateText(h.supplierInvoiceDate)));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PurchM")), cards);
+
+        h.supplierInvoiceDate = invoiced;
+        const PurchaseSaved saved = SavePurchase(db(), h, key);
+        QVERIFY2(!saved.refusal.refused(), qPrintable(saved.refusal.message));
+        QCOMPARE(stored(saved.card), QStringLiteral("ff-0042|%1").arg(DateText(invoiced)));
+        LoadedPurchase loaded = LoadPurchase(db(), saved.card, key);
+        QCOMPARE(loaded.supplierInvoice, QStringLiteral("ff-0042"));
+        QCOMPARE(loaded.supplierInvoiceDate, invoiced);
+        QCOMPARE(PurchaseCardHeader(db(), saved.card).supplierInvoice, QStringLiteral("ff-0042"));
+
+        PurchaseHeader again = header(QStringLiteral("1"), true, saved.card, true, loaded.stamp);
+        again.supplierInvoice = loaded.supplierInvoice;
+        again.supplierInvoiceDate = loaded.supplierInvoiceDate;
+        const PurchaseSaved kept = SavePurchase(db(), again, key);
+        QVERIFY2(!kept.refusal.refused(), qPrintable(kept.refusal.message));
+        QCOMPARE(stored(saved.card), QStringLiteral("ff-0042|%1").arg(DateText(invoiced)));
+
+        // Another till gives the card an invoice number meanwhile: a save
+        // of the card as loaded before is refused.
+        loaded = LoadPurchase(db(), saved.card, key);
+        execute(db(), QStringLiteral("UPDATE PurchM SET SupInvNo = 'FF-0043' WHERE Crd = ?"), {saved.card});
+        again.stamp = loaded.stamp;
+        QCOMPARE(SavePurchase(db(), again, key).refusal.message,
+                 ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(saved.card)));
+
+        loaded = LoadPurchase(db(), saved.card, key);
+        again.stamp = loaded.stamp;
+        again.supplierInvoice = QStringLiteral("   ");
+        again.supplierInvoiceDate = QDate();
+        QVERIFY(!SavePurchase(db(), again, key).refusal.refused());
+        QCOMPARE(stored(saved.card), QStringLiteral("NULL|NULL"));
+        ClearCard(db(), CardKind::Purchase, key);
+    }
+
+    void sameSupplierInvoiceFound()
+    {
+        // Supplier 1's invoice "SI-100" on two cards, supplier 2's on one.
+        const QString key = QStringLiteral("same-invoice");
+        const auto buy = [&](const char *supplier, const QString &invoice) {
+            ClearCard(db(), CardKind::Purchase, key);
+            AddCardLine(db(), CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, 1, 0, 1000));
+            PurchaseHeader h = header(QString::fromLatin1(supplier), false);
+            h.supplierInvoice = invoice;
+            const PurchaseSaved s = SavePurchase(db(), h, key);
+            ClearCard(db(), CardKind::Purchase, key);
+            return s.card;
+        };
+        const qint64 a = buy("1", QStringLiteral("SI-100")), b = buy("1", QStringLiteral(" si-100")), c = buy("2", QStringLiteral("SI-100"));
+        QVERIFY(a > 0 && b > a && c > b);
+        const QList<qint64> both{a, b};
+        QCOMPARE(CardsWithSupplierInvoice(db(), 1, QStringLiteral("Si-100 "), 0), both);
+        QCOMPARE(CardsWithSupplierInvoice(db(), 1, QStringLiteral("SI-100"), a), QList<qint64>{b});  // a card loaded is not its own twin
+        QCOMPARE(CardsWithSupplierInvoice(db(), 2, QStringLiteral("SI-100"), 0), QList<qint64>{c});
+        QCOMPARE(CardsWithSupplierInvoice(db(), 3, QStringLiteral("SI-100"), 0), QList<qint64>{});
+        QCOMPARE(CardsWithSupplierInvoice(db(), 1, QStringLiteral("SI-10"), 0), QList<qint64>{});
+        QCOMPARE(CardsWithSupplierInvoice(db(), 1, QStringLiteral(" "), 0), QList<qint64>{});
+        // The view's search, any supplier.
+        QStringList found;
+        for (const SupplierInvoiceCard &f : FindSupplierInvoice(db(), QStringLiteral("si-100")))
+            found << QStringLiteral("%1/%2").arg(f.card).arg(f.sid);
+        QCOMPARE(found.join(QLatin1Char(' ')), QStringLiteral("%1/1 %2/1 %3/2").arg(a).arg(b).arg(c));
+        QVERIFY(FindSupplierInvoice(db(), QStringLiteral("SI-999")).isEmpty());
+    }
+
+    void twoTillsSaveOneSupplierInvoice()
+    {
+        // Two tills enter the same invoice of supplier 2 at once. The
+        // question is advice, not a lock: both cards are saved, each with its
+        // own number and lines, and either is found as the other's twin.
+        const QString invoice = QStringLiteral("TWIN-%1").arg(NextCardNumber(db()));
+        const TillsResult r = RunTills(m_db->source(), 2, 1, [&](Till &t) {
+            const QString key = QStringLiteral("twin-till%1").arg(t.number);
+            ClearCard(t.db, CardKind::Purchase, key);
+            AddCardLine(t.db, CardKind::Purchase, key, line(1, QStringLiteral("S014"), 105, t.number, 0, 1000));
+            PurchaseHeader h = header(QStringLiteral("2"), true);
+            h.supplierInvoice = invoice;
+            if (!CardsWithSupplierInvoice(t.db, 2, invoice, 0).isEmpty())
+                return TillOutcome::failed(QStringLiteral("a twin before either saved"));
+            t.meet();
+            const PurchaseSaved s = SavePurchase(t.db, h, key);
+            ClearCard(t.db, CardKind::Purchase, key);
+            return TillOutcome::of(s.refusal, s.card);
+        });
+        QVERIFY2(r.errors.isEmpty(), qPrintable(r.errorText()));
+        QVERIFY2(r.refusals.isEmpty(), qPrintable(r.refusalText()));
+        QCOMPARE(r.numbers.size(), 2);
+        for (int n : {1, 2}) {
+            QCOMPARE(count(QStringLiteral("SELECT SUM(Qty) FROM Purchase WHERE Crd = ?"), {r.numbers[n]}), n);
+            QCOMPARE(CardsWithSupplierInvoice(db(), 2, invoice, r.numbers[n]), QList<qint64>{r.numbers[3 - n]});
+        }
+        checkRecount();
     }
 
     void twoTillsSaveOneNumber_data()

@@ -1,4 +1,5 @@
 #include "accounts/ui/supplierledgerscreen.h"
+#include "common/format.h"
 #include "common/ui/grid.h"
 #include "common/messages.h"
 #include "common/ui/viewer.h"
@@ -58,6 +59,15 @@ private slots:
         // The supplier by the start of its name.
         type("Text1", QStringLiteral("fresh"));
         QCOMPARE(w<QLineEdit>("Text2")->text(), QStringLiteral("Fresh Fields Produce"));
+        // Enter goes on through the supplier's invoice number and date to the first item.
+        QCOMPARE(focused(), QStringLiteral("txtSupInv"));
+        const QDate invoiced = QDate::currentDate().addDays(-1);
+        QTest::keyClicks(w<QLineEdit>("txtSupInv"), QStringLiteral(" FF-2211 "));
+        QTest::keyClick(w<QLineEdit>("txtSupInv"), Qt::Key_Return);
+        QCOMPARE(focused(), QStringLiteral("txtInvDat"));
+        QTest::keyClicks(w<QLineEdit>("txtInvDat"), invoiced.toString(QStringLiteral("d/M/yy")));
+        QTest::keyClick(w<QLineEdit>("txtInvDat"), Qt::Key_Return);
+        QCOMPARE(w<QLineEdit>("txtInvDat")->text(), DateText(invoiced));
         QCOMPARE(focused(), QStringLiteral("txtCode"));
         // Potatoes: 2 Kg and 500 g at 120 the Kg.
         type("txtCode", QStringLiteral("S001"));
@@ -99,6 +109,8 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(stored).hasMatch(), qPrintable(stored));
         QCOMPARE(w<QLineEdit>("Text7")->text(), stored);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT SID * 10 + Terms FROM PurchM WHERE Crd = ?"), {card}).toInt(), 12);
+        QCOMPARE(PurchaseCardHeader(db(), card).supplierInvoice, QStringLiteral("FF-2211"));
+        QCOMPARE(PurchaseCardHeader(db(), card).supplierInvoiceDate, invoiced);
         QCOMPARE(stock(QStringLiteral("S001")), potatoes + 2500);
         QCOMPARE(stock(QStringLiteral("S003")), chicken + 3600);
         QCOMPARE(w<QLineEdit>("Text3")->text(), QStringLiteral("3108"));
@@ -110,6 +122,7 @@ private slots:
         QVERIFY(viewer);
         QVERIFY(viewer->model().allText().contains(QLatin1String("Fresh Fields Produce / 1")));
         QVERIFY(viewer->model().allText().split(QLatin1Char('\n')).contains(stored));
+        QVERIFY(viewer->model().allText().contains(QStringLiteral("Supp. Inv #:\nFF-2211\nInv. Date:\n%1").arg(DateText(invoiced))));
         maybeSavePdf(viewer->model(), QStringLiteral("rptPurch"));
         viewer->hide();
 
@@ -118,9 +131,14 @@ private slots:
         PurchaseViewScreen *v = PurchaseViewScreen::instance();
         QVERIFY(v);
         QCOMPARE(v->shownCard(), card);
+        QCOMPARE(v->findChild<QLineEdit *>(QStringLiteral("txtSupInv"))->text(), QStringLiteral("FF-2211"));
+        QCOMPARE(v->findChild<QLineEdit *>(QStringLiteral("txtInvDat"))->text(), DateText(invoiced));
         maybeScreenshots(m_main.get(), QStringLiteral("purchaseview"));
         QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
         QCOMPARE(s->state(), PurchaseScreen::State::Unsaved);
+        QCOMPARE(w<QLineEdit>("txtSupInv")->text(), QStringLiteral("FF-2211"));
+        QCOMPARE(w<QLineEdit>("txtInvDat")->text(), DateText(invoiced));
+        const int asked = int(messages.shown.size());
         QCOMPARE(w<DataGrid>("MSF")->rows(), 2);
         auto *lines = w<DataGrid>("MSF");
         lines->setCurrentIndex(lines->model()->index(0, 2));  // newest first: the chicken
@@ -133,6 +151,11 @@ private slots:
         QCOMPARE(stock(QStringLiteral("S001")), potatoes + 2500);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT Balance FROM Supplier WHERE SID = 1")).toDouble(), 300.0);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Purchase WHERE Crd = ?"), {card}).toInt(), 1);
+        // Saved again, the card is not its own twin, and keeps its invoice.
+        for (qsizetype i = asked; i < messages.shown.size(); ++i)
+            QVERIFY2(!messages.shown[i].question || messages.shown[i].title == QLatin1String("Delete"), qPrintable(messages.shown[i].text));
+        QCOMPARE(PurchaseCardHeader(db(), card).supplierInvoice, QStringLiteral("FF-2211"));
+        QCOMPARE(PurchaseCardHeader(db(), card).supplierInvoiceDate, invoiced);
     }
 
     // Enter in the supplier box never does nothing: nothing typed lists every
@@ -375,6 +398,180 @@ private slots:
         QCOMPARE(messages.lastText(), ChangedElsewhereMessage(QStringLiteral("Purchase card %1").arg(number)));
         QCOMPARE(s->state(), PurchaseScreen::State::Unsaved);
         QCOMPARE(scalar(db(), sum, {number}).toInt(), before + 5);
+    }
+
+    void sameSupplierInvoiceAsksFirst()
+    {
+        // Another till saved supplier 1's invoice SI-500 on a card. This card
+        // carries it too: Save asks first; No saves nothing, Yes saves.
+        ScriptedMessages messages;
+        const QString other = QStringLiteral("other-till");
+        ClearCard(db(), CardKind::Purchase, other);
+        CardLine l;
+        l.sno = 1; l.code = l.name = QStringLiteral("S001"); l.cost = 120; l.packs = 1; l.pack = 1000;
+        QVERIFY(!AddCardLine(db(), CardKind::Purchase, other, l).refused());
+        PurchaseHeader theirs;
+        theirs.supplier = QStringLiteral("1");
+        theirs.supplierInvoice = QStringLiteral("SI-500");
+        theirs.date = QDate::currentDate();
+        theirs.time = QTime(12, 0);
+        theirs.user = 1;
+        const qint64 first = SavePurchase(db(), theirs, other).card;
+        ClearCard(db(), CardKind::Purchase, other);
+        QVERIFY(first > 0);
+
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        PurchaseScreen *s = PurchaseScreen::instance();
+        s->ClearAll();
+        type("Text1", QStringLiteral("1"));
+        type("txtSupInv", QStringLiteral("si-500 "));
+        type("txtInvDat", QString());
+        QCOMPARE(focused(), QStringLiteral("txtCode"));
+        type("txtCode", QStringLiteral("S002"));
+        type("txtCost", QStringLiteral("950"));
+        type("txtQty", QStringLiteral("1"));
+        type("txtUnits", QStringLiteral("0"));
+        const QString cards = QStringLiteral("SELECT COUNT(*) FROM PurchM");
+        const int before = scalar(db(), cards).toInt();
+        const QString question = QStringLiteral("Supplier invoice si-500 of Fresh Fields Produce is already on card %1. Save anyway?").arg(first);
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);  // no answer scripted: No
+        QCOMPARE(messages.lastText(), question);
+        QVERIFY(messages.shown.last().question && !messages.shown.last().defaultYes);
+        QCOMPARE(s->state(), PurchaseScreen::State::Unsaved);
+        QCOMPARE(scalar(db(), cards).toInt(), before);
+        messages.answer(true);
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.shown.at(messages.shown.size() - 2).text, question);
+        QCOMPARE(messages.lastText(), QStringLiteral("Invoice Saved."));
+        QCOMPARE(scalar(db(), cards).toInt(), before + 1);
+        const qint64 second = w<QLineEdit>("Text4")->text().toLongLong();
+        QCOMPARE(CardsWithSupplierInvoice(db(), 1, QStringLiteral("SI-500"), 0), (QList<qint64>{first, second}));
+        s->ClearAll();
+    }
+
+    void invoiceDateRefusedByKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        QTest::newRow("no such day") << "31-04-2024"
+                                     << "\"31-04-2024\" is not a day. Type the invoice date as day-month-year, for example 05-03-2024 or 05-Mar-2024.";
+        QTest::newRow("after today") << DateText(tomorrow)
+                                     << QStringLiteral("The supplier's invoice date %1 is after today.").arg(DateText(tomorrow));
+    }
+    void invoiceDateRefusedByKeys()
+    {
+        // Said at Enter, the cursor kept in the box; and again at Save, with nothing saved.
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        ScriptedMessages messages;
+        m_main->action(QStringLiteral("mnuStockPurchase"))->trigger();
+        PurchaseScreen *s = PurchaseScreen::instance();
+        s->ClearAll();
+        type("Text1", QStringLiteral("2"));
+        type("txtInvDat", typed);
+        QCOMPARE(messages.lastText(), message);
+        QCOMPARE(focused(), QStringLiteral("txtInvDat"));
+        type("txtCode", QStringLiteral("S002"));
+        type("txtCost", QStringLiteral("950"));
+        type("txtQty", QStringLiteral("1"));
+        type("txtUnits", QStringLiteral("0"));
+        const int before = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PurchM")).toInt();
+        messages.shown.clear();
+        QTest::mouseClick(w<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(messages.lastText(), message);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(focused(), QStringLiteral("txtInvDat"));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM PurchM")).toInt(), before);
+        QCOMPARE(s->state(), PurchaseScreen::State::Unsaved);
+        s->ClearAll();
+    }
+
+    void viewFindsTheCardsOfAnInvoice()
+    {
+        // Enter in the view's "Supp. Inv #:" box: one card shown, several
+        // listed to pick from (any supplier), none said.
+        ScriptedMessages messages;
+        const QString key = QStringLiteral("view-search");
+        const auto buy = [&](const char *supplier, const char *invoice) {
+            ClearCard(db(), CardKind::Purchase, key);
+            CardLine l;
+            l.sno = 1; l.code = l.name = QStringLiteral("S001"); l.cost = 120; l.packs = 1; l.pack = 1000;
+            AddCardLine(db(), CardKind::Purchase, key, l);
+            PurchaseHeader h;
+            h.supplier = QString::fromLatin1(supplier);
+            h.supplierInvoice = QString::fromLatin1(invoice);
+            h.supplierInvoiceDate = QDate::currentDate();
+            h.date = QDate::currentDate();
+            h.time = QTime(12, 0);
+            h.user = 1;
+            const qint64 card = SavePurchase(db(), h, key).card;
+            ClearCard(db(), CardKind::Purchase, key);
+            return card;
+        };
+        const qint64 one = buy("1", "VW-1"), twinA = buy("1", "VW-2"), twinB = buy("2", "vw-2");
+        QVERIFY(one > 0 && twinA > one && twinB > twinA);
+        PurchaseViewScreen *v = PurchaseViewScreen::open(m_main.get());
+        auto *search = v->findChild<QLineEdit *>(QStringLiteral("txtSupInv"));
+        auto *found = v->findChild<DataGrid *>(QStringLiteral("DGinv"));
+        TypeInto(search, QStringLiteral("vw-1"));
+        QCOMPARE(v->shownCard(), one);
+        QCOMPARE(search->text(), QStringLiteral("VW-1"));
+        QVERIFY(!found->isVisible());
+
+        TypeInto(search, QStringLiteral("VW-2"));
+        QVERIFY(found->isVisible());
+        QCOMPARE(found->rows(), 2);
+        QCOMPARE(focused(), QStringLiteral("DGinv"));
+        maybeScreenshots(m_main.get(), QStringLiteral("purchaseview-invoices"));
+        QTest::keyClick(found, Qt::Key_Down);
+        QTest::keyClick(found, Qt::Key_Return);
+        QCOMPARE(v->shownCard(), twinB);
+        QCOMPARE(v->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("2"));
+        QVERIFY(!found->isVisible());
+        QCOMPARE(focused(), QStringLiteral("txtSupInv"));
+        TypeInto(search, QStringLiteral("VW-2"));
+        QTest::keyClick(found, Qt::Key_Escape);
+        QVERIFY(!found->isVisible());
+        QCOMPARE(v->shownCard(), twinB);
+
+        TypeInto(search, QStringLiteral("VW-404"));
+        QCOMPARE(messages.lastText(), QStringLiteral("No purchase card has the supplier's invoice VW-404."));
+        QCOMPARE(v->shownCard(), twinB);
+        // Printed, the card carries its own invoice, not the number searched for.
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
+        report::ReportViewer *card = report::ReportViewer::existing(QStringLiteral("rptPurch"));
+        QVERIFY(card);
+        QVERIFY(card->model().allText().contains(QStringLiteral("Supp. Inv #:\nvw-2\nInv. Date:\n%1").arg(DateText(QDate::currentDate()))));
+        QVERIFY(!card->model().allText().contains(QLatin1String("VW-404")));
+        card->hide();
+
+        // The purchase report lists the lines with their card's invoice number.
+        m_main->action(QStringLiteral("mnuPurchIssueReport"))->trigger();
+        PurchaseReportScreen *r = PurchaseReportScreen::instance();
+        r->findChild<QDateEdit *>(QStringLiteral("Dt1"))->setDate(QDate::currentDate());
+        r->findChild<QDateEdit *>(QStringLiteral("Dt2"))->setDate(QDate::currentDate());
+        QTest::mouseClick(r->findChild<QRadioButton *>(QStringLiteral("Option1")), Qt::LeftButton);
+        QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        auto *list = r->findChild<DataGrid *>(QStringLiteral("MSL"));
+        const int column = list->column(QStringLiteral("SupInvNo"));
+        QVERIFY(column > 0);
+        QCOMPARE(list->gridModel()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Supp. Inv #"));
+        QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+        report::ReportViewer *viewer = report::ReportViewer::existing(QStringLiteral("rptpurchRep"));
+        QVERIFY(viewer);
+        const QString printed = viewer->model().allText();
+        QVERIFY(printed.contains(QLatin1String("Purchase Report")));
+        QVERIFY(printed.contains(QLatin1String("Supp. Inv #")));
+        QVERIFY(printed.split(QLatin1Char('\n')).contains(QStringLiteral("VW-1")));
+        maybeSavePdf(viewer->model(), QStringLiteral("rptpurchRep-purchase"));
+        // The issue report has no such column.
+        QTest::mouseClick(r->findChild<QRadioButton *>(QStringLiteral("Option2")), Qt::LeftButton);
+        QTest::mouseClick(r->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+        QVERIFY(viewer->model().allText().contains(QLatin1String("Issue Report")));
+        QVERIFY(!viewer->model().allText().contains(QLatin1String("Supp. Inv #")));
+        viewer->hide();
+        QTest::mouseClick(r->findChild<QRadioButton *>(QStringLiteral("Option1")), Qt::LeftButton);
     }
 };
 

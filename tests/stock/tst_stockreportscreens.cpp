@@ -143,8 +143,10 @@ private slots:
                                        << QVariantList{1, "T1", lentils, 80.0, 1.5, 140.04, 250.5};
         QTest::newRow("issue card") << "rptIssued" << QStringList{"SNO", "Code", "Name", "Cost", "Qty", "Net", "Units"}
                                     << QVariantList{1, "T1", lentils, 80.0, 1.5, 140.04, 250.5};
-        QTest::newRow("purchase and issue report") << "rptpurchRep" << QStringList{"Dat", "Code", "Name", "Cost", "Qty", "Units", "Net"}
-                                                   << QVariantList{day, "T1", lentils, 80.0, 1.5, 250.5, 140.04};
+        QTest::newRow("purchase report") << "rptpurchRep" << QStringList{"Dat", "Code", "Name", "Cost", "Qty", "Units", "Net", "SupInvNo"}
+                                         << QVariantList{day, "T1", lentils, 80.0, 1.5, 250.5, 140.04, "INV-9"};
+        QTest::newRow("issue report") << "rptpurchRepOfIssues" << QStringList{"Dat", "Code", "Name", "Cost", "Qty", "Units", "Net"}
+                                      << QVariantList{day, "T1", lentils, 80.0, 1.5, 250.5, 140.04};
         QTest::newRow("consumption card") << "rptConsumed" << QStringList{"SNO", "Code", "Name", "Qty", "Units"}
                                           << QVariantList{1, "T1", lentils, 1.5, 250.5};
         QTest::newRow("stock value") << "rptStock" << QStringList{"Code", "Name", "Cost", "Qty", "Units", "UnitName", "Net"}
@@ -163,7 +165,8 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QStringList, fields);
         QFETCH(QVariantList, row);
-        const QStringList printed = report::render(report::makeLayout(layout), report::Data{fields, {row}}, QDate(2024, 3, 5))
+        const report::Layout l = layout == QLatin1String("rptpurchRepOfIssues") ? report::rptpurchRepOfIssues() : report::makeLayout(layout);
+        const QStringList printed = report::render(l, report::Data{fields, {row}}, QDate(2024, 3, 5))
                                         .allText()
                                         .split(QLatin1Char('\n'));
         QVERIFY2(printed.contains(QStringLiteral("1.5")), qPrintable(printed.join(QLatin1Char('|'))));
