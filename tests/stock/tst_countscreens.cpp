@@ -168,6 +168,15 @@ private slots:
                          qPrintable(l.code));
             }
         QCOMPARE(counted, 2);
+        // Enter on a line of the grid takes it back to the entry row, its count shown to correct.
+        auto *grid = w<DataGrid>("grdCount");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(rowOf(QStringLiteral("S004")), 1));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(w<QLineEdit>("txtName")->text(), QStringLiteral("Eggs"));
+        QCOMPARE(w<QLineEdit>("txtPacks")->text(), QStringLiteral("4"));
+        QCOMPARE(w<QLineEdit>("txtUnits")->text(), QStringLiteral("3"));
+        QCOMPARE(focused(), QStringLiteral("txtPacks"));
         maybeScreenshots(m_main.get(), QStringLiteral("stockcount"));
 
         // The count sheet, in item order, with the boxes to write in.
