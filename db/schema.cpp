@@ -2,6 +2,7 @@
 #include "db/dialect.h"
 #include "db/log.h"
 #include "db/query.h"
+#include "db/stockprocs.h"
 #include "db/transaction.h"
 #include <QDate>
 #include <functional>
@@ -220,7 +221,7 @@ struct View {
 };
 
 // Loose units per pack; a unit without a usable size counts every loose unit as a pack.
-const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
+const QString kDiv = PackSizeSql();
 
 QString modSaleDetail(const Dialect &d)
 {
@@ -269,14 +270,14 @@ const View kViews[] = {
          return QStringLiteral(
                     "SELECT Stock.Code, Stock.Name, Stock.Cost, Stock.OpQty, Stock.OpUnits, Stock.Qty, Stock.Units, "
                     "%1 AS UnitDiv, Units.UnitName FROM Stock LEFT JOIN Units ON Units.UnID = Stock.UNID")
-             .arg(QLatin1String(kDiv));
+             .arg(kDiv);
      }},
     {"QStockBal", [](const Dialect &) {
          return QStringLiteral(
                     "SELECT StockBal.Code, Stock.Name, Stock.Cost, StockBal.Qty, StockBal.Units, %1 AS UnitDiv, "
                     "Units.UnitName, StockBal.SecID FROM StockBal LEFT JOIN Stock ON Stock.Code = StockBal.Code "
                     "LEFT JOIN Units ON Units.UnID = Stock.UNID")
-             .arg(QLatin1String(kDiv));
+             .arg(kDiv);
      }},
     {"QPurchM", [](const Dialect &) {
          return QStringLiteral(
@@ -301,7 +302,7 @@ const View kViews[] = {
                     "Issued.Name, Issued.Cost, Issued.Qty, Issued.Units, %1 AS UnitDiv FROM Issued "
                     "LEFT JOIN IssueM ON IssueM.IID = Issued.IID LEFT JOIN Sections ON Sections.SecID = IssueM.SecID "
                     "LEFT JOIN Stock ON Stock.Code = Issued.Code LEFT JOIN Units ON Units.UnID = Stock.UNID")
-             .arg(QLatin1String(kDiv));
+             .arg(kDiv);
      }},
     {"QConsDet", [](const Dialect &) {
          return QStringLiteral(
@@ -311,7 +312,7 @@ const View kViews[] = {
                     "ConsumeDet.Cost FROM ConsumeDet LEFT JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO "
                     "LEFT JOIN Sections ON Sections.SecID = ConsM.SecID "
                     "LEFT JOIN Stock ON Stock.Code = ConsumeDet.Code LEFT JOIN Units ON Units.UnID = Stock.UNID")
-             .arg(QLatin1String(kDiv));
+             .arg(kDiv);
      }},
     {"QStockFlowS", [](const Dialect &) { return StockFlowSql(QString(), QString()); }},
     {"QIngradUsed", [](const Dialect &) {
@@ -336,13 +337,13 @@ const View kViews[] = {
                     "GROUP BY a.Dat, a.SecID, a.Code) u "
                     "LEFT JOIN Sections ON Sections.SecID = u.SecID LEFT JOIN Stock ON Stock.Code = u.Code "
                     "LEFT JOIN Units ON Units.UnID = Stock.UNID) g")
-             .arg(QLatin1String(kDiv));
+             .arg(kDiv);
      }},
     {"QryNetQty", [](const Dialect &) {
          return QStringLiteral(
                     "SELECT Stock.Code, COALESCE(Stock.Qty, 0) * %1 + COALESCE(Stock.Units, 0) AS NetQty "
                     "FROM Stock LEFT JOIN Units ON Units.UnID = Stock.UNID")
-             .arg(QLatin1String(kDiv));
+             .arg(kDiv);
      }},
     {"QGroupModSaleDet", modSaleDetail},
     {"QGroupModSale", [](const Dialect &) {
@@ -490,7 +491,7 @@ QString StockFlowSql(const QString &purchaseWhere, const QString &issueWhere)
                "LEFT JOIN Shifts ON Shifts.SIT = f.SIT "
                "GROUP BY f.Code, Stock.Name, f.Dat, f.SIT, Shifts.ShiftName, Units.UnitDiv, Stock.Cost, "
                "Units.UnitName) g")
-        .arg(QLatin1String(kDiv), purchaseWhere, issueWhere);
+        .arg(kDiv, purchaseWhere, issueWhere);
 }
 
 QStringList tableNames()

@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 
-const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
+const QString kDiv = PackSizeSql();
 
 // Packs and loose units from a total in loose units and the units per pack.
 // The total is rounded first so that floating-point noise cannot move a whole pack.
@@ -69,7 +69,7 @@ QString movementsSql(const Dialect &d, bool section)
                           "LEFT JOIN Units ON Units.UnID = s.UNID WHERE s.Code = r.Code), 1) AS Div, "
                           "CAST(r.DQ AS DOUBLE PRECISION) AS DQ, CAST(r.DU AS DOUBLE PRECISION) AS DU FROM (%4) r) x "
                           "WHERE %1.Code = x.Code%5")
-        .arg(table, packsAndUnits(d, total, QStringLiteral("x.Div")), QLatin1String(kDiv), movementRows(d),
+        .arg(table, packsAndUnits(d, total, QStringLiteral("x.Div")), kDiv, movementRows(d),
              section ? QStringLiteral(" AND StockBal.SecID = x.SecID") : QString());
 }
 
@@ -107,7 +107,7 @@ QString mainStockSql(const Dialect &d, bool oneItem)
                "LEFT JOIN (SELECT Code, SUM(COALESCE(Qty, 0)) AS Q, SUM(COALESCE(Units, 0)) AS U FROM Issued%3 "
                "GROUP BY Code) i ON i.Code = s.Code "
                "LEFT JOIN (%6) a ON a.Code = s.Code%4) x WHERE Stock.Code = x.Code%5")
-        .arg(packsAndUnits(d), QLatin1String(kDiv), only,
+        .arg(packsAndUnits(d), kDiv, only,
              oneItem ? QStringLiteral(" WHERE s.Code = ?") : QString(), changedOnly(QStringLiteral("Stock")),
              countedSql(oneItem ? QStringLiteral(" AND StockCountDet.Code = ?") : QString(), false));
 }
@@ -132,21 +132,21 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
     if (d.isEmbedded() && !oneItem) {
         issuedLoose = QStringLiteral("(SELECT SUM(COALESCE(Issued.Qty, 0) * %1 + COALESCE(Issued.Units, 0)) FROM Issued "
                                      "INNER JOIN IssueM ON IssueM.IID = Issued.IID WHERE Issued.Code = b.Code AND IssueM.SecID = b.SecID)")
-                          .arg(QLatin1String(kDiv));
+                          .arg(kDiv);
         consumedLoose = QStringLiteral("(SELECT SUM(COALESCE(ConsumeDet.Qty, 0) * %1 + COALESCE(ConsumeDet.Units, 0)) FROM ConsumeDet "
                                        "INNER JOIN ConsM ON ConsM.CSNO = ConsumeDet.CSNO WHERE ConsumeDet.Code = b.Code "
                                        "AND ConsM.SecID = b.SecID)")
-                            .arg(QLatin1String(kDiv));
+                            .arg(kDiv);
         countedLoose = QStringLiteral("(SELECT SUM(COALESCE(StockCountDet.VarQty, 0) * %1 + COALESCE(StockCountDet.VarUnits, 0)) "
                                       "FROM StockCountDet INNER JOIN StockCount ON StockCount.CntNo = StockCountDet.CntNo "
                                       "WHERE StockCountDet.Code = b.Code AND StockCount.SecID = b.SecID AND StockCount.Posted = 1)")
-                           .arg(QLatin1String(kDiv));
+                           .arg(kDiv);
     } else {
         const QString issued = oneItem ? QStringLiteral(" WHERE Issued.Code = ? AND IssueM.SecID = ?") : QString();
         const QString consumed = oneItem ? QStringLiteral(" WHERE ConsumeDet.Code = ? AND ConsM.SecID = ?") : QString();
-        issuedLoose = QStringLiteral("i.Q * %1 + i.U").arg(QLatin1String(kDiv));
-        consumedLoose = QStringLiteral("c.Q * %1 + c.U").arg(QLatin1String(kDiv));
-        countedLoose = QStringLiteral("a.Q * %1 + a.U").arg(QLatin1String(kDiv));
+        issuedLoose = QStringLiteral("i.Q * %1 + i.U").arg(kDiv);
+        consumedLoose = QStringLiteral("c.Q * %1 + c.U").arg(kDiv);
+        countedLoose = QStringLiteral("a.Q * %1 + a.U").arg(kDiv);
         grouped = QStringLiteral(
                       "LEFT JOIN (SELECT Issued.Code, IssueM.SecID, SUM(COALESCE(Issued.Qty, 0)) AS Q, "
                       "SUM(COALESCE(Issued.Units, 0)) AS U FROM Issued INNER JOIN IssueM ON IssueM.IID = Issued.IID%1 "
@@ -174,7 +174,7 @@ QString sectionStockSql(const Dialect &d, bool oneItem)
                "INNER JOIN MenuItem ON MenuItem.MCode = u.MCode%7 "
                "GROUP BY u.Code, MenuItem.SecID) r ON r.Code = b.Code AND r.SecID = b.SecID%8) x "
                "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID%9")
-        .arg(packsAndUnits(d), QLatin1String(kDiv), issuedLoose, consumedLoose, grouped, used, usedSection, row,
+        .arg(packsAndUnits(d), kDiv, issuedLoose, consumedLoose, grouped, used, usedSection, row,
              changedOnly(QStringLiteral("StockBal")))
         .arg(countedLoose);
 }
@@ -193,6 +193,11 @@ void sortForLocking(QList<StockMovement> &movements)
 }
 
 } // namespace
+
+QString PackSizeSql(const QString &units)
+{
+    return QStringLiteral("(CASE WHEN %1.UnitDiv > 0 THEN %1.UnitDiv ELSE 1 END)").arg(units);
+}
 
 QList<StockMovement> StockDelta(const QList<StockMovement> &before, const QList<StockMovement> &after)
 {
@@ -298,7 +303,7 @@ std::optional<StockShortfall> LockAndCheckStock(const QSqlDatabase &db, QList<St
     lockItemRows(db, movements);
     const QString lock = Dialect::of(db).forUpdate();
     const QString div = QStringLiteral("COALESCE((SELECT %1 FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID WHERE s.Code = ?), 1)")
-                            .arg(QLatin1String(kDiv));
+                            .arg(kDiv);
     Query main(db), section(db);
     main.prepare(QStringLiteral("SELECT COALESCE(Qty, 0), COALESCE(Units, 0), %1 FROM Stock WHERE Code = ?").arg(div) + lock);
     section.prepare(QStringLiteral("SELECT COALESCE(Qty, 0), COALESCE(Units, 0), %1 FROM StockBal WHERE Code = ? AND SecID = ?").arg(div)
@@ -345,7 +350,7 @@ QMap<QString, PlaceFigure> LockPlaceFigures(const QSqlDatabase &db, std::optiona
         items << StockMovement{code, std::nullopt, 1, 0};
     lockItemRows(db, items);
     const QString div = QStringLiteral("COALESCE((SELECT %1 FROM Stock s LEFT JOIN Units ON Units.UnID = s.UNID WHERE s.Code = ?), 1)")
-                            .arg(QLatin1String(kDiv));
+                            .arg(kDiv);
     if (section) {
         // A row made now has missed what the section's sales used before:
         // counted from the whole history once, as a recount would.

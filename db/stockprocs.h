@@ -35,6 +35,10 @@ namespace qm {
 // All functions run on the caller's connection, inside the caller's unit of
 // work when there is one, and throw SqlError.
 
+// Loose units in a pack, as an SQL expression over the item's unit row (the
+// table or alias given): a unit without a usable size counts as 1.
+QString PackSizeSql(const QString &units = QStringLiteral("Units"));
+
 // One movement of one item: whole packs and loose units, positive in, negative
 // out; in a section, or in the main store when no section is given.
 struct StockMovement {

@@ -189,6 +189,17 @@ const LayoutBuilder::Column *LayoutBuilder::columnOf(int field) const
     return nullptr;
 }
 
+LayoutBuilder &LayoutBuilder::rollSaleLines()
+{
+    return column(0, QStringLiteral("Item Description"), 72)
+        .column(1, QStringLiteral("Qty"), 20, Right, QStringLiteral("#,##0"))
+        .column(2, QStringLiteral("Rate"), 44, Right, QStringLiteral("#,##0.00"))
+        .column(3, QStringLiteral("Net"), 56, Right, QStringLiteral("#,##0.00"))
+        .footerLabel(QStringLiteral("TOTAL :"))
+        .total(QStringLiteral("Qty"), 1, QStringLiteral("#,##0"))
+        .total(QStringLiteral("Net"), 3);
+}
+
 LayoutBuilder &LayoutBuilder::total(const QString &fieldName, int columnField, const QString &format)
 {
     m_totals << std::make_tuple(fieldName, columnField, format);

@@ -31,10 +31,14 @@ public:
     // A table column in paper order: the field it shows (position in the
     // query), its caption, its share of the width, alignment and format.
     LayoutBuilder &column(int field, const QString &caption, double width, int align = Left, const QString &format = {});
-    // A caption spanning the columns of the given fields, above their captions.
     // A caption spanning the columns of the given fields: above their
     // captions (row 0) or in place of them (row 1).
     LayoutBuilder &spanCaption(const QString &caption, int firstField, int lastField, int row = 0);
+
+    // The sold lines of a roll slip (fields MName, Qty, STP, Net) with the
+    // footer's "TOTAL :" of the quantity and the money, as the thermal
+    // invoice prints them.
+    LayoutBuilder &rollSaleLines();
 
     // Report footer: the total of a field under its column; a label left of the first.
     LayoutBuilder &total(const QString &fieldName, int columnField, const QString &format = QStringLiteral("#,##0.00"));

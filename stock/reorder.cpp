@@ -2,6 +2,7 @@
 #include "common/format.h"
 #include "common/money.h"
 #include "db/query.h"
+#include "db/stockprocs.h"
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace qm::stock {
 namespace {
 
 // Loose units to a pack; a unit missing or without a size counts as 1.
-const char *const kPack = "(CASE WHEN u.UnitDiv > 0 THEN u.UnitDiv ELSE 1 END)";
+const QString kPack = PackSizeSql(QStringLiteral("u"));
 
 // Items of the main store at or under their minimum, compared in loose units
 // (a hair of tolerance, so 0.3 of a pack of 10 is 3 units, not a fraction above).
@@ -19,7 +20,7 @@ QString lowItems(const QString &columns)
 {
     return QStringLiteral("SELECT %1 FROM Stock s LEFT JOIN Units u ON u.UnID = s.UNID "
                           "WHERE s.MinQty > 0 AND COALESCE(s.Qty, 0) * %2 + COALESCE(s.Units, 0) <= s.MinQty * %2 + 0.000001")
-        .arg(columns, QLatin1String(kPack));
+        .arg(columns, kPack);
 }
 
 // Cards looked at first for an item's latest purchase: the latest ones,
@@ -66,7 +67,7 @@ GridQuery LowStockQuery()
         .arg(lowItems(QStringLiteral("s.Code, s.Name, u.UnitName, %1 AS Pack, COALESCE(s.Qty, 0) AS Qty, "
                                      "COALESCE(s.Units, 0) AS Units, s.MinQty, COALESCE(s.ReorderQty, 0) AS ReorderQty, "
                                      "COALESCE(s.Cost, 0) AS Cost")
-                          .arg(QLatin1String(kPack))));
+                          .arg(kPack)));
     return {sql, {kRecentCards}};
 }
 

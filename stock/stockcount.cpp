@@ -13,7 +13,7 @@ namespace qm::stock {
 
 namespace {
 
-const char *const kPack = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
+const QString kPack = PackSizeSql();
 
 bool mayCount(const QSqlDatabase &db, int user, const char *flag)
 {
@@ -128,7 +128,7 @@ CountStarted StartStockCount(const QSqlDatabase &db, qint64 place, int shift, in
         execute(db, QStringLiteral("INSERT INTO StockCountDet (CntNo, SNO, Code, Name, Pack, Cost, ExpQty, ExpUnits) "
                                    "SELECT ?, Stock.SNO, Stock.Code, Stock.Name, %1, COALESCE(Stock.Cost, 0), %2 "
                                    "LEFT JOIN Units ON Units.UnID = Stock.UNID ORDER BY Stock.SNO")
-                        .arg(QLatin1String(kPack), held),
+                        .arg(kPack, held),
                 binds);
         tx.commit();
         started.number = number;

@@ -2,6 +2,7 @@
 #include "common/money.h"
 #include "db/dialect.h"
 #include "db/query.h"
+#include "db/stockprocs.h"
 #include "db/schema.h"
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace qm::stock {
 namespace {
 
 // Loose units per pack, as the views count them.
-const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
+const QString kDiv = PackSizeSql();
 
 // The flow with the filters applied to its lines, so only those are read:
 // the same terms on the purchase and on the issue half.
@@ -102,7 +103,7 @@ ItemTrace TraceItem(const QSqlDatabase &db, const QString &code, const QDate &da
         return t;
     t.closing = {q.value(0).toDouble(), q.value(1).toDouble()};
     t.pack = q.value(2).toDouble() >= 1 ? q.value(2).toDouble() : 1;
-    const QString div = QString::fromLatin1(kDiv);
+    const QString div = kDiv;
     const double bought = looseSince(db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(Purchase.Qty, 0) * %1 + COALESCE(Purchase.Units, 0)), 0) "
                                                         "FROM Purchase INNER JOIN PurchM ON PurchM.Crd = Purchase.Crd "
                                                         "INNER JOIN Stock ON Stock.Code = Purchase.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "

@@ -3,6 +3,7 @@
 #include "common/format.h"
 #include "common/money.h"
 #include "db/query.h"
+#include "db/stockprocs.h"
 #include "stock/stockcount.h"
 #include <QHash>
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 using Key = QPair<QString, qint64>;  // item code, section
 
 // Loose units per pack, as the views count them.
-const char *const kDiv = "(CASE WHEN Units.UnitDiv > 0 THEN Units.UnitDiv ELSE 1 END)";
+const QString kDiv = PackSizeSql();
 
 // " AND <column> = ?" for one place, nothing for all.
 QString placeTerm(const char *column, const VarianceFilter &f, QVariantList &binds)
@@ -73,7 +74,7 @@ QHash<Key, Recorded> recorded(const QSqlDatabase &db, const VarianceFilter &f)
                           "LEFT JOIN Stock ON Stock.Code = ConsumeDet.Code LEFT JOIN Units ON Units.UnID = Stock.UNID "
                           "WHERE ConsM.CSDate >= ? AND ConsM.CSDate <= ?%2 "
                           "GROUP BY ConsumeDet.Code, ConsM.SecID, ConsM.Typ")
-               .arg(QLatin1String(kDiv), place),
+               .arg(kDiv, place),
            binds);
     QHash<Key, Recorded> out;
     while (q.next()) {

@@ -1,4 +1,5 @@
 #include "salesreports/ui/cashscreens.h"
+#include "salesreports/ui/periodbar.h"
 #include "common/format.h"
 #include "common/money.h"
 #include "common/ui/grid.h"
@@ -46,13 +47,6 @@ template <class S> S *showSingle(ScreenHost *main, const std::function<S *()> &m
     return s;
 }
 
-const QString kScreenStyle = QStringLiteral(
-    "#topBar, #Frame1 { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
-    "QGroupBox { font-weight: 700; padding-top: 16px; }"
-    "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 2px 4px; }"
-    "QLabel#heading { font-size: 20px; font-weight: 800; color: #1d4e57; }"
-    "QPushButton { padding: 6px 14px; font-weight: 600; }");
-
 } // namespace
 
 // --- Cash sale ---
@@ -68,21 +62,13 @@ CashSaleScreen::CashSaleScreen(ScreenHost *main) : QWidget(main->hostWidget())
 {
     setObjectName(QStringLiteral("frmCashSale"));
     setWindowTitle(tr("Sale Report"));
-    setStyleSheet(kScreenStyle + QStringLiteral("QLabel#Label4 { font-weight: 700; color: #1d3b45; padding: 4px; }"));
+    setStyleSheet(ReportScreenStyle() + QStringLiteral("QLabel#Label4 { font-weight: 700; color: #1d3b45; padding: 4px; }"));
     auto *outer = new QVBoxLayout(this);
-    auto *top = new QFrame(this);
-    top->setObjectName(QStringLiteral("topBar"));
-    auto *bar = new QHBoxLayout(top);
-    auto *heading = new QLabel(tr("Cash Sale"), top);
-    heading->setObjectName(QStringLiteral("heading"));
-    bar->addWidget(heading);
-    bar->addSpacing(24);
-    bar->addWidget(new QLabel(tr("From Date:"), top));
-    m_from = makeDatePicker(top, "Dt1");
-    bar->addWidget(m_from);
-    bar->addWidget(new QLabel(tr("To Date:"), top));
-    m_to = makeDatePicker(top, "Dt2");
-    bar->addWidget(m_to);
+    const PeriodBar period = MakePeriodBar(this, tr("Cash Sale"));
+    QFrame *top = period.frame;
+    QHBoxLayout *bar = period.layout;
+    m_from = period.from;
+    m_to = period.to;
     bar->addWidget(new QLabel(tr("Paid by:"), top));
     m_method = new QComboBox(top);
     m_method->setObjectName(QStringLiteral("Combo1"));
@@ -164,7 +150,7 @@ DailyCashScreen::DailyCashScreen(ScreenHost *main) : QWidget(main->hostWidget())
 {
     setObjectName(QStringLiteral("frmDailyCash"));
     setWindowTitle(tr("Daily Cash Recovery"));
-    setStyleSheet(kScreenStyle + QStringLiteral("QLineEdit[readOnly=\"true\"] { background: #eef2f3; }"
+    setStyleSheet(ReportScreenStyle() + QStringLiteral("QLineEdit[readOnly=\"true\"] { background: #eef2f3; }"
                                                "QLineEdit#Text10 { font-size: 16px; font-weight: 700; }"
                                                "QLineEdit#Text11 { font-weight: 700; }"));
     auto *outer = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "salesreports/ui/takingsscreen.h"
+#include "salesreports/ui/periodbar.h"
 #include "common/format.h"
 #include "common/session.h"
 #include "common/ui/grid.h"
@@ -13,6 +14,7 @@
 #include "salesreports/report/takingspage.h"
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,24 +70,13 @@ TakingsScreen::TakingsScreen(ScreenHost *main) : QWidget(main->hostWidget())
 {
     setObjectName(QStringLiteral("frmTakings"));
     setWindowTitle(tr("Day's Takings"));
-    setStyleSheet(QStringLiteral("#topBar { background: #f4f7f8; border: 1px solid #d5dde2; border-radius: 8px; }"
-                                 "QLabel#heading { font-size: 20px; font-weight: 800; color: #1d4e57; }"
-                                 "QLabel#Label4 { font-size: 15px; font-weight: 700; color: #1d3b45; padding: 4px; }"
-                                 "QPushButton { padding: 6px 14px; font-weight: 600; }"));
+    setStyleSheet(ReportScreenStyle() + QStringLiteral("QLabel#Label4 { font-size: 15px; font-weight: 700; color: #1d3b45; padding: 4px; }"));
     auto *outer = new QVBoxLayout(this);
-    auto *top = new QFrame(this);
-    top->setObjectName(QStringLiteral("topBar"));
-    auto *bar = new QHBoxLayout(top);
-    auto *heading = new QLabel(tr("Day's Takings"), top);
-    heading->setObjectName(QStringLiteral("heading"));
-    bar->addWidget(heading);
-    bar->addSpacing(24);
-    bar->addWidget(new QLabel(tr("From Date:"), top));
-    m_from = makeDatePicker(top, "Dt1");
-    bar->addWidget(m_from);
-    bar->addWidget(new QLabel(tr("To Date:"), top));
-    m_to = makeDatePicker(top, "Dt2");
-    bar->addWidget(m_to);
+    const PeriodBar period = MakePeriodBar(this, tr("Day's Takings"));
+    QFrame *top = period.frame;
+    QHBoxLayout *bar = period.layout;
+    m_from = period.from;
+    m_to = period.to;
     bar->addWidget(new QLabel(tr("Shift:"), top));
     m_shift = new QComboBox(top);
     m_shift->setObjectName(QStringLiteral("Combo1"));

@@ -66,6 +66,22 @@ class TestRefund : public QObject {
         return r;
     }
     // Each figure of `from` moved `share` of the way to `to`.
+    // The invoice as a till that loaded it would save it again, unchanged.
+    static Header savedAgain(qint64 n, const LoadedInvoice &loaded)
+    {
+        Header h;
+        h.editMode = true;
+        h.invNo = n;
+        h.date = h.today = QDate::currentDate();
+        h.time = QTime(12, 0);
+        h.orderType = 2;
+        h.waiter = 1;
+        h.shift = 1;
+        h.user = 1;
+        h.qtNumbers = loaded.qtNumbers;
+        h.lines = loaded.lines;
+        return h;
+    }
     static QMap<QString, double> between(const QMap<QString, double> &from, const QMap<QString, double> &to, double share)
     {
         QMap<QString, double> m = from;
@@ -313,17 +329,7 @@ private slots:
         QVERIFY(!d.load(n));
         QCOMPARE(d.loadRefusal().message, l.refusal.message);
         // A till that loaded it before the refund cannot save it over.
-        Header h;
-        h.editMode = true;
-        h.invNo = n;
-        h.date = h.today = QDate::currentDate();
-        h.time = QTime(12, 0);
-        h.orderType = 2;
-        h.waiter = 1;
-        h.shift = 1;
-        h.user = 1;
-        h.qtNumbers = before.qtNumbers;
-        h.lines = before.lines;
+        const Header h = savedAgain(n, before);
         SaveResult s;
         QM_CHECK(s = SaveInvoice(db(), h));
         QCOMPARE(s.refusal.message, QStringLiteral("The invoice %1 has been refunded. It cannot be saved.").arg(n));
@@ -465,17 +471,7 @@ private slots:
                 return TillOutcome::of(RefundInvoice(t.db, r, m_admin, m_now));
             }
             const LoadedInvoice &l = loaded[t.round];
-            Header h;
-            h.editMode = true;
-            h.invNo = n;
-            h.date = h.today = QDate::currentDate();
-            h.time = QTime(12, 0);
-            h.orderType = 2;
-            h.waiter = 1;
-            h.shift = 1;
-            h.user = 1;
-            h.qtNumbers = l.qtNumbers;
-            h.lines = l.lines;
+            Header h = savedAgain(n, l);
             h.lines[0].quantity = 3;
             h.lines[0].total = 3 * h.lines[0].rate;
             t.meet();
