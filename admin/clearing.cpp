@@ -93,7 +93,7 @@ ClearResult ClearDatabase(const QSqlDatabase &db, const ClearRequest &request, c
             execute(db, QStringLiteral("UPDATE StockBal SET OpUnits = COALESCE(StockBal.OpUnits, 0) + x.L FROM (%1) x "
                                        "WHERE StockBal.Code = x.Code AND StockBal.SecID = x.SecID")
                             .arg(refundedUse()));
-            for (const char *table : {"Payment", "RefundQty", "RefundDet", "RefundM", "RecipeQty", "Invoice", "InvQtNo", "TempInv",
+            for (const char *table : {"Payment", "RefundQty", "RefundDet", "RefundM", "RecipeQty", "KitchenSent", "KitchenTicket", "TableHold", "Invoice", "InvQtNo", "TempInv",
                                       "TempInvEdit", "DailyCash", "InvM"})
                 execute(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             d.reseedIdentity(db, QStringLiteral("InvM"), QStringLiteral("InvNo"));

@@ -38,6 +38,31 @@ const char *const kStockCount = "CntNo %IDENTITY%, SecID %INT% NOT NULL, Dat %DA
 const char *const kStockCountDet = "CntNo %INT% NOT NULL, SNO %INT%, Code %TEXT% NOT NULL, Name %TEXT%, Pack %REAL%, Cost %REAL%, "
                                    "ExpQty %REAL%, ExpUnits %REAL%, CntQty %REAL%, CntUnits %REAL%, PostQty %REAL%, "
                                    "PostUnits %REAL%, VarQty %REAL% DEFAULT 0, VarUnits %REAL% DEFAULT 0";
+// The table map's areas, in their order.
+const char *const kTableArea = "AreaID %INT% PRIMARY KEY, AreaName %TEXT%, SNO %INT% DEFAULT 0";
+// Where a table's tile stands on the map (its area and grid cell; a table
+// without a row, or without a cell, is laid out after the placed ones), and
+// whether it waits to be cleared after its bill was paid. Kept apart from
+// Tables, whose rows other tools insert by position.
+const char *const kTablePlace = "TNO %INT% PRIMARY KEY, AreaID %INT% DEFAULT 0, PosX %INT%, PosY %INT%, ToClear %BIT% DEFAULT 0";
+// A free table a till took from the map and is ordering for: the other
+// tills see it taken until the invoice is saved or the till lets it go.
+const char *const kTableHold = "TNO %INT% PRIMARY KEY, UID %INT%, CompN %TEXT%, HeldAt %TEXT%";
+// Notes a café offers for the items of a category (0: every category).
+const char *const kQuickNote = "NoteID %INT% PRIMARY KEY, \"CTID\" %INT% DEFAULT 0, NoteText %TEXT%";
+// Where the items of a category are made, and the printer of its tickets
+// (empty: the workstation's default printer). A category without a row goes
+// on the general order list.
+const char *const kStation = "StID %INT% PRIMARY KEY, StationName %TEXT%, Printer %TEXT%";
+const char *const kCategoryStation = "\"CTID\" %INT% PRIMARY KEY, StID %INT% NOT NULL";
+// What each station has been sent of an invoice: per line (an item and its
+// note, which an invoice holds once) the quantity on its tickets so far.
+const char *const kKitchenSent = "InvNo %INT% NOT NULL, StID %INT% NOT NULL, MCode %TEXT% NOT NULL, MName %TEXT%, "
+                                 "Note %TEXT% NOT NULL DEFAULT '', Qty %REAL% DEFAULT 0";
+// Every ticket printed for a station: its number within the invoice (1 the
+// order, then the additions) or a copy.
+const char *const kKitchenTicket = "TicketID %IDENTITY%, InvNo %INT% NOT NULL, StID %INT% NOT NULL, Batch %INT% DEFAULT 0, "
+                                   "Copy %BIT% DEFAULT 0, Dat %DATE%, PTime %TIME%, UID %INT%, CompN %TEXT%";
 
 // Column orders matter where inserts name no columns; they follow the
 // documented order for every table.
@@ -64,7 +89,7 @@ const Table kTables[] = {
              "Stax %REAL% DEFAULT 0, ServiceCh %REAL% DEFAULT 0, Rec %REAL% DEFAULT 0, Remarks %TEXT%, "
              "UID %INT%, Locked %BIT% DEFAULT 0, Cancelled %BIT% DEFAULT 0, SplitOf %INT%, MergedInto %INT%"},
     {"Invoice", "InvNo %INT% NOT NULL, SNO %INT%, MCode %TEXT%, MName %TEXT%, Cost %REAL%, STP %REAL%, "
-                "Qty %REAL%, Net %REAL%, RecCal SMALLINT"},
+                "Qty %REAL%, Net %REAL%, RecCal SMALLINT, Note %TEXT%"},
     {"InvQtNo", "InvNo %INT% NOT NULL, QtNo %TEXT%, Cancelled %BIT% DEFAULT 0, Remarks %TEXT%"},
     {"TempInv", "InvNo %INT%, SNO %INT%, Code %TEXT%, Name %TEXT%, Cost %REAL%, Rate %REAL%, Qty %REAL%, "
                 "Total %REAL%, Loaded %BIT% DEFAULT 0, Edt %BIT% DEFAULT 0, RNDT %TEXT%, Usr %INT%"},
@@ -131,6 +156,15 @@ const Table kTables[] = {
     // was counted, and the variance posted as a movement of its own.
     {"StockCount", kStockCount},
     {"StockCountDet", kStockCountDet},
+    // The table map, notes to the kitchen, and the tickets of each station.
+    {"TableArea", kTableArea},
+    {"TablePlace", kTablePlace},
+    {"TableHold", kTableHold},
+    {"QuickNote", kQuickNote},
+    {"Station", kStation},
+    {"CategoryStation", kCategoryStation},
+    {"KitchenSent", kKitchenSent},
+    {"KitchenTicket", kKitchenTicket},
 };
 
 // Indexes for the look-ups the screens and the stock procedures make. The
@@ -189,6 +223,9 @@ const char *const kIndexes[] = {
     "CREATE UNIQUE INDEX UX_StockCount_Open ON StockCount (SecID) WHERE Posted = 0",
     "CREATE INDEX IX_StockCountDet_CntNo ON StockCountDet (CntNo, SNO)",
     "CREATE INDEX IX_StockCountDet_Code ON StockCountDet (Code, CntNo, VarQty, VarUnits)",
+    "CREATE UNIQUE INDEX UX_KitchenSent ON KitchenSent (InvNo, StID, MCode, Note)",
+    "CREATE INDEX IX_KitchenTicket_InvNo ON KitchenTicket (InvNo, StID)",
+    "CREATE INDEX IX_QuickNote_CTID ON QuickNote (\"CTID\")",
 };
 
 // The definition of one of the indexes above.
@@ -465,6 +502,23 @@ const std::vector<Migration> &migrations()
              execute(db, QStringLiteral("INSERT INTO UsrRight (UID, Sect, Edt, Dlt, Rpt, SV, Acc1, Emp) "
                                         "SELECT UID, 10, Edt, Dlt, Rpt, SV, Acc1, 0 FROM UsrRight r WHERE Sect = 3 "
                                         "AND NOT EXISTS (SELECT 1 FROM UsrRight t WHERE t.UID = r.UID AND t.Sect = 10)"));
+         }},
+        // 6: the table map (areas, tile places, tables taken from the map,
+        // tables to clear), notes on lines, quick notes, stations with their
+        // categories, and what each station has been sent.
+        {6, [](const QSqlDatabase &db) {
+             const Dialect &d = Dialect::of(db);
+             for (const auto &[table, body] : {std::pair{"TableArea", kTableArea}, std::pair{"TablePlace", kTablePlace},
+                                               std::pair{"TableHold", kTableHold}, std::pair{"QuickNote", kQuickNote},
+                                               std::pair{"Station", kStation}, std::pair{"CategoryStation", kCategoryStation},
+                                               std::pair{"KitchenSent", kKitchenSent}, std::pair{"KitchenTicket", kKitchenTicket}})
+                 if (!d.tableExists(db, QLatin1String(table)))
+                     execute(db, d.ddl(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table), QLatin1String(body))));
+             if (!d.columnExists(db, QStringLiteral("Invoice"), QStringLiteral("Note")))
+                 execute(db, d.ddl(QStringLiteral("ALTER TABLE Invoice ADD COLUMN Note %TEXT%")));
+             for (const char *index : {"UX_KitchenSent", "IX_KitchenTicket_InvNo", "IX_QuickNote_CTID"})
+                 if (!d.indexExists(db, QLatin1String(index)))
+                     execute(db, indexSql(index));
          }},
     };
     return list;

@@ -7,7 +7,7 @@ namespace qm::schema {
 
 // The layout version this program writes. A database records its own in
 // SchemaInfo; upgrade() brings an older one up to this.
-inline constexpr int CurrentVersion = 5;
+inline constexpr int CurrentVersion = 6;
 
 // Tables and views of the business schema, in creation order.
 QStringList tableNames();

@@ -9,6 +9,7 @@
 #include "support/schema_v2.h"
 #include "support/schema_v3.h"
 #include "support/schema_v4.h"
+#include "support/schema_v5.h"
 #include "shell/startofday.h"
 #include <QtTest>
 
@@ -60,7 +61,7 @@ private slots:
         QTest::newRow("InvM") << "InvM"
                               << "InvNo Dat InvTime TNO OrdID WID SIT Persons QtNo NTotal Disc Stax ServiceCh Rec "
                                  "Remarks UID Locked Cancelled SplitOf MergedInto";
-        QTest::newRow("Invoice") << "Invoice" << "InvNo SNO MCode MName Cost STP Qty Net RecCal";
+        QTest::newRow("Invoice") << "Invoice" << "InvNo SNO MCode MName Cost STP Qty Net RecCal Note";
         QTest::newRow("InvQtNo") << "InvQtNo" << "InvNo QtNo Cancelled Remarks";
         QTest::newRow("TempInv") << "TempInv" << "InvNo SNO Code Name Cost Rate Qty Total Loaded Edt RNDT Usr";
         QTest::newRow("TempInvEdit") << "TempInvEdit" << "InvNo SNO Code Name Cost Rate Qty Total Loaded Edt RNDT Usr";
@@ -105,6 +106,14 @@ private slots:
         QTest::newRow("StockCount") << "StockCount" << "CntNo SecID Dat CTime SIT UID CompN Posted PostDat PostTime PostUID Opening";
         QTest::newRow("StockCountDet") << "StockCountDet"
                                        << "CntNo SNO Code Name Pack Cost ExpQty ExpUnits CntQty CntUnits PostQty PostUnits VarQty VarUnits";
+        QTest::newRow("TableArea") << "TableArea" << "AreaID AreaName SNO";
+        QTest::newRow("TablePlace") << "TablePlace" << "TNO AreaID PosX PosY ToClear";
+        QTest::newRow("TableHold") << "TableHold" << "TNO UID CompN HeldAt";
+        QTest::newRow("QuickNote") << "QuickNote" << "NoteID CTID NoteText";
+        QTest::newRow("Station") << "Station" << "StID StationName Printer";
+        QTest::newRow("CategoryStation") << "CategoryStation" << "CTID StID";
+        QTest::newRow("KitchenSent") << "KitchenSent" << "InvNo StID MCode MName Note Qty";
+        QTest::newRow("KitchenTicket") << "KitchenTicket" << "TicketID InvNo StID Batch Copy Dat PTime UID CompN";
     }
     void tableColumns()
     {
@@ -117,7 +126,7 @@ private slots:
     void everyTableIsKnown()
     {
         // No table of the schema is missing from the list above.
-        QCOMPARE(schema::tableNames().size(), 47);
+        QCOMPARE(schema::tableNames().size(), 55);
     }
 
     void viewColumns_data()
@@ -480,7 +489,7 @@ private slots:
 
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v1));
-        QCOMPARE(applied, (QList<int>{2, 3, 4, 5}));
+        QCOMPARE(applied, (QList<int>{2, 3, 4, 5, 6}));
         QCOMPARE(schema::version(v1), schema::CurrentVersion);
         QCOMPARE(scalar(v1, QStringLiteral("SELECT QtNo FROM InvQtNo WHERE InvNo = 2")).toString(), QStringLiteral("7-2"));
         QCOMPARE(scalar(v1, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
@@ -517,7 +526,7 @@ private slots:
 
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v2));
-        QCOMPARE(applied, (QList<int>{3, 4, 5}));
+        QCOMPARE(applied, (QList<int>{3, 4, 5, 6}));
         QCOMPARE(schema::version(v2), schema::CurrentVersion);
         QCOMPARE(scalar(v2, QStringLiteral("SELECT COUNT(*) FROM DayRun WHERE Dat = ? AND BackedUp = 1"), {QDate(2024, 3, 5)}).toInt(), 1);
         QCOMPARE(scalar(v2, QStringLiteral("SELECT Usr FROM EntryToken WHERE RNDT = 'T-1'")).toInt(), 1);
@@ -558,7 +567,7 @@ private slots:
         // Two open invoices on one table become possible only for a split bill.
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v3));
-        QCOMPARE(applied, (QList<int>{4, 5}));
+        QCOMPARE(applied, (QList<int>{4, 5, 6}));
         QCOMPARE(scalar(v3, QStringLiteral("SELECT COUNT(*) FROM PayMethod WHERE InDrawer = 1")).toInt(), 1);
         Query q(v3);
         q.exec(QStringLiteral("SELECT InvNo, PMID, Amount, Tendered, ChangeGiven, UID, Dat, PayTime FROM Payment ORDER BY InvNo"));
@@ -588,7 +597,7 @@ private slots:
         execute(v4, QStringLiteral("INSERT INTO PurchM (Crd, Dat, SID) VALUES (1, '2024-03-05', 1)"));
         QList<int> applied;
         QM_CHECK(applied = schema::upgrade(v4));
-        QCOMPARE(applied, (QList<int>{5}));
+        QCOMPARE(applied, (QList<int>{5, 6}));
         Query q(v4);
         q.exec(QStringLiteral("SELECT UID, Edt, Dlt, Rpt, SV FROM UsrRight WHERE Sect = 10 ORDER BY UID"));
         QList<QVariantList> rows;
@@ -602,6 +611,31 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SqlError, execute(v4, QStringLiteral("INSERT INTO StockCount (SecID, Posted) VALUES (0, 0)")));
         QM_CHECK(execute(v4, QStringLiteral("INSERT INTO StockCount (SecID, Posted) VALUES (2, 0)")));
         sameAsNew(v4);
+    }
+
+    void upgradeFromVersion5()
+    {
+        // Tables, categories and lines of the fifth release keep what they
+        // hold: no area or place, no station, no note, nothing sent.
+        TestDb old(QStringLiteral("v5"));
+        const QSqlDatabase v5 = old.db();
+        QM_CHECK(createVersion5(v5));
+        execute(v5, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (4, 'Window', 'Hall')"));
+        execute(v5, QStringLiteral("INSERT INTO MCategory (\"CTID\", CategName, Remarks) VALUES (1, 'Drinks', '..')"));
+        execute(v5, QStringLiteral("INSERT INTO Invoice (InvNo, SNO, MCode, MName, Qty, Net) VALUES (1, 1, 'T1', 'Tea', 2, 6)"));
+        QList<int> applied;
+        QM_CHECK(applied = schema::upgrade(v5));
+        QCOMPARE(applied, (QList<int>{6}));
+        QCOMPARE(scalar(v5, QStringLiteral("SELECT COUNT(*) FROM TablePlace")).toInt() + scalar(v5, QStringLiteral("SELECT COUNT(*) FROM CategoryStation")).toInt(), 0);
+        QVERIFY(scalar(v5, QStringLiteral("SELECT Note FROM Invoice")).isNull());
+        // A line (item and note) is sent to a station once.
+        QM_CHECK(execute(v5, QStringLiteral("INSERT INTO KitchenSent (InvNo, StID, MCode, Note, Qty) VALUES (1, 1, 'T1', '', 2)")));
+        QVERIFY_THROWS_EXCEPTION(SqlError, execute(v5, QStringLiteral("INSERT INTO KitchenSent (InvNo, StID, MCode, Note, Qty) "
+                                                                      "VALUES (1, 1, 'T1', '', 1)")));
+        // One till holds a table.
+        QM_CHECK(execute(v5, QStringLiteral("INSERT INTO TableHold (TNO, UID, CompN) VALUES (4, 1, 'TILL1')")));
+        QVERIFY_THROWS_EXCEPTION(SqlError, execute(v5, QStringLiteral("INSERT INTO TableHold (TNO, UID, CompN) VALUES (4, 2, 'TILL2')")));
+        sameAsNew(v5);
     }
 
     void upgradeIsRepeatable()
