@@ -66,6 +66,11 @@ Refusal CancelledRefusal(const QString &what, const QString &title)
     return Refusal{QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(what), title, QString(), MsgIcon::Error};
 }
 
+QVariant NoteValue(const QString &note)
+{
+    return note.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(note);
+}
+
 bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, qint64 own)
 {
     return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt, own}) > 0;
@@ -243,7 +248,7 @@ QList<GridQuery> invoiceDocument(qint64 invNo)
 {
     return {{QStringLiteral("SELECT WID, QtNo, OrdID, TNO, Persons, NTotal, Stax, Disc, SIT, Locked, Cancelled, Rec "
                             "FROM InvM WHERE InvNo = ?"), {invNo}},
-            {QStringLiteral("SELECT SNO, MCode, MName, Cost, STP, Qty, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}},
+            {QStringLiteral("SELECT SNO, MCode, MName, Cost, STP, Qty, Net, COALESCE(Note, '') FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}},
             {QStringLiteral("SELECT QtNo, Cancelled FROM InvQtNo WHERE InvNo = ? ORDER BY QtNo"), {invNo}}};
 }
 
@@ -353,10 +358,10 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
         RowLoader lines(db, QStringLiteral("Invoice"),
                         {QStringLiteral("InvNo"), QStringLiteral("SNO"), QStringLiteral("MCode"), QStringLiteral("MName"),
                          QStringLiteral("Cost"), QStringLiteral("STP"), QStringLiteral("Qty"), QStringLiteral("Net"),
-                         QStringLiteral("RecCal")});
+                         QStringLiteral("RecCal"), QStringLiteral("Note")});
         int sno = 0;
         for (const Line &l : h.lines)
-            lines.add({invNo, ++sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, 0});
+            lines.add({invNo, ++sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, 0, NoteValue(l.note)});
         lines.finish();
         if (h.editMode)
             auditTakenOff(db, invNo, before, h.lines, Actor{h.user, workstation::computerName()});
@@ -735,10 +740,11 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange)
     {
         // Numbered 1, 2, 3 ... so new ones never share a number.
         Query q(db);
-        q.exec(QStringLiteral("SELECT MCode, MName, Cost, STP, Qty, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo});
+        q.exec(QStringLiteral("SELECT MCode, MName, Cost, STP, Qty, Net, COALESCE(Note, '') FROM Invoice WHERE InvNo = ? ORDER BY SNO"),
+               {invNo});
         while (q.next())
             l.lines << Line{int(l.lines.size()) + 1, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
-                            q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(), canChange};
+                            q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(), canChange, q.value(6).toString()};
     }
     l.stamp = DocumentStamp(db, invoiceDocument(invNo));
     tx.commit();

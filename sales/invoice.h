@@ -48,12 +48,17 @@ struct Line {
     double quantity = 0;
     double total = 0;         // quantity x rate
     bool editable = true;     // a line loaded back without the right to change it is not
+    QString note;             // to the kitchen; empty for none
 };
+// The longest note a line takes.
+inline constexpr int kMaxNoteLength = 60;
 // The largest quantity a line takes.
 inline constexpr double kMaxQuantity = 9999;
 // A quantity that is not a whole number from 1 to kMaxQuantity, or a rate,
 // cost or line total out of a café's range, is refused.
 Refusal CheckLine(const Line &line);
+// A line's note as stored: NULL for none.
+QVariant NoteValue(const QString &note);
 // A discount the bill cannot carry: below 0, or more than the net total.
 Refusal CheckDiscount(const Totals &totals);
 // What an invoice that was cancelled cannot be (`what`: "printed", "edited").

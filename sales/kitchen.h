@@ -1,0 +1,90 @@
+#pragma once
+#include "common/helpers.h"
+#include "common/refusal.h"
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace qm::sales {
+
+// The kitchen side of a sale: stations (kitchen, bar, ...) with their printer
+// and the menu categories each one makes, quick notes for the lines, and the
+// tickets each station gets of an invoice.
+
+// --- Stations ---
+struct Station {
+    qint64 id = 0;
+    QString name;
+    QString printer;          // empty: the workstation's default printer
+    QList<qint64> categories;
+};
+QList<Station> Stations(const QSqlDatabase &db);
+// The stations' grid: id, name, printer, the categories they make.
+GridQuery StationsGrid();
+struct StationSaved {
+    Refusal refusal;
+    qint64 id = 0;
+};
+// Adds (id 0) or changes a station; the categories chosen are made here from
+// now on (taken from any other station). Refused without a name, with the
+// name of another station, or when the station was deleted meanwhile. One unit of work.
+StationSaved SaveStation(const QSqlDatabase &db, qint64 id, const QString &name, const QString &printer,
+                         const QList<qint64> &categories);
+// Refused while categories are made at the station.
+Refusal DeleteStation(const QSqlDatabase &db, qint64 id);
+
+// --- Quick notes ---
+struct QuickNote {
+    qint64 id = 0;
+    qint64 category = 0;      // 0: every category
+    QString text;
+};
+// The quick notes' grid: id, category (or every one), text.
+GridQuery QuickNotesGrid();
+// The notes offered for an item: its category's, then the every-category ones.
+QStringList QuickNotesForItem(const QSqlDatabase &db, const QString &code);
+struct QuickNoteSaved {
+    Refusal refusal;
+    qint64 id = 0;
+};
+// Adds (id 0) or changes a quick note; refused without a text, with one
+// longer than a line's note, for a category that is not there, and when the
+// category already offers the same text.
+QuickNoteSaved SaveQuickNote(const QSqlDatabase &db, qint64 id, qint64 category, const QString &text);
+void DeleteQuickNote(const QSqlDatabase &db, qint64 id);
+
+// --- Tickets ---
+struct TicketLine {
+    enum class Mark { None, Added, Changed };
+    QString code, name, note;
+    double quantity = 0;      // now (0: deleted since the last ticket)
+    double previous = 0;      // on the station's tickets before
+    Mark mark = Mark::None;
+};
+struct StationTicket {
+    qint64 station = 0;       // 0: the general order list (items of a category without a station)
+    QString name;             // the station's, or "Order List"
+    QString printer;
+    int batch = 0;            // 1: the order, then each addition; a copy repeats the last
+    bool copy = false;
+    QString mark;             // "", "ADDED", "CHANGED" or "COPY"
+    QList<TicketLine> lines;
+    double items() const;
+};
+struct KitchenTickets : Refusal {
+    bool stations = false;    // the café sends its items to stations
+    QList<StationTicket> tickets;
+};
+// Order Print of a saved invoice: one unit of work with the invoice row
+// locked. Compares its lines (each item and note, grouped by the station of
+// its category) with what each station has been sent: a station's first
+// ticket is its whole order; later ones hold only the lines added or whose
+// quantity changed (deleted ones at 0). When nothing is new for any
+// station, each gets a copy of its whole order. What was sent and every
+// ticket are recorded. Without stations everything goes on the general
+// order list. Refused for an invoice that is not there.
+KitchenTickets TakeTickets(const QSqlDatabase &db, qint64 invNo, int user, const QString &compName,
+                           const QDateTime &now = QDateTime::currentDateTime());
+
+} // namespace qm::sales
