@@ -1,5 +1,6 @@
 #pragma once
 #include "common/helpers.h"
+#include "common/limits.h"
 #include "common/refusal.h"
 #include <QDate>
 #include <QDateTime>
@@ -51,7 +52,7 @@ struct Line {
     QString note;             // to the kitchen; empty for none
 };
 // The longest note a line takes.
-inline constexpr int kMaxNoteLength = 60;
+inline constexpr int kMaxNoteLength = MaxNoteLength;
 // The largest quantity a line takes.
 inline constexpr double kMaxQuantity = 9999;
 // A quantity that is not a whole number from 1 to kMaxQuantity, or a rate,

@@ -2,6 +2,7 @@
 #include "common/money.h"
 #include "db/query.h"
 #include "sales/invoicedraft.h"
+#include "masters/kitchenmasters.h"
 #include "sales/kitchen.h"
 #include "sales/splitbill.h"
 #include "support/fixtures.h"
@@ -12,6 +13,7 @@
 
 using namespace qm;
 using namespace qm::sales;
+using namespace qm::masters;
 
 // A line to sell: code, quantity, note.
 struct Sell {
