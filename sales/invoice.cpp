@@ -689,7 +689,11 @@ GridQuery InvoicePrintLines(qint64 invNo, bool laser)
 
 GridQuery KitchenListLines(qint64 invNo)
 {
-    return {QStringLiteral("SELECT MName, Qty FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}};
+    // A line's note follows it on a row of its own, indented, with no quantity to add up.
+    return {QStringLiteral("SELECT MName, Qty FROM (SELECT SNO, 0 AS Part, MName, Qty FROM Invoice WHERE InvNo = ? UNION ALL "
+                           "SELECT SNO, 1, '    ' || Note, NULL FROM Invoice WHERE InvNo = ? AND COALESCE(Note, '') <> '') x "
+                           "ORDER BY SNO, Part"),
+            {invNo, invNo}};
 }
 
 bool InvoiceExists(const QSqlDatabase &db, qint64 invNo)

@@ -213,7 +213,8 @@ struct PrintFigures {
 };
 PrintFigures InvoicePrintFigures(const QSqlDatabase &db, qint64 invNo, qint64 orderType);
 bool InvoiceExists(const QSqlDatabase &db, qint64 invNo);
-// The printed invoice's lines (laser: with the line number) and the kitchen list's.
+// The printed invoice's lines (laser: with the line number) and the kitchen
+// list's (each note on the row under its line).
 GridQuery InvoicePrintLines(qint64 invNo, bool laser);
 GridQuery KitchenListLines(qint64 invNo);
 

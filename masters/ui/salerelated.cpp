@@ -88,6 +88,33 @@ public:
     }
 };
 
+// The categories a station may make, ticked as given.
+void fillStationCategories(QListWidget *categories, const QList<qint64> &checked)
+{
+    categories->clear();
+    guarded([&] {
+        const GridQuery list = ListOf(Master::Category);
+        FillList(conn(), list.sql, list.binds, categories, true, false);
+    });
+    for (int i = 0; i < categories->count(); ++i) {
+        QListWidgetItem *item = categories->item(i);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// The categories a quick note may be for, every category first.
+void fillNoteCategories(QComboBox *category)
+{
+    const QVariant chosen = category->currentData();
+    guarded([category] {
+        const GridQuery list = ListOf(Master::Category);
+        FillList(conn(), list.sql, list.binds, category, true, false);
+    });
+    category->insertItem(0, SaleRelatedScreen::tr("0   Every category"), qint64(0));
+    category->setCurrentIndex(std::max(0, category->findData(chosen)));
+}
+
 } // namespace
 
 SaleRelatedScreen *SaleRelatedScreen::instance() { return theScreen(); }
@@ -325,6 +352,16 @@ void SaleRelatedScreen::fillCategoryLists()
         const GridQuery categories = ListOf(Master::Category);
         FillList(conn(), categories.sql, categories.binds, child<QComboBox>(this, "Combo2"), true, false);
     });
+    // The kitchen tabs offer the categories as they are now, keeping what they show.
+    if (auto *makes = child<QListWidget>(this, "List6")) {
+        QList<qint64> ticked;
+        for (int i = 0; i < makes->count(); ++i)
+            if (makes->item(i)->checkState() == Qt::Checked)
+                ticked << makes->item(i)->data(Qt::UserRole).toLongLong();
+        fillStationCategories(makes, ticked);
+    }
+    if (auto *noteCategory = child<QComboBox>(this, "Combo5"))
+        fillNoteCategories(noteCategory);
 }
 
 void SaleRelatedScreen::fillMenuGrid()
@@ -554,18 +591,7 @@ void SaleRelatedScreen::buildStations()
             printer->addItem(chosen, chosen);
         printer->setCurrentIndex(std::max(0, printer->findData(chosen)));
     };
-    auto fillCategories = [categories](const QList<qint64> &checked) {
-        categories->clear();
-        guarded([&] {
-            const GridQuery list = ListOf(Master::Category);
-            FillList(conn(), list.sql, list.binds, categories, true, false);
-        });
-        for (int i = 0; i < categories->count(); ++i) {
-            QListWidgetItem *item = categories->item(i);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(checked.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked : Qt::Unchecked);
-        }
-    };
+    auto fillCategories = [categories](const QList<qint64> &checked) { fillStationCategories(categories, checked); };
     auto reload = [grid] {
         guarded([grid] {
             const GridQuery rows = StationsGrid();
@@ -647,12 +673,8 @@ void SaleRelatedScreen::buildQuickNotes()
     new EnterTo(text, save);
     auto note = std::make_shared<qint64>(0);
     auto fillCategories = [category] {
-        guarded([category] {
-            const GridQuery list = ListOf(Master::Category);
-            FillList(conn(), list.sql, list.binds, category, true, false);
-        });
-        category->insertItem(0, tr("0   Every category"), qint64(0));
-        category->setCurrentIndex(0);
+        category->setCurrentIndex(-1);
+        fillNoteCategories(category);
     };
     auto reload = [grid] {
         guarded([grid] {

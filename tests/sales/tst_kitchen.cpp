@@ -258,6 +258,14 @@ private slots:
         QCOMPARE(text(take(n)), QStringLiteral("Order List 1 COPY: 201x2, 402x1 'no sugar'"));
         QCOMPARE(sent(n), QStringLiteral("0:201x2, 0:402x1 'no sugar'"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KitchenTicket WHERE InvNo = ? AND StID = 0"), {n}), 2);
+        // The order list prints each note on the row under its line.
+        const GridQuery list = KitchenListLines(n);
+        Query q(db());
+        q.exec(list.sql, list.binds);
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + QLatin1Char('|') + (q.value(1).isNull() ? QString() : QString::number(q.value(1).toDouble()));
+        QCOMPARE(rows, (QStringList{"CLASSIC BURGER|2", "CAPPUCCINO|1", "    no sugar|"}));
     }
 
     // What the kitchen was sent goes with the lines a split moves, and into the bill a merge takes them to.
