@@ -194,6 +194,18 @@ private slots:
         QCOMPARE(d->setNote(0, QString()).message, QStringLiteral("This line cannot be changed."));
     }
 
+    // A note changed on another till since this one loaded the invoice: its save is refused.
+    void noteChangedElsewhere()
+    {
+        const qint64 n = open(4, {{"403", "1", ""}}, QStringLiteral("K8"));
+        auto mine = cleared(db()), other = cleared(db());
+        QVERIFY(mine->load(n) && other->load(n));
+        QVERIFY(!other->setNote(0, QStringLiteral("no sugar")).refused());
+        QVERIFY(!other->save().refusal.refused());
+        QVERIFY(sell(*mine, {{"402", "1", ""}}));
+        QCOMPARE(mine->save().refusal.message, ChangedElsewhereMessage(QStringLiteral("Invoice %1").arg(n)));
+    }
+
     // First the order, then only what was added or changed, then copies; another connection knows what was sent.
     void ticketsPerStation()
     {
