@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "masters/kitchenmasters.h"
 #include "masters/ui/salerelated.h"
+#include "sales/invoicedraft.h"
 #include "sales/ui/invoicescreen.h"
 #include "support/screens.h"
 #include <QApplication>
@@ -227,6 +228,19 @@ private slots:
         QVERIFY2(k.contains(QLatin1String("ADDED")) && k.contains(QLatin1String("TOMATO SOUP")), qPrintable(k));
         QVERIFY(!k.contains(QLatin1String("CLASSIC BURGER")));
         maybeSavePdf(printer.printed.first(), QStringLiteral("ticket-kitchen-added"));
+        // Another till takes a burger more and the soup off: the kitchen gets both, with what it had before.
+        InvoiceDraft other(db(), Session::instance().CurrentUserID, true);
+        QVERIFY(other.load(n));
+        QVERIFY(other.takeLine(1));
+        QVERIFY(other.saveLine(QStringLiteral("201"), QStringLiteral("3")).saved);
+        other.deleteLine(2);
+        QVERIFY(!other.save().refusal.refused());
+        QTest::mouseClick(w<QPushButton>("WB4"), Qt::LeftButton);
+        QCOMPARE(printer.printed.size(), 2);
+        const QString changed = printer.printed.last().allText();
+        for (const char *t : {"CHANGED", "CLASSIC BURGER\n3\n2", "    well done", "TOMATO SOUP\n0\n1"})
+            QVERIFY2(changed.contains(QString::fromLatin1(t)), qPrintable(changed));
+        maybeSavePdf(printer.printed.last(), QStringLiteral("ticket-kitchen-changed"));
     }
 
     // With no printer installed, each station's ticket is a PDF named after it, told in one message.
