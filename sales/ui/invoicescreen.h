@@ -58,7 +58,8 @@ public:
     bool finalized() const;
     const Totals &totals() const;
     // The workstation's layout: as for the keyboard, or with the touch panel
-    // beside the lines; switched at once and remembered in quillmark.ini.
+    // beside the lines, switched at once (the "Touch Layout" button also
+    // remembers it in quillmark.ini, which the screen starts from).
     void setTouchLayout(bool on);
     bool touchLayout() const;
     // Its Note and Tables buttons say noteRequested() and mapRequested().

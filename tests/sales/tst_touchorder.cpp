@@ -103,8 +103,17 @@ private slots:
         QVERIFY(w<QWidget>("touchPanel")->isVisible());
         QVERIFY(w<QWidget>("touchPadPart")->isVisible());
         QCOMPARE(workstation::iniValue(settings::InvoiceLayout), QStringLiteral("touch"));
+        // Opened again, the screen starts as the workstation left it.
+        touch(QStringLiteral("WanButton2"));
+        QVERIFY(QTest::qWaitFor([] { return !InvoiceScreen::instance(); }));
+        m_main->action(QStringLiteral("M3"))->trigger();
+        s = InvoiceScreen::instance();
+        QVERIFY(s && s->touchLayout());
+        QVERIFY(w<QWidget>("touchPanel")->isVisible());
+        QVERIFY(!w<QListWidget>("List4")->isVisible());
         touch(QStringLiteral("chkTouchLayout"));
         QVERIFY(!w<QWidget>("touchPanel")->isVisible());
+        QVERIFY(w<QListWidget>("List4")->isVisible());
         QCOMPARE(workstation::iniValue(settings::InvoiceLayout), QStringLiteral("keyboard"));
     }
 
