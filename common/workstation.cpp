@@ -50,6 +50,7 @@ void ensureIniFile()
         << "\n[" << settings::LockTimeoutMs.group << "]\n";
     for (const IniSetting &s : {settings::LockTimeoutMs, settings::StatementTimeoutMs, settings::IdleInTransactionMs})
         out << s.key << "=" << s.defaultValue << "\n";
+    out << "\n[" << settings::InvoiceLayout.group << "]\n" << settings::InvoiceLayout.key << "=" << settings::InvoiceLayout.defaultValue << "\n";
 }
 
 QString iniValue(const IniSetting &setting)
@@ -58,6 +59,17 @@ QString iniValue(const IniSetting &setting)
     QSettings ini(iniFile(), QSettings::IniFormat);
     return ini.value(QStringLiteral("%1/%2").arg(QLatin1String(setting.group), QLatin1String(setting.key)),
                      QString::fromLatin1(setting.defaultValue)).toString();
+}
+
+bool setIniValue(const IniSetting &setting, const QString &value)
+{
+    ensureIniFile();
+    QSettings ini(iniFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("%1/%2").arg(QLatin1String(setting.group), QLatin1String(setting.key)), value);
+    ini.sync();
+    // Rewritten by QSettings: still readable by the owner only.
+    QFile::setPermissions(iniFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ini.status() == QSettings::NoError;
 }
 
 Credentials clientCredentials()

@@ -23,6 +23,8 @@ inline constexpr IniSetting ClientPassword{"client", "password", "plumb"};
 inline constexpr IniSetting LockTimeoutMs{"database", "lock_timeout_ms", "10000"};
 inline constexpr IniSetting StatementTimeoutMs{"database", "statement_timeout_ms", "120000"};
 inline constexpr IniSetting IdleInTransactionMs{"database", "idle_in_transaction_ms", "60000"};
+// How this workstation's invoice screen is laid out: "keyboard" or "touch".
+inline constexpr IniSetting InvoiceLayout{"invoice", "layout", "keyboard"};
 } // namespace settings
 
 // The workstation folder and its files.
@@ -41,6 +43,8 @@ QString printedFolder();    // printed
 // Creates quillmark.ini with its defaults, readable by the owner only, when missing.
 void ensureIniFile();
 QString iniValue(const IniSetting &setting);
+// Writes one setting into quillmark.ini (still owner only); false when it cannot.
+bool setIniValue(const IniSetting &setting, const QString &value);
 // The login of client mode, from quillmark.ini (created first when missing).
 Credentials clientCredentials();
 // Writes the login of client mode into quillmark.ini (owner only); false when it cannot.

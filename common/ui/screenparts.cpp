@@ -139,6 +139,8 @@ void GiveAltLetters(QWidget *screen)
     for (QAbstractButton *b : screen->findChildren<QAbstractButton *>()) {
         if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
             continue;
+        if (b->property(kNoAltLetter).toBool())
+            continue;
         QWidget *page = nullptr;
         for (QWidget *p = b->parentWidget(); p && p != screen; p = p->parentWidget())
             if (qobject_cast<QStackedWidget *>(p->parentWidget())) {

@@ -35,6 +35,8 @@ void FocusFirstBox(QWidget *screen);
 // none used twice among buttons shown together. Buttons on different tabs
 // may share one; a letter a caption holds already ("&Print") is kept.
 void GiveAltLetters(QWidget *screen);
+// A button with this property true gets no letter (an on-screen key, touched, never typed).
+inline constexpr char kNoAltLetter[] = "noAltLetter";
 
 // The busy pointer while a long piece of work runs, put back however it ends.
 class BusyPointer {

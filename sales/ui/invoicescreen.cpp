@@ -11,6 +11,7 @@
 #include "sales/ui/pickpopup.h"
 #include "sales/ui/splitdialog.h"
 #include "sales/ui/totalspanel.h"
+#include "sales/ui/touchpanel.h"
 #include "common/format.h"
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -126,6 +127,7 @@ void InvoiceScreen::build()
     });
     connectBoxes();
     routeKeys();
+    buildTouch(top, middle);
 }
 
 // The entry row, the lines (or the item search over them) and the counts under them.
@@ -400,6 +402,8 @@ void InvoiceScreen::showOrderType()
         m_header->tableName->setText(tr("Take Away"));
     }
     m_header->table->setReadOnly(takeAway);
+    if (m_touch)
+        m_touch->markOrderType(m_draft->orderType());
     showTotals();
 }
 
@@ -707,7 +711,7 @@ bool InvoiceScreen::eventFilter(QObject *w, QEvent *event)
 
 void InvoiceScreen::routeKeys()
 {
-    auto *keys = new KeyRoutes(this);
+    auto *keys = m_keys = new KeyRoutes(this);
     const auto enter = {int(Qt::Key_Return), int(Qt::Key_Enter)};
     const auto focus = &KeyRoutes::focus;
     const auto run = &KeyRoutes::run;

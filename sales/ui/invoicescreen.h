@@ -4,9 +4,11 @@
 #include <QWidget>
 #include <memory>
 
+class QBoxLayout;
 class QDialog;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 
@@ -17,6 +19,8 @@ class ScreenHost;
 namespace qm::sales {
 
 class EntryRow;
+class KeyRoutes;
+class TouchPanel;
 class HeaderPanel;
 class LinesGrid;
 class MenuSearchGrid;
@@ -55,6 +59,13 @@ public:
     // Nothing on the screen waits to be saved.
     bool finalized() const;
     const Totals &totals() const;
+    // The workstation's layout: as for the keyboard, or with the touch panel
+    // beside the lines, switched at once (the "Touch Layout" button also
+    // remembers it in quillmark.ini, which the screen starts from).
+    void setTouchLayout(bool on);
+    bool touchLayout() const;
+    // Its Note and Tables buttons say noteRequested() and mapRequested().
+    TouchPanel *touchPanel() const { return m_touch; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -101,6 +112,12 @@ private:
     bool discountEntered();
     // Writes the invoice as the draft holds it, without asking; false when refused.
     bool saveNow();
+    // Ordering by touch: each touch does what typing does.
+    void buildTouch(QBoxLayout *top, QBoxLayout *middle);
+    void touchItem(const QString &code);
+    void stepLine(int delta);
+    // A number or code typed into a box as keys would.
+    static void typeInto(QLineEdit *box, const QString &text);
 
     ScreenHost *m_main;
     std::unique_ptr<InvoiceDraft> m_draft;
@@ -118,6 +135,9 @@ private:
     QPushButton *m_save, *m_rcvd, *m_invView;
     QTimer *m_clock;
     QTimer *m_orderLookup;
+    KeyRoutes *m_keys = nullptr;
+    TouchPanel *m_touch = nullptr;
+    QPushButton *m_touchSwitch = nullptr;
 };
 
 } // namespace qm::sales

@@ -28,6 +28,15 @@ KeyRoutes::Action KeyRoutes::run(const std::function<void()> &f)
     };
 }
 
+bool KeyRoutes::press(QObject *control, int key) const
+{
+    const auto routes = m_keys.constFind(control);
+    if (routes == m_keys.cend())
+        return false;
+    const auto action = routes->constFind(key);
+    return action != routes->cend() && (*action)();
+}
+
 bool KeyRoutes::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

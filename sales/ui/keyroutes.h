@@ -17,6 +17,9 @@ public:
     using QObject::QObject;
 
     void on(QWidget *control, std::initializer_list<int> keys, const Action &action);
+    // Does what the key does in the control, without a key event (an
+    // on-screen key); false when the key has nothing to do there.
+    bool press(QObject *control, int key) const;
     // Actions that always take the key.
     static Action focus(QWidget *to);
     static Action run(const std::function<void()> &f);

@@ -82,6 +82,12 @@ void LinesGrid::showLines(const QList<Line> &lines)
     align();
 }
 
+void LinesGrid::setNarrow(bool on)
+{
+    m_narrow = on;
+    align();
+}
+
 bool LinesGrid::event(QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
@@ -124,7 +130,7 @@ void LinesGrid::align(int available)
             px[i] = std::max(px[i], strip.horizontalAdvance(QString::fromLatin1(words[i])) + 10);
         fixed += i != 2 ? px[i] : 0;
     }
-    px[2] = std::max(px[2], available - fixed);
+    px[2] = std::max(m_narrow ? fontMetrics().horizontalAdvance(QStringLiteral("CLASSIC BUR")) : px[2], available - fixed);
     for (int i = 0; i < 7; ++i) {
         setColumnHidden(i + 1, widths[i] == 0);
         setColumnWidth(i + 1, px[i]);

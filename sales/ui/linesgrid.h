@@ -17,6 +17,9 @@ public:
     // The entry row's boxes, one for each shown column.
     void keepOver(const QList<QWidget *> &boxes) { m_boxes = boxes; }
     void showLines(const QList<Line> &lines);
+    // Narrow (beside the touch panel): the item name gives up its width
+    // first, so the quantity and the amounts stay in view.
+    void setNarrow(bool on);
     // The current line's row; the first when none.
     int currentLine() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
 
@@ -29,6 +32,7 @@ private:
 
     QList<QWidget *> m_boxes;
     QList<QLabel *> m_words;
+    bool m_narrow = false;
 };
 
 } // namespace qm::sales

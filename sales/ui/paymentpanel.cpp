@@ -1,8 +1,12 @@
 #include "sales/ui/paymentpanel.h"
 #include "common/format.h"
+#include "common/money.h"
+#include "common/workstation.h"
+#include "common/ui/numberpad.h"
 #include "common/ui/grid.h"
 #include "common/ui/keyfilters.h"
 #include "common/ui/refusals.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -121,6 +125,22 @@ PaymentPanel::PaymentPanel(QWidget *parent, qint64 invNo, PaymentDraft &draft) :
     m_hint->setWordWrap(true);
     outer->addWidget(m_hint);
 
+    if (workstation::iniValue(settings::InvoiceLayout).trimmed() == QLatin1String("touch")) {
+        auto *pad = new NumberPad(this, QStringLiteral("payPad"));
+        pad->setTarget(m_amount, tr("Amount"));
+        pad->setDecimal(MoneyPlaces() > 0);
+        connect(pad, &NumberPad::entered, this, [this](QLineEdit *box) { entered(box); });
+        // The pad types into the box touched; the amount unless it is the shares.
+        connect(qApp, &QApplication::focusChanged, pad, [this, pad](QWidget *, QWidget *now) {
+            if (now == m_shares)
+                pad->setTarget(m_shares, tr("Shares"));
+            else if (now == m_amount)
+                pad->setTarget(m_amount, tr("Amount"));
+            pad->setDecimal(pad->target() == m_amount && MoneyPlaces() > 0);
+        });
+        outer->addWidget(pad);
+    }
+
     auto *buttons = new QHBoxLayout();
     m_remove = new QPushButton(tr("&Undo Last"), this);
     m_remove->setObjectName(QStringLiteral("cmdRemove"));
@@ -161,19 +181,11 @@ bool PaymentPanel::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == m_shares && enter) {
-        setShares();
+    if (enter && (watched == m_shares || watched == m_amount)) {
+        entered(watched);
         return true;
     }
     if (watched == m_amount) {
-        if (enter) {
-            // Paid in full: Enter receives; else it takes the payment typed.
-            if (m_draft.covered())
-                finish();
-            else
-                addPayment();
-            return true;
-        }
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && m_method->count() > 0) {
             const int step = key == Qt::Key_Down ? 1 : -1;
             m_method->setCurrentIndex((m_method->currentIndex() + step + m_method->count()) % m_method->count());
@@ -181,6 +193,17 @@ bool PaymentPanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void PaymentPanel::entered(QObject *box)
+{
+    if (box == m_shares)
+        setShares();
+    // Paid in full: Enter receives; else it takes the payment typed.
+    else if (m_draft.covered())
+        finish();
+    else
+        addPayment();
 }
 
 void PaymentPanel::setShares()

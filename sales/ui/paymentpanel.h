@@ -20,7 +20,8 @@ namespace qm::sales {
 // shown (the first, cash, when the panel opens), so that a bill paid in cash
 // is Rcvd, Enter. Further payments until the bill is covered; the bill can be
 // shared out first (guests paying separately). Once covered with change, the
-// change is shown large and Enter receives. Escape takes nothing.
+// change is shown large and Enter receives. Escape takes nothing. At a touch
+// till a number pad ("payPad") types the amounts and its Enter is Enter.
 class PaymentPanel : public QDialog {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Enter in the shares or the amount box.
+    void entered(QObject *box);
     void addPayment();
     void setShares();
     void removeLast();

@@ -7,6 +7,22 @@ PickPopup::PickPopup(QWidget *parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("List1"));
     hide();
+    // A touch picks as Enter does.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        setCurrentItem(item);
+        pickCurrent();
+    });
+}
+
+void PickPopup::pickCurrent()
+{
+    const int row = currentRow();
+    if (row < 0 || row >= m_picks.size())
+        return;
+    // Picked before it hides, so the focus goes where the pick sends it.
+    emit picked(m_picks[row]);
+    clear();
+    hide();
 }
 
 void PickPopup::open(QWidget *under, const QList<Pick> &rows)
@@ -26,13 +42,7 @@ void PickPopup::open(QWidget *under, const QList<Pick> &rows)
 void PickPopup::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const int row = currentRow();
-        if (row < 0 || row >= m_picks.size())
-            return;
-        // Picked before it hides, so the focus goes where the pick sends it.
-        emit picked(m_picks[row]);
-        clear();
-        hide();
+        pickCurrent();
     } else if (event->key() == Qt::Key_Escape) {
         hide();
         emit cancelled();

@@ -4,8 +4,8 @@
 
 namespace qm::sales {
 
-// A look-up's matches ("List1"), opened under the box typed in: Enter picks
-// the current one, Esc gives up.
+// A look-up's matches ("List1"), opened under the box typed in: Enter (or a
+// click) picks the current one, Esc gives up.
 class PickPopup : public QListWidget {
     Q_OBJECT
 public:
@@ -23,6 +23,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void pickCurrent();
+
     QList<Pick> m_picks;
 };
 

@@ -85,6 +85,19 @@ private slots:
         QCOMPARE(workstation::clientCredentials().password, QStringLiteral("other"));
     }
 
+    void settingWrittenBesideTheOthers()
+    {
+        QFile::remove(workstation::iniFile());
+        QCOMPARE(workstation::iniValue(settings::InvoiceLayout), QStringLiteral("keyboard"));
+        QVERIFY(workstation::setIniValue(settings::InvoiceLayout, QStringLiteral("touch")));
+        QCOMPARE(workstation::iniValue(settings::InvoiceLayout), QStringLiteral("touch"));
+        QCOMPARE(workstation::clientCredentials().password, QStringLiteral("plumb"));
+        QCOMPARE(workstation::iniValue(settings::LockTimeoutMs), QStringLiteral("10000"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(workstation::iniFile()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+
     void oneLineFiles()
     {
         const QString path = workstation::lastUserFile();

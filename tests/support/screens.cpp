@@ -28,14 +28,14 @@ std::unique_ptr<qm::MainWindow> ShowMainWindow()
     return main;
 }
 
-void maybeScreenshots(QWidget *window, const QString &name)
+void maybeScreenshots(QWidget *window, const QString &name, const QList<QSize> &sizes)
 {
     const QString folder = qEnvironmentVariable("QM_SCREENSHOTS");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
     const QSize before = window->size();
-    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    for (const QSize size : sizes.isEmpty() ? QList<QSize>{QSize(1366, 768), QSize(1920, 1080)} : sizes) {
         window->resize(size);
         for (int settle = 0; settle < 3; ++settle)  // layouts that follow a resize settle in turns
             QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "support/testdb.h"
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -14,8 +15,9 @@ class QLineEdit;
 std::unique_ptr<qm::MainWindow> ShowMainWindow();
 
 // With QM_SCREENSHOTS set to a folder, saves the widget at each of the given
-// window sizes as NAME-WxH.png there, to look at; otherwise does nothing.
-void maybeScreenshots(QWidget *window, const QString &name);
+// window sizes (1366x768 and 1920x1080 unless given) as NAME-WxH.png there,
+// to look at; otherwise does nothing.
+void maybeScreenshots(QWidget *window, const QString &name, const QList<QSize> &sizes = {});
 
 namespace qm::report { struct PageModel; }
 // With QM_SCREENSHOTS set, saves a printed or previewed report there as NAME.pdf.
