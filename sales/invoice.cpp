@@ -4,6 +4,8 @@
 #include "sales/audit.h"
 #include "sales/payments.h"
 #include "sales/refund.h"
+#include "sales/tablemap.h"
+#include "common/cafesettings.h"
 #include "common/helpers.h"
 #include "common/money.h"
 #include "common/limits.h"
@@ -228,6 +230,9 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, co
         // A new invoice's number is only a forecast: an open one of that number holds the table too.
         if (!h.editMode && q.value(1).toLongLong() > 0)
             return refuse("The selected table is already booked. Try another table please.", "Table", "table");
+        // Another till took it from the table map and is ordering for it.
+        if (HeldElsewhere(db, h.table, h.till.isEmpty() ? workstation::computerName() : h.till))
+            return refuse("The selected table is already booked. Try another table please.", "Table", "table");
     }
     if (h.qtNumbers.isEmpty())
         return refuse("Enter a valid QTNo please.", "QT #", "ticket");
@@ -358,6 +363,9 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
         for (const Line &l : h.lines)
             lines.add({invNo, ++sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, 0});
         lines.finish();
+        // The bill holds the table now.
+        if (h.orderType == DineIn)
+            execute(db, QStringLiteral("DELETE FROM TableHold WHERE TNO = ?"), {h.table});
         if (h.editMode)
             auditTakenOff(db, invNo, before, h.lines, Actor{h.user, workstation::computerName()});
         // In one order on every till, so two saves of the same numbers wait
@@ -535,6 +543,13 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, const QList<Paymen
                                                           "RETURNING (SELECT COUNT(*) FROM RecipeQty WHERE RecipeQty.InvNo = InvM.InvNo)"),
                                        {received.amount, invNo})
                                     .toLongLong() > 0;
+    // A paid dine-in table waits to be cleared, when the café clears tables by hand.
+    if (CafeSettings(db).clearTables()) {
+        Query table(db);
+        table.exec(QStringLiteral("SELECT TNO FROM InvM WHERE InvNo = ? AND OrdID = ? AND TNO <> 0"), {invNo, qint64(DineIn)});
+        if (table.next())
+            MarkToClear(db, table.value(0).toLongLong());
+    }
     // A second receive replaces the invoice's stock use and moves only the difference.
     const QString use = QStringLiteral("RecipeQty.Code, (SELECT MenuItem.SecID FROM MenuItem WHERE MenuItem.MCode = RecipeQty.MCode), "
                                        "COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)");
@@ -588,7 +603,7 @@ QList<Pick> picks(Query &q)
 }
 } // namespace
 
-QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly)
+QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly, const QString &till)
 {
     const QString text = typed.trimmed();
     // A name typed finds tables by name only: its number value (0) is Take Away's.
@@ -597,11 +612,14 @@ QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOn
                       .arg(number ? QStringLiteral("TNO = ? OR ") : QString());
     // A dine-in is served at a table: never at Take Away's 0, nor at one with an open invoice.
     if (freeOnly)
-        sql += QStringLiteral(" AND TNO <> 0 AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1)");
+        sql += QStringLiteral(" AND TNO <> 0 AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1) "
+                              "AND TNO NOT IN (SELECT TNO FROM TableHold WHERE CompN <> ? AND HeldAt >= ?)");
     QVariantList binds;
     if (number)
         binds << whole(text);
     binds << QLatin1Char('%') + text + QLatin1Char('%');
+    if (freeOnly)
+        binds << (till.isEmpty() ? workstation::computerName() : till) << HoldCutoff(QDateTime::currentDateTime());
     Query q(db);
     q.exec(sql + QStringLiteral(" ORDER BY TNO"), binds);
     return picks(q);
