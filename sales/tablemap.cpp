@@ -90,8 +90,9 @@ TableMap ReadTableMap(const QSqlDatabase &db, const QString &till, const QDateTi
             t.table = q.value(0).toLongLong();
             t.name = q.value(1).toString();
             const qint64 area = q.value(2).toLongLong();
+            // An area that is not (or no longer) there: the first one, the cell kept.
             t.area = areaOrder.contains(area) ? area : map.areas.first().id;
-            t.placed = areaOrder.contains(area) && !q.value(3).isNull() && !q.value(4).isNull();
+            t.placed = !q.value(3).isNull() && !q.value(4).isNull();
             t.x = q.value(3).toInt();
             t.y = q.value(4).toInt();
             if (t.x < 0 || t.x >= kMapColumns || t.y < 0)
