@@ -132,6 +132,18 @@ private slots:
         clickTile(6);
         QCOMPARE(messages.lastText(), QStringLiteral("Table 6 was just taken by another till."));
         QCOMPARE(invoiceBox("Text1"), QString::number(n));
+        // Changed and not saved: asked first; No keeps it.
+        TypeInto(Child<QLineEdit>(InvoiceScreen::instance(), "Text5"), QStringLiteral("3"), Qt::Key_unknown);
+        showMap();
+        clickTile(2);
+        QCOMPARE(messages.lastText(), QStringLiteral("The Invoice is not saved. Do you want to cancel it?"));
+        QCOMPARE(invoiceBox("Text1"), QString::number(n));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TableHold WHERE TNO = 2")), 0);
+        messages.answer(true);
+        showMap();
+        clickTile(2);
+        QCOMPARE(invoiceBox("Text3"), QStringLiteral("2"));
+        QVERIFY(!InvoiceScreen::instance()->editMode());
     }
 
     // A tile dragged onto another: the question names both tables.
