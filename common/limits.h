@@ -16,6 +16,8 @@ inline constexpr double MaxBalance = 99'999'999'999.99;
 inline constexpr double MaxQuantity = 999'999;
 // A number people give to a document or a record (invoice, card, supplier).
 inline constexpr double MaxNumber = 999'999'999;
+// The longest note to the kitchen a sold line (or a quick note) holds.
+inline constexpr int MaxNoteLength = 60;
 
 struct FigureRange {
     double low = 0, high = MaxAmount;

@@ -12,6 +12,7 @@ const QList<QPair<QString, Layout (*)()>> &catalog()
         {QStringLiteral("rptInvT"), &rptInvT},
         {QStringLiteral("rptRefundT"), &rptRefundT},
         {QStringLiteral("rptOrdP"), &rptOrdP},
+        {QStringLiteral("rptKot"), &rptKot},
         {QStringLiteral("rptQtCancel"), &rptQtCancel},
         {QStringLiteral("rptcashSale"), &rptcashSale},
         {QStringLiteral("rptTakings"), &rptTakings},

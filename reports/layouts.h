@@ -9,6 +9,8 @@ Layout rptInvL();
 Layout rptInvT();
 Layout rptRefundT();
 Layout rptOrdP();
+// A station's kitchen ticket.
+Layout rptKot();
 Layout rptQtCancel();
 Layout rptcashSale();
 Layout rptSaleRep();

@@ -67,6 +67,11 @@ Refusal CancelledRefusal(const QString &what, const QString &title)
     return Refusal{QStringLiteral("This invoice has been cancelled. It cannot be %1.").arg(what), title, QString(), MsgIcon::Error};
 }
 
+QVariant NoteValue(const QString &note)
+{
+    return note.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(note);
+}
+
 bool QtNumberUsed(const QSqlDatabase &db, const QString &qt, qint64 own)
 {
     return CountRecords(db, QStringLiteral("InvQtNo"), QStringLiteral("QtNo = ? AND InvNo <> ?"), {qt, own}) > 0;
@@ -253,7 +258,7 @@ QList<GridQuery> invoiceDocument(qint64 invNo)
 {
     return {{QStringLiteral("SELECT WID, QtNo, OrdID, TNO, Persons, NTotal, Stax, Disc, SIT, Locked, Cancelled, Rec "
                             "FROM InvM WHERE InvNo = ?"), {invNo}},
-            {QStringLiteral("SELECT SNO, MCode, MName, Cost, STP, Qty, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}},
+            {QStringLiteral("SELECT SNO, MCode, MName, Cost, STP, Qty, Net, COALESCE(Note, '') FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}},
             {QStringLiteral("SELECT QtNo, Cancelled FROM InvQtNo WHERE InvNo = ? ORDER BY QtNo"), {invNo}}};
 }
 
@@ -364,10 +369,10 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
         RowLoader lines(db, QStringLiteral("Invoice"),
                         {QStringLiteral("InvNo"), QStringLiteral("SNO"), QStringLiteral("MCode"), QStringLiteral("MName"),
                          QStringLiteral("Cost"), QStringLiteral("STP"), QStringLiteral("Qty"), QStringLiteral("Net"),
-                         QStringLiteral("RecCal")});
+                         QStringLiteral("RecCal"), QStringLiteral("Note")});
         int sno = 0;
         for (const Line &l : h.lines)
-            lines.add({invNo, ++sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, 0});
+            lines.add({invNo, ++sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, 0, NoteValue(l.note)});
         lines.finish();
         // The bill holds the table now.
         if (tableHeld)
@@ -708,7 +713,11 @@ GridQuery InvoicePrintLines(qint64 invNo, bool laser)
 
 GridQuery KitchenListLines(qint64 invNo)
 {
-    return {QStringLiteral("SELECT MName, Qty FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo}};
+    // A line's note follows it on a row of its own, indented, with no quantity to add up.
+    return {QStringLiteral("SELECT MName, Qty FROM (SELECT SNO, 0 AS Part, MName, Qty FROM Invoice WHERE InvNo = ? UNION ALL "
+                           "SELECT SNO, 1, '    ' || Note, NULL FROM Invoice WHERE InvNo = ? AND COALESCE(Note, '') <> '') x "
+                           "ORDER BY SNO, Part"),
+            {invNo, invNo}};
 }
 
 bool InvoiceExists(const QSqlDatabase &db, qint64 invNo)
@@ -759,10 +768,11 @@ LoadedInvoice LoadForEdit(const QSqlDatabase &db, qint64 invNo, bool canChange)
     {
         // Numbered 1, 2, 3 ... so new ones never share a number.
         Query q(db);
-        q.exec(QStringLiteral("SELECT MCode, MName, Cost, STP, Qty, Net FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo});
+        q.exec(QStringLiteral("SELECT MCode, MName, Cost, STP, Qty, Net, COALESCE(Note, '') FROM Invoice WHERE InvNo = ? ORDER BY SNO"),
+               {invNo});
         while (q.next())
             l.lines << Line{int(l.lines.size()) + 1, q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(),
-                            q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(), canChange};
+                            q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(), canChange, q.value(6).toString()};
     }
     l.stamp = DocumentStamp(db, invoiceDocument(invNo));
     tx.commit();

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/helpers.h"
+#include "common/limits.h"
 #include "common/refusal.h"
 #include <QDate>
 #include <QDateTime>
@@ -48,12 +49,17 @@ struct Line {
     double quantity = 0;
     double total = 0;         // quantity x rate
     bool editable = true;     // a line loaded back without the right to change it is not
+    QString note;             // to the kitchen; empty for none
 };
+// The longest note a line takes.
+inline constexpr int kMaxNoteLength = MaxNoteLength;
 // The largest quantity a line takes.
 inline constexpr double kMaxQuantity = 9999;
 // A quantity that is not a whole number from 1 to kMaxQuantity, or a rate,
 // cost or line total out of a café's range, is refused.
 Refusal CheckLine(const Line &line);
+// A line's note as stored: NULL for none.
+QVariant NoteValue(const QString &note);
 // A discount the bill cannot carry: below 0, or more than the net total.
 Refusal CheckDiscount(const Totals &totals);
 // What an invoice that was cancelled cannot be (`what`: "printed", "edited").
@@ -211,7 +217,8 @@ struct PrintFigures {
 };
 PrintFigures InvoicePrintFigures(const QSqlDatabase &db, qint64 invNo, qint64 orderType);
 bool InvoiceExists(const QSqlDatabase &db, qint64 invNo);
-// The printed invoice's lines (laser: with the line number) and the kitchen list's.
+// The printed invoice's lines (laser: with the line number) and the kitchen
+// list's (each note on the row under its line).
 GridQuery InvoicePrintLines(qint64 invNo, bool laser);
 GridQuery KitchenListLines(qint64 invNo);
 

@@ -235,12 +235,39 @@ void InvoiceDraft::setDiscount(const QString &typed)
     markChanged();
 }
 
-bool InvoiceDraft::isDuplicate(const QString &code) const
+bool InvoiceDraft::isDuplicate(const QString &code, const QString &note, int exceptRow) const
 {
-    // A new invoice takes each menu item once; a loaded-back one may repeat it.
+    // A new invoice takes each menu item once with each note; a loaded-back one may repeat it.
     if (editMode())
         return false;
-    return std::any_of(m_lines.cbegin(), m_lines.cend(), [&](const Line &l) { return l.code == code; });
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (i != exceptRow && m_lines[i].code == code && m_lines[i].note == note)
+            return true;
+    return false;
+}
+
+Refusal InvoiceDraft::setNote(int row, const QString &typed)
+{
+    const QString note = typed.trimmed();
+    const QString title = QStringLiteral("Note");
+    if (row < 0 || row >= m_lines.size())
+        return {};
+    if (!mayChangeLine(row))
+        return Refusal{QStringLiteral("This line cannot be changed."), title, QString(), MsgIcon::Warning};
+    if (note.size() > kMaxNoteLength)
+        return Refusal{QStringLiteral("A note takes at most %1 characters. Shorten it please.").arg(kMaxNoteLength), title,
+                       QStringLiteral("note"), MsgIcon::Warning};
+    if (note == m_lines[row].note)
+        return {};
+    if (isDuplicate(m_lines[row].code, note, row))
+        return Refusal{QStringLiteral("%1 with this note is already entered. Change the quantity of that line instead please.")
+                           .arg(m_lines[row].name),
+                       QStringLiteral("Duplicate"), QStringLiteral("note"), MsgIcon::Error};
+    m_lines[row].note = note;
+    if (m_lineChange && m_entered.sno == m_lines[row].sno)
+        m_entered.note = note;  // the line taken for change keeps it when saved
+    m_changed = true;
+    return {};
 }
 
 void InvoiceDraft::enter(const MenuItemInfo &item)
@@ -535,6 +562,11 @@ MergeResult InvoiceDraft::merge(const MergeCandidate &other)
     if (!r.refused())
         load(invNo);
     return r;
+}
+
+KitchenTickets InvoiceDraft::orderTickets()
+{
+    return TakeTickets(m_db, m_number, m_user, Actor::current().workstation);
 }
 
 Refusal InvoiceDraft::printable() const

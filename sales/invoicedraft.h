@@ -1,5 +1,6 @@
 #pragma once
 #include "sales/invoice.h"
+#include "sales/kitchen.h"
 #include "sales/payments.h"
 #include "sales/splitbill.h"
 #include "sales/tablemap.h"
@@ -97,6 +98,10 @@ public:
     bool mayChangeLine(int row) const;
     bool takeLine(int row);
     void deleteLine(int row);
+    // The line's note to the kitchen (trimmed; empty for none). Refused when
+    // it is too long, when another line already sells the item with that
+    // note, and for a line that may not be changed.
+    Refusal setNote(int row, const QString &note);
     // The line entered now (sno, code, name, rate, cost from the menu or the line taken for change).
     const Line &entered() const { return m_entered; }
     bool changingLine() const { return m_lineChange; }
@@ -132,6 +137,8 @@ public:
     // Print needs the invoice saved: refused with unsaved changes, and for a
     // new invoice with nothing in it.
     Refusal printable() const;
+    // Order Print: the kitchen tickets of the stored invoice (TakeTickets).
+    KitchenTickets orderTickets();
 
     // --- Splitting and merging the bill loaded back ---
     // Said before a split or merge (`title`): only an invoice loaded back,
@@ -178,7 +185,7 @@ private:
     ReceiveResult received(const Received &received);
     void calcTotals();
     void markChanged();
-    bool isDuplicate(const QString &code) const;
+    bool isDuplicate(const QString &code, const QString &note = {}, int exceptRow = -1) const;
     void enter(const MenuItemInfo &item);
     void resetEntered();
 

@@ -279,7 +279,7 @@ int ClearInvoices(const QSqlDatabase &db, const ClearRequest &request, const Act
     execute(db, QStringLiteral("DELETE FROM RefundM WHERE InvNo IN (%1)").arg(invoices), {value});
     const double amount = scalar(db, QStringLiteral("SELECT COALESCE(SUM(COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0)), 0) "
                                                     "FROM InvM WHERE ") + which, {value}).toDouble();
-    for (const char *table : {"Payment", "RecipeQty", "Invoice", "InvQtNo"})
+    for (const char *table : {"Payment", "RecipeQty", "KitchenSent", "KitchenTicket", "Invoice", "InvQtNo"})
         execute(db, QStringLiteral("DELETE FROM %1 WHERE InvNo IN (%2)").arg(QLatin1String(table), invoices), {value});
     const int deleted = execute(db, QStringLiteral("DELETE FROM InvM WHERE ") + which, {value});
     AuditEntry e;

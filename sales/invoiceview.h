@@ -88,8 +88,8 @@ struct ClearPreview {
 };
 ClearPreview PreviewClearInvoices(const QSqlDatabase &db, const ClearRequest &request);
 
-// Deletes the invoices asked for, each whole (header, lines, QT numbers and
-// recipe use), except those the preview keeps, as one unit of work with its
+// Deletes the invoices asked for, each whole (header, lines, QT numbers,
+// kitchen tickets and recipe use), except those the preview keeps, as one unit of work with its
 // audit entry. The stock their recipes took stays taken: it moves into the
 // sections' opening figures, so a recount after the clearing gives the same
 // stock. Gives the number of invoices deleted.

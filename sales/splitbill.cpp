@@ -18,6 +18,7 @@ struct StoredLine {
     QString code, name;
     double cost = 0, rate = 0, quantity = 0;
     QVariant recCal;
+    QString note;
 };
 
 // The row of an invoice, read with it locked.
@@ -66,10 +67,11 @@ Bill lockBill(const QSqlDatabase &db, qint64 invNo)
         b.splitOpen = q.value(1).toLongLong();
     }
     Query q(db);
-    q.exec(QStringLiteral("SELECT MCode, MName, Cost, STP, Qty, RecCal FROM Invoice WHERE InvNo = ? ORDER BY SNO"), {invNo});
+    q.exec(QStringLiteral("SELECT MCode, MName, Cost, STP, Qty, RecCal, COALESCE(Note, '') FROM Invoice WHERE InvNo = ? ORDER BY SNO"),
+           {invNo});
     while (q.next())
         b.lines << StoredLine{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
-                              q.value(4).toDouble(), q.value(5)};
+                              q.value(4).toDouble(), q.value(5), q.value(6).toString()};
     return b;
 }
 
@@ -115,12 +117,63 @@ void writeLines(const QSqlDatabase &db, qint64 invNo, const QList<StoredLine> &l
     RowLoader rows(db, QStringLiteral("Invoice"),
                    {QStringLiteral("InvNo"), QStringLiteral("SNO"), QStringLiteral("MCode"), QStringLiteral("MName"),
                     QStringLiteral("Cost"), QStringLiteral("STP"), QStringLiteral("Qty"), QStringLiteral("Net"),
-                    QStringLiteral("RecCal")});
+                    QStringLiteral("RecCal"), QStringLiteral("Note")});
     int sno = 0;
     for (const StoredLine &l : lines)
         rows.add({invNo, ++sno, l.code, l.name, l.cost, l.rate, l.quantity, l.quantity * l.rate,
-                  l.recCal.isNull() ? QVariant(0) : l.recCal});
+                  l.recCal.isNull() ? QVariant(0) : l.recCal, NoteValue(l.note)});
     rows.finish();
+}
+
+// What the kitchen stations have been sent of an invoice, one row per station, item and note.
+struct SentRow {
+    qint64 station = 0;
+    QString code, name, note;
+    double quantity = 0;
+};
+QList<SentRow> sentRows(const QSqlDatabase &db, qint64 invNo)
+{
+    QList<SentRow> rows;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT StID, MCode, MName, Note, Qty FROM KitchenSent WHERE InvNo = ? ORDER BY StID, MCode, Note"), {invNo});
+    while (q.next())
+        rows << SentRow{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toDouble()};
+    return rows;
+}
+
+// Adds to what a station has been sent of an invoice.
+void addSent(const QSqlDatabase &db, qint64 invNo, const SentRow &r)
+{
+    if (execute(db, QStringLiteral("UPDATE KitchenSent SET Qty = Qty + ? WHERE InvNo = ? AND StID = ? AND MCode = ? AND Note = ?"),
+                {r.quantity, invNo, r.station, r.code, r.note})
+        == 0)
+        execute(db, QStringLiteral("INSERT INTO KitchenSent (InvNo, StID, MCode, MName, Note, Qty) VALUES (?, ?, ?, ?, ?, ?)"),
+                {invNo, r.station, r.code, r.name, r.note, r.quantity});
+}
+
+// What was sent of the moved items goes with them: of each item and note,
+// as much as moves, up to what was sent.
+void moveSent(const QSqlDatabase &db, qint64 from, qint64 to, const QList<StoredLine> &moved)
+{
+    QMap<QPair<QString, QString>, double> moving;
+    for (const StoredLine &l : moved)
+        moving[{l.code, l.note}] += l.quantity;
+    for (SentRow r : sentRows(db, from)) {
+        double &left = moving[{r.code, r.note}];
+        const double take = std::min(left, r.quantity);
+        if (take <= 0)
+            continue;
+        left -= take;
+        if (take >= r.quantity)
+            execute(db, QStringLiteral("DELETE FROM KitchenSent WHERE InvNo = ? AND StID = ? AND MCode = ? AND Note = ?"),
+                    {from, r.station, r.code, r.note});
+        else
+            execute(db, QStringLiteral("UPDATE KitchenSent SET Qty = Qty - ? WHERE InvNo = ? AND StID = ? AND MCode = ? AND Note = ?"),
+                    {take, from, r.station, r.code, r.note});
+        r.quantity = take;
+        addSent(db, to, r);
+    }
 }
 
 void writeTotals(const QSqlDatabase &db, qint64 invNo, const Totals &t)
@@ -222,6 +275,7 @@ SplitResult MoveLines(const QSqlDatabase &db, qint64 invNo, const QByteArray &st
     writeTotals(db, invNo, result.original);
     writeLines(db, invNo, stays);
     writeLines(db, result.newInvNo, moved);
+    moveSent(db, invNo, result.newInvNo, moved);
 
     const QString text = linesText(moved);
     WriteAudit(db,
@@ -301,6 +355,10 @@ MergeResult MergeInvoices(const QSqlDatabase &db, qint64 into, const QByteArray 
     writeLines(db, into, lines);
     execute(db, QStringLiteral("UPDATE InvQtNo SET InvNo = ? WHERE InvNo = ?"), {into, from});
     execute(db, QStringLiteral("DELETE FROM Invoice WHERE InvNo = ?"), {from});
+    // The kitchen has had the other bill's items: they count as sent for this one.
+    for (const SentRow &r : sentRows(db, from))
+        addSent(db, into, r);
+    execute(db, QStringLiteral("DELETE FROM KitchenSent WHERE InvNo = ?"), {from});
     execute(db, QStringLiteral("UPDATE InvM SET NTotal = 0, Stax = 0, Disc = 0, Persons = 0, QtNo = '', Locked = 0, MergedInto = ? "
                                "WHERE InvNo = ?"),
             {into, from});

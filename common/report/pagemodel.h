@@ -27,6 +27,8 @@ struct PageModel {
     QString layout;
     QString caption;
     QSizeF pageSize;    // points
+    QString printer;    // the printer it goes to; empty: the default one
+    QString part;       // what of the report it is (a station's ticket), in a saved file's name
     QList<Page> pages;
 
     // Every text of every page, in painting order, one per line.

@@ -10,12 +10,16 @@
 #include "masters/ui/formtools.h"
 #include "masters/ui/masterform.h"
 #include "reports/layouts.h"
+#include "common/ui/refusals.h"
+#include "masters/kitchenmasters.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPrinterInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -84,6 +88,33 @@ public:
     }
 };
 
+// The categories a station may make, ticked as given.
+void fillStationCategories(QListWidget *categories, const QList<qint64> &checked)
+{
+    categories->clear();
+    guarded([&] {
+        const GridQuery list = ListOf(Master::Category);
+        FillList(conn(), list.sql, list.binds, categories, true, false);
+    });
+    for (int i = 0; i < categories->count(); ++i) {
+        QListWidgetItem *item = categories->item(i);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// The categories a quick note may be for, every category first.
+void fillNoteCategories(QComboBox *category)
+{
+    const QVariant chosen = category->currentData();
+    guarded([category] {
+        const GridQuery list = ListOf(Master::Category);
+        FillList(conn(), list.sql, list.binds, category, true, false);
+    });
+    category->insertItem(0, SaleRelatedScreen::tr("0   Every category"), qint64(0));
+    category->setCurrentIndex(std::max(0, category->findData(chosen)));
+}
+
 } // namespace
 
 SaleRelatedScreen *SaleRelatedScreen::instance() { return theScreen(); }
@@ -109,6 +140,8 @@ SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs
     buildWaiters();
     buildMenuItems();
     buildPayMethods();
+    buildStations();
+    buildQuickNotes();
     fillCategoryLists();
     applyRights();
     m_tabs->setCurrentIndex(5);
@@ -118,11 +151,14 @@ SaleRelatedScreen::SaleRelatedScreen() : QWidget(nullptr, kMasterWindow), m_tabs
 void SaleRelatedScreen::applyRights()
 {
     const SectionRight &r = Session::instance().rights(RightsSection::SaleMasters);
-    for (const char *b : {"WanButton1", "WanButton6", "WanButton7", "WanButton12", "WanButton19", "WanButton23", "WanButton27"})
+    for (const char *b : {"WanButton1", "WanButton6", "WanButton7", "WanButton12", "WanButton19", "WanButton23", "WanButton27",
+                          "WanButton31", "WanButton35"})
         child<QToolButton>(this, b)->setEnabled(r.SV);
-    for (const char *b : {"WanButton4", "WanButton9", "WanButton11", "WanButton14", "WanButton21", "WanButton25", "WanButton29"})
+    for (const char *b : {"WanButton4", "WanButton9", "WanButton11", "WanButton14", "WanButton21", "WanButton25", "WanButton29",
+                          "WanButton33", "WanButton37"})
         child<QToolButton>(this, b)->setEnabled(r.DLT);
-    for (const char *b : {"WanButton15", "WanButton16", "WanButton17", "WanButton18", "WanButton22", "WanButton26", "WanButton30"})
+    for (const char *b : {"WanButton15", "WanButton16", "WanButton17", "WanButton18", "WanButton22", "WanButton26", "WanButton30",
+                          "WanButton34", "WanButton38"})
         child<QToolButton>(this, b)->setEnabled(r.EDT);
     child<QToolButton>(this, "WanButton2")->setEnabled(r.RPT);
 }
@@ -316,6 +352,16 @@ void SaleRelatedScreen::fillCategoryLists()
         const GridQuery categories = ListOf(Master::Category);
         FillList(conn(), categories.sql, categories.binds, child<QComboBox>(this, "Combo2"), true, false);
     });
+    // The kitchen tabs offer the categories as they are now, keeping what they show.
+    if (auto *makes = child<QListWidget>(this, "List6")) {
+        QList<qint64> ticked;
+        for (int i = 0; i < makes->count(); ++i)
+            if (makes->item(i)->checkState() == Qt::Checked)
+                ticked << makes->item(i)->data(Qt::UserRole).toLongLong();
+        fillStationCategories(makes, ticked);
+    }
+    if (auto *noteCategory = child<QComboBox>(this, "Combo5"))
+        fillNoteCategories(noteCategory);
 }
 
 void SaleRelatedScreen::fillMenuGrid()
@@ -513,6 +559,169 @@ void SaleRelatedScreen::buildPayMethods()
         });
     });
     next();
+    reload();
+}
+
+void SaleRelatedScreen::buildStations()
+{
+    auto *f = new MasterForm(this);
+    m_tabs->addTab(f, tr("Stations"));
+    QLineEdit *id = f->text("Text26", tr("ID:"), 0, true);
+    QLineEdit *name = f->text("Text27", tr("Station:"), 40);
+    QComboBox *printer = f->combo("Combo4", tr("Printer:"), false);
+    auto *categories = new QListWidget(f);
+    categories->setObjectName(QStringLiteral("List6"));
+    categories->setMinimumHeight(120);
+    f->addRow(tr("Makes:"), categories);
+    QToolButton *save = f->button("WanButton31", MasterForm::Button::Save);
+    QToolButton *fresh = f->button("WanButton32", MasterForm::Button::New);
+    QToolButton *del = f->button("WanButton33", MasterForm::Button::Delete);
+    QToolButton *edit = f->button("WanButton34", MasterForm::Button::Edit);
+    DataGrid *grid = f->grid("MSST");
+    new EnterTo(name, printer);
+    auto station = std::make_shared<qint64>(0);
+    // The printers of this workstation; empty is its default one. A station's
+    // printer that is not installed here is kept, so saving does not lose it.
+    auto fillPrinters = [printer](const QString &chosen) {
+        printer->clear();
+        printer->addItem(tr("(default printer)"), QString());
+        for (const QString &p : QPrinterInfo::availablePrinterNames())
+            printer->addItem(p, p);
+        if (!chosen.isEmpty() && printer->findData(chosen) < 0)
+            printer->addItem(chosen, chosen);
+        printer->setCurrentIndex(std::max(0, printer->findData(chosen)));
+    };
+    auto fillCategories = [categories](const QList<qint64> &checked) { fillStationCategories(categories, checked); };
+    auto reload = [grid] {
+        guarded([grid] {
+            const GridQuery rows = StationsGrid();
+            FillGrid(conn(), rows.sql, rows.binds, grid);
+            setWidths(grid, {600, 2500, 2500, 1200});
+        });
+    };
+    auto clearBoxes = [=] {
+        *station = 0;
+        id->clear();
+        name->clear();
+        fillPrinters(QString());
+        fillCategories({});
+        name->setFocus();
+    };
+    connect(save, &QToolButton::clicked, this, [=, this] {
+        QList<qint64> chosen;
+        for (int i = 0; i < categories->count(); ++i)
+            if (categories->item(i)->checkState() == Qt::Checked)
+                chosen << categories->item(i)->data(Qt::UserRole).toLongLong();
+        guarded([&] {
+            const StationSaved s = SaveStation(conn(), *station, name->text(), printer->currentData().toString(), chosen);
+            if (s.refusal.refused()) {
+                ShowRefusal(s.refusal, {{QStringLiteral("name"), name}});
+                return;
+            }
+            *station = s.id;
+            id->setText(QString::number(s.id));
+            reload();
+        });
+    });
+    connect(fresh, &QToolButton::clicked, this, clearBoxes);
+    connect(del, &QToolButton::clicked, this, [=, this] {
+        if (grid->rows() == 0)
+            return;
+        const qint64 key = grid->value(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, 1).toLongLong();
+        if (!AskYesNo(tr("Do you want to delete this Station?"), tr("Delete"), false, MsgIcon::Question))
+            return;
+        guarded([&] {
+            if (const Refusal r = DeleteStation(conn(), key); r.refused())
+                ShowRefusal(r);
+            else if (key == *station)
+                clearBoxes();
+            reload();
+        });
+    });
+    connect(edit, &QToolButton::clicked, this, [=] {
+        if (grid->rows() == 0)
+            return;
+        const qint64 key = grid->value(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, 1).toLongLong();
+        guarded([&] {
+            for (const Station &s : Stations(conn()))
+                if (s.id == key) {
+                    *station = s.id;
+                    id->setText(QString::number(s.id));
+                    name->setText(s.name);
+                    fillPrinters(s.printer);
+                    fillCategories(s.categories);
+                    name->setFocus();
+                }
+        });
+    });
+    clearBoxes();
+    reload();
+}
+
+void SaleRelatedScreen::buildQuickNotes()
+{
+    auto *f = new MasterForm(this);
+    m_tabs->addTab(f, tr("Quick Notes"));
+    QLineEdit *id = f->text("Text28", tr("ID:"), 0, true);
+    QComboBox *category = f->combo("Combo5", tr("Category:"), false);
+    QLineEdit *text = f->text("Text29", tr("Note:"), MaxNoteLength);
+    QToolButton *save = f->button("WanButton35", MasterForm::Button::Save);
+    QToolButton *fresh = f->button("WanButton36", MasterForm::Button::New);
+    QToolButton *del = f->button("WanButton37", MasterForm::Button::Delete);
+    QToolButton *edit = f->button("WanButton38", MasterForm::Button::Edit);
+    DataGrid *grid = f->grid("MSQN");
+    new EnterTo(text, save);
+    auto note = std::make_shared<qint64>(0);
+    auto fillCategories = [category] {
+        category->setCurrentIndex(-1);
+        fillNoteCategories(category);
+    };
+    auto reload = [grid] {
+        guarded([grid] {
+            const GridQuery rows = QuickNotesGrid();
+            FillGrid(conn(), rows.sql, rows.binds, grid);
+            setWidths(grid, {600, 2000, 4000, 0});
+        });
+    };
+    connect(save, &QToolButton::clicked, this, [=, this] {
+        guarded([&] {
+            const QuickNoteSaved s = SaveQuickNote(conn(), *note, category->currentData().toLongLong(), text->text());
+            if (s.refusal.refused()) {
+                ShowRefusal(s.refusal, {{QStringLiteral("text"), text}, {QStringLiteral("category"), category}});
+                return;
+            }
+            *note = s.id;
+            id->setText(QString::number(s.id));
+            reload();
+        });
+    });
+    connect(fresh, &QToolButton::clicked, this, [=] {
+        *note = 0;
+        id->clear();
+        text->clear();
+        fillCategories();
+        category->setFocus();
+    });
+    connect(del, &QToolButton::clicked, this, [=, this] {
+        if (grid->rows() == 0)
+            return;
+        const qint64 key = grid->value(grid->currentIndex().isValid() ? grid->currentIndex().row() : 0, 1).toLongLong();
+        if (!AskYesNo(tr("Do you want to delete this Note?"), tr("Delete"), false, MsgIcon::Question))
+            return;
+        guarded([&] { DeleteQuickNote(conn(), key); });
+        reload();
+    });
+    connect(edit, &QToolButton::clicked, this, [=] {
+        if (grid->rows() == 0)
+            return;
+        const int r = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+        *note = grid->value(r, 1).toLongLong();
+        id->setText(QString::number(*note));
+        category->setCurrentIndex(std::max(0, category->findData(grid->value(r, 4).toLongLong())));
+        text->setText(grid->value(r, 3).toString());
+        text->setFocus();
+    });
+    fillCategories();
     reload();
 }
 

@@ -6,7 +6,7 @@ class QTabWidget;
 namespace qm::masters {
 
 // frmSaleRel: menu categories, order types, shifts, tables, waiters and menu
-// items and payment methods, one tab each. A fixed-size window of its own, one instance.
+// items, payment methods, kitchen stations and quick notes, one tab each. A fixed-size window of its own, one instance.
 class SaleRelatedScreen : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,9 @@ private:
     void buildWaiters();
     void buildMenuItems();
     void buildPayMethods();
+    // The kitchen: stations with their printer and categories, quick notes for the lines.
+    void buildStations();
+    void buildQuickNotes();
     void fillCategoryLists();
     void fillMenuGrid();
     void applyRights();

@@ -6,6 +6,9 @@
 #include "reports/layouts.h"
 #include "sales/invoice.h"
 #include "sales/invoiceview.h"
+#include "sales/kitchen.h"
+#include "common/report/prepare.h"
+#include "common/ui/printing.h"
 #include "sales/payments.h"
 #include "sales/refund.h"
 #include <cmath>
@@ -71,6 +74,47 @@ void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
     l.setLabel(QStringLiteral("Label7"), QtHeaderText(db, t.invNo).toUpper());
     const GridQuery lines = KitchenListLines(t.invNo);
     report::PrintReport(l, lines.sql, lines.binds, false, false);
+}
+
+report::PageModel KitchenTicketPages(const QSqlDatabase &db, const KitchenPrint &t, const StationTicket &ticket)
+{
+    report::Layout &l = report::layoutFor(QStringLiteral("rptKot"));
+    l.setLabel(QStringLiteral("Label1"), ticket.name.toUpper());
+    l.setLabel(QStringLiteral("Label24"), QString::number(t.invNo));
+    l.setLabel(QStringLiteral("Label25"), t.table);
+    l.setLabel(QStringLiteral("Label27"), DateText(t.date));
+    l.setLabel(QStringLiteral("Label28"), t.time);
+    l.setLabel(QStringLiteral("Label6"), t.waiter);
+    l.setLabel(QStringLiteral("Label7"), QtHeaderText(db, t.invNo).toUpper());
+    l.setLabel(QStringLiteral("Label30"), ticket.mark);
+    report::Data data;
+    data.fields = QStringList{QStringLiteral("MName"), QStringLiteral("Qty"), QStringLiteral("Was"), QStringLiteral("Items")};
+    const QString number = QStringLiteral("#,##0");
+    for (const TicketLine &line : ticket.lines) {
+        const bool changed = line.mark == TicketLine::Mark::Changed;
+        data.rows << QVariantList{line.name, report::formatValue(line.quantity, number),
+                                  changed ? report::formatValue(line.previous, number) : QString(), line.quantity};
+        // The note under its line, where the cook reads it with the item.
+        if (!line.note.isEmpty())
+            data.rows << QVariantList{QStringLiteral("    ") + line.note, QVariant(), QVariant(), QVariant()};
+    }
+    report::PageModel model = report::Prepare(l, db, data, false, false);
+    model.printer = ticket.printer;
+    model.part = ticket.name;
+    return model;
+}
+
+void PrintKitchenTickets(const QSqlDatabase &db, const KitchenPrint &t, const KitchenTickets &tickets)
+{
+    if (!tickets.stations) {
+        // Without stations the kitchen gets its whole order list, as always.
+        PrintKitchenList(db, t);
+        return;
+    }
+    QList<report::PageModel> models;
+    for (const StationTicket &ticket : tickets.tickets)
+        models << KitchenTicketPages(db, t, ticket);
+    report::PrintTarget::current().printAll(models);
 }
 
 void PrintRefundSlip(const QSqlDatabase &db, qint64 rfNo)

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include "common/report/pagemodel.h"
+#include "sales/kitchen.h"
 
 namespace qm::sales {
 
@@ -31,6 +33,13 @@ struct KitchenPrint {
 // invoice that is not cancelled. Nothing when the invoice is not there.
 // Throws SqlError.
 void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &ticket);
+
+// Order Print: the tickets TakeTickets took, each on its station's printer
+// (rptKot). A café without stations gets its order list as always.
+// Throws SqlError.
+void PrintKitchenTickets(const QSqlDatabase &db, const KitchenPrint &header, const KitchenTickets &tickets);
+// One station's ticket as it prints.
+report::PageModel KitchenTicketPages(const QSqlDatabase &db, const KitchenPrint &header, const StationTicket &ticket);
 
 // The refund slip on the roll, printed at once: the café, "REFUND", its
 // number, the invoice, the lines paid back, the amount, the method, the

@@ -6,6 +6,7 @@
 #include "sales/ui/keyroutes.h"
 #include "sales/ui/linesgrid.h"
 #include "sales/ui/menusearchgrid.h"
+#include "sales/ui/notedialog.h"
 #include "sales/ui/openinvoicespanel.h"
 #include "sales/ui/pickpopup.h"
 #include "sales/ui/splitdialog.h"
@@ -191,7 +192,8 @@ QWidget *InvoiceScreen::buildSidePanel()
     // Made after the panel, so the buttons before keep their Alt letters.
     button("cmdSplit", tr("Split F6"), 3, 1, [this] { splitBill(); });
     button("cmdMerge", tr("Merge F7"), 4, 0, [this] { mergeBills(); });
-    button("cmdTableMap", tr("Table Map"), 4, 1, [this] { m_main->open(Screen::TableMap); })
+    button("cmdNote", tr("Note F5"), 4, 1, [this] { editLineNote(); });
+    button("cmdTableMap", tr("Table Map"), 5, 0, [this] { m_main->open(Screen::TableMap); })
         ->setEnabled(m_main->canOpen(Screen::TableMap));
     sv->addWidget(m_panel, 1);
     return side;
@@ -658,9 +660,39 @@ void InvoiceScreen::orderPrint()
     if (!printable())
         return;
     Guarded([this] {
-        PrintKitchenList(conn(), {.invNo = m_draft->number(), .date = m_draft->date(), .table = m_header->tableName->text().toUpper(),
-                                  .time = TimeText(QTime::currentTime()), .waiter = m_header->waiterName->text().toUpper()});
+        const KitchenTickets tickets = m_draft->orderTickets();
+        if (ShowRefusal(tickets, fieldBoxes()))
+            return;
+        PrintKitchenTickets(conn(), {.invNo = m_draft->number(), .date = m_draft->date(), .table = m_header->tableName->text().toUpper(),
+                                     .time = TimeText(QTime::currentTime()), .waiter = m_header->waiterName->text().toUpper()},
+                            tickets);
     }, tr("Printer Problem"));
+}
+
+void InvoiceScreen::editLineNote()
+{
+    const int row = m_lines->currentLine();
+    if (row >= m_draft->lines().size() || !m_draft->mayChangeLine(row))
+        return;
+    const Line line = m_draft->lines().at(row);
+    QStringList quick;
+    if (!Guarded([&] { quick = QuickNotesForItem(conn(), line.code); }))
+        return;
+    auto *dialog = new NoteDialog(this, line.name, line.note, quick, [this, row](const QString &note) {
+        const Refusal r = m_draft->setNote(row, note);
+        if (!r.refused()) {
+            showLines();
+            showChanged();
+        }
+        return r;
+    });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, row] {
+        m_lines->selectRow(row);
+        m_lines->setFocus();
+    });
+    dialog->open();
+    dialog->activateWindow();
 }
 
 void InvoiceScreen::LoadOpenInvoices()
@@ -722,6 +754,7 @@ void InvoiceScreen::routeKeys()
     for (QWidget *from : std::initializer_list<QWidget *>{h->order, h->table, h->qt, h->waiter, h->persons, code, qty, m_lines}) {
         keys->on(from, {Qt::Key_F6}, run([this] { splitBill(); }));
         keys->on(from, {Qt::Key_F7}, run([this] { mergeBills(); }));
+        keys->on(from, {Qt::Key_F5}, run([this] { editLineNote(); }));
     }
     // Enter in each box.
     keys->on(h->invNo, enter, focus(h->order));

@@ -51,6 +51,8 @@ public:
     // The bill loaded back: some of its lines to a new bill at the table, or another open bill taken in.
     void splitBill();
     void mergeBills();
+    // The note to the kitchen of the line selected in the grid, in the note dialog (F5, "Note").
+    void editLineNote();
     // An invoice loaded back (changed or saved since).
     bool editMode() const;
     // Nothing on the screen waits to be saved.

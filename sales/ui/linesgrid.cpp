@@ -2,6 +2,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -10,7 +12,36 @@ namespace qm::sales {
 
 namespace {
 const QStringList kLineFields{QStringLiteral("SNO"), QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Qty"),
-                              QStringLiteral("Rate"), QStringLiteral("Cost"), QStringLiteral("Total")};
+                              QStringLiteral("Rate"), QStringLiteral("Cost"), QStringLiteral("Total"), QStringLiteral("Note")};
+constexpr int kNameColumn = 3, kNoteColumn = 8;
+
+// The item's name, and its note to the kitchen after it in italics.
+class NameWithNote : public QStyledItemDelegate {
+public:
+    NameWithNote(GridModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString note = m_model->value(index.row(), kNoteColumn).toString();
+        if (note.isEmpty())
+            return;
+        QFont italic = option.font;
+        italic.setItalic(true);
+        const int name = QFontMetrics(option.font).horizontalAdvance(index.data().toString());
+        const QRect room = option.rect.adjusted(name + 18, 0, -4, 0);
+        if (room.width() < 20)
+            return;
+        painter->save();
+        painter->setFont(italic);
+        painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color() : QColor(0x6a, 0x1b, 0x9a));
+        painter->drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(italic).elidedText(QStringLiteral("\u2013 ") + note, Qt::ElideRight, room.width()));
+        painter->restore();
+    }
+
+private:
+    GridModel *m_model;
+};
 }
 
 LinesGrid::LinesGrid(QWidget *parent) : DataGrid(parent)
@@ -20,6 +51,7 @@ LinesGrid::LinesGrid(QWidget *parent) : DataGrid(parent)
     // The caption strip above names the columns; the item name alone takes the room left.
     horizontalHeader()->hide();
     horizontalHeader()->setStretchLastSection(false);
+    setItemDelegateForColumn(kNameColumn, new NameWithNote(gridModel(), this));
 }
 
 QWidget *LinesGrid::captionStrip(QWidget *parent)
@@ -43,9 +75,10 @@ void LinesGrid::showLines(const QList<Line> &lines)
 {
     QList<QVariantList> rows;
     for (const Line &l : lines)
-        rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total};
+        rows << QVariantList{l.sno, l.code, l.name, l.quantity, l.rate, l.cost, l.total, l.note};
     gridModel()->setRows(kLineFields, rows);
     setColumnWidthTwips(0, 0);  // the serial column, hidden as in every grid
+    setColumnHidden(kNoteColumn, true);  // shown with the name
     align();
 }
 

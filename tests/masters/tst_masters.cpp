@@ -461,8 +461,9 @@ private slots:
         QTest::addColumn<int>("flag");  // the one flag given
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("disabled");
-        QTest::newRow("sale masters: save only") << false << 6 << 1 << QStringList{"WanButton1", "WanButton3"}
-                                                 << QStringList{"WanButton4", "WanButton15", "WanButton2"};
+        QTest::newRow("sale masters: save only") << false << 6 << 1 << QStringList{"WanButton1", "WanButton3", "WanButton31", "WanButton35"}
+                                                 << QStringList{"WanButton4", "WanButton15", "WanButton2", "WanButton33", "WanButton34",
+                                                                "WanButton37", "WanButton38"};
         QTest::newRow("purchase masters: edit only") << true << 9 << 2 << QStringList{"WanButton14", "WanButton16", "WB2", "WanButton12"}
                                                      << QStringList{"WB1", "WB3", "WB4", "WanButton2", "WanButton13", "WanButton18"};
     }

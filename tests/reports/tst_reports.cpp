@@ -62,6 +62,8 @@ static const LayoutCase kLayoutCases[] = {
     {"rptRefundT", "SELECT MName, Qty, STP, Net FROM RefundDet WHERE RfNo = 1 ORDER BY SNO",
         "REFUND|Refund#|Invoice#|User:|Item Description|Rate|TOTAL :|Paid back:|Method:"},
     {"rptOrdP", "SELECT MName, Qty FROM Invoice WHERE InvNo = 1 ORDER BY SNO", "Order List|QT#|Waiter:|Chips|TOTAL ITEMS :|6"},
+    {"rptKot", "SELECT MName, Qty, Qty AS Was, Qty AS Items FROM Invoice WHERE InvNo = 1 ORDER BY SNO",
+        "KITCHEN|QT#|Waiter:|Item Description|Was|Chips|TOTAL ITEMS :|6"},
     {"rptQtCancel", "SELECT QSaleInvM.Dat, QSaleInvM.InvNo, QSaleInvM.ShiftName, InvQtNo.QtNo, InvQtNo.Remarks FROM InvQtNo "
                        "INNER JOIN QSaleInvM ON InvQtNo.InvNo = QSaleInvM.InvNo WHERE InvQtNo.Cancelled = 1",
         "QT No Cancelled|Inv #|Shift Name|Reason|QT #|Sent twice|05-Mar-2024|TOTAL :\n1"},
