@@ -24,6 +24,7 @@
 #include "salesreports/ui/salereportscreen.h"
 #include "sales/ui/invoicescreen.h"
 #include "sales/ui/invoiceviewscreen.h"
+#include "sales/ui/tablemapscreen.h"
 #include "shell/ui/mainwindow.h"
 
 namespace qm {
@@ -36,6 +37,7 @@ void RegisterScreens(MainWindow &main)
     main.registerScreen(Screen::SaleInvoice, [frame](int) { sales::InvoiceScreen::open(frame); });
     main.setClearInvoice([frame] { sales::InvoiceScreen::open(frame)->ClearF12(); });
     main.registerScreen(Screen::InvoiceView, [frame](int) { sales::InvoiceViewScreen::open(frame); });
+    main.registerScreen(Screen::TableMap, [frame](int) { sales::TableMapScreen::open(frame); });
     main.registerScreen(Screen::ManageInvoice, [frame](int) { sales::ClearInvoicesScreen::open(frame); });
     main.registerScreen(Screen::StockPurchase, [frame](int) { stock::PurchaseScreen::open(frame); });
     main.registerScreen(Screen::PurchaseView, [frame](int) { stock::PurchaseViewScreen::open(frame); });

@@ -6,6 +6,7 @@
 //   quillmark-bench --sale-reports [--data-source SRC] [--report-per-day N]
 //   quillmark-bench --stock-reports [--data-source SRC] [--lines N]
 //   quillmark-bench --low-stock [--data-source SRC] [--cards-per-day N] [--plan]
+//   quillmark-bench --table-map [--data-source SRC] [--per-day N]
 //   quillmark-bench --copy [--data-source SRC] [--to DST] [--days N] [--per-day N]
 //   quillmark-bench --round-trips --data-source postgresql://... [--delay-ms N] [--runs N] [--per-day N]
 // --history measures save + receive on one and three years of a café's
@@ -16,7 +17,8 @@
 // and time of each cashier action on the invoice screen through a relay that
 // adds --delay-ms per round trip (2 by default), beside a bare SELECT 1;
 // --low-stock the low-stock list and the dashboard's count on one and three
-// years of purchase cards, 40 cards of 20 lines a day by default.
+// years of purchase cards, 40 cards of 20 lines a day by default; --table-map
+// the table map's read and refresh poll on one and three years of sales.
 // SRC defaults to a new SQLite file in a temporary folder; a postgresql://
 // URI names a database that must not exist yet.
 #include "common/ui/grid.h"
@@ -176,6 +178,7 @@ int main(int argc, char **argv)
     const bool roundTrips = args.removeAll(QStringLiteral("--round-trips")) > 0;
     const bool stockCount = args.removeAll(QStringLiteral("--stock-count")) > 0;
     const bool lowStock = args.removeAll(QStringLiteral("--low-stock")) > 0;
+    const bool tableMap = args.removeAll(QStringLiteral("--table-map")) > 0;
     const bool showPlan = args.removeAll(QStringLiteral("--plan")) > 0;
     int cardsPerDay = 40;
     bench::RoundTripOptions tripOptions;
@@ -219,6 +222,8 @@ int main(int argc, char **argv)
             bench::runSaleReportBenchmark(db, out, reportPerDay);
         } else if (stockCount) {
             bench::runStockCountBenchmark(db, out, args.contains(QStringLiteral("--lines")) ? lines : 100000, historyOptions.perDay);
+        } else if (tableMap) {
+            bench::runTableMapBenchmark(db, out, historyOptions.perDay);
         } else if (lowStock) {
             bench::runLowStockBenchmark(db, out, cardsPerDay, showPlan);
         } else if (stockReports) {

@@ -76,6 +76,11 @@ void runLowStockBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay, 
 void runCopyBenchmark(const QSqlDatabase &db, QTextStream &out, const DataSource &source, const DataSource &target, int days,
                       int perDay);
 
+// The table map's read and its refresh poll on 40 tables with 12 open bills
+// over one and three years of dine-in sales (`perDay` a day), beside bare
+// statements reading the tables and the open bills.
+void runTableMapBenchmark(const QSqlDatabase &db, QTextStream &out, int perDay);
+
 struct RoundTripOptions {
     double delayMs = 2;  // added per round trip, half each way
     int runs = 5;        // measured orders (after one that warms up)

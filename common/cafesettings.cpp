@@ -75,6 +75,15 @@ void CafeSettings::setMoneyDecimals(int decimals) const
     setText(9, "Valu1", QString::number(IsMoneyDecimals(decimals) ? decimals : 0));
 }
 
+bool CafeSettings::clearTables() const { return text(10, "Valu1").trimmed() == QLatin1String("1"); }
+
+void CafeSettings::setClearTables(bool on) const
+{
+    if (CountRecords(m_db, QStringLiteral("Info"), QStringLiteral("NBR = 10")) == 0)
+        execute(m_db, QStringLiteral("INSERT INTO Info (NBR, Des1) VALUES (10, 'Clear Tables')"));
+    setText(10, "Valu1", on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void CafeSettings::ensureRows() const
 {
     for (int nbr = 1; nbr <= 6; ++nbr)

@@ -43,6 +43,11 @@ public:
     int moneyDecimals() const;
     void setMoneyDecimals(int decimals) const;
 
+    // Row 10 Valu1: 1 when paid tables wait on the table map to be cleared
+    // by hand; off when not set.
+    bool clearTables() const;
+    void setClearTables(bool on) const;
+
     // Adds the rows 1 to 6 that are missing, empty.
     void ensureRows() const;
     // Laser printer and view on screen where nothing is chosen yet.

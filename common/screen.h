@@ -10,7 +10,7 @@ enum class Screen {
     StockPurchase, PurchaseView, StockIssue, StockIssueView, Consumption, ConsumptionView,
     RecipeSetting, RecipeView, SupplierLedger, StockFlow, StockQtyAmount, CashSale, SaleReport,
     ModOfSale, PurchaseIssueReport, SectionStock, SaleInvoice, InvoiceView, CashCrossCheck,
-    ClearDatabase, DataBackup, ManageInvoice, Takings, LowStock, StockCount, StockVariance,
+    ClearDatabase, DataBackup, ManageInvoice, Takings, LowStock, StockCount, StockVariance, TableMap,
 };
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "sales/audit.h"
 #include "sales/payments.h"
 #include "sales/refund.h"
+#include "sales/tablemap.h"
 #include "common/helpers.h"
 #include "common/money.h"
 #include "common/limits.h"
@@ -186,8 +187,9 @@ Stored readStored(const QSqlDatabase &db, const Header &h)
 }
 
 // The header and the lines, checked against what is stored; `totals` are worked out from them.
-Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, const Totals &totals)
+Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, const Totals &totals, bool *tableHeld)
 {
+    *tableHeld = false;
     if (!h.editMode && h.lastInvDate.isValid() && h.today < h.lastInvDate)
         return Refusal{QStringLiteral("System Date is invalid. Last Invoice was saved after ")
                            + DateText(h.today),
@@ -223,15 +225,23 @@ Refusal checkHeader(const QSqlDatabase &db, const Header &h, const Stored &s, co
         Query q(db);
         // A bill split off this one, or the one this was split off (and its
         // other split-off bills), shares the table.
+        // With them, the holds of the table map on it: another till's in force, and any at all.
         q.exec(QStringLiteral("SELECT COUNT(CASE WHEN o.InvNo <> ? AND COALESCE(o.SplitOf, -1) <> ? AND o.InvNo <> COALESCE(me.SplitOf, -1) "
-                              "AND COALESCE(o.SplitOf, -1) <> COALESCE(me.SplitOf, -2) THEN 1 END), COUNT(*) "
+                              "AND COALESCE(o.SplitOf, -1) <> COALESCE(me.SplitOf, -2) THEN 1 END), COUNT(*), "
+                              "(SELECT COUNT(*) FROM TableHold WHERE TNO = ? AND CompN <> ? AND HeldAt >= ?), "
+                              "(SELECT COUNT(*) FROM TableHold WHERE TNO = ?) "
                               "FROM InvM o LEFT JOIN InvM me ON me.InvNo = ? WHERE o.TNO = ? AND o.Locked = 1"),
-               {h.invNo, h.invNo, h.invNo, h.table});
+               {h.invNo, h.invNo, h.table, h.till.isEmpty() ? workstation::computerName() : h.till,
+                HoldCutoff(QDateTime::currentDateTime()), h.table, h.invNo, h.table});
         q.next();
+        *tableHeld = q.value(3).toLongLong() > 0;
         if (q.value(0).toLongLong() > 0)
             return kTableTaken;
         // A new invoice's number is only a forecast: an open one of that number holds the table too.
         if (!h.editMode && q.value(1).toLongLong() > 0)
+            return refuse("The selected table is already booked. Try another table please.", "Table", "table");
+        // Another till took it from the table map and is ordering for it.
+        if (q.value(2).toLongLong() > 0)
             return refuse("The selected table is already booked. Try another table please.", "Table", "table");
     }
     if (h.qtNumbers.isEmpty())
@@ -307,7 +317,8 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
             amounts << LineAmount{l.quantity * l.rate, l.quantity};
         result.totals = CalcTotals(amounts, stored.order.sts, stored.order.stsRate, stored.order.discountPercent, h.discount);
         const Totals &totals = result.totals;
-        result.refusal = checkHeader(db, h, stored, totals);
+        bool tableHeld = false;
+        result.refusal = checkHeader(db, h, stored, totals, &tableHeld);
         if (result.refusal.refused())
             return result;
         const QString qtText = h.qtNumbers.join(QStringLiteral(", "));
@@ -363,6 +374,9 @@ SaveResult saveOnce(const QSqlDatabase &db, const Header &h)
         for (const Line &l : h.lines)
             lines.add({invNo, ++sno, l.code, l.name.toUpper(), l.cost, l.rate, l.quantity, l.quantity * l.rate, 0, NoteValue(l.note)});
         lines.finish();
+        // The bill holds the table now.
+        if (tableHeld)
+            execute(db, QStringLiteral("DELETE FROM TableHold WHERE TNO = ?"), {h.table});
         if (h.editMode)
             auditTakenOff(db, invNo, before, h.lines, Actor{h.user, workstation::computerName()});
         // In one order on every till, so two saves of the same numbers wait
@@ -496,7 +510,8 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, const QList<Paymen
     // The invoice row is locked first: a second till receiving or saving the
     // same invoice waits here, and the amounts read are the ones stored now.
     Query q(db);
-    q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0), MergedInto "
+    q.exec(QStringLiteral("SELECT COALESCE(Cancelled, 0), COALESCE(NTotal, 0) + COALESCE(Stax, 0) - COALESCE(Disc, 0), MergedInto, "
+                          "OrdID, TNO, (SELECT Valu1 FROM Info WHERE NBR = 10) "
                           "FROM InvM WHERE InvNo = ?") + Dialect::of(db).forUpdate(),
            {invNo});
     if (!q.next())
@@ -511,6 +526,9 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, const QList<Paymen
                                            .arg(q.value(2).toLongLong())));
     Received received;
     received.amount = RoundMoneyUnit(q.value(1).toDouble());
+    // The table map's clearing (CafeSettings::clearTables), read in the same statement.
+    const bool clearing = q.value(5).toString().trimmed() == QLatin1String("1");
+    const qint64 dineInTable = q.value(3).toLongLong() == DineIn ? q.value(4).toLongLong() : 0;
     const double paid = RoundMoney(scalar(db, QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM Payment WHERE InvNo = ?"), {invNo}).toDouble());
     const double left = RoundMoney(received.amount - paid);
     QList<PaymentEntry> taken = payments;
@@ -540,6 +558,9 @@ Received ReceiveInvoice(const QSqlDatabase &db, qint64 invNo, const QList<Paymen
                                                           "RETURNING (SELECT COUNT(*) FROM RecipeQty WHERE RecipeQty.InvNo = InvM.InvNo)"),
                                        {received.amount, invNo})
                                     .toLongLong() > 0;
+    // A paid dine-in table waits to be cleared, when the café clears tables by hand.
+    if (clearing && dineInTable != 0)
+        MarkToClear(db, dineInTable);
     // A second receive replaces the invoice's stock use and moves only the difference.
     const QString use = QStringLiteral("RecipeQty.Code, (SELECT MenuItem.SecID FROM MenuItem WHERE MenuItem.MCode = RecipeQty.MCode), "
                                        "COALESCE(RecipeQty.Qty * RecipeQty.PerRec / NULLIF(RecipeQty.QtyPU, 0), 0)");
@@ -593,7 +614,7 @@ QList<Pick> picks(Query &q)
 }
 } // namespace
 
-QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly)
+QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly, const QString &till)
 {
     const QString text = typed.trimmed();
     // A name typed finds tables by name only: its number value (0) is Take Away's.
@@ -602,11 +623,14 @@ QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOn
                       .arg(number ? QStringLiteral("TNO = ? OR ") : QString());
     // A dine-in is served at a table: never at Take Away's 0, nor at one with an open invoice.
     if (freeOnly)
-        sql += QStringLiteral(" AND TNO <> 0 AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1)");
+        sql += QStringLiteral(" AND TNO <> 0 AND TNO NOT IN (SELECT TNO FROM InvM WHERE Locked = 1) "
+                              "AND TNO NOT IN (SELECT TNO FROM TableHold WHERE CompN <> ? AND HeldAt >= ?)");
     QVariantList binds;
     if (number)
         binds << whole(text);
     binds << QLatin1Char('%') + text + QLatin1Char('%');
+    if (freeOnly)
+        binds << (till.isEmpty() ? workstation::computerName() : till) << HoldCutoff(QDateTime::currentDateTime());
     Query q(db);
     q.exec(sql + QStringLiteral(" ORDER BY TNO"), binds);
     return picks(q);

@@ -93,6 +93,7 @@ struct Header {
     int shift = 0;
     int user = 0;
     QByteArray stamp;         // of the invoice loaded back (LoadedInvoice::stamp, or the last save's)
+    QString till;             // the workstation saving (empty: this one); its own hold on the table is no clash
 };
 struct SaveResult {
     Refusal refusal;
@@ -110,6 +111,8 @@ struct SaveResult {
 // its stamp) that another till has changed, received, moved or saved since:
 // it is loaded again to be changed. A clash with another till's unit of work
 // (deadlock, serialization) is tried once more before it is reported.
+// A dine-in table another till took from the table map is refused; saved,
+// the invoice holds the table and any hold on it goes.
 SaveResult SaveInvoice(const QSqlDatabase &db, const Header &header);
 
 // How a bill is paid. The café's methods are a master list (cash and card to
@@ -176,8 +179,9 @@ struct Pick {
     QString name;
 };
 // Tables whose number is typed or whose name holds the text; for dine-in only
-// real tables (not Take Away's 0) without an open invoice.
-QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly);
+// real tables (not Take Away's 0) without an open invoice, and not taken from
+// the table map by another till than `till` (empty: this workstation).
+QList<Pick> FindTables(const QSqlDatabase &db, const QString &typed, bool freeOnly, const QString &till = {});
 // Waiters whose number is typed or whose name starts with the text.
 QList<Pick> FindWaiters(const QSqlDatabase &db, const QString &typed);
 

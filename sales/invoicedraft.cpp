@@ -1,5 +1,6 @@
 #include "sales/invoicedraft.h"
 #include "common/money.h"
+#include "common/workstation.h"
 #include "db/sqlerror.h"
 #include "db/log.h"
 #include <QRegularExpression>
@@ -28,13 +29,42 @@ Refusal duplicate(const QString &field = {})
 
 } // namespace
 
-InvoiceDraft::InvoiceDraft(const QSqlDatabase &db, int user, bool canChange) : m_db(db), m_user(user), m_canChange(canChange)
+InvoiceDraft::InvoiceDraft(const QSqlDatabase &db, int user, bool canChange)
+    : m_db(db), m_user(user), m_canChange(canChange), m_till(workstation::computerName())
 {
     resetEntered();
 }
 
+void InvoiceDraft::releaseTable()
+{
+    if (m_heldTable == 0)
+        return;
+    m_heldTable = 0;
+    ReleaseHolds(m_db, m_till);
+}
+
+TakenTable InvoiceDraft::openTable(qint64 table)
+{
+    const TakenTable r = TakeTable(m_db, table, m_user, m_till);
+    if (r.refused())
+        return r;
+    if (r.invNo != 0) {
+        m_heldTable = 0;  // taking an open bill let this till's holds go
+        load(r.invNo);
+        return r;
+    }
+    m_heldTable = 0;
+    clear();
+    setOrderType(QString::number(DineIn));
+    pickTable(Pick{table, r.tableName});
+    m_heldTable = table;
+    m_changed = false;
+    return r;
+}
+
 void InvoiceDraft::clear(bool forLoading)
 {
+    passOver([this] { releaseTable(); });
     m_loading = true;
     m_order.discountPercent = 0;
     m_tickets.clear();
@@ -140,7 +170,7 @@ void InvoiceDraft::setPersons(const QString &typed)
 QList<Pick> InvoiceDraft::findTable(const QString &typed)
 {
     m_table = TypedNumber(typed);
-    const QList<Pick> rows = FindTables(m_db, typed, m_orderType == DineIn);
+    const QList<Pick> rows = FindTables(m_db, typed, m_orderType == DineIn, m_till);
     if (rows.isEmpty())
         m_tableName.clear();  // no free table of that number or name
     if (rows.size() == 1)
@@ -455,9 +485,12 @@ SaveResult InvoiceDraft::save(const QDate &today, const QTime &now)
     h.user = m_user;
     if (h.editMode)
         h.stamp = m_stamp;
+    h.till = m_till;
     const SaveResult r = SaveInvoice(m_db, h);
     if (r.refusal.refused())
         return r;
+    // The bill holds its table now; a table held before another was typed goes too.
+    passOver([this] { releaseTable(); });
     m_number = r.invNo;
     m_totals = r.totals;
     m_state = State::Saved;

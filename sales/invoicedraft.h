@@ -3,6 +3,7 @@
 #include "sales/kitchen.h"
 #include "sales/payments.h"
 #include "sales/splitbill.h"
+#include "sales/tablemap.h"
 #include <QSqlDatabase>
 
 namespace qm::sales {
@@ -32,6 +33,19 @@ public:
     bool load(qint64 invNo);
     // Why the last load left the draft as it was, when the invoice was there.
     const Refusal &loadRefusal() const { return m_loadRefusal; }
+
+    // --- The table map ---
+    // The workstation whose holds these are (this one unless set).
+    void setTill(const QString &till) { m_till = till; }
+    const QString &till() const { return m_till; }
+    // A tile of the map: a table with an open bill loads that bill; a free
+    // one starts a new dine-in invoice on it, held for this till. Refused
+    // (the draft as it was) when another till holds it.
+    TakenTable openTable(qint64 table);
+    // The table this till holds for the new invoice (0: none).
+    qint64 heldTable() const { return m_heldTable; }
+    // Lets the held table go (clearing, loading and saving do it too).
+    void releaseTable();
 
     // --- The header ---
     // The typed order type; empty takes the first one. An unknown one keeps
@@ -205,6 +219,8 @@ private:
     bool m_changed = false;
     bool m_loading = false;
     int m_nextSno = 1;
+    QString m_till;
+    qint64 m_heldTable = 0;
 };
 
 } // namespace qm::sales

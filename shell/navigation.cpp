@@ -79,6 +79,7 @@ const QList<MenuEntry> &menuEntries()
         {"mnuSectionStock", "Section Wise Stock", "mnuReports", nullptr, C::Open, S::SectionStock, 0, none, G::Always, false, nullptr},
 
         {"mnuSaleInv", "Sale Invoice", "mnuSale", nullptr, C::Open, S::SaleInvoice, 0, need(RS::SaleInvoice, F::SV | F::EDT | F::RPT), G::Enable, false, nullptr},
+        {"mnuTableMap", "Table Map", "mnuSale", nullptr, C::Open, S::TableMap, 0, need(RS::SaleInvoice, F::SV), G::Enable, false, nullptr},
         {"mnuInvoiceView", "Invoice View", "mnuSale", nullptr, C::Open, S::InvoiceView, 0, need(RS::SaleInvoice, F::RPT), G::Enable, false, nullptr},
         {"mnuCashCrossCheck", "Cash Cross Check", "mnuSale", nullptr, C::Open, S::CashCrossCheck, 0, none, G::Always, true, nullptr},
         {"mnuLaserPrinter", "On Laser Printer (4' x 8.5')", "mnuSale", "Print Invoice on", C::PrinterLaser, S::None, 0, none, G::Always, true, nullptr},
@@ -104,6 +105,7 @@ const QList<ToolButton> &toolButtons()
         {"M1", "Main", C::Open, S::Dashboard, 0, none},
         {"sd", "", C::Nothing, S::None, 0, none},
         {"M3", "Invoice", C::Open, S::SaleInvoice, 0, need(RS::SaleInvoice, F::SV)},
+        {"M7", "Tables", C::Open, S::TableMap, 0, need(RS::SaleInvoice, F::SV)},
         {"M4", "InvView", C::Open, S::InvoiceView, 0, need(RS::SaleInvoice, F::RPT)},
         {"M5", "Purch", C::Open, S::StockPurchase, 0, need(RS::Purchase, F::RPT)},
         {"M6", "PurView", C::Open, S::PurchaseView, 0, need(RS::Purchase, F::RPT)},

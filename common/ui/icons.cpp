@@ -45,7 +45,7 @@ QIcon iconFor(const QString &name)
     static const QColor sale(0x2e, 0x7d, 0x32), stock(0x1e, 0x6f, 0xa8), masters(0x8e, 0x5a, 0xa8),
         money(0xc0, 0x7a, 0x12), home(0x37, 0x47, 0x4f), close(0xb7, 0x3a, 0x3a), report(0x00, 0x83, 0x8f);
     static const QHash<QString, Look> looks{
-        {"M1", {"\u2302", home}},      {"M3", {"\u270E", sale}},     {"M4", {"\u2630", sale}},
+        {"M1", {"\u2302", home}},      {"M3", {"\u270E", sale}},     {"M7", {"\u25A6", sale}},     {"M4", {"\u2630", sale}},
         {"M5", {"\u21E9", stock}},     {"M6", {"\u2637", stock}},    {"S1", {"\u21E7", stock}},
         {"S2", {"\u2632", stock}},     {"M8", {"\u2691", masters}},  {"M10", {"\u2696", money}},
         {"M11", {"\u25A6", stock}},    {"M13", {"\u2615", masters}}, {"M14", {"\u2699", masters}},

@@ -195,6 +195,8 @@ QWidget *InvoiceScreen::buildSidePanel()
     button("cmdSplit", tr("Split F6"), 3, 1, [this] { splitBill(); });
     button("cmdMerge", tr("Merge F7"), 4, 0, [this] { mergeBills(); });
     button("cmdNote", tr("Note F5"), 4, 1, [this] { editLineNote(); });
+    button("cmdTableMap", tr("Table Map"), 5, 0, [this] { m_main->open(Screen::TableMap); })
+        ->setEnabled(m_main->canOpen(Screen::TableMap));
     sv->addWidget(m_panel, 1);
     return side;
 }
@@ -282,6 +284,27 @@ void InvoiceScreen::EditInvoice(qint64 n)
     showLoaded();
 }
 
+void InvoiceScreen::openTable(qint64 tno)
+{
+    if (m_draft->changed() && !AskYesNo(tr("The Invoice is not saved. Do you want to cancel it?"), tr("Cancel")))
+        return;
+    m_orderLookup->stop();
+    m_draft->setCanChange(mayChangeLines());
+    TakenTable taken;
+    if (!Guarded([&] { taken = m_draft->openTable(tno); }) || ShowRefusal(taken))
+        return;
+    if (taken.invNo != 0) {
+        showLoaded();
+        m_entry->code->setFocus();
+        return;
+    }
+    showDraft(false);
+    LoadOpenInvoices();
+    m_header->table->setText(QString::number(m_draft->table()));
+    m_status->clear();
+    m_header->qt->setFocus();
+}
+
 void InvoiceScreen::showLoaded()
 {
     showDraft(true);
@@ -358,6 +381,7 @@ void InvoiceScreen::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    Guarded([this] { m_draft->releaseTable(); });
     QWidget::closeEvent(event);
 }
 

@@ -41,6 +41,9 @@ public:
     // "Clear" with its question; loads the screen first when needed.
     void ClearF12();
     void EditInvoice(qint64 invNo);
+    // A tile of the table map: the table's open bill is loaded, or a new
+    // dine-in invoice started on it; unsaved work is asked about first.
+    void openTable(qint64 tno);
     void LoadOpenInvoices();
     void LoadSwapLists();
 

@@ -1,6 +1,7 @@
 // The invoice screen's touch layout: the touch panel beside the lines, and
 // what each touch does, always through the same steps as the keys.
 #include "common/ui/numberpad.h"
+#include "common/ui/screenhost.h"
 #include "common/workstation.h"
 #include "sales/ui/entryrow.h"
 #include "sales/ui/headerpanel.h"
@@ -59,6 +60,7 @@ void InvoiceScreen::buildTouch(QBoxLayout *top, QBoxLayout *middle)
     connect(m_touch, &TouchPanel::itemTouched, this, &InvoiceScreen::touchItem);
     connect(m_touch, &TouchPanel::lineStepped, this, &InvoiceScreen::stepLine);
     connect(m_touch, &TouchPanel::noteRequested, this, &InvoiceScreen::editLineNote);
+    connect(m_touch, &TouchPanel::mapRequested, this, [this] { m_main->open(Screen::TableMap); });
     connect(m_touch, &TouchPanel::boxEntered, this, [this](QLineEdit *box) { m_keys->press(box, Qt::Key_Return); });
     connect(m_touch, &TouchPanel::orderTypeTouched, this, [this](qint64 id) {
         typeInto(m_header->order, QString::number(id));

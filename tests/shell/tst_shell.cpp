@@ -42,7 +42,7 @@ class TestShell : public SignedInSuite {
     void registerAll()
     {
         // Every screen as if the later parts were there, recording what opens.
-        for (int s = int(Screen::CafeInformation); s <= int(Screen::StockVariance); ++s)
+        for (int s = int(Screen::CafeInformation); s <= int(Screen::TableMap); ++s)
             if (Screen(s) != Screen::ChangePassword)
                 m_main->registerScreen(Screen(s), [this, s](int tab) { m_opened.append({Screen(s), tab}); });
     }
@@ -221,7 +221,7 @@ private slots:
                                                    "Stock Qty Amount", "Low Stock", "-", "Cash Sale", "Sale Report",
                                                    "Mod of Sale category wise", "Day's Takings", "-", "Purchase / Issue Report",
                                                    "Section Wise Stock"}));
-        QCOMPARE(texts("mnuSale"), (QStringList{"Sale Invoice", "Invoice View", "-", "Cash Cross Check", "-",
+        QCOMPARE(texts("mnuSale"), (QStringList{"Sale Invoice", "Table Map", "Invoice View", "-", "Cash Cross Check", "-",
                                                 "Print Invoice on", "Invoice Printing"}));
         QCOMPARE(texts("mnuMaster"), (QStringList{"Purchase Related", "Sale Related", "-", "Bank", "Expenses"}));
         QCOMPARE(texts("mnuDatabase"), (QStringList{"Clear Database", "Database Update", "SQL Views Update", "Data Backup",
@@ -230,7 +230,7 @@ private slots:
         QStringList tools;
         for (const ToolButton &b : toolButtons())
             tools << QString::fromLatin1(b.key);
-        QCOMPARE(tools.size(), 17);
+        QCOMPARE(tools.size(), 18);
     }
 
     void changePasswordDialog()

@@ -35,7 +35,7 @@ void maybeScreenshots(QWidget *window, const QString &name, const QList<QSize> &
         return;
     QDir().mkpath(folder);
     const QSize before = window->size();
-    for (const QSize size : sizes.isEmpty() ? QList<QSize>{QSize(1366, 768), QSize(1920, 1080)} : sizes) {
+    for (const QSize size : sizes.isEmpty() ? QList<QSize>{QSize(1366, 768), QSize(1920, 1080), QSize(1024, 768)} : sizes) {
         window->resize(size);
         for (int settle = 0; settle < 3; ++settle)  // layouts that follow a resize settle in turns
             QCoreApplication::processEvents();
