@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace qm;
@@ -211,10 +212,25 @@ private slots:
 
         QSignalSpy notes(s->touchPanel(), &TouchPanel::noteRequested);
         QSignalSpy map(s->touchPanel(), &TouchPanel::mapRequested);
+        // Note opens the line's note dialog (left by Cancel); Tables the map,
+        // and the toolbar's Invoice brings the bill back as it was.
         touch(QStringLiteral("touchNote"));
+        QWidget *noteDialog = QApplication::activeModalWidget();
+        QVERIFY(noteDialog && noteDialog->objectName() == QLatin1String("frmNote"));
+        touch(QStringLiteral("cmdNoteCancel"), noteDialog);
+        QVERIFY(!QApplication::activeModalWidget());
         touch(QStringLiteral("touchTables"));
         QCOMPARE(notes.count(), 1);
         QCOMPARE(map.count(), 1);
+        QVERIFY(m_main->findChild<QWidget *>(QStringLiteral("frmTableMap")));
+        QAction *invoice = m_main->action(QStringLiteral("M3"));
+        QWidget *invoiceButton = nullptr;
+        for (QToolBar *bar : m_main->findChildren<QToolBar *>())
+            if (!invoiceButton)
+                invoiceButton = bar->widgetForAction(invoice);
+        QVERIFY(invoiceButton);
+        QTest::mouseClick(invoiceButton, Qt::LeftButton);
+        QCOMPARE(lines(), QStringLiteral("206 CHIPS x2|402 CAPPUCCINO x1"));
 
         messages.answer(true);
         touch(QStringLiteral("WB1"));
