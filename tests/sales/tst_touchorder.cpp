@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QtTest>
 
@@ -81,6 +83,7 @@ private slots:
         Session::instance().CurrentShiftNo = 1;
         m_main = ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        m_main->setSignedIn(true);  // as the sign-in leaves it: the toolbar is clicked
         m_main->resize(1024, 768);
     }
     void cleanupTestCase()
@@ -230,6 +233,7 @@ private slots:
                 invoiceButton = bar->widgetForAction(invoice);
         QVERIFY(invoiceButton);
         QTest::mouseClick(invoiceButton, Qt::LeftButton);
+        QCOMPARE(m_main->findChild<QMdiArea *>()->activeSubWindow()->widget(), static_cast<QWidget *>(s));
         QCOMPARE(lines(), QStringLiteral("206 CHIPS x2|402 CAPPUCCINO x1"));
 
         messages.answer(true);
