@@ -116,6 +116,22 @@ void fill(const QSqlDatabase &db)
     for (int t = 1; t <= 12; ++t)
         execute(db, QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (?, ?, ?)"),
                 {t, QStringLiteral("Table %1").arg(t), t <= 8 ? QStringLiteral("Hall") : QStringLiteral("Terrace")});
+    // The map: the hall in two rows of four with an aisle, the terrace in a row.
+    execute(db, QStringLiteral("INSERT INTO TableArea (AreaID, AreaName, SNO) VALUES (1, 'Hall', 1), (2, 'Terrace', 2)"));
+    for (int t = 1; t <= 12; ++t) {
+        const bool hall = t <= 8;
+        const int i = hall ? t - 1 : t - 9;
+        execute(db, QStringLiteral("INSERT INTO TablePlace (TNO, AreaID, PosX, PosY, ToClear) VALUES (?, ?, ?, ?, 0)"),
+                {t, hall ? 1 : 2, hall ? (i % 4) + (i % 4 >= 2 ? 1 : 0) : i, hall ? (i / 4) * 2 : 0});
+    }
+    // Food is made in the kitchen, drinks at the bar, each ticket on the workstation's printer until one is chosen.
+    execute(db, QStringLiteral("INSERT INTO Station (StID, StationName, Printer) VALUES (1, 'Kitchen', ''), (2, 'Bar', '')"));
+    execute(db, QStringLiteral("INSERT INTO CategoryStation (\"CTID\", StID) VALUES (1, 1), (2, 1), (3, 1), (4, 2), (5, 2)"));
+    const char *notes[][2] = {{"2", "well done"}, {"2", "no onions"}, {"4", "no sugar"}, {"4", "extra hot"},
+                              {"4", "oat milk"}, {"5", "no ice"}, {"0", "take away"}, {"0", "allergy: nuts"}};
+    for (int n = 0; n < 8; ++n)
+        execute(db, QStringLiteral("INSERT INTO QuickNote (NoteID, \"CTID\", NoteText) VALUES (?, ?, ?)"),
+                {n + 1, QString::fromLatin1(notes[n][0]).toInt(), QString::fromLatin1(notes[n][1])});
 
     const QString shift = QStringLiteral("INSERT INTO Shifts (SIT, ShiftName, Ftime, ToTime) VALUES (?, ?, ?, ?)");
     execute(db, shift, {1, QStringLiteral("Morning"), QStringLiteral("08:00"), QStringLiteral("16:00")});
