@@ -60,11 +60,10 @@ void PrintInvoice(const QSqlDatabase &db, const InvoicePrint &p)
     report::ShowReport(l, lines.sql, lines.binds, true, true);
 }
 
-void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
+namespace {
+// The order list's and each station ticket's header: the same places on both layouts.
+void setKitchenHeader(const QSqlDatabase &db, report::Layout &l, const KitchenPrint &t)
 {
-    if (!InvoiceExists(db, t.invNo))
-        return;
-    report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
     l.setLabel(QStringLiteral("Label24"), QString::number(t.invNo));
     l.setLabel(QStringLiteral("Label25"), t.table);
     l.setLabel(QStringLiteral("Label27"), DateText(t.date));
@@ -72,6 +71,15 @@ void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
     l.setLabel(QStringLiteral("Label6"), t.waiter);
     // Every ticket of the invoice that still stands, so the kitchen sees them all.
     l.setLabel(QStringLiteral("Label7"), QtHeaderText(db, t.invNo).toUpper());
+}
+} // namespace
+
+void PrintKitchenList(const QSqlDatabase &db, const KitchenPrint &t)
+{
+    if (!InvoiceExists(db, t.invNo))
+        return;
+    report::Layout &l = report::layoutFor(QStringLiteral("rptOrdP"));
+    setKitchenHeader(db, l, t);
     const GridQuery lines = KitchenListLines(t.invNo);
     report::PrintReport(l, lines.sql, lines.binds, false, false);
 }
@@ -80,12 +88,7 @@ report::PageModel KitchenTicketPages(const QSqlDatabase &db, const KitchenPrint 
 {
     report::Layout &l = report::layoutFor(QStringLiteral("rptKot"));
     l.setLabel(QStringLiteral("Label1"), ticket.name.toUpper());
-    l.setLabel(QStringLiteral("Label24"), QString::number(t.invNo));
-    l.setLabel(QStringLiteral("Label25"), t.table);
-    l.setLabel(QStringLiteral("Label27"), DateText(t.date));
-    l.setLabel(QStringLiteral("Label28"), t.time);
-    l.setLabel(QStringLiteral("Label6"), t.waiter);
-    l.setLabel(QStringLiteral("Label7"), QtHeaderText(db, t.invNo).toUpper());
+    setKitchenHeader(db, l, t);
     l.setLabel(QStringLiteral("Label30"), ticket.mark);
     report::Data data;
     data.fields = QStringList{QStringLiteral("MName"), QStringLiteral("Qty"), QStringLiteral("Was"), QStringLiteral("Items")};
