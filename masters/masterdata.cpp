@@ -403,6 +403,13 @@ void Delete(const QSqlDatabase &db, Master master, const QVariant &key)
     const Rule &r = rule(master);
     Transaction tx(db);
     execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(r.table), QLatin1String(r.key)), {key});
+    // What hangs on the row goes with it, or a new row given the same number would inherit it.
+    if (master == Master::Category)
+        for (const char *table : {"CategoryStation", "QuickNote"})
+            execute(db, QStringLiteral("DELETE FROM %1 WHERE \"CTID\" = ?").arg(QLatin1String(table)), {key});
+    if (master == Master::Table)
+        for (const char *table : {"TablePlace", "TableHold"})
+            execute(db, QStringLiteral("DELETE FROM %1 WHERE TNO = ?").arg(QLatin1String(table)), {key});
     if (master == Master::StockItem) {
         // Serials stay dense: 1, 2, 3 ... in their old order. Negative first,
         // so no two rows share a serial on the way.

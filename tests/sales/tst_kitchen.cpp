@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "sales/invoicedraft.h"
 #include "masters/kitchenmasters.h"
+#include "masters/masterdata.h"
 #include "sales/kitchen.h"
 #include "sales/splitbill.h"
 #include "support/fixtures.h"
@@ -384,6 +385,26 @@ private slots:
         QVERIFY(!SaveQuickNote(db(), 0, 2, QStringLiteral("well done")).refusal.refused());
         QCOMPARE(QuickNotesForItem(db(), QStringLiteral("403")), (QStringList{"extra hot", "no sugar", "take away"}));
         QCOMPARE(QuickNotesForItem(db(), QStringLiteral("201")), (QStringList{"well done", "take away"}));
+    }
+
+    // A deleted category or table takes its station, quick notes, place and
+    // hold with it: a new one given the same number starts bare.
+    void deletedMasterLeavesNothingBehind()
+    {
+        execute(db(), QStringLiteral("INSERT INTO MCategory (\"CTID\", CategName, Remarks) VALUES (9, 'Soups', '..')"));
+        QVERIFY(!SaveStation(db(), 1, QStringLiteral("Kitchen"), QStringLiteral("KitchenPrinter"), {1, 2, 3, 9}).refusal.refused());
+        QVERIFY(!SaveQuickNote(db(), 0, 9, QStringLiteral("no cream")).refusal.refused());
+        execute(db(), QStringLiteral("INSERT INTO Tables (TNO, TableName, Location) VALUES (40, 'Garden 1', 'Garden')"));
+        execute(db(), QStringLiteral("INSERT INTO TablePlace (TNO, AreaID, PosX, PosY, ToClear) VALUES (40, 1, 2, 3, 1)"));
+        execute(db(), QStringLiteral("INSERT INTO TableHold (TNO, UID, CompN, HeldAt) VALUES (40, 1, 'TILL2', '2026-01-01T10:00:00')"));
+        QM_CHECK(masters::Delete(db(), masters::Master::Category, 9));
+        QM_CHECK(masters::Delete(db(), masters::Master::Table, 40));
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM CategoryStation WHERE \"CTID\" = 9")).toInt()
+                     + scalar(db(), QStringLiteral("SELECT COUNT(*) FROM QuickNote WHERE \"CTID\" = 9")).toInt()
+                     + scalar(db(), QStringLiteral("SELECT COUNT(*) FROM TablePlace WHERE TNO = 40")).toInt()
+                     + scalar(db(), QStringLiteral("SELECT COUNT(*) FROM TableHold WHERE TNO = 40")).toInt(),
+                 0);
+        QCOMPARE(Stations(db()).at(0).categories, (QList<qint64>{1, 2, 3}));
     }
 };
 
